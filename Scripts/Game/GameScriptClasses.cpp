@@ -12,11 +12,15 @@
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
+#include "Scripts/Game/Menus/HintPanel.h"
 #include "Scripts/Game/Menus/Localization.h"
 #include "Scripts/Game/Menus/RandomRotator.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/ControlHud.h"
+#include "Scripts/Game/Play/ForceTouchTracker.h"
+#include "Scripts/Game/Play/GameEventHub.h"
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
 #include "Scripts/Game/Play/PlayerController.h"
@@ -94,6 +98,15 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, CharacterOutfit)
     TARMIC_REGISTER_CLASS(kGameImageName, ContactTarget)
     TARMIC_REGISTER_CLASS(kGameImageName, MarkerBehaviour)
+    TARMIC_REGISTER_CLASS(kGameImageName, GameEventHandler)
+    TARMIC_REGISTER_CLASS(kGameImageName, GameEventHub)
+    TARMIC_REGISTER_CLASS(kGameImageName, HintPanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, ForceTouchTracker)
+    TARMIC_REGISTER_CLASS(kGameImageName, ControlHud)
+    TARMIC_REGISTER_CLASS(kGameImageName, BannerShowRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, BannerRetractRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, TweenSequenceProp)
+    TARMIC_REGISTER_CLASS(kGameImageName, TutorialTargets)
     TARMIC_REGISTER_CLASS(kGameImageName, GoalieController)
     TARMIC_REGISTER_CLASS(kGameImageName, EnemyController)
     TARMIC_REGISTER_CLASS(kGameImageName, MovingSoundSource)

@@ -45,6 +45,7 @@
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/SkaterFixture.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
@@ -68,51 +69,6 @@ namespace GamePlayer
         }
 
         bool Near(float a, float b, float tolerance = 1e-4f) { return std::fabs(a - b) <= tolerance; }
-
-        ScriptObject* NewObject(const char* name, ScriptObject* parent)
-        {
-            ScriptObject* object = static_cast<ScriptObject*>(Tarmic::ObjectNew(ScriptObject::Class()));
-            object->ConstructNamed(Text(name));
-            if (parent != nullptr)
-                object->GetTransform()->SetParent(parent->GetTransform());
-            return object;
-        }
-
-        struct Skater
-        {
-            ScriptObject* object = nullptr;
-            ScriptObject* body = nullptr;
-            Game::PlayerController* player = nullptr;
-            Game::TriggerEnterRelay* contacts = nullptr;
-            Game::TriggerRelay* walls = nullptr;
-            Game::CharacterOutfit* outfit = nullptr;
-        };
-
-        // The character as the scene holds it; dress, when given, sets up its model before the frame
-        // that runs its start.
-        Skater MakeSkater(Player& player, void (*dress)(Skater&) = nullptr)
-        {
-            Skater skater;
-            skater.object = NewObject("Skater", nullptr);
-            Game::CharacterAnimator* animator = skater.object->AddComponent<Game::CharacterAnimator>();
-            animator->animator = skater.object->AddComponent<OrvixEngine::Animator>();
-            skater.body = NewObject("Body", skater.object);
-            skater.outfit = skater.object->AddComponent<Game::CharacterOutfit>();
-            skater.outfit->rewardEffect = NewObject("RewardEffect", skater.object);
-            skater.outfit->skatingEffect = NewObject("SkatingEffect", skater.object);
-            skater.outfit->smashPrefab = NewObject("Smash", nullptr);
-            skater.contacts = NewObject("Contacts", skater.object)->AddComponent<Game::TriggerEnterRelay>();
-            skater.walls = NewObject("Walls", skater.object)->AddComponent<Game::TriggerRelay>();
-            skater.player = skater.object->AddComponent<Game::PlayerController>();
-            skater.player->animator = animator;
-            skater.player->body = skater.body;
-            skater.player->contactRelay = skater.contacts;
-            skater.player->wallRelay = skater.walls;
-            if (dress != nullptr)
-                dress(skater);
-            player.Frame(kFrame);
-            return skater;
-        }
 
         // A box collider on a layer, as the rink's pieces carry them.
         OrvixEngine::Collider* MakeBox(const char* name, int32_t layer, Vector3f at, Vector3f size = Vector3f(1.0f, 1.0f, 1.0f))
