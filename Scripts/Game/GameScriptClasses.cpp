@@ -24,6 +24,7 @@
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
@@ -133,6 +134,9 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, TurnRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, TweenBackAndForth)
     TARMIC_REGISTER_CLASS(kGameImageName, SceneLoader)
+    TARMIC_REGISTER_CLASS(kGameImageName, StartupLoadRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, StartupSceneLoader)
+    TARMIC_REGISTER_CLASS(kGameImageName, LevelSpawner)
     TARMIC_REGISTER_CLASS(kGameImageName, GameController)
     TARMIC_REGISTER_CLASS(kGameImageName, TimedRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, GoalieIntroRoutine)

@@ -100,6 +100,10 @@ namespace GameTexts
     // Also the key of a row entry's envelope.
     inline constexpr const char* kRowEnvelopeKey = "envelope";
     inline constexpr const char* kRowStartKey = "start";
+    // The object the level spawner makes for each row.
+    inline constexpr const char* kRowObjectName = "Row";
+    // The scene the start-up scene goes on to: the menu and the run.
+    inline constexpr const char* kPlaySceneName = "Rink";
     inline constexpr const char* kRowEndKey = "end";
     inline constexpr const char* kEnvelopePeakKey = "peak";
     inline constexpr const char* kEnvelopeBaseKey = "base";

@@ -8,6 +8,7 @@
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 
 namespace Game
@@ -23,25 +24,6 @@ namespace Game
     struct EnemyController : OrvixEngine::TarmicBehaviour
     {
         TARMIC_CLASS(EnemyController, OrvixEngine::TarmicBehaviour, "Game", "EnemyController")
-    };
-
-    // Base of every scene's main object: its wake-up makes it the current one.
-    struct SceneLoader : OrvixEngine::TarmicBehaviour
-    {
-        TARMIC_CLASS(SceneLoader, OrvixEngine::TarmicBehaviour, "Game", "SceneLoader")
-        TARMIC_STATIC_FIELD(SceneLoader*, s_Instance, Tarmic::kFieldPrivate)
-        TARMIC_METHOD(Awake)
-        TARMIC_METHOD(GetInstance)
-
-        void Awake() { s_Instance = this; }
-        static SceneLoader* GetInstance();
-        // The current loader when it is a T, else null.
-        template<class T>
-        static T* Get()
-        {
-            SceneLoader* instance = GetInstance();
-            return instance != nullptr && Tarmic::ClassIsSubclassOf(instance->m_Class, T::Class()) ? static_cast<T*>(instance) : nullptr;
-        }
     };
 
     // The play scene's controller, as far as the character reaches it.
