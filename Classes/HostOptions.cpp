@@ -32,7 +32,7 @@ namespace
     // The host's options and the engine's command-line keys; anything else is refused. "--help" is
     // "-" followed by the key "-help".
     const KnownKey kKnownKeys[] = {
-        { "bundlePath", true }, { "frames", true }, { "api", true }, { "screenshot", true }, { "headless", false },
+        { "bundlePath", true }, { "frames", true }, { "api", true }, { "screenshot", true }, { "eventFeed", true }, { "headless", false },
         { "help", false }, { "-help", false }, { "h", false },
         { "batchmode", false }, { "automated", false }, { "runUnitTests", false }, { "stackTraceLogType", true },
     };
@@ -183,6 +183,12 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
             return false;
         out.screenshotPath = value;
     }
+    if (ReadOptionValue("eventFeed", value, errorText))
+    {
+        if (!errorText.empty())
+            return false;
+        out.eventFeedPath = value;
+    }
     return true;
 }
 
@@ -201,7 +207,7 @@ std::string GetHostUsage(const std::string& defaultBundlePath)
 {
     return Format(
         "usage: orvix-player [-bundlePath <folder>] [-frames <count>] [-headless] [-api <name>] [-screenshot <file>]\n"
-        "                    [-batchmode] [engine options]\n"
+        "                    [-eventFeed <file>] [-batchmode] [engine options]\n"
         "\n"
         "Runs the player: the engine starts on <folder>/Data and runs one frame on every second\n"
         "refresh of a %d Hz display link (30 frames a second; a script's target frame rate changes it).\n"
@@ -223,6 +229,9 @@ std::string GetHostUsage(const std::string& defaultBundlePath)
         "  -screenshot <file>     capture the frame -frames ends on (without -frames, the first\n"
         "                         one shown) into <file> as PNG; the exit status is 1 when it\n"
         "                         could not be captured or stored\n"
+        "  -eventFeed <file>      play the recorded events of <file> (touches, keys, lifecycle\n"
+        "                         events, one a line, each at its frame) as the run's input; a file\n"
+        "                         that cannot be read or holds a bad line is refused with status 2\n"
         "  -batchmode             batch mode, read by the engine: the null graphics device runs,\n"
         "                         cameras are not rendered and nothing is presented\n"
         "  -automated, -runUnitTests, -stackTraceLogType None|ScriptOnly|Full\n"

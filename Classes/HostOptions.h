@@ -19,6 +19,9 @@ struct HostOptions
     // "-screenshot <file>": where the screen capture of the last frame -frames allows (the first
     // presented frame without a limit) is written as PNG; empty for none.
     std::string screenshotPath;
+    // "-eventFeed <file>": a recorded-event feed the player plays before each frame, in place of
+    // a window system's input; empty for none.
+    std::string eventFeedPath;
 };
 
 // The default bundle: the executable's folder when it holds "Data/mainData", else the build's
@@ -27,8 +30,8 @@ std::string ChooseDefaultBundlePath(const std::string& executableFolder, const s
 // The folder of the running executable ("" when it cannot be found).
 std::string GetExecutableFolder();
 
-// Reads "--help", "-bundlePath <folder>", "-frames <count>", "-headless", "-api <name>" and
-// "-screenshot <file>" from the command line that
+// Reads "--help", "-bundlePath <folder>", "-frames <count>", "-headless", "-api <name>",
+// "-screenshot <file>" and "-eventFeed <file>" from the command line that
 // ParseCommandLine stored. False, with errorText set, for a missing or malformed value.
 bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std::string& errorText);
 

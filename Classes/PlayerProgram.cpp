@@ -22,6 +22,7 @@
 #include "Classes/OrvixAppController.h"
 #include "Classes/TerminationWatch.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/Headless/HostEventFeed.h"
 #include "Platform/Host/EGL/HostEGL.h"
 #include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostAssert.h"
@@ -331,6 +332,15 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         std::fputs(GetHostUsage(defaultBundlePath).c_str(), stdout);
         return 0;
     }
+    // The whole feed is read before anything starts: a run that drops a bad line would play other
+    // input than the one recorded.
+    std::vector<HostFeedEvent> feedEvents;
+    if (!options.eventFeedPath.empty() && !LoadHostEventFeed(options.eventFeedPath, feedEvents, errorText))
+    {
+        std::fprintf(stderr, "orvix-player: the event feed cannot be played: %s\n", errorText.c_str());
+        return 2;
+    }
+    HostEventFeedPlayer feed(std::move(feedEvents));
 
     HostRunLoop& runLoop = GetMainRunLoop();
     HostApplication application(runLoop, HostNotificationCenter::Default());
@@ -371,6 +381,8 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     settings.bundlePath = options.bundlePath;
     settings.frameLimit = options.frameLimit;
     settings.screenCapturePath = options.screenshotPath;
+    if (!options.eventFeedPath.empty())
+        settings.eventFeed = &feed;
     settings.captureUnpresentedFrame = &CaptureUnpresentedFrame;
     settings.renderingProbe.hostRenderer = options.renderer;
     // Outside batch mode the engine renders with OpenGL ES into the main display's surface, presented

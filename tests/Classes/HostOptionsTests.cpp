@@ -125,7 +125,7 @@ namespace
     TEST(HostOptionsTest, TheUsageNamesEveryOptionAndTheDefaultBundle)
     {
         const std::string usage = GetHostUsage("/some/build");
-        for (const char* text : { "-bundlePath <folder>", "-frames <count>", "-api gles3|gles2|metal|none", "-screenshot <file>", "-batchmode", "--help", "/some/build", "60 Hz" })
+        for (const char* text : { "-bundlePath <folder>", "-frames <count>", "-api gles3|gles2|metal|none", "-screenshot <file>", "-eventFeed <file>", "-batchmode", "--help", "/some/build", "60 Hz" })
             EXPECT_NE(usage.find(text), std::string::npos) << text;
     }
 }
