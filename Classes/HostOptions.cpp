@@ -192,6 +192,42 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
     return true;
 }
 
+bool ReadClockStartDate(const std::map<std::string, std::string>& settings, int64_t& utcTicks, std::string& errorText)
+{
+    errorText.clear();
+    const auto found = settings.find("ClockStartDate");
+    if (found == settings.end())
+        return false;
+    const std::string& text = found->second;
+    auto digits = [&text](size_t from, size_t count, int& value) {
+        value = 0;
+        for (size_t i = from; i < from + count; ++i)
+        {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0;
+    const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' && digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int monthDays[] = { 31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    if (!shaped || year < 1970 || month < 1 || month > 12 || day < 1 || day > monthDays[month - 1])
+    {
+        errorText = Format("ClockStartDate needs a date YYYY-MM-DD from 1970 on; \"%s\" is not one", text.c_str());
+        return false;
+    }
+    // Days from 0001-01-01 to the date (the proleptic Gregorian calendar DateTime counts in).
+    const int64_t y = year - 1;
+    int64_t days = y * 365 + y / 4 - y / 100 + y / 400;
+    for (int m = 1; m < month; ++m)
+        days += monthDays[m - 1];
+    days += day - 1;
+    utcTicks = days * 86400ll * 10000000ll;
+    return true;
+}
+
 uint32_t GLESAPIsForRenderer(int32_t renderer)
 {
     switch (renderer)

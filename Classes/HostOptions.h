@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct HostOptions
@@ -38,6 +39,12 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
 // The OpenGL ES APIs the host may offer for an "-api" renderer id, as bits 1 << api (ES 2: 1 << 2,
 // ES 3: 1 << 3): both when no renderer was given, none for Metal or "none".
 uint32_t GLESAPIsForRenderer(int32_t renderer);
+
+// "ClockStartDate = YYYY-MM-DD" of the host settings: the UTC midnight the script layer's clock
+// starts at, so that runs repeat their dates and seeds; as 100-ns ticks from 0001-01-01. False
+// without the key, and false with errorText set for a value that is not such a date (years 1970
+// to 9999).
+bool ReadClockStartDate(const std::map<std::string, std::string>& settings, int64_t& utcTicks, std::string& errorText);
 
 // The text --help prints.
 std::string GetHostUsage(const std::string& defaultBundlePath);

@@ -35,6 +35,7 @@
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/SDL/SDLHost.h"
 #include "Platform/KitLoader/KitLibrary.h"
+#include "Platform/Tarmic/ClassLibrary/DateTime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Time/TimeManager.h"
@@ -192,10 +193,30 @@ namespace
         return s_FrameClockSeconds;
     }
 
+    // The script layer's clock when the host settings fix its start: the start date, advanced by
+    // the virtual display link's frames, in UTC everywhere.
+    bool s_FixedDate = false;
+    int64_t s_FixedDateStartTicks = 0;
+    double s_FixedDateSeconds = 0.0;
+
+    int64_t FixedDateTicks()
+    {
+        return s_FixedDateStartTicks + int64_t(s_FixedDateSeconds * 10000000.0);
+    }
+
+    int64_t FixedDateOffset(int64_t)
+    {
+        return 0;
+    }
+
+    const Tarmic::DateTimeClock kFixedDateClock = { &FixedDateTicks, &FixedDateOffset };
+
     void BeforeFrame()
     {
         if (s_RendererBeforeFrame != nullptr)
             s_RendererBeforeFrame();
+        if (s_FixedDate)
+            s_FixedDateSeconds += double(DisplayLinkFrameInterval()) / double(VirtualDisplayLink::kDefaultRate);
         TimeManager* time = s_FrameClock ? GetTimeManagerPtr() : nullptr;
         if (time == nullptr)
             return;
@@ -457,7 +478,16 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
     }
     s_FrameClock = options.frameLimit > 0 && !options.screenshotPath.empty();
-    if (s_FrameClock || s_RendererBeforeFrame != nullptr)
+    std::string clockError;
+    s_FixedDate = ReadClockStartDate(host.values, s_FixedDateStartTicks, clockError);
+    if (!clockError.empty())
+        std::fprintf(stderr, "orvix-player: HostSettings.txt: %s; the system clock is used\n", clockError.c_str());
+    if (s_FixedDate)
+    {
+        s_FixedDateSeconds = 0.0;
+        Tarmic::SetDateTimeClock(&kFixedDateClock);
+    }
+    if (s_FrameClock || s_FixedDate || s_RendererBeforeFrame != nullptr)
         settings.beforeFrame = &BeforeFrame;
     OrvixAppController controller(settings, engine, application, clock, *window);
 
@@ -489,6 +519,9 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         s_FrameClockManager->SetRealClock(nullptr, nullptr);
     s_FrameClock = false;
     s_FrameClockManager = nullptr;
+    if (s_FixedDate)
+        Tarmic::SetDateTimeClock(nullptr);
+    s_FixedDate = false;
     s_RendererBeforeFrame = nullptr;
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);

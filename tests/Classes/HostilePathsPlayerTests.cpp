@@ -254,6 +254,20 @@ namespace HostilePathsPlayer
         EXPECT_NE(played.out.find("-> applicationWillTerminate()"), std::string::npos) << Describe(played);
     }
 
+    // A clock start date that is no date is named, and the run goes on on the system clock.
+    TEST(HostilePathsPlayerTest, AClockStartDateThatIsNoDateIsNamedAndTheRunGoesOn)
+    {
+        TempFolder bundle;
+        LinkDefaultData(bundle, "");
+        WriteText(bundle.Child("HostSettings.txt"), "ClockStartDate = 2026-02-30\n");
+        const PlayerProcessResult result = RunPlayer({ "-batchmode", "-frames", "3", "-bundlePath", bundle.Path() });
+        EXPECT_EQ(result.exitStatus, 0) << Describe(result);
+        EXPECT_NE(result.err.find("orvix-player: HostSettings.txt: ClockStartDate needs a date YYYY-MM-DD from 1970 on; \"2026-02-30\" is not one; "
+                                  "the system clock is used"),
+            std::string::npos)
+            << Describe(result);
+    }
+
     // Waits for the child for at most the bound; -1 when it is still running (it is killed then).
     int WaitBounded(pid_t pid, int seconds)
     {
