@@ -11,10 +11,19 @@
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/GameScriptImage.h"
+#include "Scripts/Game/Menus/BubbleCaption.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Menus/HintPanel.h"
-#include "Scripts/Game/Menus/Localization.h"
+#include "Scripts/Game/Menus/DragRotator.h"
+#include "Scripts/Game/Menus/FadeColour.h"
+#include "Scripts/Game/Menus/MessagePopups.h"
+#include "Scripts/Game/Menus/PopupBase.h"
+#include "Scripts/Game/Menus/PopupPanel.h"
+#include "Scripts/Game/Localization/Localization.h"
+#include "Scripts/Game/Localization/LocalizedText.h"
+#include "Scripts/Game/Menus/PositionFollower.h"
 #include "Scripts/Game/Menus/RandomRotator.h"
+#include "Scripts/Game/Menus/Shaker.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
@@ -188,4 +197,20 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, BackendClient)
     TARMIC_REGISTER_CLASS(kGameImageName, BackendReplies)
     TARMIC_REGISTER_CLASS(kGameImageName, OnlineLogin)
+    // The menus' small motions.
+    TARMIC_REGISTER_CLASS(kGameImageName, FadeColour)
+    TARMIC_REGISTER_CLASS(kGameImageName, DragRotator)
+    TARMIC_REGISTER_CLASS(kGameImageName, Shaker)
+    TARMIC_REGISTER_CLASS(kGameImageName, PositionFollower)
+    TARMIC_REGISTER_CLASS(kGameImageName, BubbleCaption)
+    // The windows, the overlay and the localized texts.
+    TARMIC_REGISTER_CLASS(kGameImageName, PopupBase)
+    TARMIC_REGISTER_CLASS(kGameImageName, PopupCloseRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, PopupAutoCloseRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, DelayedActivator)
+    TARMIC_REGISTER_CLASS(kGameImageName, CounterLabel)
+    TARMIC_REGISTER_CLASS(kGameImageName, PopupPanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, PopupSequenceRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, LocalizedText)
+    TARMIC_REGISTER_CLASS(kGameImageName, LocalizedTextMesh)
 }

@@ -1,9 +1,13 @@
 // The classes of the "OrvixEngine.UI.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Controls/Selectable.h"
+#include "Scripts/UI/Controls/SelectableTypes.h"
 #include "Scripts/UI/Core/CanvasElement.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/GraphicCanvasRegistry.h"
 #include "Scripts/UI/Core/RectClipperRegistry.h"
+#include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Core/Tweens.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/EventSystem/EventSystem.h"
@@ -94,6 +98,9 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, RectMask2D)
     TARMIC_REGISTER_CLASS(kUIImageName, Image)
     TARMIC_REGISTER_CLASS(kUIImageName, RawImage)
+    TARMIC_REGISTER_CLASS(kUIImageName, TextFontSettings)
+    TARMIC_REGISTER_CLASS(kUIImageName, Text)
+    TARMIC_REGISTER_CLASS(kUIImageName, FontTextureTracker)
     TARMIC_REGISTER_CLASS(kUIImageName, BaseMeshEffect)
     TARMIC_REGISTER_CLASS(kUIImageName, Shadow)
     TARMIC_REGISTER_CLASS(kUIImageName, Outline)
@@ -110,4 +117,13 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutProperty)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutQuery)
     TARMIC_REGISTER_CLASS(kUIImageName, LayoutRebuildTask)
+    // Controls.
+    TARMIC_REGISTER_CLASS(kUIImageName, TransitionColors)
+    TARMIC_REGISTER_CLASS(kUIImageName, TransitionSprites)
+    TARMIC_REGISTER_CLASS(kUIImageName, TransitionTriggerNames)
+    TARMIC_REGISTER_CLASS(kUIImageName, NavigationSettings)
+    TARMIC_REGISTER_CLASS(kUIImageName, PropertySetHelper)
+    TARMIC_REGISTER_CLASS(kUIImageName, Selectable)
+    TARMIC_REGISTER_CLASS(kUIImageName, ButtonReleaseRoutine)
+    TARMIC_REGISTER_CLASS(kUIImageName, Button)
 }

@@ -11,7 +11,7 @@
 #include "Scripts/Game/Data/JsonCodec.h"
 #include "Scripts/Game/Data/JsonPath.h"
 #include "Scripts/Game/GameTexts.h"
-#include "Scripts/Game/Menus/Localization.h"
+#include "Scripts/Game/Localization/Localization.h"
 
 namespace Game
 {

@@ -20,6 +20,7 @@ namespace GamePlayer
         BundledResources,
         Skater,
         Services,
+        Menus,
     };
     extern Scenario s_Scenario;
 

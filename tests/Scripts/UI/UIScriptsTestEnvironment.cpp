@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
 #include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
@@ -30,6 +31,7 @@
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/CanvasRenderer.h"
+#include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/GameObject.h"
@@ -73,6 +75,7 @@ namespace UITests
                 RegisterTexture2DClass(registry);
                 RegisterSpriteClass(registry);
                 RegisterShadersClasses(registry);
+                TextRenderingPrivate::RegisterFontClass(registry);
             }
             void Closing() override
             {
@@ -105,6 +108,7 @@ namespace UITests
                 case ::Texture2D::kClassID: return OrvixEngine::Texture2D::Class();
                 case ::Sprite::kClassID: return OrvixEngine::Sprite::Class();
                 case Orvix::Material::kClassID: return OrvixEngine::Material::Class();
+                case TextRenderingPrivate::Font::kClassID: return OrvixEngine::Font::Class();
                 default: return nullptr;
             }
         }
