@@ -1,7 +1,6 @@
 // The control HUD's presses and frames, the banner's routines and the tutorial's points.
 #include "Scripts/Game/Play/ControlHud.h"
 
-#include "Platform/Tarmic/TarmicInvoke.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Platform/Services/Tween/TweenEase.h"
@@ -256,7 +255,8 @@ namespace Game
         if (busy || !OrvixEngine::Object::IsNativeObjectAlive(this))
             return;
         busy = true;
-        SetLabelText(text);
+        if (label != nullptr && OrvixEngine::Object::IsNativeObjectAlive(label))
+            label->set_text(text);
         TimedRoutine::Run(this, NewBannerRoutine<BannerShowRoutine>(this, duration));
     }
 
@@ -266,23 +266,6 @@ namespace Game
             return;
         busy = true;
         TimedRoutine::Run(this, NewBannerRoutine<BannerRetractRoutine>(this, duration));
-    }
-
-    void TweenSequenceProp::SetLabelText(TarmicString* text)
-    {
-        if (label == nullptr || !OrvixEngine::Object::IsNativeObjectAlive(label))
-            return;
-        const TarmicMethod* setter = Tarmic::ClassFindMethodInHierarchy(label->m_Class, "set_text", 1);
-        if (setter == nullptr)
-        {
-            OrvixEngine::Debug::LogError(Tarmic::StringNewUTF8("TweenSequenceProp: the label has no text to set"), this);
-            return;
-        }
-        void* args[] = { text };
-        TarmicObject* exception = nullptr;
-        Tarmic::RuntimeInvoke(Tarmic::ResolveVirtual(label->m_Class, setter), label, args, &exception);
-        if (exception != nullptr)
-            OrvixEngine::Debug::LogError(Tarmic::StringNewUTF8("TweenSequenceProp: setting the label's text failed"), this);
     }
 
     void TweenSequenceProp::SlideTo(Vector3 position, float duration)

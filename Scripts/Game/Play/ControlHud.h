@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
+#include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Graphic.h"
 
 namespace Game
@@ -115,8 +116,7 @@ namespace Game
     {
         TARMIC_CLASS(TweenSequenceProp, OrvixEngine::TarmicBehaviour, "Game", "TweenSequenceProp")
         TARMIC_FIELD(OrvixEngine::Component*, panel, Tarmic::kFieldPublic)
-        // A UI text: its text setter is found on its own class, so any graphic that has one serves.
-        TARMIC_FIELD(OrvixEngine::UI::Graphic*, label, Tarmic::kFieldPublic)
+        TARMIC_FIELD(OrvixEngine::UI::Text*, label, Tarmic::kFieldPublic)
         TARMIC_FIELD(bool, busy, Tarmic::kFieldPrivate)
         TARMIC_METHOD(Start)
         TARMIC_METHOD(ShowText)
@@ -129,8 +129,6 @@ namespace Game
         void ShowText(TarmicString* text, float duration);
         void Retract(float duration);
         bool IsBusy() { return busy; }
-        // The label's text through its text setter; a label without one is logged.
-        void SetLabelText(TarmicString* text);
         // The panel's object to the local position with out-cubic easing.
         void SlideTo(OrvixEngine::Vector3 position, float duration);
     };

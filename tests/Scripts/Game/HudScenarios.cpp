@@ -21,6 +21,7 @@
 #include "Scripts/Game/Play/ForceTouchTracker.h"
 #include "Scripts/Game/Play/GameEventHub.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Scripts/Game/SkaterFixture.h"
@@ -342,6 +343,7 @@ namespace GamePlayer
             panel->GetTransform()->SetLocalPosition(Vector3{ 0.0f, 40.0f, 0.0f });
             Game::TweenSequenceProp* banner = host->AddComponent<Game::TweenSequenceProp>();
             banner->panel = panel->GetTransform();
+            banner->label = UIObject("BannerText")->AddComponent<OrvixEngine::UI::Text>();
             Frames(player, 3);
             Check(Near(panel->GetTransform()->GetLocalPosition().y, 0.0f) && !banner->IsBusy(), "the start puts the panel at rest at once");
 
@@ -353,6 +355,7 @@ namespace GamePlayer
             Frames(player, 84);
             const float held = panel->GetTransform()->GetLocalPosition().y;
             Check(Near(down, -350.0f) && Near(held, -350.0f) && banner->IsBusy(), "down by 0.6 s and held at 3.4 s: " + std::to_string(down));
+            Check(Tarmic::StringToUTF8(banner->label->get_text()) == "Go", "the banner shows the first call's text");
             Frames(player, 21);
             Check(Near(panel->GetTransform()->GetLocalPosition().y, 0.0f) && !banner->IsBusy(), "back at rest just after 4 s");
 
