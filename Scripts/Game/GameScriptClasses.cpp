@@ -10,6 +10,9 @@
 #include "Scripts/Game/Data/RandomLineTable.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
+#include "Scripts/Game/Effects/EffectLifeCycle.h"
+#include "Scripts/Game/Effects/EffectMovers.h"
+#include "Scripts/Game/Effects/PrefabPool.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/Menus/BubbleCaption.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
@@ -39,6 +42,8 @@
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Menus/DistanceLabel.h"
 #include "Scripts/Game/Rink/EndOfFrameRoutine.h"
+#include "Scripts/Game/Rink/EnemyController.h"
+#include "Scripts/Game/Rink/EnemyPiece.h"
 #include "Scripts/Game/Rink/GoaliePiece.h"
 #include "Scripts/Game/Rink/HazardProps.h"
 #include "Scripts/Game/Rink/HoppingProps.h"
@@ -119,6 +124,11 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, TutorialTargets)
     TARMIC_REGISTER_CLASS(kGameImageName, GoalieController)
     TARMIC_REGISTER_CLASS(kGameImageName, EnemyController)
+    TARMIC_REGISTER_CLASS(kGameImageName, AnimatedProp)
+    TARMIC_REGISTER_CLASS(kGameImageName, EnemyPiece)
+    TARMIC_REGISTER_CLASS(kGameImageName, SkaterPiece)
+    TARMIC_REGISTER_CLASS(kGameImageName, EnemyCreateRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, EnemyReuseRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, MovingSoundSource)
     TARMIC_REGISTER_CLASS(kGameImageName, VehicleCrushRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, RandomRotator)
@@ -142,6 +152,23 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, RandomRotateLoop)
     TARMIC_REGISTER_CLASS(kGameImageName, TurnRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, TweenBackAndForth)
+    TARMIC_REGISTER_CLASS(kGameImageName, AutoDestructParticles)
+    TARMIC_REGISTER_CLASS(kGameImageName, AliveCheckRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, ParticleStopper)
+    TARMIC_REGISTER_CLASS(kGameImageName, DelayedEmissionStart)
+    TARMIC_REGISTER_CLASS(kGameImageName, EmissionReleaseRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, DestroyWhenEmpty)
+    TARMIC_REGISTER_CLASS(kGameImageName, LightFade)
+    TARMIC_REGISTER_CLASS(kGameImageName, PrefabPool)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomStartRotation)
+    TARMIC_REGISTER_CLASS(kGameImageName, BallisticMover)
+    TARMIC_REGISTER_CLASS(kGameImageName, TargetOrbiter)
+    TARMIC_REGISTER_CLASS(kGameImageName, RandomSpinMover)
+    TARMIC_REGISTER_CLASS(kGameImageName, ConstantRotator)
+    TARMIC_REGISTER_CLASS(kGameImageName, ConstantSpinner)
+    TARMIC_REGISTER_CLASS(kGameImageName, LightFlicker)
+    TARMIC_REGISTER_CLASS(kGameImageName, EmptyEffectScript)
+    TARMIC_REGISTER_CLASS(kGameImageName, EmptyEffectComponent)
     TARMIC_REGISTER_CLASS(kGameImageName, SceneLoader)
     TARMIC_REGISTER_CLASS(kGameImageName, StartupLoadRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, StartupSceneLoader)

@@ -55,6 +55,8 @@ namespace GameTexts
     inline constexpr const char* kGoalPrefabPath = "Rink/Goal";
     inline constexpr const char* kSmashPrefabPath = "Effects/Smash";
     inline constexpr const char* kPointsPopupPath = "Effects/PointsPopup";
+    // The particle effects, each under its name.
+    inline constexpr const char* kEffectFolder = "Effects/Particles";
     // A shot's puck: the prefix, then the plain or the rewarded name, then the suffix when the
     // saved skin is the default one.
     inline constexpr const char* kPuckPrefix = "Pucks/puck_";
@@ -69,6 +71,8 @@ namespace GameTexts
     inline constexpr const char* kSetCPieceFolder = "Rink/SideC";
     inline constexpr const char* kFirstRunPiecePath = "Rink/FirstRun";
     inline constexpr const char* kThreatPath = "Rink/Threat";
+    // The ice resurfacer that trails the character; the play scene places it.
+    inline constexpr const char* kVehiclePath = "Rink/Vehicle";
     inline constexpr const char* kLevelLayoutPath = "Data/Layout";
     // What the engine appends to the name of a copy; pooled pieces are found by their prefab's name.
     inline constexpr const char* kCloneSuffix = "(Clone)";
@@ -148,8 +152,27 @@ namespace GameTexts
     // ---- play ----
     inline constexpr const char* kReviveLine = "The skater is back on the ice";
     inline constexpr const char* kCrashCameraLine = "The crash camera takes over";
+    // An enemy's patrol and a crossing skater's arrival.
+    inline constexpr const char* kShortPatrolWarning = "The enemy's patrol path has fewer than two nodes; it stays where it is";
+    inline constexpr const char* kArriveMessage = "Arrive";
     // The coin popup's number follows this.
     inline constexpr const char* kPointsPrefix = "+";
+    // ---- effects ----
+    // The routines the effect components start by name.
+    inline constexpr const char* kAliveCheckRoutine = "CheckIfAlive";
+    inline constexpr const char* kEmissionReleaseRoutine = "ReleaseEmission";
+    inline constexpr const char* kSecondPoolWarning = "A second effect pool woke; it takes over from the one before";
+    // A pool's spawn error and unload warning: the text, the prefab's name, the key text, the key and
+    // the closing text.
+    inline constexpr const char* kPoolSpawnError = "PrefabPool.Spawn: nothing to hand out for \"";
+    inline constexpr const char* kPoolUnloadWarning = "PrefabPool.Unload: there is no pool of \"";
+    inline constexpr const char* kPoolKeyText = "\" (instance ID ";
+    inline constexpr const char* kPoolClosingText = ")";
+    inline constexpr const char* kPoolMissingCountWarning = "PrefabPool: a prefab without a count gets no copies: ";
+    inline constexpr const char* kPoolNotAwakeError = "PrefabPool: no pool has woken, or the prefab is null";
+    inline constexpr const char* kNoParticleSystemError = "The effect has no particle system: ";
+    inline constexpr const char* kNoLightError = "The effect has no light: ";
+    inline constexpr const char* kNoOrbitTargetError = "The orbiter has no target: ";
     // The skins are every texture of this resources folder, named by the prefix and their name.
     inline constexpr const char* kSkinFolder = "Skins";
     inline constexpr const char* kSkinNamePrefix = "skater_";

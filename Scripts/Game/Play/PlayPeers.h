@@ -9,10 +9,13 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Play/SceneLoader.h"
+#include "Scripts/Game/Rink/EnemyController.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 
 namespace Game
 {
+    struct PlayerController;
+
     // A tutorial marker on layer 11: kind 0 or 1.
     struct MarkerBehaviour : OrvixEngine::TarmicBehaviour
     {
@@ -20,16 +23,12 @@ namespace Game
         TARMIC_FIELD(int32_t, kind, Tarmic::kFieldPublic)
     };
 
-    // A skater the character meets for a duel; the run stops its movement.
-    struct EnemyController : OrvixEngine::TarmicBehaviour
-    {
-        TARMIC_CLASS(EnemyController, OrvixEngine::TarmicBehaviour, "Game", "EnemyController")
-    };
-
     // The play scene's controller, as far as the character reaches it.
     struct GameController : SceneLoader
     {
         TARMIC_CLASS(GameController, SceneLoader, "Game", "GameController")
+        // The character; the crossing skaters watch it.
+        TARMIC_FIELD(PlayerController*, player, Tarmic::kFieldPublic)
         TARMIC_METHOD(UseCrashCamera)
 
         // Logs the switch; the cameras themselves come with the run of the game.

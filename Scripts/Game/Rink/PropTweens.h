@@ -12,7 +12,7 @@
 
 namespace Game::PropTweens
 {
-    // The tween engine's easing codes and its back-and-forth loop.
+    // The tween engine's easing codes and its loops.
     constexpr int32_t kInCubic = 3;
     constexpr int32_t kOutCubic = 4;
     constexpr int32_t kInOutCubic = 5;
@@ -20,6 +20,8 @@ namespace Game::PropTweens
     constexpr int32_t kLinear = 21;
     constexpr int32_t kNoLoop = 0;
     constexpr int32_t kPingPong = 1;
+    // Round a closed loop again from its first point.
+    constexpr int32_t kRestart = 3;
 
     // 0, 90, 180 or 270 degrees, drawn from the shared generator.
     inline float QuarterTurn()

@@ -3,6 +3,8 @@
 // headless player against its golden image.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -20,7 +22,9 @@
 #include "Runtime/Text/TextMesh.h"
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Light.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Resources.h"
@@ -31,16 +35,21 @@
 #include "Scripts/Game/Menus/RandomRotator.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
+#include "Scripts/Game/Effects/EffectLifeCycle.h"
+#include "Scripts/Game/Effects/EffectMovers.h"
 #include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
+#include "Scripts/Game/Rink/EnemyController.h"
+#include "Scripts/Game/Rink/EnemyPiece.h"
 #include "Scripts/Game/Rink/GoaliePiece.h"
 #include "Scripts/Game/Rink/HazardProps.h"
 #include "Scripts/Game/Rink/LevelBuilder.h"
 #include "Scripts/Game/Rink/LoopingProps.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
+#include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
@@ -251,6 +260,30 @@ namespace GamePlayer
                 goalPiece = goalPiece || (prefab->GetComponent<Game::ChildColliderToggler>() != nullptr && goalies != nullptr && goalies->Length() == 1);
             }
             Check(hazard && goalPiece, "the hazard piece sounds its spinning slider and the goalie's piece restores its goal");
+            // The opponents: an enemy piece's patrolling enemy with its model's animator, a skater
+            // piece's crossing skater, and the trailing vehicle.
+            bool patrol = false, crossing = false;
+            for (uint32_t i = 0; i < factory->mainSet->Length(); ++i)
+            {
+                ScriptObject* prefab = factory->mainSet->Data()[i];
+                Tarmic::Array<Game::EnemyController*>* enemies = prefab->GetComponentsInChildren<Game::EnemyController>(true);
+                Game::EnemyController* enemy = enemies != nullptr && enemies->Length() == 1 ? enemies->Data()[0] : nullptr;
+                if (enemy == nullptr || enemy->animator == nullptr || enemy->gameObject()->GetLayer() != 10)
+                    continue;
+                const bool isCrosser = Tarmic::ObjectIsInstanceOf(enemy, Game::AnimatedProp::Class());
+                patrol = patrol || (!isCrosser && prefab->GetComponent<Game::EnemyPiece>() != nullptr && enemy->kind == static_cast<int32_t>(Game::ContactKind::Enemy) &&
+                                       enemy->pathSource != nullptr && enemy->pathSource->nodes != nullptr && enemy->pathSource->nodes->Length() >= 2);
+                crossing = crossing || (isCrosser && prefab->GetComponent<Game::SkaterPiece>() != nullptr && enemy->pathSource == nullptr);
+            }
+            Check(patrol && crossing, "the enemy piece carries a patrolling enemy and the skater piece a crossing skater");
+            ScriptObject* vehicle = Place(GameTexts::kVehiclePath);
+            Game::MovingSoundSource* resurfacer = vehicle != nullptr ? vehicle->GetComponent<Game::MovingSoundSource>() : nullptr;
+            Check(resurfacer != nullptr && vehicle->GetLayer() == 10 && resurfacer->kind == static_cast<int32_t>(Game::ContactKind::Obstacle) &&
+                    vehicle->GetComponent<OrvixEngine::Collider>() != nullptr,
+                "the vehicle is an obstacle on layer 10 that trails the character");
+            // The play scene gives it its character and its sound; here it has neither.
+            if (vehicle != nullptr)
+                vehicle->SetActive(false);
             ScriptObject* side = factory->DrawSetB();
             ScriptObject* stands = factory->DrawSetC();
             Game::TweenBackAndForth* sway = side != nullptr ? side->GetComponent<Game::TweenBackAndForth>() : nullptr;
@@ -297,6 +330,56 @@ namespace GamePlayer
             builder->player = nullptr;
         }
 
+        // Every bundled effect: its particle system drawn with a material, and the life-cycle and
+        // mover components of its kind; a one-shot one goes once spent.
+        void EffectPrefabsScenario(Player& player)
+        {
+            struct Expect
+            {
+                const char* name;
+                std::function<bool(ScriptObject*)> wired;
+            };
+            auto has = [](auto* component) { return component != nullptr; };
+            const Expect effects[] = {
+                { "Sparks", [&](ScriptObject* e) { return has(e->GetComponent<Game::AutoDestructParticles>()); } },
+                { "SmokePuff", [&](ScriptObject* e) { return has(e->GetComponent<Game::AutoDestructParticles>()) && has(e->GetComponent<Game::RandomStartRotation>()); } },
+                { "IceSpray", [&](ScriptObject* e) { return has(e->GetComponent<Game::DelayedEmissionStart>()); } },
+                { "SnowFlurry", [&](ScriptObject* e) { return has(e->GetComponent<Game::ConstantRotator>()); } },
+                { "Torch", [&](ScriptObject* e) { return has(e->GetComponent<Game::LightFlicker>()) && has(e->GetComponent<OrvixEngine::Light>()); } },
+                { "OrbitingSparks",
+                    [&](ScriptObject* e) {
+                        Game::TargetOrbiter* orbiter = e->GetComponentInChildren<Game::TargetOrbiter>();
+                        return has(orbiter) && orbiter->target == e->GetTransform();
+                    } },
+                { "BallisticDebris",
+                    [&](ScriptObject* e) {
+                        Tarmic::Array<Game::BallisticMover*>* shards = e->GetComponentsInChildren<Game::BallisticMover>(true);
+                        return has(e->GetComponent<Game::DestroyWhenEmpty>()) && shards != nullptr && shards->Length() == 3 && shards->Data()[0]->useGravity;
+                    } },
+                { "RotatingRing", [&](ScriptObject* e) { return has(e->GetComponent<Game::ConstantSpinner>()); } },
+                { "LoopingFire", [&](ScriptObject* e) { return has(e->GetComponent<Game::LightFlicker>()); } },
+                { "Firework", [&](ScriptObject* e) { return has(e->GetComponentInChildren<Game::LightFade>()) && has(e->GetComponent<Game::AutoDestructParticles>()); } },
+                { "SpinningTrail", [&](ScriptObject* e) { return has(e->GetComponent<Game::ParticleStopper>()) && has(e->GetComponent<Game::RandomSpinMover>()); } },
+                { "GlowBurst", [&](ScriptObject* e) { return has(e->GetComponent<Game::EmptyEffectComponent>()) && has(e->GetComponent<Game::EmptyEffectScript>()); } },
+            };
+            std::vector<ScriptObject*> placed;
+            for (const Expect& effect : effects)
+            {
+                ScriptObject* e = Place(std::string(GameTexts::kEffectFolder) + "/" + effect.name);
+                OrvixEngine::Renderer* renderer = e != nullptr ? e->GetComponentInChildren<OrvixEngine::Renderer>() : nullptr;
+                Check(e != nullptr && e->GetComponentInChildren<OrvixEngine::ParticleSystem>() != nullptr && renderer != nullptr && renderer->get_sharedMaterial() != nullptr && effect.wired(e),
+                    std::string("the effect ") + effect.name + " is a drawn particle system with its components");
+                placed.push_back(e);
+            }
+            Frames(player, 150);
+            Check(!OrvixEngine::Object::IsNativeObjectAlive(placed[0]) && !OrvixEngine::Object::IsNativeObjectAlive(placed[6]) && OrvixEngine::Object::IsNativeObjectAlive(placed[3]),
+                "spent sparks and debris are gone, the looping flurry stays");
+            for (ScriptObject* e : placed)
+                if (e != nullptr && OrvixEngine::Object::IsNativeObjectAlive(e))
+                    OrvixEngine::Object::Destroy(e);
+            Frames(player, 1);
+        }
+
         void BundledPrefabsScenario()
         {
             s_Scenario = Scenario::BundledResources;
@@ -307,6 +390,7 @@ namespace GamePlayer
             GoalPrefabScenario(player);
             PropPrefabsScenario(player);
             RinkPrefabsScenario(player);
+            EffectPrefabsScenario(player);
             EndChild();
         }
 

@@ -1,6 +1,7 @@
 // The rink's props in the headless player: the looping tween props and their restart from the rest
 // pose, the hop series and the mover, the slider's variant and slide, the random replacement, the
-// loop sources, the slider's delayed sound on a reused piece, and the vehicle's gap and crush.
+// loop sources, the slider's delayed sound on a reused piece, the vehicle's gap and crush, and the
+// enemies: the patrol loop, the crossing skater and their pieces' restart on reuse.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
@@ -28,6 +30,9 @@
 #include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/GoalieController.h"
+#include "Scripts/Game/Play/PlayPeers.h"
+#include "Scripts/Game/Rink/EnemyController.h"
+#include "Scripts/Game/Rink/EnemyPiece.h"
 #include "Scripts/Game/Rink/GoaliePiece.h"
 #include "Scripts/Game/Rink/HazardProps.h"
 #include "Scripts/Game/Rink/HoppingProps.h"
@@ -35,6 +40,8 @@
 #include "Scripts/Game/Rink/LoopingProps.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
+#include "Scripts/Game/Tween/TweenPath.h"
+#include "Scripts/Game/Tween/Tweener.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Support/LogCapture.h"
 
@@ -691,6 +698,281 @@ namespace GamePlayer
             }
         }
 
+        // ---- the enemies ----
+
+        // A path source of the nodes' offsets.
+        Game::TweenPath* MakePathSource(ScriptObject* parent, std::initializer_list<Vector3> offsets)
+        {
+            ScriptObject* holder = NewObject("PathSource", parent);
+            Game::TweenPath* source = holder->AddComponent<Game::TweenPath>();
+            source->nodes = Tarmic::Array<OrvixEngine::Transform*>::New(static_cast<uint32_t>(offsets.size()));
+            uint32_t i = 0;
+            for (const Vector3& offset : offsets)
+            {
+                ScriptObject* node = NewObject("Node", holder);
+                node->GetTransform()->SetLocalPosition(offset);
+                source->nodes->Data()[i++] = node->GetTransform();
+            }
+            return source;
+        }
+
+        std::string DescribePath(Tarmic::Array<Vector3>* path)
+        {
+            std::string text;
+            for (uint32_t i = 0; path != nullptr && i < path->Length(); ++i)
+                text += " " + Describe(path->Data()[i]);
+            return text;
+        }
+
+        bool PathIs(Tarmic::Array<Vector3>* path, std::initializer_list<Vector3> expected)
+        {
+            if (path == nullptr || path->Length() != expected.size())
+                return false;
+            uint32_t i = 0;
+            for (const Vector3& point : expected)
+                if (Distance(path->Data()[i++], point) > 1e-5f)
+                    return false;
+            return true;
+        }
+
+        // The first seed whose draw over [0, 3) is the start node.
+        int32_t SeedForStart(int32_t k)
+        {
+            for (int32_t seed = 1;; ++seed)
+            {
+                OrvixEngine::Random::set_seed(seed);
+                if (OrvixEngine::Random::Range(0, 3) == k)
+                {
+                    OrvixEngine::Random::set_seed(seed);
+                    return seed;
+                }
+            }
+        }
+
+        void PatrolScenario(Player& player)
+        {
+            const std::initializer_list<Vector3> square = { { 0, 0, 0 }, { 4, 0, 0 }, { 4, 0, 4 }, { 0, 0, 0 } };
+            const Vector3 p{ 10.0f, 0.0f, 2.0f };
+            {
+                ScriptObject* host = nullptr;
+                Game::EnemyController* enemy = MakeProp<Game::EnemyController>("Enemy", host);
+                enemy->pathSource = MakePathSource(nullptr, square);
+                enemy->randomStart = false;
+                host->GetTransform()->SetPosition(p);
+                host->SetActive(true);
+                enemy->BuildPath();
+                Check(PathIs(enemy->Path(), { { 10, 0, 2 }, { 14, 0, 2 }, { 14, 0, 6 }, { 10, 0, 2 } }) && Distance(host->GetTransform()->GetPosition(), p) < 1e-6f,
+                    "without a random start the path is the enemy's position plus each node:" + DescribePath(enemy->Path()));
+                // Round the loop at 5 a second, facing along it, and round again from the first point.
+                enemy->MoveOn();
+                Run(player, 0.4, kFineFrame);
+                const Vector3 first = host->GetTransform()->GetPosition();
+                const float yaw = host->GetTransform()->GetEulerAngles().y;
+                Run(player, 0.8, kFineFrame);
+                const Vector3 second = host->GetTransform()->GetPosition();
+                const float perimeter = 8.0f + std::sqrt(32.0f);
+                Run(player, perimeter / 5.0f - 1.2 + 0.4, kFineFrame);
+                const Vector3 again = host->GetTransform()->GetPosition();
+                // Within a few fine frames of where the speed puts it.
+                Check(Distance(first, Vector3{ 12, 0, 2 }) < 0.1f && Distance(second, Vector3{ 14, 0, 4 }) < 0.1f && Distance(again, Vector3{ 12, 0, 2 }) < 0.1f,
+                    "it glides round at 5 a second and round again: " + Describe(first) + Describe(second) + Describe(again));
+                Check(Near(std::fmod(yaw + 360.0f, 360.0f), 90.0f, 1.0f), "facing along the path: yaw " + std::to_string(yaw));
+                enemy->StopMoving();
+                const Vector3 stopped = host->GetTransform()->GetPosition();
+                Run(player, 0.5, kFrame);
+                Check(Distance(host->GetTransform()->GetPosition(), stopped) == 0.0f, "stopped, it stands where it was");
+                host->SetActive(false);
+            }
+            {
+                // Begun at node 2: the closing duplicate is dropped and the new first node closes the loop.
+                ScriptObject* host = nullptr;
+                Game::EnemyController* enemy = MakeProp<Game::EnemyController>("Enemy", host);
+                enemy->pathSource = MakePathSource(nullptr, square);
+                host->GetTransform()->SetPosition(p);
+                host->SetActive(true);
+                SeedForStart(2);
+                enemy->BuildPath();
+                Check(PathIs(enemy->Path(), { { 14, 0, 6 }, { 10, 0, 2 }, { 14, 0, 2 }, { 14, 0, 6 } }) && Distance(host->GetTransform()->GetPosition(), Vector3{ 14, 0, 6 }) < 1e-6f,
+                    "a random start at node 2 gives nodes 2, 0, 1, 2, the enemy at the first:" + DescribePath(enemy->Path()));
+                host->SetActive(false);
+            }
+            {
+                // Fewer than two nodes: idle, with one warning however often it is sent on; no path
+                // source: nothing at all.
+                LogCapture log;
+                ScriptObject* host = nullptr;
+                Game::EnemyController* enemy = MakeProp<Game::EnemyController>("Lone", host);
+                enemy->pathSource = MakePathSource(nullptr, { { 1, 0, 0 } });
+                host->GetTransform()->SetPosition(p);
+                host->SetActive(true);
+                const int32_t tweens = Game::Tweener::ActiveCount();
+                enemy->BuildPath();
+                enemy->MoveOn();
+                enemy->MoveOn();
+                Run(player, 0.3, kFrame);
+                Check(Distance(host->GetTransform()->GetPosition(), Vector3{ 11, 0, 2 }) < 1e-6f && Game::Tweener::ActiveCount() == tweens,
+                    "a one-node patrol stands at its node without a tween");
+                Check(log.Count("fewer than two nodes") == 1 && log.Messages().size() == 1, "with one warning: " + std::to_string(log.Messages().size()));
+                ScriptObject* stillHost = nullptr;
+                Game::EnemyController* still = MakeProp<Game::EnemyController>("Still", stillHost);
+                stillHost->SetActive(true);
+                still->BuildPath();
+                still->MoveOn();
+                Check(still->Path() == nullptr && log.Messages().size() == 1, "an enemy without a path source builds nothing and moves nowhere");
+                host->SetActive(false);
+                stillHost->SetActive(false);
+            }
+        }
+
+        void CrossingScenario(Player& player)
+        {
+            // The controller only holds the character here: its wake-up (the game's start-up, which
+            // logs what the bundle lacks) comes before the capture, and it never starts a run.
+            ScriptObject* gameHost = NewObject("Game");
+            gameHost->SetActive(false);
+            Game::GameController* game = gameHost->AddComponent<Game::GameController>();
+            game->SetEnabled(false);
+            ScriptObject* skater = NewObject("Skater");
+            game->player = skater->AddComponent<Game::PlayerController>();
+            game->player->SetEnabled(false);
+            gameHost->SetActive(true);
+            LogCapture log;
+            skater->GetTransform()->SetPosition(Vector3{ 10.0f, 0.0f, 0.0f });
+
+            ScriptObject* side = NewObject("Side");
+            side->GetTransform()->SetPosition(Vector3{ 20.0f, 0.0f, 0.0f });
+            ScriptObject* host = nullptr;
+            Game::AnimatedProp* crosser = MakeProp<Game::AnimatedProp>("Crosser", host);
+            host->GetTransform()->SetParent(side->GetTransform(), false);
+            host->GetTransform()->SetLocalPosition(Vector3{ 0.0f, 0.0f, 3.0f });
+            ScriptObject* otherHost = nullptr;
+            MakeProp<Game::AnimatedProp>("Other", otherHost);
+            otherHost->GetTransform()->SetPosition(Vector3{ 60.0f, 0.0f, -2.0f });
+            otherHost->GetTransform()->SetEulerAngles(Vector3{ 0.0f, 90.0f, 0.0f });
+            host->SetActive(true);
+            otherHost->SetActive(true);
+            player.Frame(kFrame);
+            Check(Near(host->GetTransform()->GetLocalEulerAngles().y, 180.0f, 0.01f) && Near(otherHost->GetTransform()->GetLocalEulerAngles().y, 0.0f, 0.01f),
+                "a skater on the far side faces 180, one on the near side 0");
+            Check(crosser->player == game->player && crosser->triggerDistance == 3.0f && crosser->speed == 5.0f, "it watches the game controller's character");
+
+            // 4 along is outside the trigger distance; 2.9 is inside.
+            skater->GetTransform()->SetPosition(Vector3{ 16.0f, 0.0f, 0.0f });
+            Run(player, 0.5, kFrame);
+            Check(!crosser->triggered && Local(host).z == 3.0f, "the character 4 short leaves it waiting");
+            skater->GetTransform()->SetPosition(Vector3{ 17.1f, 0.0f, 0.0f });
+            player.Frame(kFrame);
+            Check(crosser->triggered, "within 3.0 it sets off");
+            Run(player, 1.0, kFrame);
+            const float midway = Local(host).z;
+            Run(player, 0.4, kFrame);
+            Check(midway > -3.0f && midway < 0.0f && Near(Local(host).z, -3.0f, 1e-4f) && Local(host).x == 0.0f,
+                "it crosses at 5 a second to the mirror side, local z -3: " + std::to_string(midway) + " " + Describe(Local(host)));
+            // Once only: the character going by again leaves it on its side.
+            skater->GetTransform()->SetPosition(Vector3{ 0.0f, 0.0f, 0.0f });
+            player.Frame(kFrame);
+            skater->GetTransform()->SetPosition(Vector3{ 20.0f, 0.0f, 0.0f });
+            Run(player, 1.0, kFrame);
+            Check(Near(Local(host).z, -3.0f, 1e-4f), "it does not cross again until armed");
+            crosser->ResetTrigger();
+            Run(player, 1.4, kFrame);
+            Check(crosser->triggered && Near(Local(host).z, 3.0f, 1e-4f), "armed again it crosses back");
+            Check(log.Messages().empty(), "the crossing's end reaches its receiver without a logged message" + (log.Messages().empty() ? std::string() : ": " + log.Messages()[0]));
+            host->SetActive(false);
+            otherHost->SetActive(false);
+            gameHost->SetActive(false);
+        }
+
+        ::Collider* NativeColliderOf(ScriptObject* object)
+        {
+            return static_cast<::Collider*>(static_cast<Object*>(object->GetComponent<OrvixEngine::Collider>()->m_CachedPtr));
+        }
+
+        void RenderedFrames(Player& player, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                RenderedFrame(player);
+        }
+
+        void EnemyPieceScenario(Player& player)
+        {
+            // The piece with its enemy (a box collider of its own) and the enemy's square path.
+            ScriptObject* prefab = NewObject("EnemyPiece");
+            prefab->GetTransform()->SetPosition(Vector3{ 0.0f, -100.0f, 0.0f });
+            prefab->AddComponent<Game::EnemyPiece>();
+            AddBox("Enemy", prefab);
+            ScriptObject* enemyObject = static_cast<ScriptObject*>(prefab->GetTransform()->GetChild(0)->gameObject());
+            enemyObject->GetTransform()->SetLocalPosition(Vector3{ 1.0f, 0.0f, -2.0f });
+            Game::EnemyController* prefabEnemy = enemyObject->AddComponent<Game::EnemyController>();
+            prefabEnemy->randomStart = false;
+            prefabEnemy->pathSource = MakePathSource(prefab, { { 0, 0, 0 }, { 4, 0, 0 }, { 4, 0, 4 }, { 0, 0, 0 } });
+            ScriptObject* host = NewObject("EnemyFactory");
+            Game::PieceFactory* factory = host->AddComponent<Game::PieceFactory>();
+            player.Frame(kFrame);
+
+            ScriptObject* made = factory->Spawn(0, 0, 1, prefab);
+            made->GetTransform()->SetPosition(Vector3{ 30.0f, 0.0f, 0.0f });
+            Game::EnemyPiece* piece = made->GetComponent<Game::EnemyPiece>();
+            ScriptObject* enemy = static_cast<ScriptObject*>(piece->GetEnemy()->gameObject());
+            // Within its first frame the builder turns the enemy; the end of the frame sees its pose.
+            enemy->GetTransform()->SetLocalEulerAngles(Vector3{ 0.0f, 30.0f, 0.0f });
+            RenderedFrame(player);
+            const Vector3 pose = piece->SavedPosition();
+            Check(Distance(pose, Vector3{ 1.0f, 0.0f, -2.0f }) < 1e-6f && Near(Local(enemy).z, -2.0f, 1e-6f), "a new enemy piece remembers its enemy's pose at the end of its first frame");
+            RenderedFrames(player, 6);
+            Check(Distance(Local(enemy), pose) > 0.5f, "and sends it round its path after the next one: " + Describe(Local(enemy)));
+
+            // A contact put the enemy away mid-patrol (collider off, object inactive) without stopping
+            // it: its old loop must not carry it off its pose once it is back.
+            NativeColliderOf(enemy)->SetEnabled(false);
+            enemy->SetActive(false);
+            factory->Recycle(made);
+            ScriptObject* reused = factory->Spawn(0, 0, 100, prefab);
+            const bool atOnce = enemy->GetActiveSelf() && NativeColliderOf(enemy)->GetEnabled() && Distance(Local(enemy), pose) < 1e-6f &&
+                Near(enemy->GetTransform()->GetLocalEulerAngles().y, 30.0f, 0.01f);
+            Check(reused == made && atOnce, "reused, its enemy is back at once at its pose, collider on: " + Describe(Local(enemy)));
+            RenderedFrame(player);
+            const Vector3 placed = Local(enemy);
+            RenderedFrames(player, 6);
+            Check(Distance(placed, pose) < 1e-6f && Distance(Local(enemy), pose) > 0.5f, "and moves on a frame later from its pose: " + Describe(placed) + Describe(Local(enemy)));
+            factory->Recycle(reused);
+
+            // A skater piece: reuse stops its skater's crossing and arms it again.
+            ScriptObject* skaterPrefab = NewObject("SkaterPiece");
+            skaterPrefab->GetTransform()->SetPosition(Vector3{ 0.0f, -100.0f, 0.0f });
+            skaterPrefab->AddComponent<Game::SkaterPiece>();
+            AddBox("Crosser", skaterPrefab);
+            ScriptObject* crosserObject = static_cast<ScriptObject*>(skaterPrefab->GetTransform()->GetChild(0)->gameObject());
+            crosserObject->GetTransform()->SetLocalPosition(Vector3{ 0.0f, 0.0f, 3.0f });
+            crosserObject->AddComponent<Game::AnimatedProp>();
+            ScriptObject* skaterPiece = factory->Spawn(0, 0, 200, skaterPrefab);
+            RenderedFrames(player, 3);
+            Game::AnimatedProp* crosser = static_cast<Game::AnimatedProp*>(skaterPiece->GetComponent<Game::SkaterPiece>()->GetEnemy());
+            crosser->triggered = true;
+            Game::Tweener::MoveTo(crosser->gameObject(), Vector3{ 0.0f, 0.0f, -50.0f }, 10.0f);
+            RenderedFrames(player, 3);
+            factory->Recycle(skaterPiece);
+            ScriptObject* skaterAgain = factory->Spawn(0, 0, 300, skaterPrefab);
+            const Vector3 back = Local(static_cast<ScriptObject*>(crosser->gameObject()));
+            RenderedFrames(player, 3);
+            Check(skaterAgain == skaterPiece && !crosser->triggered && Distance(back, Vector3{ 0.0f, 0.0f, 3.0f }) < 1e-6f &&
+                    Distance(Local(static_cast<ScriptObject*>(crosser->gameObject())), back) < 1e-6f,
+                "a reused skater piece stops its skater at its side and arms it: " + Describe(Local(static_cast<ScriptObject*>(crosser->gameObject()))));
+            factory->Recycle(skaterAgain);
+        }
+
+        void EnemyScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            StartChild("orvix-rink-enemies");
+            Player player;
+            StartOrEnd(player);
+            PatrolScenario(player);
+            CrossingScenario(player);
+            EnemyPieceScenario(player);
+            EndChild();
+        }
+
         void SoundScenario()
         {
             s_Scenario = Scenario::Skater;
@@ -715,6 +997,11 @@ namespace GamePlayer
         TEST_F(PropScenarios, SoundPropsLoopOneAtATimeTheSliderSoundsOnReuseAndTheVehicleClosesIn)
         {
             EXPECT_EXIT(SoundScenario(), testing::ExitedWithCode(0), "");
+        }
+
+        TEST_F(PropScenarios, EnemiesPatrolTheirLoopSkatersCrossOnceAndTheirPiecesRestartThem)
+        {
+            EXPECT_EXIT(EnemyScenario(), testing::ExitedWithCode(0), "");
         }
     }
 }

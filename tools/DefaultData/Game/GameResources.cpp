@@ -37,6 +37,7 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/TextScene.h"
 
@@ -249,6 +250,11 @@ namespace
             prefabs.push_back({ GameTexts::kPieceFactoryPath, nullptr });
         for (const RinkPrefab& piece : rink)
             prefabs.push_back({ piece.path, piece.root });
+        std::vector<EffectPrefab> effects;
+        if (popup != nullptr && !MakeEffectPrefabs(kit, effects, made))
+            prefabs.push_back({ GameTexts::kEffectFolder, nullptr });
+        for (const EffectPrefab& effect : effects)
+            prefabs.push_back({ effect.path, effect.root });
         resources.objects.insert(resources.objects.begin(), kit.assets.begin(), kit.assets.end());
         for (const Prefab& prefab : prefabs)
             if (prefab.root == nullptr)

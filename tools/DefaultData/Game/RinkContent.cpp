@@ -7,6 +7,7 @@
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Scripts/Engine/Font.h"
@@ -14,11 +15,15 @@
 #include "Scripts/Game/Menus/DistanceLabel.h"
 #include "Scripts/Game/Menus/RandomRotator.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Rink/EnemyController.h"
+#include "Scripts/Game/Rink/EnemyPiece.h"
 #include "Scripts/Game/Rink/GoaliePiece.h"
 #include "Scripts/Game/Rink/HazardProps.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
 #include "Scripts/Game/Rink/LoopingProps.h"
+#include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
+#include "Scripts/Game/Tween/TweenPath.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 
 namespace RinkShapes
@@ -42,11 +47,12 @@ namespace RinkShapes
     const unsigned char kHole[3] = { 20, 40, 80 };
     const unsigned char kStand[3] = { 90, 100, 130 };
     const unsigned char kThreat[3] = { 200, 30, 160 };
+    const unsigned char kVehicle[3] = { 40, 110, 200 };
 
     struct Materials
     {
         Orvix::Material *ice = nullptr, *board = nullptr, *trim = nullptr, *coin = nullptr, *cone = nullptr, *puck = nullptr, *hole = nullptr,
-                        *stand = nullptr, *threat = nullptr;
+                        *stand = nullptr, *threat = nullptr, *vehicle = nullptr;
 
         bool Make(CharacterKit& kit)
         {
@@ -59,7 +65,8 @@ namespace RinkShapes
             hole = kit.FlatMaterial("RinkHole", kHole);
             stand = kit.FlatMaterial("RinkStand", kStand);
             threat = kit.FlatMaterial("RinkThreat", kThreat);
-            return ice && board && trim && coin && cone && puck && hole && stand && threat;
+            vehicle = kit.FlatMaterial("RinkVehicle", kVehicle);
+            return ice && board && trim && coin && cone && puck && hole && stand && threat && vehicle;
         }
     };
 
@@ -131,6 +138,52 @@ namespace RinkShapes
             GameObject* node = parent != nullptr ? Node(name, parent, at, made) : nullptr;
             ok = ok && node != nullptr;
             return node;
+        }
+
+        // A skater of the kit's shape standing on the ice under a contact target of the kind, its
+        // model's animator handed to the enemy behaviour.
+        template<class EnemyType>
+        EnemyType* Opponent(GameObject* parent, const char* name, const Vector3f& at, Game::ContactKind kind)
+        {
+            GameObject* node = Holder(parent, name, at);
+            SkaterSettings shape;
+            shape.behaviours = false;
+            shape.sway = 0.0f;
+            shape.look.skin = "red";
+            GameObject* model = node != nullptr ? MakeSkater(kit, shape, made) : nullptr;
+            EnemyType* enemy = model != nullptr ? AddBehaviour<EnemyType>(kit, *node) : nullptr;
+            if (enemy == nullptr || !AddTrigger(*node, Vector3f(0.0f, 0.8f, 0.0f), Vector3f(0.6f, 1.6f, 0.6f)))
+            {
+                ok = false;
+                return nullptr;
+            }
+            // The model goes with its piece, not as a root of its own.
+            made.pop_back();
+            TransformOf(model)->SetParent(TransformOf(node), kWorldPositionStays);
+            TransformOf(model)->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+            node->SetLayer(kContactTargetLayer);
+            enemy->kind = static_cast<int32_t>(kind);
+            enemy->animator = Wrap<OrvixEngine::Animator>(model->FindComponentExact(Animator::kClassID));
+            ok = ok && enemy->animator != nullptr;
+            return enemy;
+        }
+
+        // A path source whose nodes are the offsets, under the parent.
+        Game::TweenPath* Patrol(GameObject* parent, std::initializer_list<Vector3f> offsets)
+        {
+            GameObject* holder = Holder(parent, "Patrol", Vector3f(0.0f, 0.0f, 0.0f));
+            Game::TweenPath* source = holder != nullptr ? AddBehaviour<Game::TweenPath>(kit, *holder) : nullptr;
+            ok = ok && source != nullptr;
+            if (source == nullptr)
+                return nullptr;
+            source->nodes = Tarmic::Array<OrvixEngine::Transform*>::New(static_cast<uint32_t>(offsets.size()));
+            uint32_t i = 0;
+            for (const Vector3f& offset : offsets)
+            {
+                GameObject* node = Holder(holder, "Node", offset);
+                source->nodes->Data()[i++] = node != nullptr ? Wrap<OrvixEngine::Transform>(TransformOf(node)) : nullptr;
+            }
+            return source;
         }
 
         void Coin(GameObject* parent, float x, float z, float y = 0.5f)
@@ -220,6 +273,19 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
         spinner->rareVariant = Wrap<OrvixEngine::GameObject>(rare);
     }
     add(main + "Hazard", hazard);
+    // An enemy patrolling a loop across the near lanes: meeting it starts a duel.
+    GameObject* enemyPiece = b.Piece<Game::EnemyPiece>("EnemyPiece", 40, 12.0f, 25, true);
+    Game::EnemyController* enemy = enemyPiece != nullptr ? b.Opponent<Game::EnemyController>(enemyPiece, "Enemy", Vector3f(2.0f, 0.0f, -kLaneWidth), Game::ContactKind::Enemy) : nullptr;
+    if (enemy != nullptr)
+        enemy->pathSource = b.Patrol(enemyPiece, { Vector3f(0.0f, 0.0f, 0.0f), Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(-3.0f, 0.0f, 2.0f * kLaneWidth),
+                                                     Vector3f(0.0f, 0.0f, 2.0f * kLaneWidth), Vector3f(0.0f, 0.0f, 0.0f) });
+    add(main + "EnemyPiece", enemyPiece);
+    // A skater waiting beside the ice who crosses it as the character comes near: running into it
+    // knocks the character down.
+    GameObject* skaterPiece = b.Piece<Game::SkaterPiece>("CrossingSkater", 55, 10.0f, 20, true);
+    if (skaterPiece != nullptr)
+        b.Opponent<Game::AnimatedProp>(skaterPiece, "Crosser", Vector3f(2.0f, 0.0f, kIceWidth / 2.0f - 1.0f), Game::ContactKind::Obstacle);
+    add(main + "CrossingSkater", skaterPiece);
 
     // Set B and C: along the sides of the ice.
     GameObject* side = b.Piece("SideBoards", 0, 6.0f, 0, false);
@@ -267,6 +333,18 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
         b.Target(threat, "Barrier", Vector3f(0.0f, 0.5f, 0.0f), Vector3f(0.6f, 1.0f, 1.2f), materials.threat, Game::ContactKind::Obstacle);
     b.ok = b.ok && threat != nullptr;
     add(GT::kThreatPath, threat);
+
+    // The resurfacer: a long box trailing the character that crushes it when it stands still.
+    GameObject* vehicle = Node("Vehicle", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
+    GameObject* vehicleBody = vehicle != nullptr ? b.Shape(vehicle, "Body", Vector3f(0.0f, 0.6f, 0.0f), Vector3f(2.4f, 1.2f, 1.6f), materials.vehicle) : nullptr;
+    Game::MovingSoundSource* resurfacer = vehicleBody != nullptr ? AddBehaviour<Game::MovingSoundSource>(kit, *vehicle) : nullptr;
+    b.ok = b.ok && resurfacer != nullptr && AddTrigger(*vehicle, Vector3f(0.0f, 0.6f, 0.0f), Vector3f(2.4f, 1.2f, 1.6f));
+    if (resurfacer != nullptr)
+    {
+        vehicle->SetLayer(RinkShapes::kContactTargetLayer);
+        resurfacer->kind = static_cast<int32_t>(Game::ContactKind::Obstacle);
+    }
+    add(GT::kVehiclePath, vehicle);
 
     // The factory's prefab and the friend marker it hands out.
     // The marker's level piece is its distance label, a pole at the side of the ice.

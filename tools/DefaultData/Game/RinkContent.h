@@ -1,8 +1,9 @@
 // The rink's content: the level layout (rows whose envelopes rise through the difficulty buckets),
 // the main pieces across the buckets (open ice, coin lines and arcs on layer 9, boards across lanes
-// on layer 8, cones and loose pucks and a hole as contact targets on layer 10, a goal), the side
-// pieces of sets B and C (boards and stands), the first play's piece, the threat and the piece
-// factory's prefab with its friend marker. Ice, boards, coins and cones are boxes of the kit.
+// on layer 8, cones and loose pucks and a hole as contact targets on layer 10, a goal, a patrolling
+// enemy and a crossing skater), the side pieces of sets B and C (boards and stands), the first
+// play's piece, the threat, the trailing vehicle and the piece factory's prefab with its friend
+// marker. Ice, boards, coins and cones are boxes of the kit.
 #pragma once
 
 #include <string>

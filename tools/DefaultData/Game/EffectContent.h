@@ -1,0 +1,22 @@
+// The game's particle effects: sparks, a smoke puff, ice spray, a snow flurry, a flickering torch,
+// orbiting sparks, ballistic debris, a rotating ring, a looping fire, a firework whose sparks fall,
+// a spinning trail and a glow burst, each on the particle shaders with the life-cycle and mover
+// components its kind needs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CharacterKit;
+class GameObject;
+
+struct EffectPrefab
+{
+    // The resources path (folder and name) the effect is listed under.
+    std::string path;
+    GameObject* root = nullptr;
+};
+
+// Appends every effect to prefabs; its shader and materials go with the kit's assets. False,
+// logged, when one cannot be made; what was made is in made.
+bool MakeEffectPrefabs(CharacterKit& kit, std::vector<EffectPrefab>& prefabs, std::vector<GameObject*>& made);
