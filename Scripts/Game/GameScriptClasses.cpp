@@ -36,6 +36,7 @@
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
@@ -174,6 +175,7 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, StartupSceneLoader)
     TARMIC_REGISTER_CLASS(kGameImageName, LevelSpawner)
     TARMIC_REGISTER_CLASS(kGameImageName, GameController)
+    TARMIC_REGISTER_CLASS(kGameImageName, RealtimeWait)
     TARMIC_REGISTER_CLASS(kGameImageName, TimedRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, GoalieIntroRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, PlayerRoutine)

@@ -10,6 +10,7 @@
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Scripts/Engine/GameObject.h"

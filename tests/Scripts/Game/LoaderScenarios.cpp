@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Data/BoxedNumber.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Rink/LevelBuilder.h"

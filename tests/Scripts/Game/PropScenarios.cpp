@@ -28,6 +28,7 @@
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Menus/RandomRotator.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"

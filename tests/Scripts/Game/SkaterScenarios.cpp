@@ -39,6 +39,7 @@
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
 #include "Scripts/Game/Play/PlayerController.h"
@@ -370,7 +371,8 @@ namespace GamePlayer
 
             // Halted: nothing, but a vehicle still crushes, with the crash camera when a game controller is current.
             ScriptObject* controllerHost = NewObject("Game", nullptr);
-            controllerHost->AddComponent<Game::GameController>();
+            // Only current, never started: this scene sets none of its references.
+            controllerHost->AddComponent<Game::GameController>()->SetEnabled(false);
             p->Halt();
             contacts->OnTriggerEnter(MakeTarget("HaltedObstacle", Game::ContactKind::Obstacle, Vector3f(90, 0, 0)));
             Check(TakeEvents().empty() && !p->IsKnockedDown(), "a halted character ignores an obstacle");
