@@ -7,16 +7,21 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/YieldInstructions.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Menus/PositionFollower.h"
 
 namespace Game
 {
     namespace
     {
+        // The character kind whose variants lengthen the reward.
+        constexpr int32_t kRewardKind = 10;
+
         bool IsSet(OrvixEngine::Object* reference)
         {
             return reference != nullptr && OrvixEngine::Object::IsNativeObjectAlive(reference);
@@ -128,6 +133,16 @@ namespace Game
     {
         SaveData::Instance()->SetCoins(value);
         WriteNumber(coinsText, value);
+    }
+
+    float GameController::RewardDuration()
+    {
+        float seconds = OrvixEngine::Random::Range(player->minReward, player->maxReward);
+        if (SaveData::Instance()->GetRewardBonusFlag() == 1)
+            seconds += CharacterRecord::RewardBonus;
+        if (CharacterRecord::RewardDuration == nullptr)
+            CharacterRecord::MakeTables();
+        return seconds * player->KindFactor(CharacterRecord::RewardDuration, kRewardKind);
     }
 
     OrvixEngine::Coroutine* GameController::WaitRealtime(float seconds)

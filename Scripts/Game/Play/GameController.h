@@ -60,6 +60,7 @@ namespace Game
         TARMIC_METHOD(IsRunStarted)
         TARMIC_METHOD(IsRunOver)
         TARMIC_METHOD(WaitRealtime)
+        TARMIC_METHOD(RewardDuration)
 
         void Start();
         // The run camera on, the other three off, the enemy camera's follower on.
@@ -75,6 +76,9 @@ namespace Game
         // A wait of that many seconds of unscaled time, started on this behaviour for a routine to
         // yield on.
         OrvixEngine::Coroutine* WaitRealtime(float seconds);
+        // Seconds of reward an encounter grants: a draw from the character's range, the bonus when the
+        // store holds its flag, scaled for a reward character by its variant.
+        float RewardDuration();
         // Logs every scene reference that is not set, by its field name; true when all are.
         bool HasAllReferences();
 

@@ -1,9 +1,10 @@
 // The game controller in the headless player: a scene that leaves a reference unset is named field
 // by field and keeps the controller off; a complete scene comes to rest before the run (time running,
 // the run camera on, the read-outs written, the character halted, the HUD away); the camera switches,
-// the read-outs and the wait on real time while time stands still.
+// the read-outs, the reward's seconds and the wait on real time while time stands still.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -145,6 +146,42 @@ namespace GamePlayer
             }
         }
 
+        // The reward's seconds over many draws: inside the character's range, moved by the store's
+        // bonus flag and scaled for the reward kind by its variant, and spread over the whole range.
+        void RewardCases(Game::GameController* game)
+        {
+            const struct
+            {
+                int32_t bonusFlag, kind, variant;
+                float low, high;
+            } cases[] = {
+                { 0, 0, 0, 5.0f, 8.0f },
+                { 1, 0, 2, 10.0f, 13.0f },
+                { 0, 10, 0, 6.0f, 9.6f },
+                { 0, 10, 1, 6.75f, 10.8f },
+                { 1, 10, 2, 15.0f, 19.5f },
+            };
+            for (const auto& c : cases)
+            {
+                Game::SaveData::Instance()->SetRewardBonusFlag(c.bonusFlag);
+                game->player->SetCharacter(c.variant, c.kind);
+                float least = 1e9f, most = -1e9f;
+                for (int i = 0; i < 300; ++i)
+                {
+                    const float seconds = game->RewardDuration();
+                    least = std::min(least, seconds);
+                    most = std::max(most, seconds);
+                }
+                const float tolerance = 1e-4f;
+                const float quarter = (c.high - c.low) / 4.0f;
+                Check(least >= c.low - tolerance && most <= c.high + tolerance && least < c.low + quarter && most > c.high - quarter,
+                    "flag " + std::to_string(c.bonusFlag) + ", kind " + std::to_string(c.kind) + ", variant " + std::to_string(c.variant) +
+                        ": draws in [" + std::to_string(least) + ", " + std::to_string(most) + "]");
+            }
+            Game::SaveData::Instance()->SetRewardBonusFlag(0);
+            game->player->SetCharacter(0, 0);
+        }
+
         void CompleteSceneCase(Player& player)
         {
             Game::SaveData::Instance()->SetCoins(7);
@@ -174,6 +211,7 @@ namespace GamePlayer
             Check(scene.OnlyCamera(3) && !scene.crashFollower->GetEnabled(), "the crash camera alone, its follower off");
             game->UseRunCamera();
             Check(scene.OnlyCamera(0), "back to the run camera");
+            RewardCases(game);
             scene.Destroy();
         }
 
