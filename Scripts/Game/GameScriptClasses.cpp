@@ -176,6 +176,7 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, LevelSpawner)
     TARMIC_REGISTER_CLASS(kGameImageName, GameController)
     TARMIC_REGISTER_CLASS(kGameImageName, RealtimeWait)
+    TARMIC_REGISTER_CLASS(kGameImageName, FormationRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, TimedRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, GoalieIntroRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, PlayerRoutine)

@@ -152,6 +152,7 @@ namespace GameTexts
     // ---- play ----
     inline constexpr const char* kReviveLine = "The skater is back on the ice";
     inline constexpr const char* kCrashCameraLine = "The crash camera takes over";
+    inline constexpr const char* kNoPrefabPlacerError = "The scene has no prefab placer: the formation is not placed";
     inline constexpr const char* kMissingReferenceError = "GameController: the scene leaves this reference unset, the controller is disabled: ";
     // An enemy's patrol and a crossing skater's arrival.
     inline constexpr const char* kShortPatrolWarning = "The enemy's patrol path has fewer than two nodes; it stays where it is";

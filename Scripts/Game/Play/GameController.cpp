@@ -13,6 +13,7 @@
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
+#include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "Scripts/Game/Menus/PositionFollower.h"
 
 namespace Game
@@ -143,6 +144,38 @@ namespace Game
         if (CharacterRecord::RewardDuration == nullptr)
             CharacterRecord::MakeTables();
         return seconds * player->KindFactor(CharacterRecord::RewardDuration, kRewardKind);
+    }
+
+    void GameController::PlaceFormationRoutine(OrvixEngine::Vector3 centre, bool alongDepth)
+    {
+        FormationRoutine* routine = static_cast<FormationRoutine*>(Tarmic::ObjectNew(FormationRoutine::Class()));
+        routine->centre = centre;
+        routine->alongDepth = alongDepth;
+        TimedRoutine::Run(this, routine);
+    }
+
+    OrvixEngine::Vector3 FormationRoutine::SpawnPoint(int32_t index)
+    {
+        const float offset = -3.0f + 1.5f * static_cast<float>(index);
+        return alongDepth ? OrvixEngine::Vector3{ centre.x, 1.0f, offset } : OrvixEngine::Vector3{ centre.x + offset, 1.0f, centre.z + 2.0f };
+    }
+
+    bool FormationRoutine::MoveNext()
+    {
+        if (placed > 0 && !Waited(kGap))
+            return true;
+        if (placed == kCount)
+            return false;
+        PrefabPlacer* placer = PrefabPlacer::Instance();
+        if (placer == nullptr || !OrvixEngine::Object::IsNativeObjectAlive(placer))
+        {
+            OrvixEngine::Debug::LogError(Tarmic::StringNewUTF8(GameTexts::kNoPrefabPlacerError), nullptr);
+            return false;
+        }
+        placer->Place(placer->RandomPrefab(), SpawnPoint(OrvixEngine::Random::Range(0, 5)));
+        ++placed;
+        Next();
+        return true;
     }
 
     OrvixEngine::Coroutine* GameController::WaitRealtime(float seconds)

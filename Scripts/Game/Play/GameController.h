@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Game/Menus/HintPanel.h"
 #include "Scripts/Game/Play/ControlHud.h"
 #include "Scripts/Game/Play/GameEventHub.h"
@@ -18,6 +19,7 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/SmallComponents.h"
+#include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Rink/EnemyController.h"
 #include "Scripts/UI/Core/Text.h"
 
@@ -61,6 +63,7 @@ namespace Game
         TARMIC_METHOD(IsRunOver)
         TARMIC_METHOD(WaitRealtime)
         TARMIC_METHOD(RewardDuration)
+        TARMIC_METHOD(PlaceFormationRoutine)
 
         void Start();
         // The run camera on, the other three off, the enemy camera's follower on.
@@ -79,12 +82,30 @@ namespace Game
         // Seconds of reward an encounter grants: a draw from the character's range, the bonus when the
         // store holds its flag, scaled for a reward character by its variant.
         float RewardDuration();
+        // Sixteen of the prefab placer's prefabs, one every 0.375 s, at random among five points a
+        // unit above the ice: across the depths -3 to 3 at the centre's x, or along x 2 beyond it.
+        void PlaceFormationRoutine(OrvixEngine::Vector3 centre, bool alongDepth);
         // Logs every scene reference that is not set, by its field name; true when all are.
         bool HasAllReferences();
 
     private:
         // Only the camera given stays on.
         void UseCamera(OrvixEngine::Behaviour* active);
+    };
+
+    struct FormationRoutine : TimedRoutine
+    {
+        TARMIC_CLASS(FormationRoutine, TimedRoutine, "Game", "FormationRoutine", Tarmic::kTypeSealed)
+        TARMIC_FIELD(OrvixEngine::Vector3, centre, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, alongDepth, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, placed, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kOverride)
+
+        static constexpr int32_t kCount = 16;
+        static constexpr float kGap = 6.0f / kCount;
+
+        bool MoveNext();
+        OrvixEngine::Vector3 SpawnPoint(int32_t index);
     };
 
     // A wait on unscaled time: it ends while the time scale is 0.

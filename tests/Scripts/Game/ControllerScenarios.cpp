@@ -1,7 +1,8 @@
 // The game controller in the headless player: a scene that leaves a reference unset is named field
 // by field and keeps the controller off; a complete scene comes to rest before the run (time running,
 // the run camera on, the read-outs written, the character halted, the HUD away); the camera switches,
-// the read-outs, the reward's seconds and the wait on real time while time stands still.
+// the read-outs, the reward's seconds, the formations of prefabs and the wait on real time while
+// time stands still.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -25,6 +27,7 @@
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
+#include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "Scripts/UI/Core/Text.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Scripts/Game/SkaterFixture.h"
@@ -182,6 +185,58 @@ namespace GamePlayer
             game->player->SetCharacter(0, 0);
         }
 
+        // Both formations: sixteen copies, each at least 0.375 s (and less than a frame more) after the
+        // one before, at the five points a unit above the ice.
+        void FormationCases(Player& player, Game::GameController* game)
+        {
+            ScriptObject* placerObject = NewObject("Placer", nullptr);
+            Game::PrefabPlacer* placer = placerObject->AddComponent<Game::PrefabPlacer>();
+            placer->prefabs = Tarmic::Array<ScriptObject*>::New(1);
+            placer->prefabs->Data()[0] = NewObject("Coin", nullptr);
+            const OrvixEngine::Vector3 centre{ 7.0f, 0.0f, 9.0f };
+            for (const bool alongDepth : { true, false })
+            {
+                const std::string name = alongDepth ? "along the depth" : "across";
+                OrvixEngine::Transform* placed = placerObject->GetTransform();
+                const int32_t before = placed->GetChildCount();
+                game->PlaceFormationRoutine(centre, alongDepth);
+                // The first copy may come with the start itself, the others with the frames.
+                std::vector<float> times;
+                const auto note = [&] {
+                    while (static_cast<int32_t>(times.size()) < placed->GetChildCount() - before)
+                        times.push_back(OrvixEngine::Time::get_time());
+                };
+                note();
+                for (int frame = 0; frame < 300; ++frame)
+                {
+                    player.Frame(kFrame);
+                    note();
+                }
+                Check(times.size() == 16, name + ": 16 copies: " + std::to_string(times.size()));
+                for (size_t i = 1; i < times.size(); ++i)
+                {
+                    const float gap = times[i] - times[i - 1];
+                    Check(gap >= 0.375f - 1e-4f && gap < 0.375f + static_cast<float>(kFrame) + 1e-4f, name + ": gap " + std::to_string(gap));
+                }
+                for (int32_t i = before; i < placed->GetChildCount(); ++i)
+                {
+                    const OrvixEngine::Vector3 at = placed->GetChild(i)->GetPosition();
+                    const float offset = alongDepth ? at.z : at.x - centre.x;
+                    const float slot = (offset + 3.0f) / 1.5f;
+                    const bool onPoint = std::fabs(slot - std::round(slot)) < 1e-4f && slot > -0.5f && slot < 4.5f;
+                    Check(onPoint && at.y == 1.0f && (alongDepth ? at.x == centre.x : at.z == centre.z + 2.0f),
+                        name + ": copy at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z) + ")");
+                }
+            }
+            OrvixEngine::Object::DestroyImmediate(placerObject);
+
+            // Without a placer the formation is refused by name and nothing raises.
+            LogCapture log;
+            game->PlaceFormationRoutine(centre, true);
+            player.Frame(kFrame);
+            Check(log.Count(GameTexts::kNoPrefabPlacerError) == 1, "no placer: the formation is refused by name");
+        }
+
         void CompleteSceneCase(Player& player)
         {
             Game::SaveData::Instance()->SetCoins(7);
@@ -212,6 +267,7 @@ namespace GamePlayer
             game->UseRunCamera();
             Check(scene.OnlyCamera(0), "back to the run camera");
             RewardCases(game);
+            FormationCases(player, game);
             scene.Destroy();
         }
 
