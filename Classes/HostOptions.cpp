@@ -32,7 +32,7 @@ namespace
     // The host's options and the engine's command-line keys; anything else is refused. "--help" is
     // "-" followed by the key "-help".
     const KnownKey kKnownKeys[] = {
-        { "bundlePath", true }, { "frames", true }, { "api", true }, { "screenshot", true }, { "headless", false },
+        { "bundlePath", true }, { "frames", true }, { "api", true }, { "screenshot", true }, { "eventFeed", true }, { "headless", false },
         { "help", false }, { "-help", false }, { "h", false },
         { "batchmode", false }, { "automated", false }, { "runUnitTests", false }, { "stackTraceLogType", true },
     };
@@ -183,6 +183,48 @@ bool ReadHostOptions(const std::string& defaultBundlePath, HostOptions& out, std
             return false;
         out.screenshotPath = value;
     }
+    if (ReadOptionValue("eventFeed", value, errorText))
+    {
+        if (!errorText.empty())
+            return false;
+        out.eventFeedPath = value;
+    }
+    return true;
+}
+
+bool ReadClockStartDate(const std::map<std::string, std::string>& settings, int64_t& utcTicks, std::string& errorText)
+{
+    errorText.clear();
+    const auto found = settings.find("ClockStartDate");
+    if (found == settings.end())
+        return false;
+    const std::string& text = found->second;
+    auto digits = [&text](size_t from, size_t count, int& value) {
+        value = 0;
+        for (size_t i = from; i < from + count; ++i)
+        {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0;
+    const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' && digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int monthDays[] = { 31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    if (!shaped || year < 1970 || month < 1 || month > 12 || day < 1 || day > monthDays[month - 1])
+    {
+        errorText = Format("ClockStartDate needs a date YYYY-MM-DD from 1970 on; \"%s\" is not one", text.c_str());
+        return false;
+    }
+    // Days from 0001-01-01 to the date (the proleptic Gregorian calendar DateTime counts in).
+    const int64_t y = year - 1;
+    int64_t days = y * 365 + y / 4 - y / 100 + y / 400;
+    for (int m = 1; m < month; ++m)
+        days += monthDays[m - 1];
+    days += day - 1;
+    utcTicks = days * 86400ll * 10000000ll;
     return true;
 }
 
@@ -201,7 +243,7 @@ std::string GetHostUsage(const std::string& defaultBundlePath)
 {
     return Format(
         "usage: orvix-player [-bundlePath <folder>] [-frames <count>] [-headless] [-api <name>] [-screenshot <file>]\n"
-        "                    [-batchmode] [engine options]\n"
+        "                    [-eventFeed <file>] [-batchmode] [engine options]\n"
         "\n"
         "Runs the player: the engine starts on <folder>/Data and runs one frame on every second\n"
         "refresh of a %d Hz display link (30 frames a second; a script's target frame rate changes it).\n"
@@ -223,6 +265,9 @@ std::string GetHostUsage(const std::string& defaultBundlePath)
         "  -screenshot <file>     capture the frame -frames ends on (without -frames, the first\n"
         "                         one shown) into <file> as PNG; the exit status is 1 when it\n"
         "                         could not be captured or stored\n"
+        "  -eventFeed <file>      play the recorded events of <file> (touches, keys, lifecycle\n"
+        "                         events, one a line, each at its frame) as the run's input; a file\n"
+        "                         that cannot be read or holds a bad line is refused with status 2\n"
         "  -batchmode             batch mode, read by the engine: the null graphics device runs,\n"
         "                         cameras are not rendered and nothing is presented\n"
         "  -automated, -runUnitTests, -stackTraceLogType None|ScriptOnly|Full\n"

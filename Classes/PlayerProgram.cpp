@@ -22,6 +22,7 @@
 #include "Classes/OrvixAppController.h"
 #include "Classes/TerminationWatch.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
+#include "Platform/Host/Headless/HostEventFeed.h"
 #include "Platform/Host/EGL/HostEGL.h"
 #include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostAssert.h"
@@ -34,6 +35,7 @@
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/SDL/SDLHost.h"
 #include "Platform/KitLoader/KitLibrary.h"
+#include "Platform/Tarmic/ClassLibrary/DateTime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Time/TimeManager.h"
@@ -191,10 +193,30 @@ namespace
         return s_FrameClockSeconds;
     }
 
+    // The script layer's clock when the host settings fix its start: the start date, advanced by
+    // the virtual display link's frames, in UTC everywhere.
+    bool s_FixedDate = false;
+    int64_t s_FixedDateStartTicks = 0;
+    double s_FixedDateSeconds = 0.0;
+
+    int64_t FixedDateTicks()
+    {
+        return s_FixedDateStartTicks + int64_t(s_FixedDateSeconds * 10000000.0);
+    }
+
+    int64_t FixedDateOffset(int64_t)
+    {
+        return 0;
+    }
+
+    const Tarmic::DateTimeClock kFixedDateClock = { &FixedDateTicks, &FixedDateOffset };
+
     void BeforeFrame()
     {
         if (s_RendererBeforeFrame != nullptr)
             s_RendererBeforeFrame();
+        if (s_FixedDate)
+            s_FixedDateSeconds += double(DisplayLinkFrameInterval()) / double(VirtualDisplayLink::kDefaultRate);
         TimeManager* time = s_FrameClock ? GetTimeManagerPtr() : nullptr;
         if (time == nullptr)
             return;
@@ -331,6 +353,15 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         std::fputs(GetHostUsage(defaultBundlePath).c_str(), stdout);
         return 0;
     }
+    // The whole feed is read before anything starts: a run that drops a bad line would play other
+    // input than the one recorded.
+    std::vector<HostFeedEvent> feedEvents;
+    if (!options.eventFeedPath.empty() && !LoadHostEventFeed(options.eventFeedPath, feedEvents, errorText))
+    {
+        std::fprintf(stderr, "orvix-player: the event feed cannot be played: %s\n", errorText.c_str());
+        return 2;
+    }
+    HostEventFeedPlayer feed(std::move(feedEvents));
 
     HostRunLoop& runLoop = GetMainRunLoop();
     HostApplication application(runLoop, HostNotificationCenter::Default());
@@ -371,6 +402,8 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     settings.bundlePath = options.bundlePath;
     settings.frameLimit = options.frameLimit;
     settings.screenCapturePath = options.screenshotPath;
+    if (!options.eventFeedPath.empty())
+        settings.eventFeed = &feed;
     settings.captureUnpresentedFrame = &CaptureUnpresentedFrame;
     settings.renderingProbe.hostRenderer = options.renderer;
     // Outside batch mode the engine renders with OpenGL ES into the main display's surface, presented
@@ -445,7 +478,16 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
     }
     s_FrameClock = options.frameLimit > 0 && !options.screenshotPath.empty();
-    if (s_FrameClock || s_RendererBeforeFrame != nullptr)
+    std::string clockError;
+    s_FixedDate = ReadClockStartDate(host.values, s_FixedDateStartTicks, clockError);
+    if (!clockError.empty())
+        std::fprintf(stderr, "orvix-player: HostSettings.txt: %s; the system clock is used\n", clockError.c_str());
+    if (s_FixedDate)
+    {
+        s_FixedDateSeconds = 0.0;
+        Tarmic::SetDateTimeClock(&kFixedDateClock);
+    }
+    if (s_FrameClock || s_FixedDate || s_RendererBeforeFrame != nullptr)
         settings.beforeFrame = &BeforeFrame;
     OrvixAppController controller(settings, engine, application, clock, *window);
 
@@ -477,6 +519,9 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         s_FrameClockManager->SetRealClock(nullptr, nullptr);
     s_FrameClock = false;
     s_FrameClockManager = nullptr;
+    if (s_FixedDate)
+        Tarmic::SetDateTimeClock(nullptr);
+    s_FixedDate = false;
     s_RendererBeforeFrame = nullptr;
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);

@@ -16,6 +16,7 @@
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/Menus/BubbleCaption.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
+#include "Scripts/Game/Menus/HintPanel.h"
 #include "Scripts/Game/Menus/DragRotator.h"
 #include "Scripts/Game/Menus/FadeColour.h"
 #include "Scripts/Game/Menus/MessagePopups.h"
@@ -29,9 +30,14 @@
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/ControlHud.h"
+#include "Scripts/Game/Play/ForceTouchTracker.h"
+#include "Scripts/Game/Play/GameEventHub.h"
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/GameController.h"
+#include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
@@ -108,6 +114,15 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, CharacterOutfit)
     TARMIC_REGISTER_CLASS(kGameImageName, ContactTarget)
     TARMIC_REGISTER_CLASS(kGameImageName, MarkerBehaviour)
+    TARMIC_REGISTER_CLASS(kGameImageName, GameEventHandler)
+    TARMIC_REGISTER_CLASS(kGameImageName, GameEventHub)
+    TARMIC_REGISTER_CLASS(kGameImageName, HintPanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, ForceTouchTracker)
+    TARMIC_REGISTER_CLASS(kGameImageName, ControlHud)
+    TARMIC_REGISTER_CLASS(kGameImageName, BannerShowRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, BannerRetractRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, TweenSequenceProp)
+    TARMIC_REGISTER_CLASS(kGameImageName, TutorialTargets)
     TARMIC_REGISTER_CLASS(kGameImageName, GoalieController)
     TARMIC_REGISTER_CLASS(kGameImageName, EnemyController)
     TARMIC_REGISTER_CLASS(kGameImageName, AnimatedProp)
@@ -156,7 +171,12 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, EmptyEffectScript)
     TARMIC_REGISTER_CLASS(kGameImageName, EmptyEffectComponent)
     TARMIC_REGISTER_CLASS(kGameImageName, SceneLoader)
+    TARMIC_REGISTER_CLASS(kGameImageName, StartupLoadRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, StartupSceneLoader)
+    TARMIC_REGISTER_CLASS(kGameImageName, LevelSpawner)
     TARMIC_REGISTER_CLASS(kGameImageName, GameController)
+    TARMIC_REGISTER_CLASS(kGameImageName, RealtimeWait)
+    TARMIC_REGISTER_CLASS(kGameImageName, FormationRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, TimedRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, GoalieIntroRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, PlayerRoutine)

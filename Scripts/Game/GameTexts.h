@@ -104,6 +104,10 @@ namespace GameTexts
     // Also the key of a row entry's envelope.
     inline constexpr const char* kRowEnvelopeKey = "envelope";
     inline constexpr const char* kRowStartKey = "start";
+    // The object the level spawner makes for each row.
+    inline constexpr const char* kRowObjectName = "Row";
+    // The scene the start-up scene goes on to: the menu and the run.
+    inline constexpr const char* kPlaySceneName = "Rink";
     inline constexpr const char* kRowEndKey = "end";
     inline constexpr const char* kEnvelopePeakKey = "peak";
     inline constexpr const char* kEnvelopeBaseKey = "base";
@@ -148,6 +152,8 @@ namespace GameTexts
     // ---- play ----
     inline constexpr const char* kReviveLine = "The skater is back on the ice";
     inline constexpr const char* kCrashCameraLine = "The crash camera takes over";
+    inline constexpr const char* kNoPrefabPlacerError = "The scene has no prefab placer: the formation is not placed";
+    inline constexpr const char* kMissingReferenceError = "GameController: the scene leaves this reference unset, the controller is disabled: ";
     // An enemy's patrol and a crossing skater's arrival.
     inline constexpr const char* kShortPatrolWarning = "The enemy's patrol path has fewer than two nodes; it stays where it is";
     inline constexpr const char* kArriveMessage = "Arrive";

@@ -125,7 +125,49 @@ namespace
     TEST(HostOptionsTest, TheUsageNamesEveryOptionAndTheDefaultBundle)
     {
         const std::string usage = GetHostUsage("/some/build");
-        for (const char* text : { "-bundlePath <folder>", "-frames <count>", "-api gles3|gles2|metal|none", "-screenshot <file>", "-batchmode", "--help", "/some/build", "60 Hz" })
+        for (const char* text : { "-bundlePath <folder>", "-frames <count>", "-api gles3|gles2|metal|none", "-screenshot <file>", "-eventFeed <file>", "-batchmode", "--help", "/some/build", "60 Hz" })
             EXPECT_NE(usage.find(text), std::string::npos) << text;
+    }
+
+    TEST(HostOptionsTest, TheClockStartDateIsAUTCMidnightFrom1970On)
+    {
+        constexpr int64_t kEpochTicks = 621355968000000000ll;
+        constexpr int64_t kDayTicks = 864000000000ll;
+        struct Case
+        {
+            const char* value;
+            bool ok;
+            int64_t ticks;
+        };
+        const Case cases[] = {
+            { "1970-01-01", true, kEpochTicks },
+            { "2026-01-05", true, kEpochTicks + 20458 * kDayTicks },
+            { "2024-02-29", true, kEpochTicks + 19782 * kDayTicks },
+            { "2000-03-01", true, kEpochTicks + 11017 * kDayTicks },
+            { "2023-02-29", false, 0 },
+            { "1900-02-29", false, 0 },
+            { "1969-12-31", false, 0 },
+            { "2026-13-01", false, 0 },
+            { "2026-00-10", false, 0 },
+            { "2026-1-05", false, 0 },
+            { "2026-01-05 ", false, 0 },
+            { "2026/01/05", false, 0 },
+            { "", false, 0 },
+        };
+        for (const Case& c : cases)
+        {
+            int64_t ticks = -1;
+            std::string error;
+            EXPECT_EQ(ReadClockStartDate({ { "ClockStartDate", c.value } }, ticks, error), c.ok) << c.value;
+            if (c.ok)
+                EXPECT_EQ(ticks, c.ticks) << c.value;
+            else
+                EXPECT_NE(error.find("ClockStartDate needs a date YYYY-MM-DD"), std::string::npos) << c.value << ": " << error;
+        }
+        int64_t untouched = 7;
+        std::string error = "stale";
+        EXPECT_FALSE(ReadClockStartDate({ { "Other", "2026-01-05" } }, untouched, error));
+        EXPECT_TRUE(error.empty());
+        EXPECT_EQ(untouched, 7);
     }
 }

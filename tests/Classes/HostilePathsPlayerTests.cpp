@@ -223,6 +223,51 @@ namespace HostilePathsPlayer
         }
     }
 
+    // A feed is read whole before the engine starts: one that cannot be read, or holds a line that
+    // is not an event, is refused by name; a good one is played (its terminate event ends a run
+    // that has no frame limit).
+    TEST(HostilePathsPlayerTest, AnEventFeedIsPlayedOrRefusedBeforeTheEngineStarts)
+    {
+        TempFolder folder;
+        WriteText(folder.Child("bad.feed"), "# taps\n2 finger down 0 0.5 0.5\n3 finger sideways 0 0.5 0.5\n");
+        WriteText(folder.Child("quit.feed"), "2 finger down 0 0.5 0.5\n3 finger up 0 0.5 0.5\n5 terminate\n");
+        struct Case
+        {
+            std::vector<std::string> arguments;
+            int exitStatus;
+            const char* err;
+        };
+        const Case cases[] = {
+            { { "-batchmode", "-eventFeed" }, 2, "orvix-player: -eventFeed needs a value" },
+            { { "-batchmode", "-eventFeed", folder.Child("missing.feed") }, 2, "orvix-player: the event feed cannot be played: " },
+            { { "-batchmode", "-eventFeed", folder.Child("bad.feed") }, 2, "orvix-player: the event feed cannot be played: line 3: " },
+        };
+        for (const Case& c : cases)
+        {
+            const PlayerProcessResult result = RunPlayer(c.arguments);
+            EXPECT_EQ(result.exitStatus, c.exitStatus) << c.arguments.back() << "\n" << Describe(result);
+            EXPECT_NE(result.err.find(c.err), std::string::npos) << Describe(result);
+            EXPECT_EQ(result.out.find("-> applicationDidFinishLaunching()"), std::string::npos) << Describe(result);
+        }
+        const PlayerProcessResult played = RunPlayer({ "-batchmode", "-eventFeed", folder.Child("quit.feed") });
+        EXPECT_EQ(played.exitStatus, 0) << Describe(played);
+        EXPECT_NE(played.out.find("-> applicationWillTerminate()"), std::string::npos) << Describe(played);
+    }
+
+    // A clock start date that is no date is named, and the run goes on on the system clock.
+    TEST(HostilePathsPlayerTest, AClockStartDateThatIsNoDateIsNamedAndTheRunGoesOn)
+    {
+        TempFolder bundle;
+        LinkDefaultData(bundle, "");
+        WriteText(bundle.Child("HostSettings.txt"), "ClockStartDate = 2026-02-30\n");
+        const PlayerProcessResult result = RunPlayer({ "-batchmode", "-frames", "3", "-bundlePath", bundle.Path() });
+        EXPECT_EQ(result.exitStatus, 0) << Describe(result);
+        EXPECT_NE(result.err.find("orvix-player: HostSettings.txt: ClockStartDate needs a date YYYY-MM-DD from 1970 on; \"2026-02-30\" is not one; "
+                                  "the system clock is used"),
+            std::string::npos)
+            << Describe(result);
+    }
+
     // Waits for the child for at most the bound; -1 when it is still running (it is killed then).
     int WaitBounded(pid_t pid, int seconds)
     {

@@ -1,6 +1,6 @@
 // The scene components the character's contacts and its crush routine reach, with the members they
-// read and call. Their own behaviour belongs to the rink's pieces and the run: the markers, the
-// enemies and the vehicles with the rink, the game controller with the run of the game.
+// read and call: the tutorial markers here, the enemies, the vehicles and the game controller in
+// their own files.
 #pragma once
 
 #include <cstdint>
@@ -20,36 +20,5 @@ namespace Game
     {
         TARMIC_CLASS(MarkerBehaviour, OrvixEngine::TarmicBehaviour, "Game", "MarkerBehaviour")
         TARMIC_FIELD(int32_t, kind, Tarmic::kFieldPublic)
-    };
-
-    // Base of every scene's main object: its wake-up makes it the current one.
-    struct SceneLoader : OrvixEngine::TarmicBehaviour
-    {
-        TARMIC_CLASS(SceneLoader, OrvixEngine::TarmicBehaviour, "Game", "SceneLoader")
-        TARMIC_STATIC_FIELD(SceneLoader*, s_Instance, Tarmic::kFieldPrivate)
-        TARMIC_METHOD(Awake)
-        TARMIC_METHOD(GetInstance)
-
-        void Awake() { s_Instance = this; }
-        static SceneLoader* GetInstance();
-        // The current loader when it is a T, else null.
-        template<class T>
-        static T* Get()
-        {
-            SceneLoader* instance = GetInstance();
-            return instance != nullptr && Tarmic::ClassIsSubclassOf(instance->m_Class, T::Class()) ? static_cast<T*>(instance) : nullptr;
-        }
-    };
-
-    // The play scene's controller, as far as the character reaches it.
-    struct GameController : SceneLoader
-    {
-        TARMIC_CLASS(GameController, SceneLoader, "Game", "GameController")
-        // The character; the crossing skaters watch it.
-        TARMIC_FIELD(PlayerController*, player, Tarmic::kFieldPublic)
-        TARMIC_METHOD(UseCrashCamera)
-
-        // Logs the switch; the cameras themselves come with the run of the game.
-        void UseCrashCamera();
     };
 }

@@ -1,4 +1,5 @@
 // The player's character: its glide, steering, braking, evading, contacts and timed routines.
+#include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/PlayerController.h"
 
 #include <algorithm>

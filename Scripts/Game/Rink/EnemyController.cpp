@@ -1,4 +1,5 @@
 // The enemy's patrol loop and the crossing skater's one crossing.
+#include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Rink/EnemyController.h"
 
 #include <cmath>

@@ -12,6 +12,7 @@
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
@@ -27,6 +28,7 @@
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Menus/RandomRotator.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
@@ -825,14 +827,17 @@ namespace GamePlayer
 
         void CrossingScenario(Player& player)
         {
-            LogCapture log;
+            // The controller only holds the character here: its wake-up (the game's start-up, which
+            // logs what the bundle lacks) comes before the capture, and it never starts a run.
             ScriptObject* gameHost = NewObject("Game");
             gameHost->SetActive(false);
             Game::GameController* game = gameHost->AddComponent<Game::GameController>();
+            game->SetEnabled(false);
             ScriptObject* skater = NewObject("Skater");
             game->player = skater->AddComponent<Game::PlayerController>();
             game->player->SetEnabled(false);
             gameHost->SetActive(true);
+            LogCapture log;
             skater->GetTransform()->SetPosition(Vector3{ 10.0f, 0.0f, 0.0f });
 
             ScriptObject* side = NewObject("Side");

@@ -16,6 +16,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Scripts/Game/Data/SaveData.h"

@@ -39,12 +39,14 @@
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayPeers.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/SkaterFixture.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
@@ -68,51 +70,6 @@ namespace GamePlayer
         }
 
         bool Near(float a, float b, float tolerance = 1e-4f) { return std::fabs(a - b) <= tolerance; }
-
-        ScriptObject* NewObject(const char* name, ScriptObject* parent)
-        {
-            ScriptObject* object = static_cast<ScriptObject*>(Tarmic::ObjectNew(ScriptObject::Class()));
-            object->ConstructNamed(Text(name));
-            if (parent != nullptr)
-                object->GetTransform()->SetParent(parent->GetTransform());
-            return object;
-        }
-
-        struct Skater
-        {
-            ScriptObject* object = nullptr;
-            ScriptObject* body = nullptr;
-            Game::PlayerController* player = nullptr;
-            Game::TriggerEnterRelay* contacts = nullptr;
-            Game::TriggerRelay* walls = nullptr;
-            Game::CharacterOutfit* outfit = nullptr;
-        };
-
-        // The character as the scene holds it; dress, when given, sets up its model before the frame
-        // that runs its start.
-        Skater MakeSkater(Player& player, void (*dress)(Skater&) = nullptr)
-        {
-            Skater skater;
-            skater.object = NewObject("Skater", nullptr);
-            Game::CharacterAnimator* animator = skater.object->AddComponent<Game::CharacterAnimator>();
-            animator->animator = skater.object->AddComponent<OrvixEngine::Animator>();
-            skater.body = NewObject("Body", skater.object);
-            skater.outfit = skater.object->AddComponent<Game::CharacterOutfit>();
-            skater.outfit->rewardEffect = NewObject("RewardEffect", skater.object);
-            skater.outfit->skatingEffect = NewObject("SkatingEffect", skater.object);
-            skater.outfit->smashPrefab = NewObject("Smash", nullptr);
-            skater.contacts = NewObject("Contacts", skater.object)->AddComponent<Game::TriggerEnterRelay>();
-            skater.walls = NewObject("Walls", skater.object)->AddComponent<Game::TriggerRelay>();
-            skater.player = skater.object->AddComponent<Game::PlayerController>();
-            skater.player->animator = animator;
-            skater.player->body = skater.body;
-            skater.player->contactRelay = skater.contacts;
-            skater.player->wallRelay = skater.walls;
-            if (dress != nullptr)
-                dress(skater);
-            player.Frame(kFrame);
-            return skater;
-        }
 
         // A box collider on a layer, as the rink's pieces carry them.
         OrvixEngine::Collider* MakeBox(const char* name, int32_t layer, Vector3f at, Vector3f size = Vector3f(1.0f, 1.0f, 1.0f))
@@ -414,7 +371,8 @@ namespace GamePlayer
 
             // Halted: nothing, but a vehicle still crushes, with the crash camera when a game controller is current.
             ScriptObject* controllerHost = NewObject("Game", nullptr);
-            controllerHost->AddComponent<Game::GameController>();
+            // Only current, never started: this scene sets none of its references.
+            controllerHost->AddComponent<Game::GameController>()->SetEnabled(false);
             p->Halt();
             contacts->OnTriggerEnter(MakeTarget("HaltedObstacle", Game::ContactKind::Obstacle, Vector3f(90, 0, 0)));
             Check(TakeEvents().empty() && !p->IsKnockedDown(), "a halted character ignores an obstacle");
