@@ -172,8 +172,10 @@ namespace OrvixEngine::UI
 
     void Graphic::RebuildForStage(RebuildStage stage)
     {
-        const bool culled = get_canvasRenderer()->get_cull();
-        if (stage != RebuildStage::BeforeRender || culled)
+        // A graphic draws through the canvas renderer beside it: without one there is nothing to
+        // rebuild (and nothing to call through).
+        CanvasRenderer* renderer = get_canvasRenderer();
+        if (!Object::OpImplicit(renderer) || stage != RebuildStage::BeforeRender || renderer->get_cull())
             return;
         if (m_VerticesDirty)
         {
@@ -194,6 +196,8 @@ namespace OrvixEngine::UI
         if (!IsComponentActive(this))
             return;
         CanvasRenderer* renderer = get_canvasRenderer();
+        if (!Object::OpImplicit(renderer))
+            return;
         renderer->set_materialCount(1);
         renderer->SetMaterial(CallMaterialForRendering(this), 0);
         renderer->SetTexture(CallMainTexture(this));
@@ -223,7 +227,8 @@ namespace OrvixEngine::UI
         ListPool<Component*>::Release(modifiers);
         Mesh* mesh = get_sharedWorkMesh();
         builder->WriteToMesh(mesh);
-        get_canvasRenderer()->SetMesh(mesh);
+        if (CanvasRenderer* renderer = get_canvasRenderer(); Object::OpImplicit(renderer))
+            renderer->SetMesh(mesh);
     }
 
     void Graphic::BuildMeshLegacy()
@@ -241,7 +246,8 @@ namespace OrvixEngine::UI
         for (int32_t i = 0; i < modifiers->get_Count(); ++i)
             CallUIVirtual<void, Mesh*>(modifiers->get_Item(i), s_Modify, mesh);
         ListPool<Component*>::Release(modifiers);
-        get_canvasRenderer()->SetMesh(mesh);
+        if (CanvasRenderer* renderer = get_canvasRenderer(); Object::OpImplicit(renderer))
+            renderer->SetMesh(mesh);
     }
 
     void Graphic::OnPopulateMesh(Mesh* mesh)
@@ -305,6 +311,12 @@ namespace OrvixEngine::UI
         if (!Object::OpImplicit(m_Canvas))
             FindCanvas();
         return m_Canvas;
+    }
+
+    int32_t Graphic::get_depth()
+    {
+        CanvasRenderer* renderer = get_canvasRenderer();
+        return Object::OpImplicit(renderer) ? renderer->get_absoluteDepth() : -1;
     }
 
     CanvasRenderer* Graphic::get_canvasRenderer()

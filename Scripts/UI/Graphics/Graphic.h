@@ -173,7 +173,8 @@ namespace OrvixEngine::UI
 
         // ---- plain --------------------------------------------------------------------------
         // -1 while the canvas has not drawn it.
-        int32_t get_depth() { return get_canvasRenderer()->get_absoluteDepth(); }
+        // -1, not drawn, without a canvas renderer.
+        int32_t get_depth();
         RectTransform* get_rectTransform();
         Canvas* get_canvas();
         CanvasRenderer* get_canvasRenderer();

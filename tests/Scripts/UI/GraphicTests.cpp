@@ -184,6 +184,21 @@ namespace UITests
         UI::CanvasRebuildRegistry::UnqueueElement(UI::Graphic::AsElement(image));
     }
 
+    TEST_F(GraphicTest, AGraphicWithoutACanvasRendererRebuildsNothingAndIsNotDrawn)
+    {
+        GameObject& canvas = MakeCanvas();
+        GameObject* bare = CreateGameObject("bare", "RectTransform", nullptr);
+        static_cast<Transform*>(bare->GetTransformPtr())->SetParent(static_cast<Transform*>(canvas.GetTransformPtr()));
+        bare->RefreshActivation();
+        Image* image = AddUI<Image>(*bare);
+        image->set_material(m_Base);
+        ASSERT_FALSE(OrvixEngine::Object::OpImplicit(image->get_canvasRenderer()));
+        // Each canvas update used to call through the missing renderer.
+        RunPass();
+        RunPass();
+        EXPECT_EQ(image->get_depth(), -1);
+    }
+
     TEST_F(GraphicTest, TwoGraphicsRebuiltInOnePassKeepTheirOwnMeshes)
     {
         GameObject& canvas = MakeCanvas();
