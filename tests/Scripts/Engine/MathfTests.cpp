@@ -1,4 +1,4 @@
-// Tests of Mathf: the Parts' cases for tolerance, rounding, angles and the smoothing spring.
+// Tests of Mathf: tolerance, rounding, angles and the smoothing spring.
 #include <gtest/gtest.h>
 
 #include <cmath>
