@@ -36,6 +36,7 @@
 #include "Scripts/UI/Layout/LayoutGroups.h"
 #include "fuzz/Runtime/ScriptAPI/ScriptFuzzStartup.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
+#include "fuzz/Scripts/UI/UIScriptFieldsFuzzing.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "tools/DataWriter/StreamBytes.h"
 
@@ -63,17 +64,7 @@ namespace
     };
     Target s_Targets[kKindCount];
 
-    struct Root
-    {
-        ScriptingObjectPtr instance = nullptr;
-        const TarmicClass* klass = nullptr;
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            TransferScriptFields(transfer, instance, const_cast<TarmicClass*>(klass), nullptr);
-        }
-        static const char* GetTypeString() { return "Script"; }
-    };
+    using UIScriptFieldsFuzzing::Root;
 
     TarmicManager* s_Manager = nullptr;
 
