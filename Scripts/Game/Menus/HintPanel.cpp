@@ -86,7 +86,8 @@ namespace Game
         RectTransform* own = NullChecked(OwnRect());
         RectTransform* parent = Tarmic::ObjectIsInstanceOf(own->GetParent(), RectTransform::Class()) ? static_cast<RectTransform*>(own->GetParent()) : nullptr;
         Vector2 local = Vector2::get_zero();
-        if (OrvixEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, screen, nullptr, local))
+        // Without a rectangle to convert into, the panel stays where it is.
+        if (parent != nullptr && OrvixEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, screen, nullptr, local))
             own->SetAnchoredPosition(local);
     }
 
