@@ -53,7 +53,7 @@ namespace Game
         player->ApplySteeringMode();
         runStarted = true;
         SetFollowerOn(runCamera, true);
-        hud->Show(ControllerFlow::kPanelTime);
+        ShowPanel(hud, true, ControllerFlow::kPanelTime);
         ShowPanel(scorePanel, true, ControllerFlow::kPanelTime);
         ShowPanel(buttonPanel, true, ControllerFlow::kPanelTime);
         ShowPanel(profilePanel, true, ControllerFlow::kPanelTime);
@@ -76,7 +76,7 @@ namespace Game
         data->SubmitDistance(reached);
         newRecord = data->GetBestDistance() != bestBefore;
         ShowPanel(scorePanel, false, ControllerFlow::kPanelTime);
-        hud->Hide(ControllerFlow::kPanelTime);
+        ShowPanel(hud, false, ControllerFlow::kPanelTime);
         ShowPanel(buttonPanel, false, ControllerFlow::kPanelTime);
         ShowPanel(profilePanel, false, ControllerFlow::kPanelTime);
         GameOverRoutine(delay);

@@ -112,9 +112,11 @@ namespace Game
         player->ResetTarget();
         player->Halt();
         SubscribeEvents();
-        for (OrvixEngine::Behaviour* panel : { resultsPanel, rewardPanel, titlePanel, scorePanel })
-            ShowPanel(panel, false, 0.0f);
-        hud->Hide(0.0f);
+        ShowPanel(resultsPanel, false, 0.0f);
+        ShowPanel(rewardPanel, false, 0.0f);
+        ShowPanel(titlePanel, false, 0.0f);
+        ShowPanel(scorePanel, false, 0.0f);
+        ShowPanel(hud, false, 0.0f);
         ShowPanel(buttonPanel, false, 0.0f);
         ShowPanel(profilePanel, false, 0.0f);
         popupOne->SetClosedCallback(System::Action::FromLambda([self] { self->OnPopupOneClosed(); }));
@@ -140,51 +142,31 @@ namespace Game
 
     void GameController::ShowEncounterPanels(bool shown, float time)
     {
-        if (shown)
-            hud->Show(time);
-        else
-            hud->Hide(time);
-        for (OrvixEngine::Behaviour* panel : { buttonPanel, profilePanel, scorePanel, resultsPanel, rewardPanel })
-            ShowPanel(panel, shown, time);
-    }
-
-    void GameController::ShowPanel(OrvixEngine::Behaviour* panel, bool shown, float time)
-    {
-        (void)time;
-        if (IsSet(panel))
-            panel->gameObject()->SetActive(shown);
+        ShowPanel(hud, shown, time);
+        ShowPanel(buttonPanel, shown, time);
+        ShowPanel(profilePanel, shown, time);
+        ShowPanel(scorePanel, shown, time);
+        ShowPanel(resultsPanel, shown, time);
+        ShowPanel(rewardPanel, shown, time);
     }
 
     void GameController::ShowHintBubble(TarmicString* text, float x, float y, float width, float height)
     {
-        (void)text;
-        (void)x;
-        (void)y;
-        (void)width;
-        (void)height;
-        hintBubble->gameObject()->SetActive(true);
+        hintBubble->Show(text, x, y, width, height, ControllerFlow::kBubbleTime);
     }
 
-    void GameController::HideHintBubble(float time)
-    {
-        (void)time;
-        hintBubble->gameObject()->SetActive(false);
-    }
+    void GameController::HideHintBubble(float time) { hintBubble->Hide(time); }
 
-    OrvixEngine::Vector2 GameController::HintBubbleCanvasPosition(OrvixEngine::Vector3 world)
-    {
-        const OrvixEngine::Vector3 screen = runCamera->WorldToScreenPoint(world);
-        return OrvixEngine::Vector2{ screen.x, screen.y };
-    }
+    OrvixEngine::Vector2 GameController::HintBubbleCanvasPosition(OrvixEngine::Vector3 world) { return hintBubble->WorldToLocal(runCamera, world); }
 
-    void GameController::SetHintPanelText(TarmicString* text) { (void)text; }
+    void GameController::SetHintPanelText(TarmicString* text) { hintPanel->SetText(text); }
 
-    void GameController::PointHintPanelAt(OrvixEngine::Vector3 world) { (void)world; }
+    void GameController::PointHintPanelAt(OrvixEngine::Vector3 world) { hintPanel->PointAt(runCamera, world.x, world.y, world.z); }
 
     void GameController::ShowRecord(int32_t best)
     {
-        (void)best;
         recordPanel->gameObject()->SetActive(true);
+        recordPanel->SetNumber(best);
     }
 
     void GameController::StartDuelLoop()
@@ -202,9 +184,8 @@ namespace Game
 
     void GameController::SpawnRewardCoins(int32_t count, OrvixEngine::Vector3 from)
     {
-        (void)from;
-        for (int32_t i = 0; i < count; ++i)
-            OnRewardCoinArrived();
+        GameController* self = this;
+        rewardPanel->Spawn(count, from.x, from.y, System::Action::FromLambda([self] { self->OnRewardCoinArrived(); }));
     }
 
     void GameController::ShowTimedMessage(TarmicString* text, float seconds)

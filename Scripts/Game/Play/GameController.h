@@ -14,12 +14,16 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "Scripts/Game/Menus/CoinRewards.h"
+#include "Scripts/Game/Menus/HintBubble.h"
 #include "Scripts/Game/Menus/HintPanel.h"
+#include "Scripts/Game/Menus/HudPanels.h"
 #include "Scripts/Game/Menus/MainMenu.h"
 #include "Scripts/Game/Menus/MessagePopups.h"
 #include "Scripts/Game/Menus/OptionsPanel.h"
 #include "Scripts/Game/Menus/PlayScreen.h"
 #include "Scripts/Game/Menus/PopupBase.h"
+#include "Scripts/Game/Menus/SceneHelpers.h"
 #include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Play/ControlHud.h"
 #include "Scripts/Game/Play/GameEventHub.h"
@@ -47,13 +51,13 @@ namespace Game
         TARMIC_FIELD(OrvixEngine::Behaviour*, crashCamera, Tarmic::kFieldPublic)
         // The character; the crossing skaters watch it.
         TARMIC_FIELD(PlayerController*, player, Tarmic::kFieldPublic)
-        TARMIC_FIELD(OrvixEngine::Behaviour*, titleSlide, Tarmic::kFieldPublic)
+        TARMIC_FIELD(SlidePanel*, titleSlide, Tarmic::kFieldPublic)
         TARMIC_FIELD(ControlHud*, hud, Tarmic::kFieldPublic)
-        TARMIC_FIELD(OrvixEngine::Behaviour*, resultsPanel, Tarmic::kFieldPublic)
-        TARMIC_FIELD(OrvixEngine::Behaviour*, rewardPanel, Tarmic::kFieldPublic)
-        TARMIC_FIELD(OrvixEngine::Behaviour*, profilePanel, Tarmic::kFieldPublic)
-        TARMIC_FIELD(OrvixEngine::Behaviour*, scorePanel, Tarmic::kFieldPublic)
-        TARMIC_FIELD(OrvixEngine::Behaviour*, titlePanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(ResultsPanel*, resultsPanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(FloatingRewardPanel*, rewardPanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(ProfilePanel*, profilePanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(ScorePanel*, scorePanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(TitlePanel*, titlePanel, Tarmic::kFieldPublic)
         TARMIC_FIELD(MainMenu*, mainMenu, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::GameObject*, controlHint, Tarmic::kFieldPublic)
         TARMIC_FIELD(OptionsPanel*, optionsPanel, Tarmic::kFieldPublic)
@@ -61,16 +65,16 @@ namespace Game
         TARMIC_FIELD(PlayScreen*, playScreen, Tarmic::kFieldPublic)
         TARMIC_FIELD(PopupBase*, popupOne, Tarmic::kFieldPublic)
         TARMIC_FIELD(PopupBase*, popupTwo, Tarmic::kFieldPublic)
-        TARMIC_FIELD(OrvixEngine::Behaviour*, togglePanel, Tarmic::kFieldPublic)
-        TARMIC_FIELD(OrvixEngine::Behaviour*, recordPanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(TogglePanel*, togglePanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(PanelLink*, recordPanel, Tarmic::kFieldPublic)
         TARMIC_FIELD(CounterLabel*, rewardCounter, Tarmic::kFieldPublic)
         TARMIC_FIELD(DelayedActivator*, messageLabel, Tarmic::kFieldPublic)
-        TARMIC_FIELD(OrvixEngine::Behaviour*, buttonPanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(ButtonPanel*, buttonPanel, Tarmic::kFieldPublic)
         TARMIC_FIELD(PointsPopup*, pointsPopup, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::UI::Text*, distanceText, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::UI::Text*, coinsText, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::GameObject*, piecesRoot, Tarmic::kFieldPublic)
-        TARMIC_FIELD(OrvixEngine::Behaviour*, hintBubble, Tarmic::kFieldPublic)
+        TARMIC_FIELD(HintBubble*, hintBubble, Tarmic::kFieldPublic)
         TARMIC_FIELD(HintPanel*, hintPanel, Tarmic::kFieldPublic)
         // Width and height of the bubble of the tutorial step.
         TARMIC_FIELD(OrvixEngine::Vector2, stepBubbleSize, Tarmic::kFieldPublic)
@@ -220,7 +224,16 @@ namespace Game
         // The record panel with the best distance.
         void ShowRecord(int32_t best);
         // A heads-up panel in or out over the time.
-        static void ShowPanel(OrvixEngine::Behaviour* panel, bool shown, float time);
+        template<class P>
+        static void ShowPanel(P* panel, bool shown, float time)
+        {
+            if (!IsSet(panel))
+                return;
+            if (shown)
+                panel->Show(time);
+            else
+                panel->Hide(time);
+        }
         // Wires the player's, the level builder's, the swipe's, the play screen's and the menu's
         // events to the handlers above.
         void SubscribeEvents();
@@ -301,6 +314,8 @@ namespace Game
 
         static constexpr float kPanelTime = 1.0f;
         static constexpr float kFlashTime = 0.5f;
+        // The hint bubble's way in.
+        static constexpr float kBubbleTime = 0.1f;
         static constexpr float kOutcomeTime = 3.0f;
         static constexpr int32_t kEncounterCoins = 3;
         // Tween ease codes.
