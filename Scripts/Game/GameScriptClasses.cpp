@@ -20,6 +20,10 @@
 #include "Scripts/Game/Menus/HintBubble.h"
 #include "Scripts/Game/Menus/HintPanel.h"
 #include "Scripts/Game/Menus/HudPanels.h"
+#include "Scripts/Game/Menus/MainMenu.h"
+#include "Scripts/Game/Menus/OptionsPanel.h"
+#include "Scripts/Game/Menus/PlayScreen.h"
+#include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Menus/DragRotator.h"
 #include "Scripts/Game/Menus/FadeColour.h"
 #include "Scripts/Game/Menus/MessagePopups.h"
@@ -198,6 +202,20 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, GameController)
     TARMIC_REGISTER_CLASS(kGameImageName, RealtimeWait)
     TARMIC_REGISTER_CLASS(kGameImageName, FormationRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, ControllerFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, GoalieEncounterFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, ShotResultFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, EnemyEncounterFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, DuelResultFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, TutorialPointerFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, TutorialStepFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, TutorialHintFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, GameOverFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, TimedMessageFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, MainMenu)
+    TARMIC_REGISTER_CLASS(kGameImageName, SwipeInput)
+    TARMIC_REGISTER_CLASS(kGameImageName, PlayScreen)
+    TARMIC_REGISTER_CLASS(kGameImageName, OptionsPanel)
     TARMIC_REGISTER_CLASS(kGameImageName, TimedRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, GoalieIntroRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, PlayerRoutine)
