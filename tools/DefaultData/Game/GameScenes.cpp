@@ -110,7 +110,7 @@ namespace
             camera->SetName(name);
             ::Camera* lens = camera->QueryComponent<::Camera>();
             lens->SetBackgroundColor(ColorRGBAf(0.55f, 0.7f, 0.9f, 1.0f));
-            lens->SetFieldOfView(55.0f);
+            lens->SetFieldOfView(kRunCameraFieldOfView);
             lens->SetEnabled(enabled);
             return camera;
         }
@@ -336,6 +336,9 @@ bool WritePlayScene(const std::string& dataFolder)
     parts.ok = skater != nullptr;
     Game::PlayerController* player = parts.ok ? ScriptBehaviourOf<Game::PlayerController>(*skater) : nullptr;
     parts.ok = parts.ok && player != nullptr;
+    // Turned from its own forward (+z) to the rink's (+x).
+    if (parts.ok)
+        TransformOf(skater)->SetRotation(EulerToQuaternion(Vector3f(0.0f, 90.0f * kDeg2Rad, 0.0f)));
     Game::ControlHud* hud = parts.Behaviour<Game::ControlHud>(skater);
     parts.Behaviour<Game::ForceTouchTracker>(skater);
 
@@ -362,19 +365,23 @@ bool WritePlayScene(const std::string& dataFolder)
 
     // Four cameras: the run's behind the skater, the goalie's and the enemy's ahead of it, the crash's
     // above it with a shaker; each follows the skater.
-    GameObject* runCamera = parts.Camera("RunCamera", Vector3f(-5.0f, 3.2f, 0.0f), Vector3f(3.0f, 0.6f, 0.0f), true);
+    GameObject* runCamera = parts.Camera("RunCamera", Vector3f(kRunCameraPosition[0], kRunCameraPosition[1], kRunCameraPosition[2]),
+        Vector3f(kRunCameraTarget[0], kRunCameraTarget[1], kRunCameraTarget[2]), true);
     GameObject* goalieCamera = parts.Camera("GoalieCamera", Vector3f(-3.0f, 1.8f, 2.0f), Vector3f(4.0f, 0.8f, 0.0f), false);
     GameObject* enemyCamera = parts.Camera("EnemyCamera", Vector3f(-3.0f, 2.0f, -2.5f), Vector3f(4.0f, 0.8f, 0.0f), false);
     GameObject* crashCamera = parts.Camera("CrashCamera", Vector3f(-2.0f, 4.5f, 0.0f), Vector3f(0.5f, 0.0f, 0.0f), false);
     // Each camera follows an anchor on the skater and looks at a point ahead of it.
-    GameObject* look = parts.ok ? Node("CameraLook", skater, Vector3f(3.0f, 0.6f, 0.0f), parts.made) : nullptr;
+    GameObject* look = parts.ok ? Node("CameraLook", skater, Vector3f(0.0f, 0.0f, 0.0f), parts.made) : nullptr;
+    if (look != nullptr)
+        TransformOf(look)->SetPosition(Vector3f(kRunCameraTarget[0], kRunCameraTarget[1], kRunCameraTarget[2]));
     for (GameObject* camera : { runCamera, goalieCamera, enemyCamera, crashCamera })
     {
         Game::PositionFollower* follower = parts.Behaviour<Game::PositionFollower>(camera);
         if (follower == nullptr || look == nullptr)
             break;
         const std::string anchorName = camera->GetName() + std::string("Anchor");
-        GameObject* anchor = Node(anchorName.c_str(), skater, TransformOf(camera)->GetPosition(), parts.made);
+        GameObject* anchor = Node(anchorName.c_str(), skater, Vector3f(0.0f, 0.0f, 0.0f), parts.made);
+        TransformOf(anchor)->SetPosition(TransformOf(camera)->GetPosition());
         follower->target = Wrap<OrvixEngine::Component>(TransformOf(anchor));
         follower->lookTarget = Wrap<OrvixEngine::Transform>(TransformOf(look));
         follower->speed = 8.0f;
@@ -398,8 +405,8 @@ bool WritePlayScene(const std::string& dataFolder)
         Place(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 1.0f), Vector2f(0.0f, -50.0f), Vector2f(400.0f, 80.0f)), "0", 64);
     OrvixEngine::UI::Text* coinsText = parts.Label(canvas, "CoinsText",
         Place(Vector2f(1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(-110.0f, -50.0f), Vector2f(200.0f, 70.0f)), "0", 48, OrvixEngine::TextAnchor::MiddleRight);
-    GameObject* controlHint = parts.Rect("ControlHint", canvas, Place(Vector2f(0.5f, 0.55f), Vector2f(0.5f, 0.55f), Vector2f(0.0f, 0.0f), Vector2f(700.0f, 80.0f)));
-    OrvixEngine::UI::Text* hint = parts.Label(controlHint, "ControlHintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "TAP TO SKATE", 48);
+    GameObject* controlHint = parts.Rect("ControlHint", canvas, Place(Vector2f(0.5f, 0.6f), Vector2f(0.5f, 0.6f), Vector2f(0.0f, 0.0f), Vector2f(700.0f, 80.0f)));
+    OrvixEngine::UI::Text* hint = parts.Label(controlHint, "ControlHintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "TAP TO SKATE", 40);
     Game::HintPanel* leftHint = MakeHint(parts, canvas, "LeftHint", false, "STEP LEFT");
     Game::HintPanel* rightHint = MakeHint(parts, canvas, "RightHint", true, "STEP RIGHT");
 

@@ -11,6 +11,12 @@
 
 #include "tools/DefaultData/DefaultData.h"
 
+// Where the run camera stands and what it looks at before a run (the skater stands at the origin,
+// facing +x), and its vertical field of view in degrees.
+constexpr float kRunCameraPosition[3] = { -5.0f, 3.2f, 0.0f };
+constexpr float kRunCameraTarget[3] = { 3.0f, 0.6f, 0.0f };
+constexpr float kRunCameraFieldOfView = 55.0f;
+
 // The build list of the game's data folder: the start-up scene, then the play scene (its name is
 // the one the start-up loader loads).
 const std::vector<std::string>& GetGameSceneNames();
