@@ -16,7 +16,14 @@
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/Menus/BubbleCaption.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
+#include "Scripts/Game/Menus/CoinRewards.h"
+#include "Scripts/Game/Menus/HintBubble.h"
 #include "Scripts/Game/Menus/HintPanel.h"
+#include "Scripts/Game/Menus/HudPanels.h"
+#include "Scripts/Game/Menus/MainMenu.h"
+#include "Scripts/Game/Menus/OptionsPanel.h"
+#include "Scripts/Game/Menus/PlayScreen.h"
+#include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Menus/DragRotator.h"
 #include "Scripts/Game/Menus/FadeColour.h"
 #include "Scripts/Game/Menus/MessagePopups.h"
@@ -117,6 +124,24 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, GameEventHandler)
     TARMIC_REGISTER_CLASS(kGameImageName, GameEventHub)
     TARMIC_REGISTER_CLASS(kGameImageName, HintPanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, HintBobRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, HintBubble)
+    TARMIC_REGISTER_CLASS(kGameImageName, HintShadePanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, TitlePanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, ScorePanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, ResultsPanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, ButtonPanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, ProfilePanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, SlideHideRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, SlidePanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, TogglePanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, PanelLink)
+    TARMIC_REGISTER_CLASS(kGameImageName, FillBar)
+    TARMIC_REGISTER_CLASS(kGameImageName, FloatingRewardPanel)
+    TARMIC_REGISTER_CLASS(kGameImageName, CoinFlightRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, CoinRewardPopup)
+    TARMIC_REGISTER_CLASS(kGameImageName, GiftGrantRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, FirstRunPopup)
     TARMIC_REGISTER_CLASS(kGameImageName, ForceTouchTracker)
     TARMIC_REGISTER_CLASS(kGameImageName, ControlHud)
     TARMIC_REGISTER_CLASS(kGameImageName, BannerShowRoutine)
@@ -177,6 +202,20 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, GameController)
     TARMIC_REGISTER_CLASS(kGameImageName, RealtimeWait)
     TARMIC_REGISTER_CLASS(kGameImageName, FormationRoutine)
+    TARMIC_REGISTER_CLASS(kGameImageName, ControllerFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, GoalieEncounterFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, ShotResultFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, EnemyEncounterFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, DuelResultFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, TutorialPointerFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, TutorialStepFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, TutorialHintFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, GameOverFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, TimedMessageFlow)
+    TARMIC_REGISTER_CLASS(kGameImageName, MainMenu)
+    TARMIC_REGISTER_CLASS(kGameImageName, SwipeInput)
+    TARMIC_REGISTER_CLASS(kGameImageName, PlayScreen)
+    TARMIC_REGISTER_CLASS(kGameImageName, OptionsPanel)
     TARMIC_REGISTER_CLASS(kGameImageName, TimedRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, GoalieIntroRoutine)
     TARMIC_REGISTER_CLASS(kGameImageName, PlayerRoutine)

@@ -157,6 +157,24 @@ namespace GameTexts
     // An enemy's patrol and a crossing skater's arrival.
     inline constexpr const char* kShortPatrolWarning = "The enemy's patrol path has fewer than two nodes; it stays where it is";
     inline constexpr const char* kArriveMessage = "Arrive";
+    inline constexpr const char* kNoPuckError = "The shot's puck is missing or not a game object prefab: ";
+    inline constexpr const char* kNoStepTargetWarning = "The tutorial step finds no target ahead of the skater; play goes on";
+    // The run's localized texts, by key.
+    inline constexpr const char* kLevelSignalKey = "run_level_signal";
+    inline constexpr const char* kRewardGrantedKey = "run_reward_granted";
+    inline constexpr const char* kRewardGrantedPrefix = "~ ";
+    inline constexpr const char* kRewardGrantedSuffix = " ~";
+    // The reward's whole seconds follow this text.
+    inline constexpr const char* kRewardSecondsKey = "run_reward_seconds";
+    inline constexpr const char* kShotMissedKey = "run_shot_missed";
+    // A scored shot's counter: one text for the default skin, one for a custom one.
+    inline constexpr const char* kShotCounterKey = "run_shot_counter";
+    inline constexpr const char* kShotCounterCustomKey = "run_shot_counter_custom";
+    inline constexpr const char* kDuelCounterKey = "run_duel_counter";
+    inline constexpr const char* kEncounterHintKey = "hint_encounter";
+    inline constexpr const char* kTourHintKey = "hint_tour";
+    inline constexpr const char* kStepHintKey = "hint_step";
+    inline constexpr const char* kFirstRunPopupKey = "popup_first_run";
     // The coin popup's number follows this.
     inline constexpr const char* kPointsPrefix = "+";
     // ---- effects ----

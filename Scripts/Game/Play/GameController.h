@@ -8,11 +8,23 @@
 
 #include "Platform/Tarmic/ClassLibrary/Enumerators.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "Scripts/Game/Menus/CoinRewards.h"
+#include "Scripts/Game/Menus/HintBubble.h"
 #include "Scripts/Game/Menus/HintPanel.h"
+#include "Scripts/Game/Menus/HudPanels.h"
+#include "Scripts/Game/Menus/MainMenu.h"
+#include "Scripts/Game/Menus/MessagePopups.h"
+#include "Scripts/Game/Menus/OptionsPanel.h"
+#include "Scripts/Game/Menus/PlayScreen.h"
+#include "Scripts/Game/Menus/PopupBase.h"
+#include "Scripts/Game/Menus/SceneHelpers.h"
+#include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Play/ControlHud.h"
 #include "Scripts/Game/Play/GameEventHub.h"
 #include "Scripts/Game/Play/GoalieController.h"
@@ -39,13 +51,35 @@ namespace Game
         TARMIC_FIELD(OrvixEngine::Behaviour*, crashCamera, Tarmic::kFieldPublic)
         // The character; the crossing skaters watch it.
         TARMIC_FIELD(PlayerController*, player, Tarmic::kFieldPublic)
+        TARMIC_FIELD(SlidePanel*, titleSlide, Tarmic::kFieldPublic)
         TARMIC_FIELD(ControlHud*, hud, Tarmic::kFieldPublic)
+        TARMIC_FIELD(ResultsPanel*, resultsPanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(FloatingRewardPanel*, rewardPanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(ProfilePanel*, profilePanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(ScorePanel*, scorePanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(TitlePanel*, titlePanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(MainMenu*, mainMenu, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::GameObject*, controlHint, Tarmic::kFieldPublic)
+        TARMIC_FIELD(OptionsPanel*, optionsPanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(SwipeInput*, swipeInput, Tarmic::kFieldPublic)
+        TARMIC_FIELD(PlayScreen*, playScreen, Tarmic::kFieldPublic)
+        TARMIC_FIELD(PopupBase*, popupOne, Tarmic::kFieldPublic)
+        TARMIC_FIELD(PopupBase*, popupTwo, Tarmic::kFieldPublic)
+        TARMIC_FIELD(TogglePanel*, togglePanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(PanelLink*, recordPanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(CounterLabel*, rewardCounter, Tarmic::kFieldPublic)
+        TARMIC_FIELD(DelayedActivator*, messageLabel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(ButtonPanel*, buttonPanel, Tarmic::kFieldPublic)
         TARMIC_FIELD(PointsPopup*, pointsPopup, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::UI::Text*, distanceText, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::UI::Text*, coinsText, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::GameObject*, piecesRoot, Tarmic::kFieldPublic)
+        TARMIC_FIELD(HintBubble*, hintBubble, Tarmic::kFieldPublic)
         TARMIC_FIELD(HintPanel*, hintPanel, Tarmic::kFieldPublic)
+        // Width and height of the bubble of the tutorial step.
+        TARMIC_FIELD(OrvixEngine::Vector2, stepBubbleSize, Tarmic::kFieldPublic)
+        // Where the bubble of the encounter hint stands, and its size.
+        TARMIC_FIELD(OrvixEngine::Rect, hintBubbleRect, Tarmic::kFieldPublic)
         TARMIC_FIELD(float, runTime, Tarmic::kFieldPrivate)
         TARMIC_FIELD(bool, runStarted, Tarmic::kFieldPrivate)
         TARMIC_FIELD(bool, runOver, Tarmic::kFieldPrivate)
@@ -53,8 +87,14 @@ namespace Game
         TARMIC_FIELD(GoalieController*, currentGoalie, Tarmic::kFieldPrivate)
         TARMIC_FIELD(EnemyController*, currentEnemy, Tarmic::kFieldPrivate)
         TARMIC_FIELD(bool, newRecord, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(OrvixEngine::AudioSource*, duelLoop, Tarmic::kFieldPrivate)
+        // Coins of the points popup still flying.
+        TARMIC_FIELD(int32_t, coinsInFlight, Tarmic::kFieldPrivate)
         TARMIC_METHOD(Start)
+        TARMIC_METHOD(Update)
         TARMIC_METHOD(UseRunCamera)
+        TARMIC_METHOD(UseGoalieCamera)
+        TARMIC_METHOD(UseEnemyCamera)
         TARMIC_METHOD(UseCrashCamera)
         TARMIC_METHOD(SetDistanceText)
         TARMIC_METHOD(GetCoins)
@@ -63,34 +103,155 @@ namespace Game
         TARMIC_METHOD(IsRunOver)
         TARMIC_METHOD(WaitRealtime)
         TARMIC_METHOD(RewardDuration)
+        TARMIC_METHOD(GoalieEncounterRoutine)
+        TARMIC_METHOD(ShotResultRoutine)
+        TARMIC_METHOD(EnemyEncounterRoutine)
+        TARMIC_METHOD(DuelResultRoutine)
         TARMIC_METHOD(PlaceFormationRoutine)
+        TARMIC_METHOD(TutorialPointerRoutine)
+        TARMIC_METHOD(TutorialStepRoutine)
+        TARMIC_METHOD(TutorialHintRoutine)
+        TARMIC_METHOD(GameOverRoutine)
+        TARMIC_METHOD(BeginRun)
+        TARMIC_METHOD(EndRun)
+        TARMIC_METHOD(OnCoinTouched)
+        TARMIC_METHOD(OnGoalieMet)
+        TARMIC_METHOD(OnEnemyMet)
+        TARMIC_METHOD(OnShotResult)
+        TARMIC_METHOD(OnDuelResult)
+        TARMIC_METHOD(OnLevelBuilderSignal)
+        TARMIC_METHOD(OnLookChanged)
+        TARMIC_METHOD(OnSettingsClosed)
+        TARMIC_METHOD(OnPopupOneClosed)
+        TARMIC_METHOD(OnPopupTwoClosed)
+        TARMIC_METHOD(GrantReward)
+        TARMIC_METHOD(ShrinkPieces)
+        TARMIC_METHOD(RestorePieces)
+        TARMIC_METHOD(StartTutorialHint)
+        TARMIC_METHOD(StartTutorialTour)
+        TARMIC_METHOD(StartTutorialStep)
+        TARMIC_METHOD(ShowPointsPopup)
+        TARMIC_METHOD(OnRewardCoinArrived)
+        TARMIC_METHOD(OpenFirstRunPopup)
+        TARMIC_METHOD(FindTargetAhead)
 
+        // ---- the run's resting state and its flows ----
         void Start();
         // The run camera on, the other three off, the enemy camera's follower on.
         void UseRunCamera();
-        // The crash camera on, the other three off, its follower off.
-        void UseCrashCamera();
         void SetDistanceText(int32_t value);
         int32_t GetDistance() { return distance; }
         int32_t GetCoins();
         void SetCoins(int32_t value);
         bool IsRunStarted() { return runStarted; }
         bool IsRunOver() { return runOver; }
+        float GetRunTime() { return runTime; }
+        bool IsNewRecord() { return newRecord; }
+        GoalieController* GetCurrentGoalie() { return currentGoalie; }
+        EnemyController* GetCurrentEnemy() { return currentEnemy; }
         // A wait of that many seconds of unscaled time, started on this behaviour for a routine to
         // yield on.
         OrvixEngine::Coroutine* WaitRealtime(float seconds);
         // Seconds of reward an encounter grants: a draw from the character's range, the bonus when the
         // store holds its flag, scaled for a reward character by its variant.
         float RewardDuration();
+        void GoalieEncounterRoutine();
+        void ShotResultRoutine(bool scored);
+        void EnemyEncounterRoutine();
+        void DuelResultRoutine(bool won);
         // Sixteen of the prefab placer's prefabs, one every 0.375 s, at random among five points a
         // unit above the ice: across the depths -3 to 3 at the centre's x, or along x 2 beyond it.
         void PlaceFormationRoutine(OrvixEngine::Vector3 centre, bool alongDepth);
+        void TutorialPointerRoutine();
+        void TutorialStepRoutine();
+        void TutorialHintRoutine();
+        void GameOverRoutine(float delay);
         // Logs every scene reference that is not set, by its field name; true when all are.
         bool HasAllReferences();
+        // The persistent popup panel covers the screen in the colour and fades it out.
+        void Flash(OrvixEngine::Color colour, bool hold);
+        // One clip at random from the encounters' list; an empty list plays nothing.
+        void PlayEncounterClip();
+        // The panels that leave for an encounter and come back after it, over the time.
+        void ShowEncounterPanels(bool shown, float time);
+
+        // ---- the menus' side: the handlers of the scene's events ----
+        // The per-frame read-outs and the run's clock.
+        void Update();
+        // The main menu's play handler: the run starts.
+        void BeginRun();
+        // Once per scene: the run is reported and saved, and the game-over routine starts.
+        void EndRun(float delay);
+        void OnCoinTouched(OrvixEngine::GameObject* coin);
+        void OnGoalieMet(GoalieController* goalie);
+        void OnEnemyMet(EnemyController* enemy);
+        void OnShotResult(bool scored);
+        void OnDuelResult(bool won);
+        void OnLevelBuilderSignal();
+        void OnLookChanged();
+        void OnSettingsClosed();
+        void OnPopupOneClosed();
+        void OnPopupTwoClosed();
+        void GrantReward(float duration);
+        // The friend markers' labels below the pieces root vanish (scale 0), respectively come back.
+        void ShrinkPieces();
+        void RestorePieces();
+        void UseGoalieCamera();
+        void UseEnemyCamera();
+        // The crash camera alone, its follower off; it shakes and the screen flashes white.
+        void UseCrashCamera();
+        void StartTutorialHint();
+        void StartTutorialTour();
+        void StartTutorialStep();
+        // n coins fly from the popup; each that lands is saved.
+        void ShowPointsPopup(int32_t count);
+        void OnRewardCoinArrived();
+        // Returns the popup's starting value.
+        int32_t OpenFirstRunPopup();
+        // The first contact target ahead of the character along x.
+        bool FindTargetAhead(OrvixEngine::Vector3& position);
+        // A localized text on the screen for the seconds.
+        void ShowTimedMessage(TarmicString* text, float seconds);
+        void ClearCurrentGoalie() { currentGoalie = nullptr; }
+        void StartDuelLoop();
+        void StopDuelLoop();
+        // The hint bubble and the hint panel of the tutorials.
+        void ShowHintBubble(TarmicString* text, float x, float y, float width, float height);
+        void HideHintBubble(float time);
+        OrvixEngine::Vector2 HintBubbleCanvasPosition(OrvixEngine::Vector3 world);
+        void SetHintPanelText(TarmicString* text);
+        void PointHintPanelAt(OrvixEngine::Vector3 world);
+        // The record panel with the best distance.
+        void ShowRecord(int32_t best);
+        // A heads-up panel in or out over the time.
+        template<class P>
+        static void ShowPanel(P* panel, bool shown, float time)
+        {
+            if (!IsSet(panel))
+                return;
+            if (shown)
+                panel->Show(time);
+            else
+                panel->Hide(time);
+        }
+        // Wires the player's, the level builder's, the swipe's, the play screen's and the menu's
+        // events to the handlers above.
+        void SubscribeEvents();
+
+        // Characters of these kinds collect one, respectively two, coins more per pickup.
+        static constexpr int32_t kCoinKind = 6;
+        static constexpr int32_t kRichCoinKind = 7;
+        static constexpr int32_t kContactTargetLayer = 10;
+        static constexpr float kMessageSeconds = 3.0f;
 
     private:
         // Only the camera given stays on.
         void UseCamera(OrvixEngine::Behaviour* active);
+        void SetPiecesScale(float scale);
+        // The camera's PositionFollower on or off.
+        static void SetFollowerOn(OrvixEngine::Behaviour* camera, bool enabled);
+        // The reward panel's flying coins from the viewport point, one arrival each.
+        void SpawnRewardCoins(int32_t count, OrvixEngine::Vector3 from);
     };
 
     struct FormationRoutine : TimedRoutine
@@ -123,5 +284,136 @@ namespace Game
         TarmicObject* get_Current() { return nullptr; }
         bool MoveNext();
         void Reset() { elapsed = 0.0f; }
+    };
+
+    // The controller's flows: timed steps on scaled time that can also wait on real time, through
+    // a real-time wait started on the controller.
+    struct ControllerFlow : TimedRoutine
+    {
+        TARMIC_CLASS(ControllerFlow, TimedRoutine, "Game", "ControllerFlow", Tarmic::kTypeAbstract)
+        TARMIC_FIELD(GameController*, controller, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(TarmicObject*, pending, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(get_Current, Tarmic::kOverride)
+
+        // The wait a step asked for, once.
+        TarmicObject* get_Current();
+        // The next step comes after that much real time; returns true for MoveNext to hand on.
+        bool NextAfterRealtime(float seconds);
+        template<class F>
+        static F* Make(GameController* controller)
+        {
+            F* flow = static_cast<F*>(Tarmic::ObjectNew(F::Class()));
+            flow->controller = controller;
+            return flow;
+        }
+        template<class F>
+        static void Start(GameController* controller)
+        {
+            TimedRoutine::Run(controller, Make<F>(controller));
+        }
+
+        static constexpr float kPanelTime = 1.0f;
+        static constexpr float kFlashTime = 0.5f;
+        // The hint bubble's way in.
+        static constexpr float kBubbleTime = 0.1f;
+        static constexpr float kOutcomeTime = 3.0f;
+        static constexpr int32_t kEncounterCoins = 3;
+        // Tween ease codes.
+        static constexpr int32_t kOutCubic = 4;
+        static constexpr int32_t kLinear = 21;
+        static OrvixEngine::Color kWhite() { return OrvixEngine::Color{ 1.0f, 1.0f, 1.0f, 1.0f }; }
+
+        // The localized prefix, then the whole seconds of the reward.
+        static TarmicString* RewardText(float seconds);
+        static void SetActive(OrvixEngine::Component* component, bool active);
+        // The outfit's parts and accessory shown again.
+        static void RestoreOutfit(OrvixEngine::Component* character);
+        static void HideAccessory(OrvixEngine::Component* character);
+        // Play resumes: the flags an encounter set are cleared.
+        static void Release(PlayerController* player);
+    };
+
+    struct GoalieEncounterFlow : ControllerFlow
+    {
+        TARMIC_CLASS(GoalieEncounterFlow, ControllerFlow, "Game", "GoalieEncounterFlow", Tarmic::kTypeSealed)
+        TARMIC_METHOD(MoveNext, Tarmic::kOverride)
+        bool MoveNext();
+    };
+
+    struct ShotResultFlow : ControllerFlow
+    {
+        TARMIC_CLASS(ShotResultFlow, ControllerFlow, "Game", "ShotResultFlow", Tarmic::kTypeSealed)
+        TARMIC_FIELD(bool, scored, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(GoalieController*, goalie, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(OrvixEngine::GameObject*, puck, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, reward, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kOverride)
+        bool MoveNext();
+        void Shoot();
+        void ShowResult();
+        void Finish();
+    };
+
+    struct EnemyEncounterFlow : ControllerFlow
+    {
+        TARMIC_CLASS(EnemyEncounterFlow, ControllerFlow, "Game", "EnemyEncounterFlow", Tarmic::kTypeSealed)
+        TARMIC_METHOD(MoveNext, Tarmic::kOverride)
+        bool MoveNext();
+    };
+
+    struct DuelResultFlow : ControllerFlow
+    {
+        TARMIC_CLASS(DuelResultFlow, ControllerFlow, "Game", "DuelResultFlow", Tarmic::kTypeSealed)
+        TARMIC_FIELD(bool, won, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(EnemyController*, enemy, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, reward, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kOverride)
+        bool MoveNext();
+        void Finish();
+    };
+
+    struct TutorialPointerFlow : ControllerFlow
+    {
+        TARMIC_CLASS(TutorialPointerFlow, ControllerFlow, "Game", "TutorialPointerFlow", Tarmic::kTypeSealed)
+        TARMIC_FIELD(int32_t, visited, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Tarmic::Array<TutorialTargets*>*, targets, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kOverride)
+        bool MoveNext();
+    };
+
+    struct TutorialStepFlow : ControllerFlow
+    {
+        TARMIC_CLASS(TutorialStepFlow, ControllerFlow, "Game", "TutorialStepFlow", Tarmic::kTypeSealed)
+        TARMIC_METHOD(MoveNext, Tarmic::kOverride)
+        bool MoveNext();
+    };
+
+    struct TutorialHintFlow : ControllerFlow
+    {
+        TARMIC_CLASS(TutorialHintFlow, ControllerFlow, "Game", "TutorialHintFlow", Tarmic::kTypeSealed)
+        TARMIC_FIELD(float, watchStart, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kOverride)
+
+        static constexpr float kIgnoreInput = 1.1f;
+        static constexpr float kLongest = 3.0f;
+
+        bool MoveNext();
+    };
+
+    struct GameOverFlow : ControllerFlow
+    {
+        TARMIC_CLASS(GameOverFlow, ControllerFlow, "Game", "GameOverFlow", Tarmic::kTypeSealed)
+        TARMIC_FIELD(float, delay, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kOverride)
+        bool MoveNext();
+    };
+
+    // A text of the persistent popup panel for a while.
+    struct TimedMessageFlow : ControllerFlow
+    {
+        TARMIC_CLASS(TimedMessageFlow, ControllerFlow, "Game", "TimedMessageFlow", Tarmic::kTypeSealed)
+        TARMIC_FIELD(float, seconds, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kOverride)
+        bool MoveNext();
     };
 }

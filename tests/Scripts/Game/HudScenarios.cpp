@@ -74,6 +74,15 @@ namespace GamePlayer
             bool RightHintShown() const { return rightHint->gameObject()->GetActiveSelf(); }
         };
 
+        // A hint panel with the pointer it bobs.
+        Game::HintPanel* NewHint(const char* name, ScriptObject* canvas)
+        {
+            ScriptObject* host = NewObject(name, canvas);
+            Game::HintPanel* hint = host->AddComponent<Game::HintPanel>();
+            hint->pointer = NewObject("Pointer", host)->GetTransform();
+            return hint;
+        }
+
         // The HUD as the play scene holds it, after the frame that runs its start. A played-before
         // store (play count 1) makes it no first play.
         Hud MakeHud(Player& player, bool firstPlay)
@@ -89,8 +98,8 @@ namespace GamePlayer
             hud.rightPanel = NewObject("RightPanel", canvas);
             hud.left = hud.leftPanel->AddComponent<Game::GameEventHub>();
             hud.right = hud.rightPanel->AddComponent<Game::GameEventHub>();
-            hud.leftHint = NewObject("LeftHint", canvas)->AddComponent<Game::HintPanel>();
-            hud.rightHint = NewObject("RightHint", canvas)->AddComponent<Game::HintPanel>();
+            hud.leftHint = NewHint("LeftHint", canvas);
+            hud.rightHint = NewHint("RightHint", canvas);
             hud.fade[0] = UIObject("LeftSprite")->AddComponent<OrvixEngine::UI::Image>();
             hud.fade[1] = UIObject("RightSprite")->AddComponent<OrvixEngine::UI::Image>();
             hud.hud = canvas->AddComponent<Game::ControlHud>();

@@ -1,0 +1,267 @@
+// The game controller's menus side: the handlers of the scene's events (a run's start and end,
+// coins, the encounters, the tutorials' starters, the options' callbacks), the camera switches of
+// the encounters and the crash, and the per-frame read-outs.
+#include <cmath>
+#include <string>
+
+#include "Platform/Tarmic/TarmicArray.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Physics.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Audio/SoundBank.h"
+#include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/Data/TutorialFlags.h"
+#include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Localization/Localization.h"
+#include "Scripts/Game/Menus/DistanceLabel.h"
+#include "Scripts/Game/Menus/SceneHelpers.h"
+#include "Scripts/Game/Menus/PositionFollower.h"
+#include "Scripts/Game/Menus/Shaker.h"
+#include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/GameController.h"
+#include "Scripts/Game/Rink/LevelBuilder.h"
+#include "Scripts/Game/Services/AnalyticsManager.h"
+
+namespace Game
+{
+    void GameController::Update()
+    {
+        if (runStarted && !runOver)
+            runTime += OrvixEngine::Time::get_deltaTime();
+        if (IsSet(player))
+            SetDistanceText(player->GetDistanceIndex());
+        if (IsSet(controlHint))
+        {
+            const bool shown = runStarted && SaveData::Instance()->GetControlSetting();
+            if (controlHint->GetActiveSelf() != shown)
+                controlHint->SetActive(shown);
+        }
+        WriteNumber(coinsText, GetCoins());
+    }
+
+    void GameController::BeginRun()
+    {
+        if (runStarted || runOver)
+            return;
+        // The start left the character frozen at its start line; a run lets it move.
+        player->ClearHalted();
+        player->Unfreeze();
+        player->SetPaused(false);
+        player->ApplySteeringMode();
+        runStarted = true;
+        SetFollowerOn(runCamera, true);
+        ShowPanel(hud, true, ControllerFlow::kPanelTime);
+        ShowPanel(scorePanel, true, ControllerFlow::kPanelTime);
+        ShowPanel(buttonPanel, true, ControllerFlow::kPanelTime);
+        ShowPanel(profilePanel, true, ControllerFlow::kPanelTime);
+        AnalyticsManager::LogRunStart(SaveData::Instance()->GetPlayCount());
+    }
+
+    void GameController::EndRun(float delay)
+    {
+        if (runOver)
+            return;
+        runOver = true;
+        SaveData* data = SaveData::Instance();
+        const int32_t reached = player->GetDistanceIndex();
+        AnalyticsManager::LogRunEnd(reached, data->GetPlayCount(), runTime);
+        data->SetPlayCount(data->GetPlayCount() + 1);
+        player->Halt();
+        player->ResetTarget();
+        SetFollowerOn(runCamera, false);
+        const int32_t bestBefore = data->GetBestDistance();
+        data->SubmitDistance(reached);
+        newRecord = data->GetBestDistance() != bestBefore;
+        ShowPanel(scorePanel, false, ControllerFlow::kPanelTime);
+        ShowPanel(hud, false, ControllerFlow::kPanelTime);
+        ShowPanel(buttonPanel, false, ControllerFlow::kPanelTime);
+        ShowPanel(profilePanel, false, ControllerFlow::kPanelTime);
+        GameOverRoutine(delay);
+    }
+
+    void GameController::OnCoinTouched(OrvixEngine::GameObject* coin)
+    {
+        int32_t count = 1;
+        if (Tarmic::Array<float>* thresholds = player->coinSpeedThresholds)
+        {
+            const float speed = player->GetSpeed();
+            for (uint32_t i = 0; i < thresholds->Length(); ++i)
+                if (speed >= thresholds->Data()[i])
+                    count = static_cast<int32_t>(i) + 2;
+        }
+        if (player->GetKind() == kCoinKind)
+            count += 1;
+        else if (player->GetKind() == kRichCoinKind)
+            count += 2;
+        ShowPointsPopup(count);
+        SoundBank* bank = SoundBank::Instance();
+        if (bank->playerClips != nullptr)
+            bank->Play(bank->playerClips->coin, 0.0f);
+        if (IsSet(coin))
+            coin->SetActive(false);
+    }
+
+    void GameController::OnGoalieMet(GoalieController* goalie)
+    {
+        player->Halt();
+        player->SetPaused(true);
+        currentGoalie = goalie;
+        GoalieEncounterRoutine();
+    }
+
+    void GameController::OnEnemyMet(EnemyController* enemy)
+    {
+        player->Halt();
+        player->SetPaused(true);
+        currentEnemy = enemy;
+        if (IsSet(enemy))
+            enemy->StopMoving();
+        EnemyEncounterRoutine();
+    }
+
+    void GameController::OnShotResult(bool scored) { ShotResultRoutine(scored); }
+
+    void GameController::OnDuelResult(bool won) { DuelResultRoutine(won); }
+
+    void GameController::OnLevelBuilderSignal() { ShowTimedMessage(Localized(GameTexts::kLevelSignalKey), kMessageSeconds); }
+
+    void GameController::OnLookChanged()
+    {
+        TarmicString* skin = SaveData::Instance()->GetEnemyPart1();
+        Tarmic::Array<EnemyController*>* enemies = piecesRoot->GetComponentsInChildren<EnemyController>(true);
+        for (uint32_t i = 0; i < enemies->Length(); ++i)
+            if (CharacterOutfit* outfit = enemies->Data()[i]->GetComponentInChildren<CharacterOutfit>())
+                outfit->ApplySkin(skin);
+    }
+
+    void GameController::OnSettingsClosed() { player->ApplySteeringMode(); }
+
+    void GameController::OnPopupOneClosed() { optionsPanel->Refresh(); }
+
+    void GameController::OnPopupTwoClosed() { optionsPanel->Refresh(); }
+
+    void GameController::GrantReward(float duration)
+    {
+        player->StartReward(duration);
+        const std::string text = std::string(GameTexts::kRewardGrantedPrefix) + Tarmic::StringToUTF8(Localized(GameTexts::kRewardGrantedKey)) +
+            GameTexts::kRewardGrantedSuffix;
+        ShowTimedMessage(Tarmic::StringNewUTF8(text.c_str()), kMessageSeconds);
+    }
+
+    void GameController::SetPiecesScale(float scale)
+    {
+        Tarmic::Array<DistanceLabel*>* labels = piecesRoot->GetComponentsInChildren<DistanceLabel>(true);
+        for (uint32_t i = 0; i < labels->Length(); ++i)
+            labels->Data()[i]->transform()->SetLocalScale(OrvixEngine::Vector3{ scale, scale, scale });
+    }
+
+    void GameController::ShrinkPieces() { SetPiecesScale(0.0f); }
+
+    void GameController::RestorePieces() { SetPiecesScale(1.0f); }
+
+    void GameController::UseGoalieCamera()
+    {
+        UseCamera(goalieCamera);
+        SetFollowerOn(enemyCamera, true);
+    }
+
+    void GameController::UseEnemyCamera()
+    {
+        UseCamera(enemyCamera);
+        SetFollowerOn(enemyCamera, false);
+    }
+
+    void GameController::UseCrashCamera()
+    {
+        UseCamera(crashCamera);
+        SetFollowerOn(crashCamera, false);
+        if (Shaker* shaker = crashCamera->GetComponent<Shaker>())
+            shaker->Shake();
+        Flash(ControllerFlow::kWhite(), false);
+        OrvixEngine::Debug::Log(Tarmic::StringNewUTF8(GameTexts::kCrashCameraLine));
+    }
+
+    void GameController::StartTutorialHint()
+    {
+        player->Halt();
+        player->ResetTarget();
+        TutorialHintRoutine();
+    }
+
+    void GameController::StartTutorialTour()
+    {
+        OrvixEngine::Time::set_timeScale(0.0f);
+        TutorialPointerRoutine();
+    }
+
+    void GameController::StartTutorialStep()
+    {
+        OrvixEngine::Time::set_timeScale(0.0f);
+        TutorialStepRoutine();
+    }
+
+    void GameController::ShowPointsPopup(int32_t count)
+    {
+        pointsPopup->SetValue(count);
+        pointsPopup->gameObject()->SetActive(true);
+        coinsInFlight += count;
+        const OrvixEngine::Vector3 from = runCamera->WorldToViewportPoint(pointsPopup->transform()->GetPosition());
+        SpawnRewardCoins(count, from);
+    }
+
+    void GameController::OnRewardCoinArrived()
+    {
+        SetCoins(GetCoins() + 1);
+        coinsInFlight = coinsInFlight > 0 ? coinsInFlight - 1 : 0;
+        pointsPopup->SetValue(coinsInFlight);
+    }
+
+    int32_t GameController::OpenFirstRunPopup()
+    {
+        SoundBank* bank = SoundBank::Instance();
+        if (bank->menuClips != nullptr)
+            bank->Play(bank->menuClips->click, 0.0f);
+        SaveData::Instance()->StampToday();
+        LevelBuilder* builder = LevelBuilder::Instance();
+        const int32_t value = TutorialFlags::Instance()->GetFirstRunFlag() >= 1
+            ? OrvixEngine::Random::Range(builder->GetBonusMin(), builder->GetBonusMax() + 1)
+            : builder->GetFirstTimeBonus();
+        if (CounterLabel* counter = OrvixEngine::CastTo<CounterLabel>(popupOne))
+            counter->ShowAmount(Localized(GameTexts::kFirstRunPopupKey), value);
+        popupOne->gameObject()->SetActive(true);
+        return value;
+    }
+
+    bool GameController::FindTargetAhead(OrvixEngine::Vector3& position)
+    {
+        OrvixEngine::RaycastHit hit{};
+        if (!OrvixEngine::Physics::Raycast(player->transform()->GetPosition(), OrvixEngine::Vector3{ 1.0f, 0.0f, 0.0f }, hit, INFINITY,
+                1 << kContactTargetLayer, OrvixEngine::QueryTriggerInteraction::Collide))
+            return false;
+        OrvixEngine::Collider* collider = hit.get_collider();
+        ContactTarget* target = collider != nullptr ? collider->GetComponent<ContactTarget>() : nullptr;
+        if (target == nullptr)
+            return false;
+        position = target->transform()->GetPosition();
+        return true;
+    }
+
+    void GameController::SubscribeEvents()
+    {
+        GameController* self = this;
+        player->add_onMarker0(System::Action::FromLambda([self] { self->StartTutorialTour(); }));
+        player->add_onMarker1(System::Action::FromLambda([self] { self->StartTutorialStep(); }));
+        player->add_onKnockedDown(KnockedDownEvent::FromLambda([self](float delay) { self->EndRun(delay); }));
+        player->add_onCoin(CoinEvent::FromLambda([self](OrvixEngine::GameObject* coin) { self->OnCoinTouched(coin); }));
+        player->add_onGoalieMet(GoalieMetEvent::FromLambda([self](GoalieController* goalie) { self->OnGoalieMet(goalie); }));
+        player->add_onEnemyMet(EnemyMetEvent::FromLambda([self](EnemyController* enemy) { self->OnEnemyMet(enemy); }));
+        if (CharacterOutfit* outfit = player->GetComponentInChildren<CharacterOutfit>())
+            outfit->add_LookChanged(System::Action::FromLambda([self] { self->OnLookChanged(); }));
+        swipeInput->add_Shot(ShotEvent::FromLambda([self](bool scored) { self->OnShotResult(scored); }));
+        playScreen->add_DuelOver(DuelOverEvent::FromLambda([self](bool won) { self->OnDuelResult(won); }));
+        mainMenu->add_SettingsClosed(System::Action::FromLambda([self] { self->OnSettingsClosed(); }));
+    }
+}
