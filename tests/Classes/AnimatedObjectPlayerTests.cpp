@@ -51,7 +51,7 @@ namespace
         for (int i = 0; i < 2; ++i)
         {
             const std::string shot = AppendPathName(folder.Path(), std::string("frame") + frames[i] + ".png");
-            const PlayerProcessResult result = RunPlayer({ "-headless", "-frames", frames[i], "-screenshot", shot });
+            const PlayerProcessResult result = RunPlayer({ "-bundlePath", ORVIX_DEFAULT_BUNDLE_PATH, "-headless", "-frames", frames[i], "-screenshot", shot });
             ASSERT_EQ(result.exitStatus, 0) << GoldenImage::Describe(result);
             EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << GoldenImage::Describe(result);
             EXPECT_EQ(FindLoggedMessages(result.err), std::vector<std::string>()) << GoldenImage::Describe(result);

@@ -122,7 +122,7 @@ namespace
 
     TEST(PlayerProgramTest, UnderApiMetalItRunsTheFramesOnTheSoftwareMetalDevice)
     {
-        const PlayerProcessResult result = RunPlayer({ "-headless", "-api", "metal", "-frames", "10" });
+        const PlayerProcessResult result = RunPlayer({ "-bundlePath", ORVIX_DEFAULT_BUNDLE_PATH, "-headless", "-api", "metal", "-frames", "10" });
         EXPECT_EQ(result.exitStatus, 0) << Describe(result);
         EXPECT_EQ(CountOf(result.out, "Initializing Metal device caps\n"), 1u) << Describe(result);
         EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << Describe(result);
@@ -216,7 +216,7 @@ namespace
     TEST(PlayerProgramTest, ATerminationSignalShutsThePlayerDownWithTheTerminateEvent)
     {
         // No frame limit: only the signal, sent once graphics are up, ends the run.
-        const PlayerProcessResult result = RunPlayer({ "-batchmode" }, kEngineVersion);
+        const PlayerProcessResult result = RunPlayer({ "-bundlePath", ORVIX_DEFAULT_BUNDLE_PATH, "-batchmode" }, kEngineVersion);
         EXPECT_EQ(result.exitStatus, 0) << Describe(result);
         EXPECT_NE(result.out.find(std::string(kEngineVersion)), std::string::npos) << Describe(result);
         EXPECT_NE(result.out.find("-> applicationWillTerminate()\n"), std::string::npos) << Describe(result);

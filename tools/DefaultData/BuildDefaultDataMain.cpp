@@ -1,4 +1,5 @@
-// orvix-build-data: writes the default data folder a player starts on, or with --first-scene the
+// orvix-build-data: writes the default data folder a player starts on (the game: the start-up scene,
+// then the play scene), or with --demo-levels the demo levels' folder, or with --first-scene the
 // golden images' fixture folder whose level 0 is the first scene alone, with --text-scene the one
 // whose level 0 is the text scene, with --lit-spheres the one whose level 0 is the lit spheres
 // scene, with --lit-scene the one whose level 0 is the lit scene, with --particles the particle
@@ -6,7 +7,7 @@
 // procedural textures sample, with --skater-looks the game's skater in two looks, with
 // --force-touch-demo the force-touch plug-in's demo, or with --render-paths N the rendering paths'
 // scene drawn on path N. Usage:
-//   orvix-build-data [--first-scene | --text-scene | --lit-spheres | --lit-scene | --particles | --gi-sample
+//   orvix-build-data [--demo-levels | --first-scene | --text-scene | --lit-spheres | --lit-scene | --particles | --gi-sample
 //                     | --procedural-sample | --skater-looks | --force-touch-demo | --render-paths N] <output Data folder>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,7 @@
 int main(int argc, char** argv)
 {
     const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    const bool demoLevels = argc == 3 && std::strcmp(argv[1], "--demo-levels") == 0;
     const bool firstScene = argc == 3 && std::strcmp(argv[1], "--first-scene") == 0;
     const bool textScene = argc == 3 && std::strcmp(argv[1], "--text-scene") == 0;
     const bool guiTextures = argc == 3 && std::strcmp(argv[1], "--gui-textures") == 0;
@@ -50,16 +52,19 @@ int main(int argc, char** argv)
     const bool forceTouchDemo = argc == 3 && std::strcmp(argv[1], "--force-touch-demo") == 0;
     const bool renderPaths = argc == 4 && std::strcmp(argv[1], "--render-paths") == 0 && argv[2][0] >= '0' && argv[2][0] <= '3' && argv[2][1] == '\0';
     const char* folder = argv[argc - 1];
-    if ((argc != 2 && !firstScene && !textScene && !guiTextures && !litSpheres && !litScene && !particles && !giSample && !proceduralSample &&
+    if ((argc != 2 && !demoLevels && !firstScene && !textScene && !guiTextures && !litSpheres && !litScene && !particles && !giSample && !proceduralSample &&
             !skaterLooks && !forceTouchDemo && !renderPaths) || folder[0] == '\0' || help)
     {
         std::fprintf(help ? stdout : stderr,
-            "usage: orvix-build-data [--first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --particles | --gi-sample\n"
+            "usage: orvix-build-data [--demo-levels | --first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --particles | --gi-sample\n"
             "                        | --procedural-sample | --skater-looks | --force-touch-demo | --render-paths N] <output Data folder>\n"
-            "Writes mainData (every global manager this build stores), the levels, the built-in resource\n"
-            "file, the game's resources (resources.assets) and an empty Managed folder into the folder,\n"
-            "creating it when missing (the default data also puts its launch picture into the folder that\n"
-            "holds it). With\n"
+            "Writes the game: mainData (every global manager this build stores, and level 0, the start-up\n"
+            "scene: its loader and a title over a view of the rink), level0 (level 1, the play scene), the\n"
+            "built-in resource file, the game's resources (resources.assets) and an empty Managed folder\n"
+            "into the folder, creating it when missing (the game also puts its launch picture into the folder\n"
+            "that holds it). With\n"
+            "--demo-levels the demo levels in place of the game's scenes (level 0 the lit scene with its sine\n"
+            "source, level 1 a second level), with\n"
             "--first-scene level 0 holds only the first scene (the camera and the textured cube),\n"
             "with --text-scene only the text scene (the camera and two text meshes on the built-in font),\n"
             "with --gui-textures only the GUI texture scene (a camera with a GUI layer and four GUI textures),\n"
@@ -88,7 +93,11 @@ int main(int argc, char** argv)
     CreateFileSystem();
 
     bool written = false;
-    if (firstScene)
+    if (demoLevels)
+    {
+        written = WriteDemoDataFolder(folder);
+    }
+    else if (firstScene)
     {
         FirstSceneObjects scene;
         written = MakeFirstScene(scene) && WriteFirstSceneDataFolder(folder, scene);

@@ -83,7 +83,7 @@ namespace
     }
 
     // A default manager as a new project has it.
-    Object* ProduceDefaultManager(int32_t classID, const std::vector<std::string>& extraAssemblies)
+    Object* ProduceDefaultManager(int32_t classID, const std::vector<std::string>& extraAssemblies, const std::vector<std::string>& sceneNames)
     {
         Object* manager = ProduceManagerToStore(classID);
         if (manager == nullptr)
@@ -101,7 +101,7 @@ namespace
             buildSettings.scenes.clear();
             // OpenGL ES 3 first, then 2: the player's rendering probe tries them in this order.
             buildSettings.m_GraphicsAPIs = {BuildSettings::kGraphicsAPIOpenGLES3, BuildSettings::kGraphicsAPIOpenGLES2};
-            for (const std::string& scene : GetDefaultSceneNames())
+            for (const std::string& scene : sceneNames.empty() ? GetDefaultSceneNames() : sceneNames)
                 buildSettings.scenes.push_back(SettingsString(scene.c_str()));
         }
         return manager;
@@ -177,23 +177,6 @@ namespace
         return gameObject;
     }
 
-    // Every level carries its render settings and its lightmap settings, as a new scene has them;
-    // the render settings are returned for the level to set up.
-    RenderSettings* AddRenderSettings(std::vector<Object*>& assets)
-    {
-        RenderSettings* renderSettings = nullptr;
-        for (int32_t classID : { RenderSettings::kClassID, LightmapSettings::kClassID })
-        {
-            if (Object* settings = Object::Produce(classID, 0, kMemBaseObject, kCreateNormal))
-            {
-                settings->Reset();
-                assets.push_back(settings);
-                if (classID == RenderSettings::kClassID)
-                    renderSettings = static_cast<RenderSettings*>(settings);
-            }
-        }
-        return renderSettings;
-    }
 
     LevelObjects MakeLevel(int32_t buildIndex, const std::string& dataFolder, Shader* standard = nullptr)
     {
@@ -286,6 +269,22 @@ namespace
     }
 }
 
+RenderSettings* AddRenderSettings(std::vector<Object*>& assets)
+{
+    RenderSettings* renderSettings = nullptr;
+    for (int32_t classID : { RenderSettings::kClassID, LightmapSettings::kClassID })
+    {
+        if (Object* settings = Object::Produce(classID, 0, kMemBaseObject, kCreateNormal))
+        {
+            settings->Reset();
+            assets.push_back(settings);
+            if (classID == RenderSettings::kClassID)
+                renderSettings = static_cast<RenderSettings*>(settings);
+        }
+    }
+    return renderSettings;
+}
+
 std::vector<int32_t> GetStoredGlobalManagerClasses()
 {
     std::vector<int32_t> classIDs;
@@ -325,7 +324,7 @@ bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& cl
     bool ok = true;
     for (int32_t classID : classIDs)
     {
-        Object* manager = ProduceDefaultManager(classID, content.extraAssemblies);
+        Object* manager = ProduceDefaultManager(classID, content.extraAssemblies, content.sceneNames);
         if (manager != nullptr)
             SetDefaultPathShaders(writer, *manager, pathShaders);
         if (manager == nullptr)
@@ -407,30 +406,32 @@ bool WriteDefaultLevels(const std::string& dataFolder)
         if (!ok)
             return false;
     }
+    return WriteSharedAssetsFiles(dataFolder, sceneCount);
+}
+
+bool WriteSharedAssetsFiles(const std::string& dataFolder, int32_t sceneCount)
+{
     for (int32_t buildIndex = 0; buildIndex < sceneCount; ++buildIndex)
         if (!WriteSharedAssets(dataFolder, buildIndex))
             return false;
     return true;
 }
 
-namespace
+bool CreateDataFolder(const std::string& dataFolder)
 {
-    bool CreateDataFolder(const std::string& dataFolder)
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem == nullptr)
     {
-        FileSystem* fileSystem = GetFileSystem();
-        if (fileSystem == nullptr)
-        {
-            ErrorString("The default data cannot be written before the file system exists");
-            return false;
-        }
-        const std::string managedFolder = AppendPathName(dataFolder, "Managed");
-        if (!fileSystem->CreateDirectories(managedFolder.c_str()))
-        {
-            ErrorString(Format("The folder \"%s\" could not be created: %s", managedFolder.c_str(), fileSystem->GetLastErrorText().c_str()));
-            return false;
-        }
-        return true;
+        ErrorString("The default data cannot be written before the file system exists");
+        return false;
     }
+    const std::string managedFolder = AppendPathName(dataFolder, "Managed");
+    if (!fileSystem->CreateDirectories(managedFolder.c_str()))
+    {
+        ErrorString(Format("The folder \"%s\" could not be created: %s", managedFolder.c_str(), fileSystem->GetLastErrorText().c_str()));
+        return false;
+    }
+    return true;
 }
 
 bool WriteDefaultDataFolder(const std::string& dataFolder, const ResourceListing& listResources)

@@ -54,12 +54,23 @@ struct MainDataContent
     std::function<bool(SerializedFileWriter& writer)> addLevel;
     std::function<void(Object& manager)> adjustManager;
     ResourceListing listResources;
+    // The build settings' scenes, in build-index order; empty for the default scenes.
+    std::vector<std::string> sceneNames;
 };
 bool WriteMainData(const std::string& dataFolder, const std::vector<int32_t>& classIDs, const MainDataContent& content);
 
 // Writes level 1 ("level0") and the shared-assets file of every default scene, each with a
 // PreloadData at path ID 1.
 bool WriteDefaultLevels(const std::string& dataFolder);
+
+// The shared-assets files of build indices 0 to sceneCount - 1, each with its preload list (level
+// 0's with the default lit shader and the shaders found by name).
+bool WriteSharedAssetsFiles(const std::string& dataFolder, int32_t sceneCount);
+// Creates the folder (and its parents) with its "Managed" folder; false, logged, when it cannot.
+bool CreateDataFolder(const std::string& dataFolder);
+// Adds the render settings and the lightmap settings every level carries, as a new scene has them,
+// to assets; the render settings are returned for the level to set up.
+RenderSettings* AddRenderSettings(std::vector<Object*>& assets);
 
 // The whole folder: creates it (and its parents) and "Managed", writes "mainData" with every stored
 // global manager and level 0, the other level files and the built-in resource file. The file system must exist. False, logged, on the

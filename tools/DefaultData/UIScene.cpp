@@ -304,7 +304,7 @@ TarmicBehaviour* AddUIEventTrigger(GameObject& gameObject, UIScriptAssets& scrip
     return AddUIBehaviourNamed(gameObject, "OrvixEngine.UI.Events", "EventTrigger", scripts);
 }
 
-bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* target, const char* method)
+bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* target, const char* method, int32_t mode)
 {
     TarmicObject* instance = InstanceOf(&trigger);
     const TarmicMethod* getTriggers = instance != nullptr ? Tarmic::ClassFindMethodInHierarchy(instance->m_Class, "get_triggers", 0) : nullptr;
@@ -321,8 +321,7 @@ bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* targ
         ErrorString("The event trigger entry cannot be stored: the UI library, the target or the method is missing");
         return false;
     }
-    const int32_t fromEvent = 0;
     return SetScriptField(entry, "eventID", &kind) && SetScriptField(listener, "m_Target", &targetObject) &&
-        SetScriptField(listener, "m_MethodName", &methodName) && SetScriptField(listener, "m_Mode", &fromEvent) && AddToScriptList(records, listener) &&
+        SetScriptField(listener, "m_MethodName", &methodName) && SetScriptField(listener, "m_Mode", &mode) && AddToScriptList(records, listener) &&
         AddToScriptList(list, entry);
 }

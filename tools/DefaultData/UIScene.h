@@ -102,6 +102,10 @@ TarmicBehaviour* AddUIGraphicRaycaster(GameObject& canvas, UIScriptAssets& scrip
 bool AddUIPhysicsRaycasters(GameObject& camera, UIScriptAssets& scripts, int32_t eventMask = -1);
 // An event trigger without entries.
 TarmicBehaviour* AddUIEventTrigger(GameObject& gameObject, UIScriptAssets& scripts);
+// The listener modes of a persistent listener: the event's argument, or none.
+constexpr int32_t kListenerFromEvent = 0;
+constexpr int32_t kListenerNoArgument = 1;
 // Appends to the trigger an entry of the event kind (the UI event kind's number) whose one persistent
-// listener calls the target's method with the event; false, logged, when a part is missing.
-bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* target, const char* method);
+// listener calls the target's method with the event (or, in the no-argument mode, without it);
+// false, logged, when a part is missing.
+bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* target, const char* method, int32_t mode = kListenerFromEvent);

@@ -4,6 +4,7 @@
 #include "tools/DefaultData/Game/WindowContent.h"
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -39,6 +40,7 @@
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/EffectContent.h"
+#include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/TextScene.h"
 
@@ -422,18 +424,32 @@ bool StartGameScriptsForWriting(const std::string& dataFolder)
     return StartScriptsForWriting(dataFolder, { "OrvixEngine.dll", "OrvixEngine.UI.dll", Game::kGameImageName });
 }
 
+namespace
+{
+    // The game's resources beside the levels that write writes, the script runtime running for both.
+    bool WriteWithGameResources(const std::string& dataFolder, const std::function<bool(const ResourceListing& listResources)>& write)
+    {
+        FileSystem* fileSystem = GetFileSystem();
+        if (fileSystem == nullptr || !fileSystem->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()))
+        {
+            ErrorString(Format("The folder \"%s\" could not be created", dataFolder.c_str()));
+            return false;
+        }
+        GameResources resources;
+        bool ok = StartGameScriptsForWriting(dataFolder) && WriteGameResources(dataFolder, resources) &&
+            write([&resources](SerializedFileWriter& writer, Object& manager) { return ListGameResources(resources, writer, manager); });
+        DestroyGameResources(resources);
+        CleanupScriptRuntime();
+        return ok;
+    }
+}
+
 bool WriteGameDataFolder(const std::string& dataFolder)
 {
-    FileSystem* fileSystem = GetFileSystem();
-    if (fileSystem == nullptr || !fileSystem->CreateDirectories(AppendPathName(dataFolder, "Managed").c_str()))
-    {
-        ErrorString(Format("The folder \"%s\" could not be created", dataFolder.c_str()));
-        return false;
-    }
-    GameResources resources;
-    bool ok = StartGameScriptsForWriting(dataFolder) && WriteGameResources(dataFolder, resources) &&
-        WriteDefaultDataFolder(dataFolder, [&resources](SerializedFileWriter& writer, Object& manager) { return ListGameResources(resources, writer, manager); });
-    DestroyGameResources(resources);
-    CleanupScriptRuntime();
-    return ok;
+    return WriteWithGameResources(dataFolder, [&dataFolder](const ResourceListing& listResources) { return WriteGameLevels(dataFolder, listResources); });
+}
+
+bool WriteDemoDataFolder(const std::string& dataFolder)
+{
+    return WriteWithGameResources(dataFolder, [&dataFolder](const ResourceListing& listResources) { return WriteDefaultDataFolder(dataFolder, listResources); });
 }

@@ -62,5 +62,9 @@ void DestroyGameResources(GameResources& resources);
 // image and the game's, as the writer of behaviours of the game's classes needs it.
 bool StartGameScriptsForWriting(const std::string& dataFolder);
 
-// The default data folder with the game's resources beside it.
+// The game's data folder: the start-up scene as level 0, the play scene as level 1, and the game's
+// resources beside them.
 bool WriteGameDataFolder(const std::string& dataFolder);
+// The demo levels' folder: the default data folder (the lit scene and the second level) with the
+// game's resources beside it.
+bool WriteDemoDataFolder(const std::string& dataFolder);

@@ -1,0 +1,464 @@
+#include "tools/DefaultData/Game/GameScenes.h"
+
+#include <vector>
+
+#include "Platform/Tarmic/TarmicArray.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Behaviour/Behaviour.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/EulerAngles.h"
+#include "Runtime/Core/Math/MathConstants.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Text/Font.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Font.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameScriptImage.h"
+#include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Menus/HintPanel.h"
+#include "Scripts/Game/Menus/PositionFollower.h"
+#include "Scripts/Game/Menus/Shaker.h"
+#include "Scripts/Game/Play/ControlHud.h"
+#include "Scripts/Game/Play/ForceTouchTracker.h"
+#include "Scripts/Game/Play/GameController.h"
+#include "Scripts/Game/Play/GameEventHub.h"
+#include "Scripts/Game/Play/PlayPeers.h"
+#include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/SceneLoader.h"
+#include "Scripts/Game/Play/SmallComponents.h"
+#include "Scripts/Game/Rink/PrefabPlacer.h"
+#include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/EventSystem/UIEventHandlers.h"
+#include "Scripts/UI/Graphics/Image.h"
+#include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DefaultData/DefaultData.h"
+#include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/RinkContent.h"
+#include "tools/DefaultData/TextScene.h"
+#include "tools/DefaultData/UIScene.h"
+
+namespace
+{
+    const unsigned char kIce[3] = { 225, 240, 255 };
+    const unsigned char kBoard[3] = { 250, 250, 250 };
+    const unsigned char kTrim[3] = { 40, 80, 200 };
+    const unsigned char kStands[3] = { 70, 80, 110 };
+    const unsigned char kCoin[3] = { 255, 200, 30 };
+    // The ice's half width, as the rink's pieces have it, and how far the backdrop reaches ahead.
+    constexpr float kHalfWidth = 7.0f;
+    constexpr float kBackdropLength = 160.0f;
+
+    // Everything one scene makes, for the writer and then for destruction.
+    struct SceneParts
+    {
+        CharacterKit kit;
+        std::vector<GameObject*> made;
+        std::vector<Object*> settings;
+        UIScriptAssets uiScripts;
+        std::vector<Object*> uiMade;
+        Object* font = nullptr;
+        bool ok = true;
+
+        bool Start()
+        {
+            ok = kit.Make();
+            font = ok ? Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateNormal) : nullptr;
+            ok = ok && font != nullptr && AddRenderSettings(settings) != nullptr;
+            return ok;
+        }
+
+        GameObject* Root(const char* name, const Vector3f& at)
+        {
+            GameObject* node = ok ? Node(name, nullptr, at, made) : nullptr;
+            ok = node != nullptr;
+            return node;
+        }
+
+        GameObject* Shape(GameObject* parent, const char* name, const Vector3f& at, const Vector3f& size, const unsigned char rgb[3])
+        {
+            Orvix::Material* material = ok ? kit.FlatMaterial(name, rgb) : nullptr;
+            GameObject* box = material != nullptr ? Box(kit, name, parent, at, size, material, made) : nullptr;
+            ok = box != nullptr;
+            return box;
+        }
+
+        template<class T>
+        T* Behaviour(GameObject* host)
+        {
+            T* behaviour = ok && host != nullptr ? AddBehaviour<T>(kit, *host) : nullptr;
+            ok = behaviour != nullptr;
+            return behaviour;
+        }
+
+        // A camera looking from the position to the target, enabled or not.
+        GameObject* Camera(const char* name, const Vector3f& position, const Vector3f& target, bool enabled)
+        {
+            GameObject* camera = ok ? MakeSceneCamera(position, target) : nullptr;
+            ok = camera != nullptr;
+            if (!ok)
+                return nullptr;
+            made.push_back(camera);
+            camera->SetName(name);
+            ::Camera* lens = camera->QueryComponent<::Camera>();
+            lens->SetBackgroundColor(ColorRGBAf(0.55f, 0.7f, 0.9f, 1.0f));
+            lens->SetFieldOfView(kRunCameraFieldOfView);
+            lens->SetEnabled(enabled);
+            return camera;
+        }
+
+        void Sun()
+        {
+            GameObject* sun = ok ? CreateGameObject("Sun", "Transform", "Light", nullptr) : nullptr;
+            ok = sun != nullptr;
+            if (!ok)
+                return;
+            made.push_back(sun);
+            Transform* transform = TransformOf(sun);
+            transform->SetPosition(Vector3f(0.0f, 10.0f, 0.0f));
+            transform->SetRotation(EulerToQuaternion(Vector3f(50.0f, 30.0f, 0.0f) * kDeg2Rad));
+            Light* light = static_cast<Light*>(sun->FindComponentExact(Light::kClassID));
+            light->SetType(kLightDirectional);
+            light->SetIntensity(1.0f);
+        }
+
+        // Open ice along +x from behind the start, the boards on both sides and the stands beyond.
+        void Backdrop()
+        {
+            GameObject* rink = Root("RinkBackdrop", Vector3f(0.0f, 0.0f, 0.0f));
+            const float middle = kBackdropLength / 2.0f - 20.0f;
+            Shape(rink, "BackdropIce", Vector3f(middle, -0.12f, 0.0f), Vector3f(kBackdropLength, 0.1f, kHalfWidth * 2.0f), kIce);
+            for (float side : { -1.0f, 1.0f })
+            {
+                Shape(rink, "BackdropBoard", Vector3f(middle, 0.5f, side * (kHalfWidth + 0.15f)), Vector3f(kBackdropLength, 1.0f, 0.3f), kBoard);
+                Shape(rink, "BackdropTrim", Vector3f(middle, 1.05f, side * (kHalfWidth + 0.15f)), Vector3f(kBackdropLength, 0.1f, 0.32f), kTrim);
+                Shape(rink, "BackdropStands", Vector3f(middle, 1.5f, side * (kHalfWidth + 3.0f)), Vector3f(kBackdropLength, 3.0f, 4.0f), kStands);
+            }
+        }
+
+        // A screen-space canvas with its raycaster, and the event system with its input modules.
+        GameObject* Canvas(const char* name)
+        {
+            UICanvasSettings settings;
+            GameObject* canvas = ok ? MakeUICanvas(name, settings) : nullptr;
+            GameObject* events = ok ? CreateGameObject("EventSystem", "Transform", nullptr) : nullptr;
+            ok = canvas != nullptr && events != nullptr && AddUIGraphicRaycaster(*canvas, uiScripts) != nullptr &&
+                AddUIEventSystem(*events, uiScripts) != nullptr && AddUIInputModules(*events, uiScripts);
+            if (canvas != nullptr)
+                made.push_back(canvas);
+            if (events != nullptr)
+                made.push_back(events);
+            return ok ? canvas : nullptr;
+        }
+
+        GameObject* Rect(const char* name, GameObject* parent, const UIRectSettings& settings)
+        {
+            GameObject* rect = ok ? MakeUIRect(name, settings, parent) : nullptr;
+            ok = rect != nullptr;
+            return rect;
+        }
+
+        template<class T>
+        T* Graphic(GameObject* host)
+        {
+            ok = ok && host != nullptr && AddUICanvasRenderer(*host) != nullptr;
+            return Behaviour<T>(host);
+        }
+
+        OrvixEngine::UI::Text* Label(GameObject* parent, const char* name, const UIRectSettings& place, const char* text, int32_t size,
+            OrvixEngine::TextAnchor alignment = OrvixEngine::TextAnchor::MiddleCenter)
+        {
+            OrvixEngine::UI::Text* label = Graphic<OrvixEngine::UI::Text>(Rect(name, parent, place));
+            if (label == nullptr)
+                return nullptr;
+            label->m_Text = Tarmic::StringNewUTF8(text);
+            label->m_FontSettings->m_Font = Wrap<OrvixEngine::Font>(font);
+            label->m_FontSettings->m_FontSize = size;
+            label->m_FontSettings->m_Alignment = alignment;
+            label->m_Color = OrvixEngine::Color::Make(0.08f, 0.12f, 0.35f, 1.0f);
+            return label;
+        }
+
+        bool Write(SerializedFileWriter& writer)
+        {
+            if (!ok || !MapToBuiltinFont(writer, font) || !MapUIDefaultShader(writer, nullptr, uiMade) || !uiScripts.Add(writer))
+                return false;
+            for (Object* asset : kit.assets)
+                if (!writer.AddObject(asset))
+                    return false;
+            for (Object* object : settings)
+                if (!writer.AddObject(object))
+                    return false;
+            std::vector<Object*> objects;
+            for (GameObject* root : made)
+                if (TransformOf(root)->GetParent() == nullptr)
+                    CollectHierarchy(*root, objects);
+            for (Object* object : objects)
+                if (!writer.AddObject(object))
+                    return false;
+            return true;
+        }
+
+        ~SceneParts()
+        {
+            for (GameObject* root : made)
+                if (Object::IDToPointer(root->GetInstanceID()) != nullptr && TransformOf(root)->GetParent() == nullptr)
+                    DestroyObjectImmediately(root);
+            for (Object* asset : kit.assets)
+                DestroySingleObject(asset);
+            for (Object* object : settings)
+                DestroySingleObject(object);
+            for (Object* object : uiScripts.GetScripts())
+                DestroySingleObject(object);
+            for (Object* object : uiMade)
+                DestroySingleObject(object);
+            if (font != nullptr)
+                DestroySingleObject(font);
+        }
+    };
+
+    // The behaviour of the script class on the object, and its script object.
+    TarmicBehaviour* BehaviourOf(GameObject& host, ScriptingClassPtr klass)
+    {
+        for (size_t i = 0; i < host.GetComponentCount(); ++i)
+            if (TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(host.GetComponentPtrAtIndex(i)))
+                if (TarmicObject* instance = static_cast<TarmicObject*>(behaviour->GetInstance()); instance != nullptr && instance->m_Class == klass)
+                    return behaviour;
+        return nullptr;
+    }
+
+    template<class T>
+    T* ScriptBehaviourOf(GameObject& host)
+    {
+        TarmicBehaviour* behaviour = BehaviourOf(host, T::Class());
+        return behaviour != nullptr ? static_cast<T*>(static_cast<TarmicObject*>(behaviour->GetInstance())) : nullptr;
+    }
+
+    UIRectSettings Place(const Vector2f& anchorMin, const Vector2f& anchorMax, const Vector2f& position, const Vector2f& size)
+    {
+        UIRectSettings settings;
+        settings.anchorMin = anchorMin;
+        settings.anchorMax = anchorMax;
+        settings.pivot = Vector2f((anchorMin.x + anchorMax.x) / 2.0f, (anchorMin.y + anchorMax.y) / 2.0f);
+        settings.anchoredPosition = position;
+        settings.sizeDelta = size;
+        return settings;
+    }
+
+    // One on-screen control: a half of the screen's lower part whose image raises its hub's press and
+    // release through an event trigger.
+    Game::GameEventHub* MakeControl(SceneParts& parts, GameObject* canvas, const char* name, bool right, GameObject*& panel)
+    {
+        const float left = right ? 0.5f : 0.0f;
+        panel = parts.Rect(name, canvas, Place(Vector2f(left, 0.0f), Vector2f(left + 0.5f, 0.45f), Vector2f(0.0f, 0.0f), Vector2f(-24.0f, -24.0f)));
+        OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(panel);
+        Game::GameEventHub* hub = parts.Behaviour<Game::GameEventHub>(panel);
+        TarmicBehaviour* trigger = parts.ok ? AddUIEventTrigger(*panel, parts.uiScripts) : nullptr;
+        parts.ok = trigger != nullptr;
+        if (!parts.ok)
+            return nullptr;
+        image->m_Color = OrvixEngine::Color::Make(0.1f, 0.2f, 0.55f, 0.22f);
+        Object* hubObject = BehaviourOf(*panel, Game::GameEventHub::Class());
+        parts.ok = AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerDown), hubObject, "RaisePressed", kListenerNoArgument) &&
+            AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerUp), hubObject, "RaiseReleased", kListenerNoArgument);
+        return parts.ok ? hub : nullptr;
+    }
+
+    Game::HintPanel* MakeHint(SceneParts& parts, GameObject* canvas, const char* name, bool right, const char* text)
+    {
+        const float x = right ? 0.75f : 0.25f;
+        GameObject* panel = parts.Rect(name, canvas, Place(Vector2f(x, 0.25f), Vector2f(x, 0.25f), Vector2f(0.0f, 0.0f), Vector2f(280.0f, 50.0f)));
+        Game::HintPanel* hint = parts.Behaviour<Game::HintPanel>(panel);
+        parts.Label(panel, "HintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), text, 24);
+        if (panel != nullptr)
+            panel->SetActive(false);
+        return hint;
+    }
+}
+
+const std::vector<std::string>& GetGameSceneNames()
+{
+    static const std::vector<std::string> s_Names = { "Assets/Scenes/Startup.scene", std::string("Assets/Scenes/") + GameTexts::kPlaySceneName + ".scene" };
+    return s_Names;
+}
+
+namespace
+{
+    // The start-up scene: its loader, the title, and the rink it stands over.
+    bool MakeStartupScene(SceneParts& parts)
+    {
+        parts.Start();
+        parts.Backdrop();
+        parts.Sun();
+        parts.Camera("Main Camera", Vector3f(-6.0f, 5.0f, -9.0f), Vector3f(6.0f, 0.0f, 0.0f), true);
+        GameObject* loader = parts.Root("StartupLoader", Vector3f(0.0f, 0.0f, 0.0f));
+        parts.Behaviour<Game::StartupSceneLoader>(loader);
+        GameObject* canvas = parts.Canvas("TitleCanvas");
+        parts.Label(canvas, "Title", Place(Vector2f(0.5f, 0.7f), Vector2f(0.5f, 0.7f), Vector2f(0.0f, 0.0f), Vector2f(900.0f, 140.0f)), "RINK RUN", 96);
+        if (!parts.ok)
+            ErrorString("The start-up scene cannot be made");
+        return parts.ok;
+    }
+}
+
+bool WriteGameLevels(const std::string& dataFolder, const ResourceListing& listResources)
+{
+    // The scene's objects live until "mainData" is written.
+    SceneParts startup;
+    MainDataContent content;
+    content.extraAssemblies = { Game::kGameImageName };
+    content.listResources = listResources;
+    content.sceneNames = GetGameSceneNames();
+    content.addLevel = [&startup](SerializedFileWriter& writer) { return startup.Write(writer); };
+    return CreateDataFolder(dataFolder) && MakeStartupScene(startup) && WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content) &&
+        WritePlayScene(dataFolder) && WriteSharedAssetsFiles(dataFolder, static_cast<int32_t>(GetGameSceneNames().size())) &&
+        WriteBuiltinResourcesFile(dataFolder);
+}
+
+bool WritePlayScene(const std::string& dataFolder)
+{
+    SceneParts parts;
+    parts.Start();
+    parts.Backdrop();
+    parts.Sun();
+
+    // The skater at the start line, with the control HUD and the force-touch tracker.
+    SkaterSettings skaterSettings;
+    GameObject* skater = parts.ok ? MakeSkater(parts.kit, skaterSettings, parts.made) : nullptr;
+    parts.ok = skater != nullptr;
+    Game::PlayerController* player = parts.ok ? ScriptBehaviourOf<Game::PlayerController>(*skater) : nullptr;
+    parts.ok = parts.ok && player != nullptr;
+    // Turned from its own forward (+z) to the rink's (+x).
+    if (parts.ok)
+        TransformOf(skater)->SetRotation(EulerToQuaternion(Vector3f(0.0f, 90.0f * kDeg2Rad, 0.0f)));
+    Game::ControlHud* hud = parts.Behaviour<Game::ControlHud>(skater);
+    parts.Behaviour<Game::ForceTouchTracker>(skater);
+
+    // The pieces' root holds the first-run piece with the tutorial's targets and markers.
+    GameObject* piecesRoot = parts.Root("Pieces", Vector3f(0.0f, 0.0f, 0.0f));
+    GameObject* firstRun = parts.Shape(piecesRoot, "FirstRunIce", Vector3f(4.0f, -0.05f, 0.0f), Vector3f(8.0f, 0.1f, kHalfWidth * 2.0f), kIce);
+    for (int i = 0; parts.ok && i < 2; ++i)
+    {
+        GameObject* target = Node(i == 0 ? "TutorialTargetLeft" : "TutorialTargetRight", firstRun, Vector3f(2.0f, 0.5f, i == 0 ? 1.5f : -1.5f), parts.made);
+        parts.Behaviour<Game::TutorialTargets>(target);
+        GameObject* marker = Node(i == 0 ? "TourMarker" : "HintMarker", firstRun, Vector3f(1.0f + 3.0f * static_cast<float>(i), 0.5f, 0.0f), parts.made);
+        Game::MarkerBehaviour* behaviour = parts.Behaviour<Game::MarkerBehaviour>(marker);
+        parts.ok = parts.ok && AddTrigger(*marker, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 1.0f, kHalfWidth * 2.0f));
+        if (behaviour != nullptr)
+        {
+            behaviour->kind = i;
+            marker->SetLayer(11);
+        }
+    }
+
+    // The vehicle trails behind the start.
+    GameObject* vehicle = parts.Root("Vehicle", Vector3f(-8.0f, 0.0f, 0.0f));
+    parts.Shape(vehicle, "VehicleBody", Vector3f(0.0f, 0.6f, 0.0f), Vector3f(2.4f, 1.2f, 1.6f), kTrim);
+
+    // Four cameras: the run's behind the skater, the goalie's and the enemy's ahead of it, the crash's
+    // above it with a shaker; each follows the skater.
+    GameObject* runCamera = parts.Camera("RunCamera", Vector3f(kRunCameraPosition[0], kRunCameraPosition[1], kRunCameraPosition[2]),
+        Vector3f(kRunCameraTarget[0], kRunCameraTarget[1], kRunCameraTarget[2]), true);
+    GameObject* goalieCamera = parts.Camera("GoalieCamera", Vector3f(-3.0f, 1.8f, 2.0f), Vector3f(4.0f, 0.8f, 0.0f), false);
+    GameObject* enemyCamera = parts.Camera("EnemyCamera", Vector3f(-3.0f, 2.0f, -2.5f), Vector3f(4.0f, 0.8f, 0.0f), false);
+    GameObject* crashCamera = parts.Camera("CrashCamera", Vector3f(-2.0f, 4.5f, 0.0f), Vector3f(0.5f, 0.0f, 0.0f), false);
+    // Each camera follows an anchor on the skater and looks at a point ahead of it.
+    GameObject* look = parts.ok ? Node("CameraLook", skater, Vector3f(0.0f, 0.0f, 0.0f), parts.made) : nullptr;
+    if (look != nullptr)
+        TransformOf(look)->SetPosition(Vector3f(kRunCameraTarget[0], kRunCameraTarget[1], kRunCameraTarget[2]));
+    for (GameObject* camera : { runCamera, goalieCamera, enemyCamera, crashCamera })
+    {
+        Game::PositionFollower* follower = parts.Behaviour<Game::PositionFollower>(camera);
+        if (follower == nullptr || look == nullptr)
+            break;
+        const std::string anchorName = camera->GetName() + std::string("Anchor");
+        GameObject* anchor = Node(anchorName.c_str(), skater, Vector3f(0.0f, 0.0f, 0.0f), parts.made);
+        TransformOf(anchor)->SetPosition(TransformOf(camera)->GetPosition());
+        follower->target = Wrap<OrvixEngine::Component>(TransformOf(anchor));
+        follower->lookTarget = Wrap<OrvixEngine::Transform>(TransformOf(look));
+        follower->speed = 8.0f;
+        follower->followFactors = OrvixEngine::Vector3{ 1.0f, 1.0f, 1.0f };
+    }
+    if (Game::Shaker* shaker = parts.Behaviour<Game::Shaker>(crashCamera))
+    {
+        shaker->amplitude = OrvixEngine::Vector3{ 0.3f, 0.3f, 0.0f };
+        shaker->magnitude = 1.0f;
+        shaker->minFactor = 0.2f;
+        shaker->duration = 0.5f;
+    }
+
+    // The HUD: two controls, the read-outs, the control hint and the two hint panels.
+    GameObject* canvas = parts.Canvas("HudCanvas");
+    GameObject* leftPanel = nullptr;
+    GameObject* rightPanel = nullptr;
+    Game::GameEventHub* leftHub = MakeControl(parts, canvas, "LeftControl", false, leftPanel);
+    Game::GameEventHub* rightHub = MakeControl(parts, canvas, "RightControl", true, rightPanel);
+    OrvixEngine::UI::Text* distanceText = parts.Label(canvas, "DistanceText",
+        Place(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 1.0f), Vector2f(0.0f, -50.0f), Vector2f(400.0f, 80.0f)), "0", 64);
+    OrvixEngine::UI::Text* coinsText = parts.Label(canvas, "CoinsText",
+        Place(Vector2f(1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(-110.0f, -50.0f), Vector2f(200.0f, 70.0f)), "0", 48, OrvixEngine::TextAnchor::MiddleRight);
+    GameObject* controlHint = parts.Rect("ControlHint", canvas, Place(Vector2f(0.5f, 0.6f), Vector2f(0.5f, 0.6f), Vector2f(0.0f, 0.0f), Vector2f(700.0f, 80.0f)));
+    OrvixEngine::UI::Text* hint = parts.Label(controlHint, "ControlHintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "TAP TO SKATE", 40);
+    Game::HintPanel* leftHint = MakeHint(parts, canvas, "LeftHint", false, "STEP LEFT");
+    Game::HintPanel* rightHint = MakeHint(parts, canvas, "RightHint", true, "STEP RIGHT");
+
+    // The points popup, the prefab placer with its formation coin, the level spawner.
+    GameObject* popup = parts.ok ? MakePointsPopup(parts.kit, parts.font, parts.made) : nullptr;
+    parts.ok = parts.ok && popup != nullptr;
+    Game::PointsPopup* pointsPopup = parts.ok ? ScriptBehaviourOf<Game::PointsPopup>(*popup) : nullptr;
+    GameObject* placerHost = parts.Root("PrefabPlacer", Vector3f(0.0f, 0.0f, 0.0f));
+    Game::PrefabPlacer* placer = parts.Behaviour<Game::PrefabPlacer>(placerHost);
+    GameObject* coin = parts.Shape(placerHost, "FormationCoin", Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.4f, 0.4f, 0.08f), kCoin);
+    GameObject* spawner = parts.Root("LevelSpawner", Vector3f(0.0f, 0.0f, 0.0f));
+    parts.Behaviour<Game::LevelSpawner>(spawner);
+
+    // The controller with every reference.
+    GameObject* controllerHost = parts.Root("GameController", Vector3f(0.0f, 0.0f, 0.0f));
+    Game::GameController* controller = parts.Behaviour<Game::GameController>(controllerHost);
+    if (parts.ok && (hud == nullptr || pointsPopup == nullptr || placer == nullptr || controller == nullptr || distanceText == nullptr ||
+                        coinsText == nullptr || hint == nullptr || leftHub == nullptr || rightHub == nullptr))
+        parts.ok = false;
+    if (parts.ok)
+    {
+        coin->SetActive(false);
+        placer->prefabs = Tarmic::Array<OrvixEngine::GameObject*>::New(1);
+        placer->prefabs->Data()[0] = Wrap<OrvixEngine::GameObject>(coin);
+        hud->player = player;
+        hud->leftPanel = Wrap<OrvixEngine::GameObject>(leftPanel);
+        hud->rightPanel = Wrap<OrvixEngine::GameObject>(rightPanel);
+        hud->leftHub = leftHub;
+        hud->rightHub = rightHub;
+        hud->leftHint = leftHint;
+        hud->rightHint = rightHint;
+        hud->stepDelayFrames = 2;
+        controller->runCamera = Wrap<OrvixEngine::Camera>(runCamera->QueryComponent<::Camera>());
+        controller->goalieCamera = Wrap<OrvixEngine::Behaviour>(goalieCamera->QueryComponent<::Camera>());
+        controller->enemyCamera = Wrap<OrvixEngine::Behaviour>(enemyCamera->QueryComponent<::Camera>());
+        controller->crashCamera = Wrap<OrvixEngine::Behaviour>(crashCamera->QueryComponent<::Camera>());
+        controller->player = player;
+        controller->hud = hud;
+        controller->controlHint = Wrap<OrvixEngine::GameObject>(controlHint);
+        controller->pointsPopup = pointsPopup;
+        controller->distanceText = distanceText;
+        controller->coinsText = coinsText;
+        controller->piecesRoot = Wrap<OrvixEngine::GameObject>(piecesRoot);
+        controller->hintPanel = leftHint;
+    }
+    bool ok = parts.ok;
+    if (ok)
+    {
+        SerializedFileWriter writer;
+        ok = parts.Write(writer) && writer.WriteToFile(AppendPathName(dataFolder, "level0").c_str());
+    }
+    if (!ok)
+        ErrorString("The play scene cannot be made or written");
+    return ok;
+}

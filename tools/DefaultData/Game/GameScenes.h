@@ -1,0 +1,30 @@
+// The game's two scenes: the start-up scene (its loader, a title over a view of the rink) and the
+// play scene (the controller and every object it refers to: four cameras, the skater at the start
+// line with its control HUD, the HUD canvas with its two controls and read-outs, the points popup,
+// the pieces' root with the first-run piece, the prefab placer, the level spawner, the vehicle and
+// the lights). Both are written with the game's script classes loaded.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/DefaultData/DefaultData.h"
+
+// Where the run camera stands and what it looks at before a run (the skater stands at the origin,
+// facing +x), and its vertical field of view in degrees.
+constexpr float kRunCameraPosition[3] = { -5.0f, 3.2f, 0.0f };
+constexpr float kRunCameraTarget[3] = { 3.0f, 0.6f, 0.0f };
+constexpr float kRunCameraFieldOfView = 55.0f;
+
+// The build list of the game's data folder: the start-up scene, then the play scene (its name is
+// the one the start-up loader loads).
+const std::vector<std::string>& GetGameSceneNames();
+
+// Writes the game's levels into the data folder: "mainData" with every stored global manager
+// (listResources fills the resource manager) and the start-up scene as level 0, "level0" with the
+// play scene, their shared-assets files and the built-in resource file. False, logged, on the first
+// step that fails.
+bool WriteGameLevels(const std::string& dataFolder, const ResourceListing& listResources);
+// Writes the play scene as level 1 ("level0") of the data folder.
+bool WritePlayScene(const std::string& dataFolder);
