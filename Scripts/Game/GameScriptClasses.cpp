@@ -15,6 +15,8 @@
 #include "Scripts/Game/Effects/PrefabPool.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/Menus/BubbleCaption.h"
+#include "Scripts/Game/Menus/CarouselItem.h"
+#include "Scripts/Game/Menus/CharacterCarousel.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Menus/CoinRewards.h"
 #include "Scripts/Game/Menus/HintBubble.h"
@@ -87,6 +89,7 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, CharacterCatalog)
     TARMIC_REGISTER_CLASS(kGameImageName, RandomLineTable)
     TARMIC_REGISTER_CLASS(kGameImageName, CharacterRecord)
+    TARMIC_REGISTER_CLASS(kGameImageName, CharacterTuningTables)
     TARMIC_REGISTER_CLASS(kGameImageName, Localization)
     TARMIC_REGISTER_CLASS(kGameImageName, SocialManager)
     TARMIC_REGISTER_CLASS(kGameImageName, SoundSettings)
@@ -283,4 +286,7 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, LocalizedTextTarget)
     TARMIC_REGISTER_CLASS(kGameImageName, LocalizedText)
     TARMIC_REGISTER_CLASS(kGameImageName, LocalizedTextMesh)
+    // The character carousel and its cards.
+    TARMIC_REGISTER_CLASS(kGameImageName, CarouselItem)
+    TARMIC_REGISTER_CLASS(kGameImageName, CharacterCarousel)
 }

@@ -43,7 +43,14 @@ namespace GameTexts
     inline constexpr const char* kUnlockedSuffix = "_unlocked";
     // Unlocking this character also sets the reward-bonus flag.
     inline constexpr const char* kRewardBonusCharacter = "Captain";
-    inline constexpr const char* kDefaultPriceLabel = "LOCKED";
+    inline constexpr const char* kDefaultLockedLabel = "LOCKED";
+    // The localization keys of variants 0 (and any other value), 1 and 2.
+    inline constexpr const char* kVariantLabelKeys[3] = { "VariantRookie", "VariantPro", "VariantStar" };
+    // The localization keys of kinds 1 to 11, and what a kind's description puts around its text.
+    inline constexpr const char* kKindKeys[11] = { "KindSteady", "KindSprinter", "KindTough", "KindBooster", "KindDodger", "KindCollector",
+        "KindHoarder", "KindBrawler", "KindSniper", "KindLucky", "KindGoalie" };
+    inline constexpr const char* kKindDescriptionPrefix = "(";
+    inline constexpr const char* kKindDescriptionSuffix = ")";
 
     // ---- resources ----
     inline constexpr const char* kCharacterTablePath = "Data/Characters";

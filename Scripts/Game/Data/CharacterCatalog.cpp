@@ -74,11 +74,11 @@ namespace Game
             if (unlocked)
                 record->SetUnlocked(true);
             if (parts[0] != nullptr)
-                record->part1 = parts[0];
+                record->attachment1 = parts[0];
             if (parts[1] != nullptr)
-                record->part2 = parts[1];
+                record->attachment2 = parts[1];
             if (parts[2] != nullptr)
-                record->part3 = parts[2];
+                record->attachment3 = parts[2];
             return record;
         }
     }

@@ -9,6 +9,8 @@ namespace WindowTexts
     inline constexpr const char* kCloneSuffix = "(Clone)";
     inline constexpr const char* kFadeUpdateMessage = "OnFadeUpdate";
     inline constexpr const char* kFadeCompleteMessage = "OnFadeComplete";
+    // The key every menu closes or resumes on.
+    inline constexpr const char* kBackKeyName = "escape";
 
     // The table of a language: the pattern with the language's name as its one argument.
     inline constexpr const char* kStringTablePattern = "Localization/{0}";

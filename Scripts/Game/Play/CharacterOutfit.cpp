@@ -218,9 +218,9 @@ namespace Game
             return;
         CharacterRecordList* records = CharacterCatalog::Instance()->Records();
         for (int32_t i = 0; records != nullptr && i < records->get_Count(); ++i)
-            if (records->get_Item(i)->firstCategory == 0)
+            if (records->get_Item(i)->availability == 0)
             {
-                records->get_Item(i)->ApplyLook();
+                records->get_Item(i)->ApplyToPlayer();
                 return;
             }
     }

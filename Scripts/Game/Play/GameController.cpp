@@ -37,6 +37,8 @@ namespace Game
     {
         // The character kind whose variants lengthen the reward.
         constexpr int32_t kRewardKind = 10;
+        // Seconds the reward-bonus flag adds to the reward.
+        constexpr float kRewardBonus = 5.0f;
 
         void SetCameraEnabled(OrvixEngine::Behaviour* camera, bool enabled)
         {
@@ -291,10 +293,10 @@ namespace Game
     {
         float seconds = OrvixEngine::Random::Range(player->minReward, player->maxReward);
         if (SaveData::Instance()->GetRewardBonusFlag() == 1)
-            seconds += CharacterRecord::RewardBonus;
-        if (CharacterRecord::RewardDuration == nullptr)
-            CharacterRecord::MakeTables();
-        return seconds * player->KindFactor(CharacterRecord::RewardDuration, kRewardKind);
+            seconds += kRewardBonus;
+        if (CharacterTuningTables::RewardDuration == nullptr)
+            CharacterTuningTables::MakeTables();
+        return seconds * player->KindFactor(CharacterTuningTables::RewardDuration, kRewardKind);
     }
 
     void GameController::PlaceFormationRoutine(OrvixEngine::Vector3 centre, bool alongDepth)

@@ -346,8 +346,8 @@ namespace Game
         }
         if (swipe.y > 0.0f)
         {
-            const float b = boost * KindFactor(CharacterRecord::BoostFactor, kBoosterKind);
-            const float m = maxSpeed * KindFactor(CharacterRecord::MaxSpeedFactor, kSprinterKind);
+            const float b = boost * KindFactor(CharacterTuningTables::BoostFactor, kBoosterKind);
+            const float m = maxSpeed * KindFactor(CharacterTuningTables::MaxSpeedFactor, kSprinterKind);
             speed = std::min(speed + b, m);
         }
         target = candidate;
@@ -376,7 +376,7 @@ namespace Game
             bank->PlayAlt(bank->playerClips->brake, actionSoundSource);
         }
         EvadeRoutine* routine = NewRoutine<EvadeRoutine>(this);
-        routine->duration = evadeDuration * KindFactor(CharacterRecord::EvadeDuration, kDodgerKind);
+        routine->duration = evadeDuration * KindFactor(CharacterTuningTables::EvadeDuration, kDodgerKind);
         TimedRoutine::Run(this, routine);
     }
 
@@ -618,9 +618,9 @@ namespace Game
             return 1.0f;
         if (table == nullptr)
         {
-            CharacterRecord::MakeTables();
-            return KindFactor(ofKind == kBoosterKind ? CharacterRecord::BoostFactor
-                                                    : (ofKind == kSprinterKind ? CharacterRecord::MaxSpeedFactor : CharacterRecord::EvadeDuration),
+            CharacterTuningTables::MakeTables();
+            return KindFactor(ofKind == kBoosterKind ? CharacterTuningTables::BoostFactor
+                                                    : (ofKind == kSprinterKind ? CharacterTuningTables::MaxSpeedFactor : CharacterTuningTables::EvadeDuration),
                 ofKind);
         }
         return variant >= 0 && static_cast<uint32_t>(variant) < table->Length() ? table->Data()[variant] : 1.0f;

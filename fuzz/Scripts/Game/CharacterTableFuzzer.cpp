@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t i = 0; i < catalog->Records()->get_Count(); ++i)
     {
         Game::CharacterRecord* record = catalog->Records()->get_Item(i);
-        if (record == nullptr || record->skinName == nullptr || record->portraitPath == nullptr || record->part1 == nullptr)
+        if (record == nullptr || record->look == nullptr || record->portraitPath == nullptr || record->attachment1 == nullptr)
             std::abort();
     }
     return 0;

@@ -46,23 +46,23 @@ TEST_F(CharacterCatalogTests, ReadsRecordsWithTheirCategoriesAndSkipsABadOne)
     EXPECT_EQ(Text(ace->text1), "t1");
     EXPECT_EQ(Text(ace->text5), "h1");
     EXPECT_EQ(Text(ace->displayName), "Ace A");
-    EXPECT_EQ(Text(ace->skinName), "skater_red");
+    EXPECT_EQ(Text(ace->look), "skater_red");
     EXPECT_EQ(Text(ace->portraitPath), "Portraits/ace");
-    EXPECT_EQ(ace->firstCategory, 0);
-    EXPECT_EQ(ace->secondCategory, 2);
-    EXPECT_EQ(ace->thirdCategory, 2);
-    EXPECT_EQ(Text(ace->part1), "helmet");
-    EXPECT_EQ(Text(ace->part3), "skates");
+    EXPECT_EQ(ace->availability, 0);
+    EXPECT_EQ(ace->variant, 2);
+    EXPECT_EQ(ace->kind, 2);
+    EXPECT_EQ(Text(ace->attachment1), "helmet");
+    EXPECT_EQ(Text(ace->attachment3), "skates");
     EXPECT_TRUE(ace->IsUnlocked());
 
     CharacterRecord* cole = catalog->Records()->get_Item(1);
     EXPECT_EQ(Text(cole->name), "Cole");
-    EXPECT_EQ(cole->firstCategory, 1);
-    EXPECT_EQ(cole->secondCategory, 0) << "a missing second category reads 0";
-    EXPECT_EQ(cole->thirdCategory, 10);
-    EXPECT_EQ(Text(cole->skinName), "");
+    EXPECT_EQ(cole->availability, 1);
+    EXPECT_EQ(cole->variant, 0) << "a missing second category reads 0";
+    EXPECT_EQ(cole->kind, 10);
+    EXPECT_EQ(Text(cole->look), "");
     EXPECT_EQ(Text(cole->portraitPath), "");
-    EXPECT_EQ(Text(cole->part1), "");
+    EXPECT_EQ(Text(cole->attachment1), "");
     EXPECT_FALSE(store->HasKey("Cole_unlocked")) << "a false flag writes nothing";
 }
 
@@ -92,7 +92,7 @@ TEST_F(CharacterCatalogTests, BadNamesAndKindsAreSkippedWithTheirIndexAndMember)
     catalog->LoadText(S(table));
     ASSERT_EQ(catalog->Records()->get_Count(), 1);
     EXPECT_EQ(Text(catalog->Records()->get_Item(0)->name), "W");
-    EXPECT_EQ(catalog->Records()->get_Item(0)->thirdCategory, 11);
+    EXPECT_EQ(catalog->Records()->get_Item(0)->kind, 11);
     EXPECT_TRUE(log.Contains("Character 0 skipped: member \"kind\""));
     EXPECT_TRUE(log.Contains("Character 1 skipped: member \"variant\""));
     EXPECT_TRUE(log.Contains("Character 2 skipped: member \"unlocked\""));

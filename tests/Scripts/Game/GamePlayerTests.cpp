@@ -231,7 +231,7 @@ namespace GamePlayer
     void Check(bool condition, const std::string& text) { s_Checks.Expect(condition, text); }
     void EndChild() { s_Checks.Finish(s_Bundle); }
 
-    bool Player::Start() { return BatchModePlayer::Start(s_Bundle); }
+    bool Player::Start(HostEventFeedPlayer* feed) { return BatchModePlayer::Start(s_Bundle, feed); }
 
     void StartOrEnd(Player& player)
     {
@@ -485,11 +485,11 @@ namespace GamePlayer
         for (int32_t i = 0; i < records->get_Count(); ++i)
         {
             Game::CharacterRecord* record = records->get_Item(i);
-            if (record->secondCategory >= 0 && record->secondCategory < 3)
-                variants[record->secondCategory] = true;
-            kinds.push_back(record->thirdCategory);
+            if (record->variant >= 0 && record->variant < 3)
+                variants[record->variant] = true;
+            kinds.push_back(record->kind);
             unlocked += record->IsUnlocked() ? 1 : 0;
-            looks = looks && Tarmic::StringToUTF8(record->skinName).size() > 0;
+            looks = looks && Tarmic::StringToUTF8(record->look).size() > 0;
         }
         Check(records->get_Count() >= 3 && variants[0] && variants[1] && variants[2], "a character of every variant");
         bool everyKind = true;
@@ -497,7 +497,7 @@ namespace GamePlayer
             everyKind = everyKind && std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
         Check(everyKind, "kinds 2, 4, 5, 6, 7, 8 and 10 are among the characters");
         Check(unlocked >= 1 && looks, "one character is unlocked and every one wears a skin");
-        Check(records->get_Count() > 0 && records->get_Item(0)->firstCategory == 0 && Tarmic::StringToUTF8(records->get_Item(0)->part3) != "",
+        Check(records->get_Count() > 0 && records->get_Item(0)->availability == 0 && Tarmic::StringToUTF8(records->get_Item(0)->attachment3) != "",
             "the first character is a starter with its parts");
         Check(Game::RandomLineTable::Instance()->Lines()->get_Count() >= 2 && Tarmic::StringToUTF8(Game::RandomLineTable::Instance()->RandomLine()).size() > 0,
             "the line table hands out lines");

@@ -225,6 +225,6 @@ TEST_F(SaveDataTests, UnlockingTheBonusCharacterSetsTheRewardFlag)
     EXPECT_EQ(SaveData::Instance()->GetRewardBonusFlag(), 1);
     plain->SetUnlocked(false);
     EXPECT_FALSE(plain->IsUnlocked());
-    EXPECT_EQ(Text(plain->priceLabel), "LOCKED");
-    EXPECT_EQ(Game::CharacterRecord::EvadeDuration->Data()[2], 1.45f);
+    EXPECT_EQ(Text(plain->lockedLabel), "LOCKED");
+    EXPECT_EQ(Game::CharacterTuningTables::EvadeDuration->Data()[2], 1.45f);
 }
