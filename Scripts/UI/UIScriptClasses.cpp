@@ -1,6 +1,7 @@
 // The classes of the "OrvixEngine.UI.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Controls/InputField.h"
 #include "Scripts/UI/Controls/ScrollRect.h"
 #include "Scripts/UI/Controls/Scrollbar.h"
 #include "Scripts/UI/Controls/Selectable.h"
@@ -152,4 +153,8 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, Scrollbar)
     TARMIC_REGISTER_CLASS(kUIImageName, ScrollRectEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, ScrollRect)
+    // Forms: the input field.
+    TARMIC_REGISTER_CLASS(kUIImageName, TextEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, ValidateInputCallback)
+    TARMIC_REGISTER_CLASS(kUIImageName, InputField)
 }
