@@ -123,7 +123,7 @@ namespace OrvixEngine::UI
 
     bool InputField::get_hidesKeyboardInput()
     {
-        switch (RunningPlatform())
+        switch (Platform())
         {
             case 8:
             case 11:
@@ -182,9 +182,15 @@ namespace OrvixEngine::UI
 
     int32_t InputField::RunningPlatform() { return Application::get_platform(); }
 
+    int32_t InputField::Platform()
+    {
+        static const TarmicMethod* const s_Method = UIMethod(Class(), "RunningPlatform", 0);
+        return CallUIVirtual<int32_t>(this, s_Method);
+    }
+
     bool InputField::HasOnScreenKeyboard(int32_t platform) { return Application::IsMobilePlatformNumber(platform); }
 
-    bool InputField::IsInPlaceEditing() { return !HasOnScreenKeyboard(RunningPlatform()); }
+    bool InputField::IsInPlaceEditing() { return !HasOnScreenKeyboard(Platform()); }
 
     EventModifiers InputField::ShortcutModifier(int32_t platform)
     {
@@ -621,7 +627,7 @@ namespace OrvixEngine::UI
         if (event == nullptr)
             return EditResult::Continue;
         const EventModifiers modifiers = event->get_modifiers();
-        const EventModifiers shortcutBit = ShortcutModifier(RunningPlatform());
+        const EventModifiers shortcutBit = ShortcutModifier(Platform());
         const bool wordModifier = HasModifier(modifiers, shortcutBit);
         const bool shift = HasModifier(modifiers, EventModifiers::Shift);
         const bool shortcut = wordModifier && !HasModifier(modifiers, EventModifiers::Alt) && !shift;

@@ -396,6 +396,8 @@ namespace OrvixEngine::UI
         static void ComponentMenu(TarmicObject* attribute);
 
     private:
+        // RunningPlatform as the object's class answers it.
+        int32_t Platform();
         bool HasKeyboardForThisObject();
         std::u16string Value();
         void StoreValue(const std::u16string& value);
