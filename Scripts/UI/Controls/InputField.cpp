@@ -35,7 +35,7 @@ namespace OrvixEngine::UI
         bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
         // The character at index clamped into the text.
-        char16_t ClampedAt(const std::u16string& text, int32_t index)
+        char16_t ClampedAt(std::u16string_view text, int32_t index)
         {
             const int32_t last = static_cast<int32_t>(text.size()) - 1;
             return text[static_cast<size_t>(std::clamp(index, 0, last))];
@@ -298,13 +298,36 @@ namespace OrvixEngine::UI
 
     // ---- validation --------------------------------------------------------------------------
 
+    InputField::TextFacts InputField::FactsOf(std::u16string_view text)
+    {
+        TextFacts facts;
+        facts.hasDot = text.find(u'.') != std::u16string_view::npos;
+        facts.hasAt = text.find(u'@') != std::u16string_view::npos;
+        facts.hasApostrophe = text.find(u'\'') != std::u16string_view::npos;
+        return facts;
+    }
+
+    void InputField::TextFacts::Note(char16_t c)
+    {
+        hasDot = hasDot || c == u'.';
+        hasAt = hasAt || c == u'@';
+        hasApostrophe = hasApostrophe || c == u'\'';
+    }
+
     char16_t InputField::ValidateCharacter(TarmicString* textObject, int32_t index, char16_t c)
     {
         if (m_CharacterValidation == ValidationRule::None || !GetEnabled())
             return c;
         const std::u16string text = ToU16(textObject);
-        switch (m_CharacterValidation)
+        return ValidateWithRule(m_CharacterValidation, text, FactsOf(text), index, c);
+    }
+
+    char16_t InputField::ValidateWithRule(ValidationRule rule, std::u16string_view text, const TextFacts& facts, int32_t index, char16_t c)
+    {
+        switch (rule)
         {
+            case ValidationRule::None:
+                return c;
             case ValidationRule::Integer:
             case ValidationRule::Decimal:
             {
@@ -314,7 +337,7 @@ namespace OrvixEngine::UI
                     return c;
                 if (c == u'-' && index == 0)
                     return c;
-                if (c == u'.' && m_CharacterValidation == ValidationRule::Decimal && text.find(u'.') == std::u16string::npos)
+                if (c == u'.' && rule == ValidationRule::Decimal && !facts.hasDot)
                     return c;
                 return 0;
             }
@@ -335,7 +358,7 @@ namespace OrvixEngine::UI
                 if (c == u' ')
                     return last != u' ' && last != u'\'' && next != u' ' && next != u'\'' ? c : 0;
                 if (c == u'\'')
-                    return last != u' ' && last != u'\'' && next != u'\'' && text.find(u'\'') == std::u16string::npos ? c : 0;
+                    return last != u' ' && last != u'\'' && next != u'\'' && !facts.hasApostrophe ? c : 0;
                 return 0;
             }
             case ValidationRule::EmailAddress:
@@ -343,7 +366,7 @@ namespace OrvixEngine::UI
                 if (IsAsciiLetter(c) || IsDigit(c))
                     return c;
                 if (c == u'@')
-                    return text.find(u'@') == std::u16string::npos ? c : 0;
+                    return !facts.hasAt ? c : 0;
                 if (std::u16string_view(kEmailSpecials).find(c) != std::u16string_view::npos)
                     return c;
                 if (c == u'.')
@@ -371,13 +394,13 @@ namespace OrvixEngine::UI
         return Object::OpImplicit(font) && font->HasCharacter(c);
     }
 
-    char16_t InputField::Validated(const std::u16string& text, int32_t index, char16_t c)
+    char16_t InputField::Validated(const std::u16string& text, const TextFacts& facts, int32_t index, char16_t c)
     {
         if (m_OnValidateInput != nullptr)
             return m_OnValidateInput->Invoke(FromU16(text), index, c);
-        if (m_CharacterValidation != ValidationRule::None)
-            return ValidateCharacter(FromU16(text), index, c);
-        return c;
+        if (m_CharacterValidation == ValidationRule::None || !GetEnabled())
+            return c;
+        return ValidateWithRule(m_CharacterValidation, text, facts, index, c);
     }
 
     // ---- editing -----------------------------------------------------------------------------
@@ -577,6 +600,7 @@ namespace OrvixEngine::UI
         size_t caret = low;
         size_t inserted = 0;
         bool selectionGone = low == high;
+        TextFacts facts = FactsOf(value);
         for (char16_t c : pasted)
         {
             if (c < u' ')
@@ -584,22 +608,24 @@ namespace OrvixEngine::UI
             if (!selectionGone)
             {
                 // The selection stays in the text the validator sees until a character is accepted.
-                const char16_t accepted = Validated(value, static_cast<int32_t>(caret), c);
+                const char16_t accepted = Validated(value, facts, static_cast<int32_t>(caret), c);
                 if (accepted == 0)
                     continue;
                 value.erase(low, high - low);
+                facts = FactsOf(value);
                 selectionGone = true;
                 c = accepted;
             }
             else
             {
-                c = Validated(value, static_cast<int32_t>(caret), c);
+                c = Validated(value, facts, static_cast<int32_t>(caret), c);
                 if (c == 0)
                     continue;
             }
             if (m_CharacterLimit > 0 && static_cast<int32_t>(value.size()) >= m_CharacterLimit)
                 continue;
             value.insert(caret, 1, c);
+            facts.Note(c);
             ++caret;
             ++inserted;
         }
@@ -614,7 +640,8 @@ namespace OrvixEngine::UI
     {
         if (!IsInPlaceEditing())
             return;
-        c = Validated(Value(), EffectiveAnchor(), c);
+        const std::u16string text = Value();
+        c = Validated(text, FactsOf(text), EffectiveAnchor(), c);
         if (c == 0)
             return;
         InsertCharacter(c);
@@ -835,11 +862,12 @@ namespace OrvixEngine::UI
             const std::u16string typed = ToU16(keyboardText);
             std::u16string value;
             value.reserve(typed.size());
+            TextFacts facts;
             for (char16_t c : typed)
             {
                 if (c == u'\r' || c == 3)
                     c = u'\n';
-                c = Validated(value, static_cast<int32_t>(value.size()), c);
+                c = Validated(value, facts, static_cast<int32_t>(value.size()), c);
                 if (c == u'\n' && m_LineType == LineMode::MultiLineSubmit)
                 {
                     StoreValue(value);
@@ -848,7 +876,10 @@ namespace OrvixEngine::UI
                     return;
                 }
                 if (c != 0)
+                {
                     value.push_back(c);
+                    facts.Note(c);
+                }
             }
             if (m_CharacterLimit > 0 && static_cast<int32_t>(value.size()) > m_CharacterLimit)
                 value.resize(static_cast<size_t>(m_CharacterLimit));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
@@ -351,6 +352,19 @@ namespace OrvixEngine::UI
         void AppendText(TarmicString* text);
         void AppendCharacter(char16_t c);
         char16_t ValidateCharacter(TarmicString* text, int32_t index, char16_t c);
+
+        // What the rules ask of the whole text, kept up to date while a text is built character
+        // by character so each check stays constant time.
+        struct TextFacts
+        {
+            bool hasDot = false;
+            bool hasAt = false;
+            bool hasApostrophe = false;
+            void Note(char16_t c);
+        };
+        static TextFacts FactsOf(std::u16string_view text);
+        // One rule on one offered character at an index of the text the facts describe.
+        static char16_t ValidateWithRule(ValidationRule rule, std::u16string_view text, const TextFacts& facts, int32_t index, char16_t c);
         bool IsInsertable(char16_t c);
         EditResult HandleKey(Event* event);
         void ProcessEvent(Event* event) { HandleKey(event); }
@@ -402,7 +416,7 @@ namespace OrvixEngine::UI
         std::u16string Value();
         void StoreValue(const std::u16string& value);
         void StorePositions(int32_t anchor, int32_t focus);
-        char16_t Validated(const std::u16string& text, int32_t index, char16_t c);
+        char16_t Validated(const std::u16string& text, const TextFacts& facts, int32_t index, char16_t c);
         void MoveVertically(bool extend, bool toEnd, bool down);
     };
 }
