@@ -1,6 +1,8 @@
 // The classes of the "OrvixEngine.UI.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Controls/Dropdown.h"
+#include "Scripts/UI/Controls/InputField.h"
 #include "Scripts/UI/Controls/ScrollRect.h"
 #include "Scripts/UI/Controls/Scrollbar.h"
 #include "Scripts/UI/Controls/Selectable.h"
@@ -152,4 +154,14 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, Scrollbar)
     TARMIC_REGISTER_CLASS(kUIImageName, ScrollRectEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, ScrollRect)
+    // Forms: the dropdown and the input field.
+    TARMIC_REGISTER_CLASS(kUIImageName, DropdownOption)
+    TARMIC_REGISTER_CLASS(kUIImageName, DropdownOptionList)
+    TARMIC_REGISTER_CLASS(kUIImageName, DropdownValueEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, DropdownItem)
+    TARMIC_REGISTER_CLASS(kUIImageName, DropdownDestroyRoutine)
+    TARMIC_REGISTER_CLASS(kUIImageName, Dropdown)
+    TARMIC_REGISTER_CLASS(kUIImageName, TextEvent)
+    TARMIC_REGISTER_CLASS(kUIImageName, ValidateInputCallback)
+    TARMIC_REGISTER_CLASS(kUIImageName, InputField)
 }
