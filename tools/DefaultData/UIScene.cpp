@@ -269,6 +269,16 @@ namespace
     }
 }
 
+TarmicBehaviour* AddUIComponent(GameObject& gameObject, const char* nameSpace, const char* name, UIScriptAssets& scripts)
+{
+    return AddUIBehaviourNamed(gameObject, nameSpace, name, scripts);
+}
+
+bool SetUIField(TarmicBehaviour* behaviour, const char* field, const void* value)
+{
+    return SetScriptField(InstanceOf(behaviour), field, value);
+}
+
 bool AddUIInputModules(GameObject& eventSystem, UIScriptAssets& scripts, bool forceStandalone)
 {
     TarmicBehaviour* standalone = AddUIBehaviourNamed(eventSystem, "OrvixEngine.UI.Events", "StandaloneInputModule", scripts);

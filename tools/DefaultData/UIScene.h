@@ -75,6 +75,13 @@ private:
 // An enabled behaviour of the script class on the game object, its instance made so the caller can
 // set its fields before the level is written. Null, logged, when the class has no script.
 TarmicBehaviour* AddUIScriptBehaviour(GameObject& gameObject, const TarmicClass* klass, UIScriptAssets& scripts);
+// A behaviour of the UI library's class nameSpace.name; null, logged, when the library is not
+// compiled in.
+TarmicBehaviour* AddUIComponent(GameObject& gameObject, const char* nameSpace, const char* name, UIScriptAssets& scripts);
+// Stores the value (the field's own layout: a script object reference, a number, a value type's
+// floats) in the behaviour's stored field, looked up by name through its class and its bases; false,
+// logged, when there is no such field.
+bool SetUIField(TarmicBehaviour* behaviour, const char* field, const void* value);
 // Adds the UI library's event system; null, logged, when the library is not compiled in.
 TarmicBehaviour* AddUIEventSystem(GameObject& gameObject, UIScriptAssets& scripts);
 // Lists "UI/Default" of the built-in resource file in the shader map, through a stand-in shader
