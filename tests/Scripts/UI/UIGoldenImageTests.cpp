@@ -5,7 +5,10 @@
 // reference; checked besides on what needs no reference (the masks keep their children inside, the
 // half radial fill covers half its rect, the cube hides the image behind it). The same folder played
 // in batch mode shows the rect mask culling the child wholly outside it and not the one across its
-// edge.
+// edge. The UI layout's scene (a scaled canvas with a fitted column of texts, a row and a grid of
+// images and a last text whose glyphs rebuild the font's texture) is captured under a font-service
+// configuration that knows no installed font and compared with its reference; played in batch mode
+// the column is as tall as its padding, texts and spacings, and the canvas is scaled by a half.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -30,8 +33,14 @@
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/UISceneGraphics.h"
+#include "tools/DefaultData/UISceneLayout.h"
+#include "Runtime/Core/Transform/RectTransform.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/UI/Canvas.h"
+#include "Scripts/UI/Core/Text.h"
 
 namespace
 {
@@ -101,19 +110,45 @@ namespace
         _exit(ok ? 0 : 1);
     }
 
-    struct GraphicsFixture
+    // A bundle written in a death-test child and captured by the player program, once per process.
+    struct PlayerFixture
     {
         std::string bundle;
-        float cubeX = 0.0f, cubeY = 0.0f;
         PlayerProcessResult run;
         GoldenImage::Picture frame;
         bool ready = false;
 
-        ~GraphicsFixture()
+        ~PlayerFixture()
         {
             if (!bundle.empty())
                 std::system(("rm -rf '" + bundle + "'").c_str());
         }
+
+        // The writer runs in the child on the folder of its parent's name and exits 0 once it wrote
+        // it; true when the folder's main data is there.
+        bool Write(const char* name, void (*writer)(const std::string& bundle))
+        {
+            bundle = GoldenImage::FixtureFolderFor(name, getpid());
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            GTEST_FLAG_SET(death_test_style, "threadsafe");
+            EXPECT_EXIT(writer(GoldenImage::FixtureFolderFor(name, getppid())), testing::ExitedWithCode(0), "");
+            FILE* mainData = std::fopen(AppendPathName(bundle, "Data/mainData").c_str(), "rb");
+            if (mainData != nullptr)
+                std::fclose(mainData);
+            return mainData != nullptr;
+        }
+
+        void Capture()
+        {
+            const std::string shot = AppendPathName(bundle, "frame.png");
+            run = RunPlayer({ "-headless", "-bundlePath", bundle, "-frames", "3", "-screenshot", shot });
+            ready = run.exitStatus == 0 && GoldenImage::ReadPicture(shot, frame);
+        }
+    };
+
+    struct GraphicsFixture : PlayerFixture
+    {
+        float cubeX = 0.0f, cubeY = 0.0f;
     };
 
     const GraphicsFixture& GetGraphicsFixture()
@@ -123,19 +158,14 @@ namespace
             return *s_Fixture;
         s_Fixture = std::make_unique<GraphicsFixture>();
         GraphicsFixture& fixture = *s_Fixture;
-        fixture.bundle = GoldenImage::FixtureFolderFor(kGraphicsFixtureName, getpid());
-        std::system(("rm -rf '" + fixture.bundle + "'").c_str());
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(WriteGraphicsFixture(GoldenImage::FixtureFolderFor(kGraphicsFixtureName, getppid())), testing::ExitedWithCode(0), "");
+        if (!fixture.Write(kGraphicsFixtureName, &WriteGraphicsFixture))
+            return fixture;
         FILE* file = std::fopen(AppendPathName(fixture.bundle, "cube.txt").c_str(), "r");
         const int read = file != nullptr ? std::fscanf(file, "%f %f", &fixture.cubeX, &fixture.cubeY) : 0;
         if (file != nullptr)
             std::fclose(file);
-        if (read != 2)
-            return fixture;
-        const std::string shot = AppendPathName(fixture.bundle, "frame.png");
-        fixture.run = RunPlayer({ "-headless", "-bundlePath", fixture.bundle, "-frames", "3", "-screenshot", shot });
-        fixture.ready = fixture.run.exitStatus == 0 && GoldenImage::ReadPicture(shot, fixture.frame);
+        if (read == 2)
+            fixture.Capture();
         return fixture;
     }
 
@@ -234,5 +264,118 @@ namespace
         ASSERT_TRUE(fixture.ready) << GoldenImage::Describe(fixture.run);
         const std::string bundle = fixture.bundle;
         EXPECT_TRUE(RunInChildProcess([&bundle] { return CullScenario(bundle); }));
+    }
+
+    // ---- The layout scene
+
+    const char* const kLayoutReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/UILayoutReference.png";
+    const char* const kLayoutFixtureName = "ui-layout-golden";
+
+    // The folder as the builder writes it, under the isolated font configuration.
+    [[noreturn]] void WriteLayoutFixture(const std::string& bundle)
+    {
+        const std::string fontConfig = GoldenImage::WriteIsolatedFontConfig(bundle);
+        bool ok = !fontConfig.empty() && setenv("FONTCONFIG_FILE", fontConfig.c_str(), 1) == 0;
+        CreateFileSystem();
+        RegisterEngineClassesForTools();
+        ok = ok && WriteUILayoutDataFolder(AppendPathName(bundle, "Data"));
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(ok ? 0 : 1);
+    }
+
+    const PlayerFixture& GetLayoutFixture()
+    {
+        static std::unique_ptr<PlayerFixture> s_Fixture;
+        if (s_Fixture)
+            return *s_Fixture;
+        s_Fixture = std::make_unique<PlayerFixture>();
+        if (s_Fixture->Write(kLayoutFixtureName, &WriteLayoutFixture))
+        {
+            ScopedEnvironment fonts("FONTCONFIG_FILE", AppendPathName(s_Fixture->bundle, "fonts.conf").c_str());
+            s_Fixture->Capture();
+        }
+        return *s_Fixture;
+    }
+
+    TEST(UILayoutGoldenImage, TheLayoutSceneMatchesItsReference)
+    {
+        const PlayerFixture& fixture = GetLayoutFixture();
+        ASSERT_TRUE(fixture.ready) << GoldenImage::Describe(fixture.run);
+        ASSERT_EQ(fixture.frame.width, kWidth);
+        ASSERT_EQ(fixture.frame.height, kHeight);
+        EXPECT_FALSE(GoldenImage::IsUniform(fixture.frame));
+        EXPECT_TRUE(GoldenImage::MatchesReference(fixture.frame, kLayoutReferencePath));
+    }
+
+    GameObject* FindGameObject(const char* name)
+    {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(GameObject::kClassID, objects, false);
+        for (Object* object : objects)
+            if (std::string(static_cast<GameObject*>(object)->GetName()) == name)
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    }
+
+    template<class T>
+    T* ScriptComponent(GameObject* gameObject)
+    {
+        for (size_t i = 0; gameObject != nullptr && i < gameObject->GetComponentCount(); ++i)
+            if (auto* behaviour = dynamic_cast<TarmicBehaviour*>(&gameObject->GetComponentAtIndex(i)))
+                if (auto* instance = static_cast<TarmicObject*>(behaviour->GetInstance()); instance != nullptr && instance->m_Class == T::Class())
+                    return static_cast<T*>(instance);
+        return nullptr;
+    }
+
+    // In a forked child: the fixture folder played in batch mode on the 640 x 360 window, laid out
+    // as drawn.
+    bool LayoutScenario(const std::string& bundle)
+    {
+        if (setenv("FONTCONFIG_FILE", AppendPathName(bundle, "fonts.conf").c_str(), 1) != 0)
+            return false;
+        BatchModePlayer player;
+        player.window.SetPixelSize(kWidth, kHeight);
+        if (!player.Start(bundle))
+        {
+            std::fprintf(stderr, "the player did not start\n");
+            return false;
+        }
+        for (int frame = 0; frame < 3; ++frame)
+            player.Frame(1.0 / 30.0);
+        bool ok = true;
+        const auto expect = [&ok](bool condition, const std::string& text) {
+            if (!condition)
+                std::fprintf(stderr, "failed: %s\n", text.c_str());
+            ok = ok && condition;
+        };
+
+        GameObject* column = FindGameObject(kUILayoutColumnName);
+        ::UI::RectTransform* rect = column != nullptr ? IsRectTransform(column->GetTransformPtr()) : nullptr;
+        float expected = 2.0f * float(UILayoutSceneLayout::kColumnPadding) + 2.0f * UILayoutSceneLayout::kColumnSpacing;
+        int texts = 0;
+        for (const char* name : { "title", "rich line", kUILayoutParagraphName })
+            if (auto* text = ScriptComponent<OrvixEngine::UI::Text>(FindGameObject(name)))
+            {
+                expected += text->get_preferredHeight();
+                ++texts;
+            }
+        expect(texts == 3 && rect != nullptr, "the column and its three texts loaded");
+        if (rect != nullptr)
+            expect(std::fabs(rect->GetRect().height - expected) < 0.01f,
+                "the column is " + std::to_string(rect->GetRect().height) + " high, its padding, texts and spacings " + std::to_string(expected));
+        GameObject* canvasObject = FindGameObject("canvas");
+        auto* canvas = canvasObject != nullptr ? static_cast<::UI::Canvas*>(canvasObject->FindComponentExact(::UI::Canvas::kClassID)) : nullptr;
+        expect(canvas != nullptr && canvas->GetScaleFactor() == 0.5f, "the canvas is scaled by a half");
+        player.Quit();
+        return ok;
+    }
+
+    TEST(UILayoutGoldenImage, TheColumnFitsItsTextsOnTheHalvedCanvas)
+    {
+        const PlayerFixture& fixture = GetLayoutFixture();
+        ASSERT_TRUE(fixture.ready) << GoldenImage::Describe(fixture.run);
+        const std::string bundle = fixture.bundle;
+        EXPECT_TRUE(RunInChildProcess([&bundle] { return LayoutScenario(bundle); }));
     }
 }
