@@ -1,6 +1,6 @@
 // A frame of an overlay canvas drawn by the OpenGL ES 3 device on Mesa (llvmpipe) into a 640 x 360
 // target: 500 textured quads in four textures, as images of four sprites are (four batches after
-// the sort); beside a hand-written GLES loop that draws
+// the sort), and 1000 quads of one texture (one batch); beside a hand-written GLES loop that draws
 // the same quads from one buffer one draw each, binding each quad's texture. Both sides end with
 // glFinish, so the GPU's share is inside the measured time.
 #include <benchmark/benchmark.h>
@@ -137,7 +137,7 @@ namespace
         }
         state.SetItemsProcessed(int64_t(state.iterations()) * quads);
     }
-    BENCHMARK(BM_CanvasFrameGLES)->Args({ 500, 4 })->Unit(benchmark::kMicrosecond)->UseRealTime();
+    BENCHMARK(BM_CanvasFrameGLES)->Args({ 500, 4 })->Args({ 1000, 1 })->Unit(benchmark::kMicrosecond)->UseRealTime();
 
     const char kVertexShader[] = "#version 300 es\nin vec4 in_POSITION0;\nin vec4 in_COLOR0;\nin vec2 in_TEXCOORD0;\nuniform mat4 mvp;\n"
                                  "out vec4 color;\nout vec2 uv;\nvoid main() { gl_Position = mvp * in_POSITION0; color = in_COLOR0; uv = in_TEXCOORD0; }\n";
@@ -246,5 +246,5 @@ namespace
         device->gles->InvalidateState();
         state.SetItemsProcessed(int64_t(state.iterations()) * quads);
     }
-    BENCHMARK(BM_HandWrittenGLESLoop)->Args({ 500, 4 })->Unit(benchmark::kMicrosecond)->UseRealTime();
+    BENCHMARK(BM_HandWrittenGLESLoop)->Args({ 500, 4 })->Args({ 1000, 1 })->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
