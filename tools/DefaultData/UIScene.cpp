@@ -269,6 +269,48 @@ namespace
     }
 }
 
+TarmicBehaviour* AddUIComponent(GameObject& gameObject, const char* nameSpace, const char* name, UIScriptAssets& scripts)
+{
+    return AddUIBehaviourNamed(gameObject, nameSpace, name, scripts);
+}
+
+bool SetUIField(TarmicBehaviour* behaviour, const char* field, const void* value)
+{
+    return SetScriptField(InstanceOf(behaviour), field, value);
+}
+
+bool SetUIObjectField(TarmicObject* object, const char* field, const void* value)
+{
+    return SetScriptField(object, field, value);
+}
+
+TarmicObject* GetUIObjectField(TarmicObject* object, const char* field)
+{
+    TarmicObject* value = GetScriptObjectField(object, field);
+    if (value == nullptr)
+        ErrorString(Format("The UI setting \"%s\" holds no script object", field));
+    return value;
+}
+
+TarmicObject* UIInstanceOf(TarmicBehaviour* behaviour)
+{
+    return InstanceOf(behaviour);
+}
+
+bool CallUIMethod(TarmicObject* object, const char* method, void** args, int32_t count)
+{
+    const TarmicMethod* found = object != nullptr ? Tarmic::ClassFindMethodInHierarchy(object->m_Class, method, count) : nullptr;
+    TarmicObject* exception = nullptr;
+    if (found != nullptr)
+        Tarmic::RuntimeInvoke(found, object, args, &exception);
+    if (found == nullptr || exception != nullptr)
+    {
+        ErrorString(Format("The UI setting cannot be made through %s: the script class has no such method or it raised", method));
+        return false;
+    }
+    return true;
+}
+
 bool AddUIInputModules(GameObject& eventSystem, UIScriptAssets& scripts, bool forceStandalone)
 {
     TarmicBehaviour* standalone = AddUIBehaviourNamed(eventSystem, "OrvixEngine.UI.Events", "StandaloneInputModule", scripts);

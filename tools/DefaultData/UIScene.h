@@ -18,6 +18,7 @@ class SerializedFileWriter;
 class TarmicBehaviour;
 class TarmicScript;
 struct TarmicClass;
+struct TarmicObject;
 
 namespace UI
 {
@@ -75,6 +76,22 @@ private:
 // An enabled behaviour of the script class on the game object, its instance made so the caller can
 // set its fields before the level is written. Null, logged, when the class has no script.
 TarmicBehaviour* AddUIScriptBehaviour(GameObject& gameObject, const TarmicClass* klass, UIScriptAssets& scripts);
+// A behaviour of the UI library's class nameSpace.name; null, logged, when the library is not
+// compiled in.
+TarmicBehaviour* AddUIComponent(GameObject& gameObject, const char* nameSpace, const char* name, UIScriptAssets& scripts);
+// Stores the value (the field's own layout: a script object reference, a number, a value type's
+// floats) in the behaviour's stored field, looked up by name through its class and its bases; false,
+// logged, when there is no such field.
+bool SetUIField(TarmicBehaviour* behaviour, const char* field, const void* value);
+// The same for a script object the behaviour holds (a settings object, a list), and reading such
+// an object field (null, logged, when there is none).
+bool SetUIObjectField(TarmicObject* object, const char* field, const void* value);
+TarmicObject* GetUIObjectField(TarmicObject* object, const char* field);
+// The behaviour's script object; null when it has none.
+TarmicObject* UIInstanceOf(TarmicBehaviour* behaviour);
+// Calls the object's method of as many arguments (pointers to their values); false, logged, when
+// it has none or it raised.
+bool CallUIMethod(TarmicObject* object, const char* method, void** args, int32_t count);
 // Adds the UI library's event system; null, logged, when the library is not compiled in.
 TarmicBehaviour* AddUIEventSystem(GameObject& gameObject, UIScriptAssets& scripts);
 // Lists "UI/Default" of the built-in resource file in the shader map, through a stand-in shader

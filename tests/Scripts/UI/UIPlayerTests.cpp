@@ -511,12 +511,17 @@ namespace UIPlayer
     }
 
     // The tap level: an overlay canvas with a graphic raycaster over a centred image that logs its
-    // pointer events and holds an event trigger whose stored entry calls the logger on a click; an
+    // pointer events and holds an event trigger whose stored entry calls the logger on a click, an
+    // image below a trigger without entries below a logger, images to drag and drop on; an
     // event system with both input modules; a camera with the physics raycasters.
     constexpr float kTargetSize = 100.0f;
     // On the 320 x 200 window: the handle's centre at x 60 (0.1875), the zone's at 260 (0.8125).
     constexpr float kDragSize = 60.0f;
     constexpr float kDragOffset = 100.0f;
+    // The trigger holder's centre at y 25 from the top (0.125).
+    constexpr float kHolderY = 75.0f;
+    constexpr float kHolderWidth = 80.0f;
+    constexpr float kHolderHeight = 30.0f;
 
     bool MakeTapObjects(Level& level)
     {
@@ -548,6 +553,21 @@ namespace UIPlayer
                     "the drag images"))
                 return false;
         }
+        // Above the target: an image whose parent holds an event trigger without entries, below a
+        // logger. The trigger handles the press, so the logger above sees the hover's enter alone.
+        UIRectSettings holderPlace;
+        holderPlace.sizeDelta = Vector2f(kHolderWidth, kHolderHeight);
+        holderPlace.anchoredPosition = Vector2f(0.0f, kHolderY);
+        GameObject* holder = MakeUIRect("holder", holderPlace, canvas);
+        UIRectSettings fill;
+        fill.sizeDelta = Vector2f(kHolderWidth, kHolderHeight);
+        GameObject* emptyTrigger = holder != nullptr ? MakeUIRect("empty trigger", fill, holder) : nullptr;
+        GameObject* pressed = emptyTrigger != nullptr ? MakeUIRect("pressed image", fill, emptyTrigger) : nullptr;
+        if (!Step(pressed != nullptr && AddUIScriptBehaviour(*holder, UIFixtures::EventLogger::Class(), level.scripts) != nullptr &&
+                     AddUIEventTrigger(*emptyTrigger, level.scripts) != nullptr && AddUICanvasRenderer(*pressed) != nullptr &&
+                     AddUIScriptBehaviour(*pressed, OrvixEngine::UI::Image::Class(), level.scripts) != nullptr,
+                "the trigger without entries"))
+            return false;
         GameObject* events = Plain("event system");
         if (!Step(AddUIEventSystem(*events, level.scripts) != nullptr && AddUIInputModules(*events, level.scripts), "the event system"))
             return false;
@@ -592,7 +612,10 @@ namespace UIPlayer
                                 "# a drag from the handle released over the zone\n"
                                 "50 finger down 4 0.1875 0.5\n"
                                 "51 finger move 4 0.8125 0.5\n"
-                                "53 finger up 4 0.8125 0.5\n",
+                                "53 finger up 4 0.8125 0.5\n"
+                                "# a tap on the image below the trigger without entries\n"
+                                "60 finger down 5 0.5 0.125\n"
+                                "60 finger up 5 0.5 0.125\n",
                   events, error),
             "the feed reads: " + error);
         LogCapture log;
@@ -607,10 +630,12 @@ namespace UIPlayer
         // The scripts' frame of each host repaint that the feed presses a finger before.
         const int presses[] = { 3, 10, 15, 28 };
         std::vector<int> pressFrames;
-        int dragFrame = -1, dropFrame = -1;
-        for (int frame = 0; frame < 56; ++frame)
+        int dragFrame = -1, dropFrame = -1, holderFrame = -1;
+        for (int frame = 0; frame < 66; ++frame)
         {
             player.Frame(1.0 / 30.0);
+            if (player.controller->GetFrameCount() == 60)
+                holderFrame = OrvixEngine::Time::get_frameCount();
             if (player.controller->GetFrameCount() == 40)
                 dragFrame = OrvixEngine::Time::get_frameCount();
             if (player.controller->GetFrameCount() == 50)
@@ -620,11 +645,14 @@ namespace UIPlayer
         }
         std::vector<std::string> lines;
         std::vector<std::string> drags;
+        std::vector<std::string> held;
         std::string logged;
         for (const std::string& line : log.Messages())
         {
             logged += "\n    " + line;
-            if (line.rfind("ui-run event", 0) == 0 || line.rfind("ui-run trigger", 0) == 0)
+            if (line.rfind("ui-run event holder", 0) == 0)
+                held.push_back(line.substr(7));
+            else if (line.rfind("ui-run event", 0) == 0 || line.rfind("ui-run trigger", 0) == 0)
                 lines.push_back(line.substr(7));
             else if (line.rfind("ui-run drag", 0) == 0)
                 drags.push_back(line.substr(7));
@@ -674,6 +702,15 @@ namespace UIPlayer
         for (const std::string& line : drags)
             dragged += "\n    " + line;
         Check(drags == expectedDrags, "the drags' events in their order and frames:" + dragged);
+
+        // The tap below the trigger without entries: the trigger took the press, release and click
+        // (its object is the press target), so the logger above it saw only the hover's enter; the
+        // touch's exit goes up from the hover target to its first handler, the trigger, too.
+        const std::vector<std::string> expectedHeld = { "event holder PointerEnter" + at(holderFrame, 0) };
+        std::string heldSeen;
+        for (const std::string& line : held)
+            heldSeen += "\n    " + line;
+        Check(held == expectedHeld, "the logger above the trigger saw only the hover:" + heldSeen);
         // The stored modules, raycasters and trigger loaded and ran without a complaint.
         int errors = 0;
         for (const std::string& line : log.Messages())
