@@ -1,5 +1,6 @@
-// What the builder writes for the run's celebrations, loaded from the bundled resources in the
-// headless player: the placer's celebrations clear themselves away.
+// What the builder writes for the run's celebrations and the overlay, loaded from the bundled
+// resources in the headless player: the placer's celebrations clear themselves away, and the
+// overlay's pieces swap their start and end sprites while its message draws in a font.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -14,7 +15,10 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Effects/EffectLifeCycle.h"
+#include "Scripts/Game/Menus/PopupPanel.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
+#include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/Graphics/Image.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tools/DefaultData/Game/EffectContent.h"
 
@@ -74,6 +78,46 @@ namespace GamePlayer
             player.Frame(kFrame);
         }
 
+        OrvixEngine::Sprite* Shown(ScriptObject* piece)
+        {
+            OrvixEngine::UI::Image* image = piece != nullptr ? piece->GetComponent<OrvixEngine::UI::Image>() : nullptr;
+            return image != nullptr ? image->get_activeSprite() : nullptr;
+        }
+
+        void OverlayContentScenario(Player& player)
+        {
+            Game::PopupPanel* panel = Game::PopupPanel::LoadPersistentPrefab();
+            Check(panel != nullptr, "the overlay loads from its prefab");
+            if (panel == nullptr)
+                return;
+            OrvixEngine::Sprite* sprites[4] = { panel->centreSpriteStart, panel->centreSpriteEnd, panel->badgeSpriteStart, panel->badgeSpriteEnd };
+            std::set<OrvixEngine::Sprite*> distinct;
+            for (OrvixEngine::Sprite* sprite : sprites)
+            {
+                Check(sprite != nullptr && sprite->get_texture() != nullptr && sprite->get_rect().m_Width > 0.0f, "every sequence sprite has its texture");
+                distinct.insert(sprite);
+            }
+            Check(distinct.size() == 4, "the start and end sprites are four pictures");
+            OrvixEngine::UI::Text* message = panel->messageText;
+            Check(message != nullptr && message->get_font() != nullptr && message->get_fontSize() > 0, "the message text draws in a font of its own size");
+            Check(Shown(panel->leftPiece) != nullptr && Shown(panel->rightPiece) != nullptr, "the side pieces show a sprite");
+
+            panel->Init();
+            Check(Shown(panel->centrePiece) == panel->centreSpriteStart && Shown(panel->badgePiece) == panel->badgeSpriteStart,
+                "after Init the centre and badge pieces show their start sprites");
+            panel->Show(0.0f, 0.0f, 0.0f, 1.0f, true, 0.5f, 0.0f, true, nullptr);
+            Run(player, 1.1);
+            Check(Shown(panel->centrePiece) == panel->centreSpriteStart, "the sequence keeps the start sprite until the pieces have moved");
+            Run(player, 0.3);
+            Check(Shown(panel->centrePiece) == panel->centreSpriteEnd && Shown(panel->badgePiece) == panel->badgeSpriteEnd,
+                "the sequence swaps both pieces to their end sprites");
+            Run(player, 3.0);
+            panel->Show(0.0f, 0.0f, 0.0f, 1.0f, false, 0.2f, 0.0f, false, nullptr);
+            Check(Shown(panel->centrePiece) == panel->centreSpriteStart && Shown(panel->badgePiece) == panel->badgeSpriteStart,
+                "a fade-in puts the start sprites back");
+            Run(player, 0.3);
+        }
+
         void ContentScenario()
         {
             s_Scenario = Scenario::BundledResources;
@@ -81,12 +125,13 @@ namespace GamePlayer
             Player player;
             StartOrEnd(player);
             CelebrationScenario(player);
+            OverlayContentScenario(player);
             EndChild();
         }
 
         using ContentScenarios = ScenarioTest;
 
-        TEST_F(ContentScenarios, CelebrationsClearThemselves)
+        TEST_F(ContentScenarios, CelebrationsClearThemselvesAndTheOverlaySwapsItsSpritesUnderAFont)
         {
             EXPECT_EXIT(ContentScenario(), testing::ExitedWithCode(0), "");
         }
