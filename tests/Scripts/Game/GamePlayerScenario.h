@@ -29,7 +29,8 @@ namespace GamePlayer
 
     struct Player : BatchModePlayer
     {
-        bool Start();
+        // A recorded feed, when given, plays its events before the repaints it names.
+        bool Start(HostEventFeedPlayer* feed = nullptr);
     };
 
     // Starts the player on the bundle; a failure is checked and ends the child.

@@ -231,7 +231,7 @@ namespace GamePlayer
     void Check(bool condition, const std::string& text) { s_Checks.Expect(condition, text); }
     void EndChild() { s_Checks.Finish(s_Bundle); }
 
-    bool Player::Start() { return BatchModePlayer::Start(s_Bundle); }
+    bool Player::Start(HostEventFeedPlayer* feed) { return BatchModePlayer::Start(s_Bundle, feed); }
 
     void StartOrEnd(Player& player)
     {
