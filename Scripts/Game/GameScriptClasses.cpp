@@ -12,6 +12,8 @@
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/Effects/EffectLifeCycle.h"
 #include "Scripts/Game/Effects/EffectMovers.h"
+#include "Scripts/Game/Effects/EffectShowcase.h"
+#include "Scripts/Game/Effects/GuiTextureWidgets.h"
 #include "Scripts/Game/Effects/PrefabPool.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/Menus/BubbleCaption.h"
@@ -189,6 +191,14 @@ namespace Game
     TARMIC_REGISTER_CLASS(kGameImageName, DestroyWhenEmpty)
     TARMIC_REGISTER_CLASS(kGameImageName, LightFade)
     TARMIC_REGISTER_CLASS(kGameImageName, PrefabPool)
+    TARMIC_REGISTER_CLASS(kGameImageName, EffectCycler)
+    TARMIC_REGISTER_CLASS(kGameImageName, EffectCyclerGroups)
+    TARMIC_REGISTER_CLASS(kGameImageName, EffectCyclerMaterials)
+    TARMIC_REGISTER_CLASS(kGameImageName, EffectCyclerLabels)
+    TARMIC_REGISTER_CLASS(kGameImageName, AutoSpawnSteps)
+    TARMIC_REGISTER_CLASS(kGameImageName, PruneSteps)
+    TARMIC_REGISTER_CLASS(kGameImageName, GuiTextureButton)
+    TARMIC_REGISTER_CLASS(kGameImageName, GuiTextureToggle)
     TARMIC_REGISTER_CLASS(kGameImageName, RandomStartRotation)
     TARMIC_REGISTER_CLASS(kGameImageName, BallisticMover)
     TARMIC_REGISTER_CLASS(kGameImageName, TargetOrbiter)

@@ -12,6 +12,7 @@
 #include "Scripts/Game/Effects/EffectLifeCycle.h"
 #include "Scripts/Game/Effects/EffectMovers.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/ParticleEffects.h"
 #include "tools/DefaultData/PeripheryShaders.h"
@@ -216,6 +217,44 @@ bool MakeEffectPrefabs(CharacterKit& kit, std::vector<EffectPrefab>& prefabs, st
     m.Add<Game::EmptyEffectScript>(glow);
     m.Add<Game::EmptyEffectComponent>(glow);
     add("GlowBurst", glow);
+
+    // What the formations place: bursts that clear themselves away, so a celebration leaves
+    // nothing behind under the placer.
+    const std::string celebration = std::string(kCelebrationFolder) + "/";
+    std::vector<GameObject*> celebrations;
+    auto celebrate = [&](const char* name, GameObject* root) {
+        prefabs.push_back({ celebration + name, root });
+        celebrations.push_back(root);
+    };
+    ParticleSystemDescription falling = Burst(Effect("Confetti", false, 0.0f, 1.8f, 3.0f, 0.12f, red, blue), 40);
+    falling.gravityModifier = 0.3f;
+    GameObject* confetti = m.System(falling, nullptr, false);
+    m.Add<Game::AutoDestructParticles>(confetti);
+    m.Add<Game::RandomStartRotation>(confetti);
+    celebrate("Confetti", confetti);
+
+    GameObject* streamers = m.System(Effect("Streamers", true, 40.0f, 0.8f, 2.5f, 0.1f, gold, white), nullptr, true);
+    if (Game::ParticleStopper* stopper = m.Add<Game::ParticleStopper>(streamers))
+        stopper->delay = 1.0f;
+    m.Add<Game::AutoDestructParticles>(streamers);
+    celebrate("Streamers", streamers);
+
+    GameObject* flare = m.System(Burst(Effect("Flare", false, 0.0f, 0.6f, 2.0f, 0.3f, gold, orange), 20), nullptr, true);
+    m.Add<Game::AutoDestructParticles>(flare);
+    GameObject* glare = flare != nullptr ? Node("Glare", flare, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
+    m.AddLight(glare, 2.0f);
+    if (Game::LightFade* fade = m.Add<Game::LightFade>(glare))
+        fade->duration = 0.5f;
+    celebrate("Flare", flare);
+
+    GameObject* placerHost = Node("CelebrationPlacer", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
+    if (Game::PrefabPlacer* placer = m.Add<Game::PrefabPlacer>(placerHost))
+    {
+        placer->prefabs = Tarmic::Array<OrvixEngine::GameObject*>::New(static_cast<uint32_t>(celebrations.size()));
+        for (size_t i = 0; i < celebrations.size(); ++i)
+            placer->prefabs->Data()[i] = celebrations[i] != nullptr ? Wrap<OrvixEngine::GameObject>(celebrations[i]) : nullptr;
+    }
+    prefabs.push_back({ kCelebrationPlacerPath, placerHost });
 
     if (!m.ok)
         ErrorString("The game's effects cannot be made");

@@ -1,7 +1,8 @@
 // The game's particle effects: sparks, a smoke puff, ice spray, a snow flurry, a flickering torch,
 // orbiting sparks, ballistic debris, a rotating ring, a looping fire, a firework whose sparks fall,
 // a spinning trail and a glow burst, each on the particle shaders with the life-cycle and mover
-// components its kind needs.
+// components its kind needs; and the celebrations the prefab placer draws from for the run's
+// formations (confetti, streamers and a flare, each gone once spent) with the placer's prefab.
 #pragma once
 
 #include <string>
@@ -10,6 +11,10 @@
 struct CharacterKit;
 class GameObject;
 
+// Where the celebrations and the placer that lists them are found in the resources.
+constexpr const char* kCelebrationFolder = "Rink/Celebration";
+constexpr const char* kCelebrationPlacerPath = "Rink/CelebrationPlacer";
+
 struct EffectPrefab
 {
     // The resources path (folder and name) the effect is listed under.
@@ -17,6 +22,6 @@ struct EffectPrefab
     GameObject* root = nullptr;
 };
 
-// Appends every effect to prefabs; its shader and materials go with the kit's assets. False,
+// Appends every effect, the celebrations and their placer to prefabs; its shader and materials go with the kit's assets. False,
 // logged, when one cannot be made; what was made is in made.
 bool MakeEffectPrefabs(CharacterKit& kit, std::vector<EffectPrefab>& prefabs, std::vector<GameObject*>& made);

@@ -3,6 +3,12 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Scripts/Engine/Font.h"
+#include "Scripts/Engine/Material.h"
+#include "tools/DataWriter/LightmapBaker.h"
 #include "Scripts/Game/Menus/PopupPanel.h"
 #include "Scripts/Game/Menus/Shaker.h"
 #include "Scripts/Game/Menus/WindowTexts.h"
@@ -57,6 +63,17 @@ namespace
 {
     // Above every scene's canvas.
     constexpr int16_t kOverlaySortingOrder = 1000;
+    constexpr int32_t kSpritePixels = 16;
+    constexpr int32_t kMessageFontSize = 40;
+
+    // A sprite's picture: a fill, and a disc of its own colour when the ring's colour differs, so
+    // that a start and an end sprite of one piece read apart.
+    struct SpritePicture
+    {
+        const char* name;
+        ColorRGBA32 fill;
+        ColorRGBA32 disc;
+    };
 
     struct OverlayMaker
     {
@@ -89,12 +106,49 @@ namespace
             return behaviour;
         }
 
-        // A piece with its image.
-        GameObject* Piece(const char* name, GameObject* parent, const Vector2f& size)
+        // A piece with its image, showing the sprite when one is given.
+        GameObject* Piece(const char* name, GameObject* parent, const Vector2f& size, OrvixEngine::Sprite* sprite = nullptr)
         {
             GameObject* piece = Rect(name, parent, size);
-            Behaviour<OrvixEngine::UI::Image>(piece);
+            OrvixEngine::UI::Image* image = Behaviour<OrvixEngine::UI::Image>(piece);
+            if (image != nullptr)
+                image->m_Sprite = sprite;
             return ok ? piece : nullptr;
+        }
+
+        // The picture as a small clamped texture and a sprite over all of it; both go with the
+        // prefab's assets.
+        OrvixEngine::Sprite* Sprite(const SpritePicture& picture)
+        {
+            if (!ok)
+                return nullptr;
+            std::vector<ColorRGBA32> texels(size_t(kSpritePixels * kSpritePixels));
+            const float centre = kSpritePixels * 0.5f, radius = kSpritePixels * 0.35f;
+            for (int32_t y = 0; y < kSpritePixels; ++y)
+                for (int32_t x = 0; x < kSpritePixels; ++x)
+                {
+                    const float dx = x + 0.5f - centre, dy = y + 0.5f - centre;
+                    texels[size_t(y * kSpritePixels + x)] = dx * dx + dy * dy <= radius * radius ? picture.disc : picture.fill;
+                }
+            Texture2D* texture = MakeLightmapTexture(texels, kSpritePixels, kSpritePixels, picture.name);
+            ok = texture != nullptr;
+            if (!ok)
+                return nullptr;
+            assets.push_back(texture);
+            texture->SetUsageMode(0);
+            texture->SetWrapMode(kTexWrapClamp);
+            std::string error;
+            ::Sprite* sprite = CreateSprite(texture, Rectf(0.0f, 0.0f, float(kSpritePixels), float(kSpritePixels)), Vector2f(0.5f, 0.5f),
+                float(kSpritePixels), 0, 0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), &error);
+            ok = sprite != nullptr;
+            if (!ok)
+            {
+                ErrorString(std::string("The overlay's sprite ") + picture.name + " cannot be made: " + error);
+                return nullptr;
+            }
+            sprite->SetName(picture.name);
+            assets.push_back(sprite);
+            return Wrap<OrvixEngine::Sprite>(sprite);
         }
     };
 }
@@ -111,14 +165,21 @@ bool AddOverlayPrefab(GameResources& resources)
     OrvixEngine::UI::Image* overlay = make.Behaviour<OrvixEngine::UI::Image>(fade);
     GameObject* message = make.Rect("Message", root, Vector2f(600.0f, 80.0f));
     OrvixEngine::UI::Text* text = make.Behaviour<OrvixEngine::UI::Text>(message);
+    const ColorRGBA32 navy(20, 40, 110, 255), ice(200, 230, 255, 255), red(200, 40, 40, 255), gold(255, 200, 40, 255), grey(120, 120, 130, 255);
+    OrvixEngine::Sprite* sideSprite = make.Sprite({ "OverlaySide", navy, navy });
+    OrvixEngine::Sprite* centreStart = make.Sprite({ "OverlayCentreStart", ice, navy });
+    OrvixEngine::Sprite* centreEnd = make.Sprite({ "OverlayCentreEnd", ice, red });
+    OrvixEngine::Sprite* badgeStart = make.Sprite({ "OverlayBadgeStart", grey, ice });
+    OrvixEngine::Sprite* badgeEnd = make.Sprite({ "OverlayBadgeEnd", gold, red });
     GameObject* badge = make.Piece("TitleBadge", root, Vector2f(320.0f, 120.0f));
     GameObject* ribbon = make.Piece("Ribbon", root, Vector2f(480.0f, 60.0f));
     Game::Shaker* shaker = make.Behaviour<Game::Shaker>(ribbon);
-    GameObject* left = make.Piece("LeftPiece", root, Vector2f(160.0f, 200.0f));
-    GameObject* right = make.Piece("RightPiece", root, Vector2f(160.0f, 200.0f));
-    GameObject* centre = make.Piece("CentrePiece", root, Vector2f(200.0f, 200.0f));
-    GameObject* badgePiece = make.Piece("BadgePiece", root, Vector2f(120.0f, 120.0f));
-    if (!make.ok || panel == nullptr || overlay == nullptr || text == nullptr || shaker == nullptr)
+    GameObject* left = make.Piece("LeftPiece", root, Vector2f(160.0f, 200.0f), sideSprite);
+    GameObject* right = make.Piece("RightPiece", root, Vector2f(160.0f, 200.0f), sideSprite);
+    GameObject* centre = make.Piece("CentrePiece", root, Vector2f(200.0f, 200.0f), centreStart);
+    GameObject* badgePiece = make.Piece("BadgePiece", root, Vector2f(120.0f, 120.0f), badgeStart);
+    OrvixEngine::Font* font = resources.font != nullptr ? Wrap<OrvixEngine::Font>(resources.font) : nullptr;
+    if (!make.ok || panel == nullptr || overlay == nullptr || text == nullptr || text->m_FontSettings == nullptr || shaker == nullptr || font == nullptr)
     {
         if (root != nullptr)
             CollectHierarchy(*root, resources.objects);
@@ -135,6 +196,13 @@ bool AddOverlayPrefab(GameResources& resources)
     panel->rightPiece = Wrap<OrvixEngine::GameObject>(right);
     panel->centrePiece = Wrap<OrvixEngine::GameObject>(centre);
     panel->badgePiece = Wrap<OrvixEngine::GameObject>(badgePiece);
+    panel->centreSpriteStart = centreStart;
+    panel->centreSpriteEnd = centreEnd;
+    panel->badgeSpriteStart = badgeStart;
+    panel->badgeSpriteEnd = badgeEnd;
+    // The writer maps the font to the built-in one, as it does for the text meshes.
+    text->m_FontSettings->m_Font = font;
+    text->m_FontSettings->m_FontSize = kMessageFontSize;
     overlay->m_Color = OrvixEngine::Color::Make(0.0f, 0.0f, 0.0f, 0.0f);
     shaker->magnitude = 6.0f;
     shaker->duration = 0.6f;

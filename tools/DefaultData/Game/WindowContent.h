@@ -20,6 +20,7 @@ const std::vector<StringTable>& GetDefaultStringTables();
 bool AddStringTables(GameResources& resources);
 
 // The overlay prefab at the path the overlay loads: a screen-space canvas above every scene's,
-// the full-screen fade image, the message text, the title badge and the shaking ribbon, and the
-// four sequence pieces. False, logged, when a part cannot be made.
+// the full-screen fade image, the message text in the resources' font, the title badge and the
+// shaking ribbon, and the four sequence pieces with the start and end sprites of the centre and
+// badge pieces (small textures drawn here). False, logged, when a part cannot be made.
 bool AddOverlayPrefab(GameResources& resources);
