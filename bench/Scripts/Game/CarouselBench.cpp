@@ -29,7 +29,7 @@ namespace
     constexpr int kCentred = 5;
     constexpr float kSway = 10.0f;
 
-    OrvixEngine::GameObject* ScriptObjectOf(::GameObject* native)
+    OrvixEngine::GameObject* ScriptGameObjectOf(::GameObject* native)
     {
         return static_cast<OrvixEngine::GameObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native)));
     }
@@ -55,17 +55,17 @@ namespace
             if (GetInputManagerPtr() == nullptr)
                 SetManagerInContext(kInputManagerSlot, Object::Produce(InputManager::kClassID, 0, kMemBaseObject, kCreateNormal));
             input = GetInputManagerPtr();
-            OrvixEngine::GameObject* host = ScriptObjectOf(NewBehaviourObject("Carousel", Game::CharacterCarousel::Class()));
+            OrvixEngine::GameObject* host = ScriptGameObjectOf(NewBehaviourObject("Carousel", Game::CharacterCarousel::Class()));
             carousel = host->GetComponent<Game::CharacterCarousel>();
             if (carousel == nullptr || input == nullptr)
                 return;
             carousel->spacing = kSpacing;
-            carousel->content = ScriptObjectOf(NewBehaviourObject("Strip", nullptr))->GetTransform();
-            carousel->centreSlot = ScriptObjectOf(NewBehaviourObject("CentreSlot", nullptr))->GetTransform();
+            carousel->content = ScriptGameObjectOf(NewBehaviourObject("Strip", nullptr))->GetTransform();
+            carousel->centreSlot = ScriptGameObjectOf(NewBehaviourObject("CentreSlot", nullptr))->GetTransform();
             carousel->items = Game::CarouselItemList::New();
             for (int i = 0; i < kCards; ++i)
             {
-                OrvixEngine::GameObject* card = ScriptObjectOf(NewBehaviourObject(std::to_string(i).c_str(), Game::CarouselItem::Class()));
+                OrvixEngine::GameObject* card = ScriptGameObjectOf(NewBehaviourObject(std::to_string(i).c_str(), Game::CarouselItem::Class()));
                 card->GetTransform()->SetParent(i == kCentred ? carousel->centreSlot : carousel->content, false);
                 card->GetTransform()->SetLocalPosition(OrvixEngine::Vector3{ i == kCentred ? 0.0f : kSpacing * static_cast<float>(i), 0.0f, 0.0f });
                 carousel->items->Add(card->GetComponent<Game::CarouselItem>());
