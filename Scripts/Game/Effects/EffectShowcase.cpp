@@ -12,6 +12,7 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUILayout.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/ParticleSystem.h"
@@ -323,6 +324,19 @@ namespace Game
             owner->intervalText = ShowcaseText(ST::kDefaultInterval);
         }
 
+        // The layout's controls take their styles from the skin: without one the row is not drawn,
+        // with one warning, rather than raising in every pass.
+        bool HasSkin(OrvixEngine::Object* owner)
+        {
+            if (OrvixEngine::GUI::CurrentSkin() != nullptr)
+                return true;
+            static bool s_Warned = false;
+            if (!s_Warned)
+                OrvixEngine::Debug::LogWarning(ShowcaseText("The showcase's GUI row is not drawn: the GUI has no skin"), owner);
+            s_Warned = true;
+            return false;
+        }
+
         bool NamedAs(TarmicString* name, const char* other) { return System::StringEquals(name, ShowcaseText(other)); }
 
         bool OnAltGround(TarmicString* name) { return NamedAs(name, ST::kAltGroundNames[0]) || NamedAs(name, ST::kAltGroundNames[1]); }
@@ -371,6 +385,8 @@ namespace Game
 
     void EffectCycler::OnGUI()
     {
+        if (!HasSkin(this))
+            return;
         GUILayout::BeginLayoutArea(ShowcaseArea(20.0f, 60.0f));
         GUILayout::BeginRow(OrvixEngine::GUILayoutConstraints::New(0));
         GuiRow(this, RowWidths{ 0.0f, 0.0f, 210.0f, 0.0f, 0.0f, 150.0f, 0.0f }, GetComponent<OrvixEngine::Renderer>());
@@ -420,6 +436,8 @@ namespace Game
 
     void EffectCyclerGroups::OnGUI()
     {
+        if (!HasSkin(this))
+            return;
         GUILayout::BeginLayoutArea(ShowcaseArea(20.0f, 60.0f));
         GUILayout::BeginRow(OrvixEngine::GUILayoutConstraints::New(0));
         GuiRow(this, RowWidths{ 50.0f, 25.0f, 265.0f, 25.0f, 80.0f, -1.0f, 0.0f }, groundRenderer);
@@ -477,6 +495,8 @@ namespace Game
 
     void EffectCyclerMaterials::OnGUI()
     {
+        if (!HasSkin(this))
+            return;
         GUILayout::BeginLayoutArea(ShowcaseArea(20.0f, 30.0f));
         GUILayout::BeginRow(OrvixEngine::GUILayoutConstraints::New(0));
         GuiRow(this, RowWidths{ 50.0f, 20.0f, 190.0f, 20.0f, 0.0f, 0.0f, 140.0f }, GetComponent<OrvixEngine::Renderer>());

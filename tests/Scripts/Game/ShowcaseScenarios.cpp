@@ -419,6 +419,7 @@ namespace GamePlayer
                       events, error),
                 "the feed reads: " + error);
             HostEventFeedPlayer feed(std::move(events));
+            LogCapture log;
             Player player;
             player.window.SetPixelSize(kWidth, kHeight);
             if (!player.Start(&feed))
@@ -472,6 +473,8 @@ namespace GamePlayer
             Check(!toggle->isOn && Game::TargetOrbiter::orbitEnabled != orbit, "a click on the toggle flips it and its target");
             runTo(75);
             Check(toggle->isOn && Game::TargetOrbiter::orbitEnabled == orbit, "a second click flips both back");
+            // The player has no default GUI skin: the prefab cycler's row is left out, said once.
+            Check(log.Count("the GUI has no skin") == 1 && log.Count("no style") == 0, "without a skin the GUI row warns once and raises nothing");
             EndChild();
         }
 
