@@ -508,6 +508,8 @@ namespace GamePlayer
             const float equal[] = { 10.0f, 10.0f, 30.0f };
             const Game::GaugeReading twin = Game::ButtonPanel::Read(10.0f, equal, 3, 10);
             Check(twin.band == 0 && twin.lit == 10, "equal thresholds light the band fully: lit " + std::to_string(twin.lit));
+            const Game::GaugeReading unknown = Game::ButtonPanel::Read(std::nanf(""), steps, 3, 10);
+            Check(unknown.band == 2 && unknown.lit == 10, "a speed that compares with nothing stays within the bands: band " + std::to_string(unknown.band));
             TarmicObject* raised = Tarmic::CatchAtBoundary([] { Game::ButtonPanel::Read(1.0f, nullptr, 0, 10); });
             Check(raised != nullptr && std::string(raised->m_Class->m_Name) == "IndexOutOfRangeException", "an empty threshold list raises the index exception");
 
