@@ -153,15 +153,28 @@ namespace Game
         if (!rect->GetHasChanged())
             return;
         rect->SetHasChanged(false);
-        for (int32_t i = 0; i < shades->get_Count(); ++i)
-            NullChecked(shades->get_Item(i))->Refresh();
+        for (int32_t i = 0; i < shades->get_Count();)
+        {
+            HintShadePanel* shade = shades->get_Item(i);
+            // A shade destroyed while the bubble was inactive never unregistered.
+            if (!OrvixEngine::Object::OpImplicit(shade))
+            {
+                shades->RemoveAt(i);
+                continue;
+            }
+            shade->Refresh();
+            ++i;
+        }
     }
 
     void HintBubble::Register(HintShadePanel* shade)
     {
         if (shades == nullptr)
             shades = System::Collections::Generic::List<HintShadePanel*>::New();
-        shades->Add(shade);
+        // A shade disabled with the whole bubble cannot find it to unregister, and registers again
+        // when the bubble comes back: it stays listed once.
+        if (!shades->Contains(shade))
+            shades->Add(shade);
     }
 
     void HintBubble::Unregister(HintShadePanel* shade)

@@ -74,7 +74,8 @@ namespace Game
         void SetOffsetMin(OrvixEngine::Vector2 value);
         void SetOffsetMax(OrvixEngine::Vector2 value);
         void SetAlpha(float value);
-        // Refreshes the shades, in registration order, once after each change of the rectangle.
+        // Refreshes the shades, in registration order, once after each change of the rectangle;
+        // destroyed shades leave the list.
         void LateUpdate();
         void Register(HintShadePanel* shade);
         void Unregister(HintShadePanel* shade);

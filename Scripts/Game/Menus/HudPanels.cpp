@@ -84,8 +84,9 @@ namespace Game
             Tarmic::RaiseIndexOutOfRange();
         if (thresholds[count - 1] <= speed)
             return { count, pipCount };
+        // Bounded: a speed that compares with nothing (NaN) stops in the last band.
         int32_t band = 0;
-        while (!(speed <= thresholds[band]))
+        while (band < count - 1 && !(speed <= thresholds[band]))
             ++band;
         const float low = band == 0 ? 0.0f : thresholds[band - 1];
         const float width = thresholds[band] - low;

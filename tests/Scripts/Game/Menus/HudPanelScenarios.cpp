@@ -333,6 +333,16 @@ namespace GamePlayer
             // A disabled shade leaves its bubble.
             shades[5]->SetEnabled(false);
             Check(b.bubble->ShadeCount() == 5, "a disabled shade unregisters");
+            // Disabled with the whole bubble, the shades cannot find it; back, each is listed once.
+            b.area->SetActive(false);
+            b.area->SetActive(true);
+            Check(b.bubble->ShadeCount() == 5, "a bubble hidden and shown again lists each shade once: " + std::to_string(b.bubble->ShadeCount()));
+            b.area->SetActive(false);
+            OrvixEngine::Object::DestroyImmediate(shades[4]->GetGameObjectObject());
+            b.area->SetActive(true);
+            b.bubble->AnimateTo(0.0f, 0.0f, 100.0f, 100.0f, 1.0f, 0.0f);
+            Run(player, 3 * kFrame);
+            Check(b.bubble->ShadeCount() == 4, "a shade destroyed while the bubble was hidden leaves its list: " + std::to_string(b.bubble->ShadeCount()));
             OrvixEngine::Object::Destroy(b.area);
 
             // Borders that fill the sprite: the frame is not grown by them, with one warning.
@@ -498,6 +508,8 @@ namespace GamePlayer
             const float equal[] = { 10.0f, 10.0f, 30.0f };
             const Game::GaugeReading twin = Game::ButtonPanel::Read(10.0f, equal, 3, 10);
             Check(twin.band == 0 && twin.lit == 10, "equal thresholds light the band fully: lit " + std::to_string(twin.lit));
+            const Game::GaugeReading unknown = Game::ButtonPanel::Read(std::nanf(""), steps, 3, 10);
+            Check(unknown.band == 2 && unknown.lit == 10, "a speed that compares with nothing stays within the bands: band " + std::to_string(unknown.band));
             TarmicObject* raised = Tarmic::CatchAtBoundary([] { Game::ButtonPanel::Read(1.0f, nullptr, 0, 10); });
             Check(raised != nullptr && std::string(raised->m_Class->m_Name) == "IndexOutOfRangeException", "an empty threshold list raises the index exception");
 
