@@ -11,14 +11,18 @@ namespace Game
     using OrvixEngine::GameObject;
     using OrvixEngine::Vector3;
 
-    namespace
+    GameObject* CarouselItem::ObjectOf(OrvixEngine::Component* component)
     {
-        GameObject* ObjectOf(OrvixEngine::Component* component)
-        {
-            if (component == nullptr)
-                Tarmic::RaiseNullReference();
-            return static_cast<GameObject*>(component->GetGameObjectObject());
-        }
+        if (component == nullptr)
+            Tarmic::RaiseNullReference();
+        return static_cast<GameObject*>(component->GetGameObjectObject());
+    }
+
+    void CarouselItem::PlayClick()
+    {
+        SoundBank* bank = SoundBank::Instance();
+        if (bank != nullptr && bank->menuClips != nullptr)
+            bank->Play(bank->menuClips->click, 0.0f);
     }
 
     void CarouselItem::Construct()
@@ -93,9 +97,7 @@ namespace Game
     {
         if (record == nullptr || !record->IsUnlocked() || record->availability == 1)
             return;
-        SoundBank* bank = SoundBank::Instance();
-        if (bank != nullptr && bank->menuClips != nullptr)
-            bank->Play(bank->menuClips->click, 0.0f);
+        PlayClick();
         record->ApplyToPlayer();
     }
 }

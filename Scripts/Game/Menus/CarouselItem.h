@@ -61,6 +61,10 @@ namespace Game
         void OnSelected();
 
         OrvixEngine::GameObject* Self() { return static_cast<OrvixEngine::GameObject*>(GetGameObjectObject()); }
+        // A reference's game object; a missing reference is a null reference.
+        static OrvixEngine::GameObject* ObjectOf(OrvixEngine::Component* component);
+        // The sound bank's button click, which every card and arrow plays.
+        static void PlayClick();
 
     private:
         void ScaleTo(OrvixEngine::Vector3 scale);

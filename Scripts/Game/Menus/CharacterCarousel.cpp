@@ -10,7 +10,6 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Renderer.h"
-#include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/CharacterCatalog.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Menus/PopupPanel.h"
@@ -25,20 +24,6 @@ namespace Game
 
     namespace
     {
-        GameObject* OwnerObject(OrvixEngine::Component* component)
-        {
-            if (component == nullptr)
-                Tarmic::RaiseNullReference();
-            return static_cast<GameObject*>(component->GetGameObjectObject());
-        }
-
-        void PlayClick()
-        {
-            SoundBank* bank = SoundBank::Instance();
-            if (bank != nullptr && bank->menuClips != nullptr)
-                bank->Play(bank->menuClips->click, 0.0f);
-        }
-
         void Require(TarmicObject* reference)
         {
             if (reference == nullptr)
@@ -195,7 +180,7 @@ namespace Game
         RefreshButtons();
     }
 
-    void CharacterCarousel::Show(OrvixEngine::Component* component, bool visible) { OwnerObject(component)->SetActive(visible); }
+    void CharacterCarousel::Show(OrvixEngine::Component* component, bool visible) { CarouselItem::ObjectOf(component)->SetActive(visible); }
 
     void CharacterCarousel::RefreshButtons()
     {
@@ -260,7 +245,7 @@ namespace Game
 
     void CharacterCarousel::Step(int32_t direction)
     {
-        PlayClick();
+        CarouselItem::PlayClick();
         const int32_t saved = SavedIndex();
         if (saved < 0)
             return;

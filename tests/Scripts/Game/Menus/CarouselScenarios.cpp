@@ -12,7 +12,9 @@
 #include "Platform/Host/Headless/HostEventFeed.h"
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasRenderer.h"
+#include "Scripts/Engine/Events/ScriptEvent.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
@@ -26,6 +28,10 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/EventSystem/EventSystem.h"
+#include "Scripts/UI/EventSystem/GraphicRaycaster.h"
+#include "Scripts/UI/EventSystem/StandaloneInputModule.h"
+#include "Scripts/UI/EventSystem/TouchInputModule.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Scripts/Game/SkaterFixture.h"
@@ -302,7 +308,15 @@ namespace GamePlayer
             "366 finger move 4 0.5 0.5\n"
             "367 finger move 4 0.45 0.5\n"
             "368 finger move 4 0.4 0.5\n"
-            "369 finger up 4 0.4 0.5\n";
+            "369 finger up 4 0.4 0.5\n"
+            "# the right arrow twice, then the left one\n"
+            "420 finger down 5 0.9 0.5\n"
+            "420 finger up 5 0.9 0.5\n"
+            "440 finger down 6 0.9 0.5\n"
+            "440 finger up 6 0.9 0.5\n"
+            "460 finger down 7 0.1 0.5\n"
+            "460 finger up 7 0.1 0.5\n";
+        constexpr int64_t kArrowTaps[] = { 420, 440, 460 };
 
         void DragCases(Player& player, Window& window, const Skater& skater)
         {
@@ -346,6 +360,51 @@ namespace GamePlayer
             Check(window.InCentre(2), "card 2 is under the centre slot");
             Settle(player);
             Check(window.ScaleOf(2) == 1.0f && window.ScaleOf(1) == 0.4f, "a quarter second later at full size: " + Number(window.ScaleOf(2)));
+        }
+
+        // An arrow button, 100 px square. The canvas made here keeps its place at the origin, so the
+        // button's position is its screen pixel.
+        OrvixEngine::UI::Button* MakeArrow(const char* name, ScriptObject* canvas, float x, CharacterCarousel* carousel, bool next)
+        {
+            ScriptObject* object = NewObject(name, canvas);
+            OrvixEngine::RectTransform* rect = object->AddComponent<OrvixEngine::RectTransform>();
+            rect->SetSizeDelta(OrvixEngine::Vector2{ 100.0f, 100.0f });
+            rect->SetAnchoredPosition(OrvixEngine::Vector2{ x, 300.0f });
+            object->AddComponent<OrvixEngine::CanvasRenderer>();
+            object->AddComponent<OrvixEngine::UI::Image>();
+            OrvixEngine::UI::Button* button = object->AddComponent<OrvixEngine::UI::Button>();
+            button->get_onClick()->AddListener(next ? OrvixEngine::Events::EventAction::FromLambda([carousel] { carousel->SelectNext(); })
+                                                    : OrvixEngine::Events::EventAction::FromLambda([carousel] { carousel->SelectPrevious(); }));
+            return button;
+        }
+
+        // Taps on the arrows: each steps the selection and slides the strip to it.
+        void ArrowTapCases(Player& player, Window& window)
+        {
+            ScriptObject* canvas = NewObject("Canvas", nullptr);
+            canvas->AddComponent<OrvixEngine::RectTransform>();
+            canvas->AddComponent<OrvixEngine::Canvas>();
+            canvas->AddComponent<OrvixEngine::UI::GraphicRaycaster>();
+            MakeArrow("Previous", canvas, 100.0f, window.carousel, false);
+            MakeArrow("Next", canvas, 900.0f, window.carousel, true);
+            ScriptObject* events = NewObject("EventSystem", nullptr);
+            events->AddComponent<OrvixEngine::UI::EventSystem>();
+            events->AddComponent<OrvixEngine::UI::StandaloneInputModule>();
+            events->AddComponent<OrvixEngine::UI::TouchInputModule>();
+            Game::SaveData* data = Game::SaveData::Instance();
+            Check(player.controller->GetFrameCount() < kArrowTaps[0] && data->GetSelectedCharacter() == 2, "the taps start from selection 2");
+            const int32_t expected[] = { 3, 4, 3 };
+            std::string seen;
+            for (int i = 0; i < 3; ++i)
+            {
+                RunTo(player, kArrowTaps[i] + 1 + kSettleFrames);
+                seen += " " + std::to_string(data->GetSelectedCharacter()) + "@" + Number(window.StripX());
+                Check(data->GetSelectedCharacter() == expected[i] && window.InCentre(expected[i]) && Near(window.StripX(), -200.0f * expected[i]),
+                    "arrow tap " + std::to_string(i + 1) + " selects and slides to its card:" + seen);
+            }
+            OrvixEngine::Object::Destroy(canvas);
+            OrvixEngine::Object::Destroy(events);
+            player.Frame(kFrame);
         }
 
         void CloseCases(Player& player, Window& window)
@@ -431,6 +490,7 @@ namespace GamePlayer
             ArrowCases(player, window);
             VisibilityCases(player, prefab);
             DragCases(player, window, skater);
+            ArrowTapCases(player, window);
             CloseCases(player, window);
             EmptyCatalogCase(player, prefab);
             EndChild();
