@@ -719,6 +719,144 @@ namespace UIPlayer
         EndChild();
     }
 
+    // The navigation level: an event system whose standalone module is forced active (the headless
+    // host has no mouse) with a selected object that logs its navigation events; navigation events
+    // on or off as s_Navigation says.
+    bool s_Navigation = true;
+
+    bool MakeNavigationObjects(Level& level)
+    {
+        GameObject* selected = Plain("selected");
+        GameObject* events = Plain("event system");
+        TarmicBehaviour* system = AddUIEventSystem(*events, level.scripts);
+        if (!Step(AddUIScriptBehaviour(*selected, UIFixtures::NavigationLogger::Class(), level.scripts) != nullptr && system != nullptr &&
+                     AddUIInputModules(*events, level.scripts, true), "the event system and the selected object"))
+            return false;
+        void* initial = ScriptOf<OrvixEngine::GameObject>(selected);
+        if (!Step(SetUIField(system, "m_InitialSelection", &initial) && SetUIField(system, "m_NavigationEventsEnabled", &s_Navigation), "the selection"))
+            return false;
+        level.roots.insert(level.roots.end(), { selected, events });
+        return true;
+    }
+
+    // The navigation lines ("<kind> frame <frame>") of a run on the feed, and the scripts' frames of
+    // the host repaints the feed's stick and keys come before.
+    struct NavigationRun
+    {
+        std::vector<std::string> lines;
+        int stickFrame = -1, keysFrame = -1;
+        std::string logged;
+    };
+
+    // Frames of 0.04 s: the 0.5 s delay ends 12.5 frames after the first move and each 0.1 s
+    // repeat 2.5 frames after the last, away from the strict comparisons' edges.
+    NavigationRun RunNavigation(bool navigation)
+    {
+        s_Navigation = navigation;
+        WriteBundle(navigation ? "orvix-ui-navigation" : "orvix-ui-no-navigation", &MakeNavigationObjects);
+        std::vector<HostFeedEvent> events;
+        std::string error;
+        Check(ReadHostEventFeed("2 controller add 1 extended\n"
+                                "# the stick held right, then let go\n"
+                                "5 axis 1 leftx 1\n"
+                                "30 axis 1 leftx 0\n"
+                                "# the pause button, joystick button 0, which \"Submit\" names\n"
+                                "35 button 1 start down\n"
+                                "36 button 1 start up\n",
+                  events, error),
+            "the feed reads: " + error);
+        LogCapture log;
+        HostEventFeedPlayer feed(std::move(events));
+        BatchModePlayer player;
+        player.window.SetPixelSize(320, 200);
+        NavigationRun run;
+        if (!player.Start(s_Bundle, &feed))
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            player.Frame(0.04);
+            if (player.controller->GetFrameCount() == 5)
+                run.stickFrame = OrvixEngine::Time::get_frameCount();
+            if (player.controller->GetFrameCount() == 35)
+                run.keysFrame = OrvixEngine::Time::get_frameCount();
+        }
+        for (const std::string& line : log.Messages())
+        {
+            run.logged += "\n    " + line;
+            if (line.rfind("ui-run nav selected ", 0) == 0)
+                run.lines.push_back(line.substr(20));
+        }
+        player.Quit();
+        return run;
+    }
+
+    int FrameOf(const std::string& line)
+    {
+        return std::atoi(line.substr(line.rfind(' ') + 1).c_str());
+    }
+
+    void NavigationScenario()
+    {
+        const NavigationRun run = RunNavigation(true);
+        // Moves right: the first, the next more than 0.5 s later, then one each frame more than 0.1 s
+        // after the last, until the stick is let go.
+        std::vector<int> moves;
+        std::vector<std::string> keys;
+        int updates = 0;
+        for (const std::string& line : run.lines)
+        {
+            if (line.rfind("Move ", 0) == 0)
+            {
+                Check(line.rfind("Move 2 ", 0) == 0, "a move to the right: " + line);
+                moves.push_back(FrameOf(line));
+            }
+            else if (line.rfind("Submit", 0) == 0 || line.rfind("Cancel", 0) == 0)
+                keys.push_back(line);
+            else if (line.rfind("SelectedUpdate", 0) == 0)
+                ++updates;
+        }
+        std::string seen;
+        for (int frame : moves)
+            seen += " " + std::to_string(frame);
+        // When the stick reaches the input after the feed moved it differs between runs by a frame
+        // or two (the controller poll), so the moves are timed from the first.
+        Check(moves.size() >= 4 && moves[0] >= run.stickFrame, "no move before the stick's frame " + std::to_string(run.stickFrame) + ":" + seen +
+            run.logged);
+        if (moves.size() >= 4)
+        {
+            Check(moves[1] - moves[0] == 13, "the second move 13 frames (0.52 s) after the first:" + seen);
+            for (size_t i = 2; i < moves.size(); ++i)
+                Check(moves[i] - moves[i - 1] == 3, "each later move 3 frames (0.12 s) after the last:" + seen);
+            Check(moves.back() < moves[0] + 25, "no move after the stick was let go:" + seen);
+        }
+        // One submit for the press, from its frame on; nothing names a cancel ("Cancel" names
+        // joystick button 1, which this platform's controllers do not have).
+        std::string keysSeen;
+        for (const std::string& line : keys)
+            keysSeen += "\n    " + line;
+        Check(keys.size() == 1 && keys[0].rfind("Submit frame ", 0) == 0 && FrameOf(keys[0]) >= run.keysFrame && FrameOf(keys[0]) <= run.keysFrame + 2,
+            "one submit for the pause button's press in frame " + std::to_string(run.keysFrame) + " or soon after:" + keysSeen);
+        Check(updates >= 30, "the selected object is updated each frame: " + std::to_string(updates));
+        EndChild();
+    }
+
+    // With navigation events off only the selected object's update arrives.
+    void NoNavigationScenario()
+    {
+        const NavigationRun off = RunNavigation(false);
+        int offUpdates = 0;
+        for (const std::string& line : off.lines)
+        {
+            Check(line.rfind("SelectedUpdate", 0) == 0, "only updates without navigation events: " + line);
+            offUpdates += line.rfind("SelectedUpdate", 0) == 0 ? 1 : 0;
+        }
+        Check(offUpdates >= 30, "the updates arrive without navigation events too: " + std::to_string(offUpdates));
+        EndChild();
+    }
+
     // The text level: an overlay canvas with one white label on the built-in font over the clear.
     constexpr float kLabelHalfWidth = 200.0f;
     constexpr float kLabelHalfHeight = 40.0f;
@@ -798,6 +936,18 @@ namespace UIPlayer
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_EXIT(RebuildScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST(UIPlayerScenario, AStickAndTheSubmitButtonNavigateTheSelectedObject)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(NavigationScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST(UIPlayerScenario, WithNavigationEventsOffTheSelectedObjectIsOnlyUpdated)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(NoNavigationScenario(), testing::ExitedWithCode(0), "");
     }
 
     TEST(UIPlayerScenario, ATapOnTheRecordedFeedReachesTheImageAndItsTriggerInOrder)

@@ -206,6 +206,16 @@ namespace UIFixtures
         Say("drag " + NameOf(gameObject()) + " " + kind + " frame " + std::to_string(Time::get_frameCount()));
     }
 
+    void NavigationLogger::OnMove(UI::AxisEvent* data)
+    {
+        Log("Move " + std::to_string(data != nullptr ? static_cast<int32_t>(data->get_direction()) : -1));
+    }
+
+    void NavigationLogger::Log(const std::string& kind)
+    {
+        Say("nav " + NameOf(gameObject()) + " " + kind + " frame " + std::to_string(Time::get_frameCount()));
+    }
+
     TARMIC_REGISTER_CLASS(kImageName, ClickHandler)
     TARMIC_REGISTER_CLASS(kImageName, ClickSender)
     TARMIC_REGISTER_CLASS(kImageName, QuadFeeder)
@@ -213,4 +223,5 @@ namespace UIFixtures
     TARMIC_REGISTER_CLASS(kImageName, BuiltQuad)
     TARMIC_REGISTER_CLASS(kImageName, EventLogger)
     TARMIC_REGISTER_CLASS(kImageName, DragLogger)
+    TARMIC_REGISTER_CLASS(kImageName, NavigationLogger)
 }

@@ -8,11 +8,14 @@
 // "ui-run ".
 #pragma once
 
+#include <string>
+
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/UI/Core/CanvasElement.h"
+#include "Scripts/UI/EventSystem/UIEvent.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 
 namespace UIFixtures
@@ -196,5 +199,27 @@ namespace UIFixtures
         void OnDrop(OrvixEngine::UI::PointerEvent*) { Log("Drop"); }
 
         void Log(const char* kind);
+    };
+
+    // Logs "nav <object> <kind> frame <frame>" for the navigation events it receives as the selected
+    // object, a move with its direction's number ("nav <object> Move 2 frame <frame>").
+    struct NavigationLogger : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(NavigationLogger, OrvixEngine::TarmicBehaviour, "UIFixtures", "NavigationLogger")
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::MoveHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::SubmitHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::CancelHandler)
+        TARMIC_IMPLEMENTS(OrvixEngine::UI::SelectedUpdateHandler)
+        TARMIC_METHOD(OnMove, Tarmic::kVirtual)
+        TARMIC_METHOD(OnSubmit, Tarmic::kVirtual)
+        TARMIC_METHOD(OnCancel, Tarmic::kVirtual)
+        TARMIC_METHOD(OnSelectedUpdate, Tarmic::kVirtual)
+
+        void OnMove(OrvixEngine::UI::AxisEvent* data);
+        void OnSubmit(OrvixEngine::UI::UIEvent*) { Log("Submit"); }
+        void OnCancel(OrvixEngine::UI::UIEvent*) { Log("Cancel"); }
+        void OnSelectedUpdate(OrvixEngine::UI::UIEvent*) { Log("SelectedUpdate"); }
+
+        void Log(const std::string& kind);
     };
 }
