@@ -124,6 +124,12 @@ namespace Game
             return;
         }
         Require(content);
+        // Without cards there is no end to clamp to.
+        if (Count() == 0)
+        {
+            lastPointerX = pointerX;
+            return;
+        }
         const Vector3 local = content->GetLocalPosition();
         const float end = -(spacing * static_cast<float>(Count() - 1));
         float delta = 0.0f;
