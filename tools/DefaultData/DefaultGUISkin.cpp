@@ -134,13 +134,8 @@ namespace
         return nullptr;
     }
 
-    // What each slot looks like; null texture names leave a state empty.
-    struct StateLook
-    {
-        const char* background = nullptr;
-        ColorRGBAf textColor{ 0.9f, 0.9f, 0.9f, 1.0f };
-    };
-
+    // What a slot looks like; null texture names leave a state without a background. Every state's
+    // text is light grey.
     struct SlotLook
     {
         // Normal, hover, active, focused, then on normal, on hover, on active, on focused.
