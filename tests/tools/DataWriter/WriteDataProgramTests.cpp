@@ -48,7 +48,11 @@ namespace
     // Both output streams into the file.
     int RunToolCapturingAll(const std::string& program, const std::string& arguments, const std::string& outputFile)
     {
-        const std::string command = "\"" + program + "\" " + arguments + " >\"" + outputFile + "\" 2>&1";
+        // Under the leak checker the tool's held script objects are known leaks; the checker's list of
+        // the ones it matched is no output of the tool's.
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        const std::string quiet = lsan != nullptr ? "LSAN_OPTIONS=\"" + std::string(lsan) + ":print_suppressions=0\" " : std::string();
+        const std::string command = quiet + "\"" + program + "\" " + arguments + " >\"" + outputFile + "\" 2>&1";
         const int status = std::system(command.c_str());
         return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
