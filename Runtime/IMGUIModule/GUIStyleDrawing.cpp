@@ -65,14 +65,16 @@ namespace
         return std::floor(v + 0.5f);
     }
 
+    // A style read from a file (a skin asset) names its font and images by instance ID before they
+    // are loaded: they load on first use.
     Font* ResolveFont(int32_t instanceID)
     {
-        return instanceID != 0 ? dynamic_cast<Font*>(Object::IDToPointer(instanceID)) : nullptr;
+        return instanceID != 0 ? dynamic_cast<Font*>(Object::IDToPointerOrLoad(instanceID)) : nullptr;
     }
 
     bool HasBackground(const GUIStyleState& state)
     {
-        return state.m_Background.m_InstanceID != 0 && dynamic_cast<Texture*>(Object::IDToPointer(state.m_Background.m_InstanceID)) != nullptr;
+        return state.m_Background.m_InstanceID != 0 && dynamic_cast<Texture*>(Object::IDToPointerOrLoad(state.m_Background.m_InstanceID)) != nullptr;
     }
 
     ColorRGBAf HalveAlphaWhenDisabled(ColorRGBAf color, const IMGUIState& state)
@@ -128,7 +130,7 @@ namespace
 
 void DrawGUIStyleBackground(const GUIStyle& style, const IMGUIState& state, const GUIStyleState& chosen, const Rectf& rect)
 {
-    Texture* background = dynamic_cast<Texture*>(Object::IDToPointer(chosen.m_Background.m_InstanceID));
+    Texture* background = dynamic_cast<Texture*>(Object::IDToPointerOrLoad(chosen.m_Background.m_InstanceID));
     if (background == nullptr)
         return;
     Material* material = GetGUIClipMaterial();

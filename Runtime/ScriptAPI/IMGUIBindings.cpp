@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUIModule/GUIContent.h"
@@ -19,6 +20,13 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/ScriptAPI/NativeScriptObjects.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Tarmic/ScriptingClasses.h"
+#include "Runtime/Tarmic/ScriptingGC.h"
+#include "Runtime/Tarmic/ScriptingObjects.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
 
 static_assert(sizeof(OrvixEngine::Rect) == sizeof(Rectf));
 // The draw record the script passes: the style pointer, then 32-bit fields only.
@@ -524,7 +532,29 @@ namespace IMGUIBindings
 
     TarmicObject* GetDefaultSkin(int32_t)
     {
-        return nullptr;
+        // Loaded once and kept for the process, with the styles it holds.
+        static ScriptingGCHandle s_Skin = 0;
+        static bool s_Reported = false;
+        if (s_Skin != 0)
+            return static_cast<TarmicObject*>(ScriptingGCHandleGetTarget(s_Skin));
+        constexpr int32_t kScriptAssetClassID = TarmicBehaviour::kClassID;
+        constexpr const char* kDefaultSkinName = "GameSkin/GameSkin.guiskin";
+        constexpr const char* kSkinScriptName = "GUISkin";
+        BuiltinShaderLookup lookup = GetBuiltinShaderLookup();
+        // The asset's script row follows it in the file: it is loaded first, so the asset takes its class.
+        Object* script = lookup != nullptr ? lookup(TarmicScript::kClassID, kSkinScriptName) : nullptr;
+        auto* asset = dynamic_cast<TarmicBehaviour*>(script != nullptr ? lookup(kScriptAssetClassID, kDefaultSkinName) : nullptr);
+        ScriptingObjectPtr skin = asset != nullptr ? asset->GetInstance() : nullptr;
+        if (skin == nullptr || !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(skin), OrvixEngine::GUISkin::Class()))
+        {
+            // Once: every GUI pass asks again.
+            if (!s_Reported && lookup != nullptr)
+                WarningString(Format("The default GUI skin \"%s\" is missing from the built-in resources; the GUI draws without a skin", kDefaultSkinName));
+            s_Reported = s_Reported || lookup != nullptr;
+            return nullptr;
+        }
+        s_Skin = ScriptingGCHandleNew(skin);
+        return static_cast<TarmicObject*>(skin);
     }
 
     void OffsetInit(OrvixEngine::RectOffset* self)

@@ -138,7 +138,8 @@ namespace IMGUIBindings
     void ExitGUI();
     void SetMouseUsed(bool used);
     void SetTextFieldInput(bool focused);
-    // Null until the built-in skin asset exists.
+    // The built-in skin asset, loaded on first use and kept; null, reported once, when the built-in
+    // resources lack it.
     TarmicObject* GetDefaultSkin(int32_t skinMode);
 
     void OffsetInit(OrvixEngine::RectOffset* self);

@@ -47,7 +47,7 @@ namespace
 
     // The built-in font is a dynamic font over the DejaVu Sans bytes, drawn with the material and
     // texture of its own name when this build has them.
-    bool MakeBuiltinFont(TextRenderingPrivate::Font& font, const char* name, const std::vector<std::pair<const char*, Object*>>& written)
+    bool MakeBuiltinFont(TextRenderingPrivate::Font& font, const char* name, const BuiltinResourceObjects& written)
     {
         std::string error;
         if (!MakeDynamicFontFromFile(font, kBuiltinFontFile, GetBuiltinFontNames(), kBuiltinFontSize, error))
@@ -86,11 +86,32 @@ namespace
     }
 }
 
+namespace
+{
+    std::vector<BuiltinResourceCompleter>& Completers()
+    {
+        static std::vector<BuiltinResourceCompleter> s_Completers;
+        return s_Completers;
+    }
+}
+
+void AddBuiltinResourceCompleter(BuiltinResourceCompleter completer)
+{
+    for (BuiltinResourceCompleter known : Completers())
+        if (known == completer)
+            return;
+    Completers().push_back(completer);
+}
+
 bool WriteBuiltinResourcesFile(const std::string& dataFolder, const SerializedFileWriteSettings& settings)
 {
-    SerializedFileWriter writer(settings);
+    // The table's fixed IDs put the default skin's asset before the script row that names its class;
+    // the skin's loader fetches the script first.
+    SerializedFileWriteSettings builtinSettings = settings;
+    builtinSettings.scriptsMayFollowBehaviours = true;
+    SerializedFileWriter writer(builtinSettings);
     std::vector<Object*> objects;
-    std::vector<std::pair<const char*, Object*>> written;
+    BuiltinResourceObjects written;
     std::vector<std::pair<TextRenderingPrivate::Font*, const char*>> fonts;
     const BuiltinResourceRow* rows = GetBuiltinResourceRows();
     for (size_t i = 0; i < GetBuiltinResourceRowCount(); ++i)
@@ -128,6 +149,8 @@ bool WriteBuiltinResourcesFile(const std::string& dataFolder, const SerializedFi
     bool ok = true;
     for (const auto& font : fonts)
         ok = MakeBuiltinFont(*font.first, font.second, written) && ok;
+    for (BuiltinResourceCompleter completer : Completers())
+        ok = ok && completer(written);
     const std::string path = AppendPathName(dataFolder, kBuiltinResourceFileName);
     ok = ok && writer.WriteToFile(path.c_str());
     if (ok && !fonts.empty())

@@ -371,7 +371,7 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& outBytes)
                 }
                 // Loading produces objects in path ID order: a script after its behaviour would
                 // leave the behaviour without a script.
-                if (script.fileIndex == 0 && script.pathID != 0 && script.pathID >= entry.pathID)
+                if (script.fileIndex == 0 && script.pathID != 0 && script.pathID >= entry.pathID && !m_Settings.scriptsMayFollowBehaviours)
                 {
                     ErrorString(Format("The behaviour %lld would be loaded before its script %lld.", static_cast<long long>(entry.pathID), static_cast<long long>(script.pathID)));
                     return false;

@@ -23,6 +23,10 @@ struct SerializedFileWriteSettings
     int32_t buildTarget = 9;
     // Added to the options of every object write and type tree generation.
     uint32_t transferOptions = 0;
+    // A file whose objects are loaded one at a time by ID, each behaviour's script fetched first by
+    // its caller (the built-in resources), may hold a behaviour before its script; a file loaded
+    // whole may not.
+    bool scriptsMayFollowBehaviours = false;
 };
 
 class SerializedFileWriter

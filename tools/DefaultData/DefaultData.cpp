@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
+#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"
@@ -29,6 +31,7 @@
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "tools/DataWriter/AudioClipWriter.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DefaultData/DefaultGUISkin.h"
 #include "tools/DefaultData/DeferredPathShaders.h"
 #include "tools/DefaultData/UIScene.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
@@ -46,6 +49,9 @@ namespace
     // The UI library opens right after the engine: the game's scripts build on both.
     const char* const kUIAssemblyName = "OrvixEngine.UI.dll";
     const char* const kGameAssemblyName = "Game.dll";
+
+    // Every built-in resource file written with this library carries the default GUI skin.
+    [[maybe_unused]] const bool s_DefaultSkinRegistered = (AddBuiltinResourceCompleter(&CompleteDefaultGUISkin), true);
 
     // A class without transfers describes no root "Base": stored, its empty type would make the
     // whole file unreadable.
@@ -507,6 +513,9 @@ void CollectHierarchy(GameObject& root, std::vector<Object*>& out)
 
 bool StartScriptsForWriting(const std::string& dataFolder, const std::vector<std::string>& images)
 {
+    // Script objects made for writing (the default GUI skin among them) make their native parts
+    // through the engine's calls, as in the player.
+    SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
     if (InitializeScriptRuntime(nullptr, dataFolder.c_str(), 0, nullptr) == 0)
     {
         ErrorString("The script objects cannot be written: the script runtime does not start");

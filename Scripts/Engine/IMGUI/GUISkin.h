@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/SerializationAttributes.h"
 
 namespace OrvixEngine
 {
@@ -73,11 +74,15 @@ namespace OrvixEngine
         using StyleTable = System::Collections::Generic::Dictionary<TarmicString*, GUIStyle*>;
 
         TARMIC_CLASS(GUISkin, ScriptableObject, "OrvixEngine", "GUISkin", Tarmic::kTypeSealed)
+        // A skin asset stores its font, slots, custom styles and settings; the name table is rebuilt.
+        TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(Font*, m_Font, Tarmic::kFieldPrivate)
-#define ORVIX_GUISKIN_SLOT_FIELD(Property, Field, Name) TARMIC_FIELD(GUIStyle*, Field, Tarmic::kFieldPrivate)
+#define ORVIX_GUISKIN_SLOT_FIELD(Property, Field, Name) TARMIC_ATTRIBUTE(SerializeField) TARMIC_FIELD(GUIStyle*, Field, Tarmic::kFieldPrivate)
         ORVIX_GUISKIN_SLOTS(ORVIX_GUISKIN_SLOT_FIELD)
 #undef ORVIX_GUISKIN_SLOT_FIELD
+        TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(Tarmic::Array<GUIStyle*>*, m_CustomStyles, Tarmic::kFieldPrivate)
+        TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(GUISettings*, m_Settings, Tarmic::kFieldPrivate)
         TARMIC_FIELD(StyleTable*, m_Styles, Tarmic::kFieldPrivate)
         TARMIC_STATIC_FIELD(GUIStyle*, ms_Error, Tarmic::kFieldPrivate)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/SerializationAttributes.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/Texture.h"
 
@@ -90,12 +91,17 @@ namespace OrvixEngine
     // A skin's text-editing look.
     struct GUISettings : TarmicObject
     {
-        TARMIC_CLASS(GUISettings, TarmicObject, "OrvixEngine", "GUISettings", Tarmic::kTypeSealed)
+        TARMIC_CLASS(GUISettings, TarmicObject, "OrvixEngine", "GUISettings", Tarmic::kTypeSealed, Tarmic::kTypeSerializable)
+        TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(bool, m_WordOnDoubleClick, Tarmic::kFieldPrivate)
+        TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(bool, m_LineOnTripleClick, Tarmic::kFieldPrivate)
+        TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(Color, m_CursorColor, Tarmic::kFieldPrivate)
         // Seconds; negative for the platform's period.
+        TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(float, m_CursorFlashPeriod, Tarmic::kFieldPrivate)
+        TARMIC_ATTRIBUTE(SerializeField)
         TARMIC_FIELD(Color, m_SelectionColor, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(get_wordOnDoubleClick)

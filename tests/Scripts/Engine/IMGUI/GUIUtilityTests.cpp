@@ -83,7 +83,7 @@ namespace
         GUIUtility::set_mouseUsed(true);
         EXPECT_EQ(state.m_MouseUsed, 1);
         GUIUtility::set_mouseUsed(false);
-        EXPECT_EQ(GUIUtility::GetDefaultSkin(), nullptr) << "no default skin asset is built in yet";
+        EXPECT_EQ(GUIUtility::GetDefaultSkin(), nullptr) << "without built-in resources there is no default skin";
 
         state.m_ClipStack.Begin(state.GetCurrentEvent());
         const int32_t depth = state.m_ClipStack.GetCount();

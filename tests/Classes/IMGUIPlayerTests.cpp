@@ -1,0 +1,229 @@
+// The immediate-mode GUI drawn by a script in the built player: a level with a camera and a
+// behaviour of the GUI fixture assembly, written with the engine's internal calls registered so
+// that the built-in resources carry the default skin. Run headless by the player program with that
+// assembly compiled in, the behaviour's OnGUI draws a label, a box, a button, a repeat button, a
+// clipping group and a layout area with the default skin; the captured frame matches its reference,
+// and without the reference the clipped label stops at its group's edge, the layout area's pixels
+// stay inside it and the corners keep the camera's background.
+// ORVIX_IMGUI_GOLDEN_OUT names a folder the captured frame is copied to (tools/update-imgui-golden).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
+#include "Runtime/Core/Color/ColorRGBA32.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Player/Resources/BuiltinResourceManager.h"
+#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "tests/Classes/GoldenImageSupport.h"
+#include "tests/Classes/PlayerProcess.h"
+#include "tests/Scripts/Engine/IMGUI/Fixtures/IMGUIFixtures.h"
+#include "tools/DataWriter/BuiltinResourcesWriter.h"
+#include "tools/DataWriter/SerializedFileWriter.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
+#include "tools/DefaultData/DefaultData.h"
+#include "tools/DefaultData/DefaultGUISkin.h"
+#include "tools/DefaultData/FirstScene.h"
+
+namespace
+{
+    const char* const kControlsFixtureName = "imgui-controls-run";
+    const char* const kControlsReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/IMGUIControlsReference.png";
+    constexpr int kScreenWidth = 640;
+    constexpr int kScreenHeight = 360;
+    // The camera's clear colour, 0.2, 0.3 and 0.4, as the frame holds it.
+    const int kBackground[3] = { 51, 76, 102 };
+
+    // The level: the camera and a game object with the fixture behaviour, its script listed by the
+    // stored scripting manager as a game's data lists it.
+    [[noreturn]] void WriteControlsFixture(const std::string& bundle)
+    {
+        CreateFileSystem();
+        RegisterEngineClassesForTools();
+        CreateScreenManager();
+        SetScreenSize(kScreenWidth, kScreenHeight);
+        const std::string data = AppendPathName(bundle, "Data");
+        // The default skin's styles make their native records through the engine's calls.
+        SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
+        bool ok = InitializeScriptRuntime(nullptr, data.c_str(), 0, nullptr) != 0;
+        TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+        manager->GetAssemblyNames() = { "OrvixEngine.dll", Fixtures::kIMGUIImageName };
+        SetManagerInContext(kTarmicManagerSlot, manager);
+        manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        GameObject* camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        GameObject* host = CreateGameObject("GUI", "Transform", nullptr);
+        ok = ok && camera != nullptr && host != nullptr && GetFileSystem()->CreateDirectories(AppendPathName(data, "Managed").c_str());
+        TarmicScript* script = nullptr;
+        if (ok)
+        {
+            static_cast<Camera*>(camera->FindComponentExact(Camera::kClassID))->SetBackgroundColor(ColorRGBAf(0.2f, 0.3f, 0.4f, 1.0f));
+            script = CreateTarmicScriptForClass(Fixtures::IMGUIControls::Class());
+            TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
+            ok = script != nullptr && behaviour != nullptr;
+            if (ok)
+            {
+                behaviour->SetScript(script);
+                behaviour->SetEnabled(true);
+                host->AddComponentRaw(behaviour);
+            }
+        }
+        if (ok)
+        {
+            MainDataContent content;
+            content.extraAssemblies = { Fixtures::kIMGUIImageName };
+            content.addLevel = [camera, host, script](SerializedFileWriter& writer) {
+                std::vector<Object*> managers;
+                Object::FindObjectsOfType(TarmicManager::kClassID, managers, false);
+                for (Object* stored : managers)
+                    static_cast<TarmicManager*>(stored)->RegisterScript(*script);
+                return writer.AddObject(script) && AddWithComponents(writer, camera) && AddWithComponents(writer, host);
+            };
+            ok = WriteMainData(data, GetStoredGlobalManagerClasses(), content) && WriteDefaultLevels(data) && WriteBuiltinResourcesFile(data);
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(ok ? 0 : 1);
+    }
+
+    struct ControlsRun
+    {
+        std::string bundle;
+        PlayerProcessResult run;
+        GoldenImage::Picture frame;
+        bool ready = false;
+        ~ControlsRun()
+        {
+            if (!bundle.empty())
+                std::system(("rm -rf '" + bundle + "'").c_str());
+        }
+    };
+
+    const ControlsRun& GetControlsRun()
+    {
+        static std::unique_ptr<ControlsRun> s_Run;
+        if (s_Run)
+            return *s_Run;
+        s_Run = std::make_unique<ControlsRun>();
+        ControlsRun& run = *s_Run;
+        run.bundle = GoldenImage::FixtureFolderFor(kControlsFixtureName, getpid());
+        std::system(("rm -rf '" + run.bundle + "'").c_str());
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(WriteControlsFixture(GoldenImage::FixtureFolderFor(kControlsFixtureName, getppid())), testing::ExitedWithCode(0), "");
+        const std::string shot = AppendPathName(run.bundle, "frame.png");
+        run.run = RunProgram(ORVIX_FIXTURE_PLAYER_PATH, { "-headless", "-bundlePath", run.bundle, "-frames", "3", "-screenshot", shot }, nullptr, 0);
+        run.ready = run.run.exitStatus == 0 && GoldenImage::ReadPicture(shot, run.frame);
+        if (const char* out = std::getenv("ORVIX_IMGUI_GOLDEN_OUT"); out != nullptr && run.ready)
+            std::system(("cp '" + shot + "' '" + AppendPathName(out, "IMGUIControlsReference.png") + "'").c_str());
+        return run;
+    }
+
+    // Pixels of the frame (top-left origin) inside [x0, x1) x [y0, y1) that are not the background.
+    int DrawnIn(const GoldenImage::Picture& frame, int x0, int y0, int x1, int y1)
+    {
+        int drawn = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, frame.height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, frame.width); ++x)
+                drawn += GoldenImage::IsBackground(frame.At(x, y), kBackground) ? 0 : 1;
+        return drawn;
+    }
+
+    // Every texture row of the skin's folder in the built-in table gets a picture, none of another
+    // name does, and the pictures are small nine-slice images drawn in their centre.
+    [[noreturn]] void DrawEverySkinTextureRow()
+    {
+        RegisterEngineClassesForTools();
+        int failures = 0;
+        int drawn = 0;
+        const BuiltinResourceRow* rows = GetBuiltinResourceRows();
+        for (size_t i = 0; i < GetBuiltinResourceRowCount(); ++i)
+        {
+            auto* texture = dynamic_cast<Texture2D*>(Object::Produce(rows[i].classID, 0, kMemBaseObject, kCreateNormal));
+            if (texture == nullptr)
+                continue;
+            const bool inSkin = std::string(rows[i].name).rfind(kDefaultSkinTexturePrefix, 0) == 0;
+            const bool ok = DrawDefaultSkinTexture(rows[i].name, *texture);
+            if (ok != inSkin)
+            {
+                std::fprintf(stderr, "row %s: drawn %d\n", rows[i].name, int(ok));
+                ++failures;
+            }
+            if (ok)
+            {
+                ++drawn;
+                const int32_t width = texture->GetDataWidth(), height = texture->GetDataHeight();
+                std::vector<ColorRGBA32> pixels(size_t(width) * size_t(height));
+                texture->GetPixels32(0, pixels.data(), int32_t(pixels.size()));
+                const ColorRGBA32 centre = pixels[size_t(height / 2) * size_t(width) + size_t(width / 2)];
+                if (width < 8 || height < 8 || width > 64 || height > 64 || centre.a == 0)
+                {
+                    std::fprintf(stderr, "row %s: %d x %d, centre alpha %d\n", rows[i].name, width, height, int(centre.a));
+                    ++failures;
+                }
+            }
+            DestroySingleObject(texture);
+        }
+        std::fprintf(stderr, "drawn %d\n", drawn);
+        _exit(failures == 0 && drawn == 26 ? 0 : 1);
+    }
+
+    TEST(IMGUIPlayer, EverySkinTextureRowIsDrawnAndNoOtherRow)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(DrawEverySkinTextureRow(), testing::ExitedWithCode(0), "drawn 26");
+    }
+
+    TEST(IMGUIPlayer, AScriptDrawsItsControlsWithTheDefaultSkin)
+    {
+        const ControlsRun& run = GetControlsRun();
+        ASSERT_TRUE(run.ready) << GoldenImage::Describe(run.run);
+        // The skin loads and draws without a word in the log.
+        for (const std::string& message : FindLoggedMessages(run.run.out))
+            ADD_FAILURE() << message;
+        ASSERT_EQ(run.frame.width, kScreenWidth);
+        ASSERT_EQ(run.frame.height, kScreenHeight);
+        EXPECT_TRUE(GoldenImage::MatchesReference(run.frame, kControlsReferencePath));
+    }
+
+    TEST(IMGUIPlayer, ClippedAndLaidOutControlsStayInsideTheirRects)
+    {
+        const ControlsRun& run = GetControlsRun();
+        ASSERT_TRUE(run.ready) << GoldenImage::Describe(run.run);
+        ASSERT_EQ(run.frame.width, kScreenWidth);
+        const GoldenImage::Picture& frame = run.frame;
+        for (const auto& [x, y] : { std::pair{ 0, 0 }, { kScreenWidth - 1, 0 }, { 0, kScreenHeight - 1 }, { kScreenWidth - 1, kScreenHeight - 1 } })
+            EXPECT_TRUE(GoldenImage::IsBackground(frame.At(x, y), kBackground))
+                << "corner " << x << "," << y << ": " << int(frame.At(x, y)[0]) << " " << int(frame.At(x, y)[1]) << " " << int(frame.At(x, y)[2]);
+
+        using L = Fixtures::IMGUIControlsLayout;
+        const int groupRight = int(L::kGroupX + L::kGroupWidth);
+        const int groupTop = int(L::kGroupY), groupBottom = int(L::kGroupY + L::kGroupHeight);
+        EXPECT_GT(DrawnIn(frame, int(L::kGroupX), groupTop, groupRight, groupBottom), 30) << "the group's label is not drawn";
+        EXPECT_EQ(DrawnIn(frame, groupRight, groupTop, groupRight + 100, groupBottom), 0) << "the label is drawn past its group's right edge";
+
+        const int areaLeft = int(L::kAreaX), areaTop = int(L::kAreaY);
+        const int areaRight = int(L::kAreaX + L::kAreaWidth), areaBottom = int(L::kAreaY + L::kAreaHeight);
+        EXPECT_GT(DrawnIn(frame, areaLeft, areaTop, areaRight, areaBottom), 200) << "the layout area holds nothing";
+        // Around the area, up to the screen's right edge and 40 rows below it, nothing else is drawn.
+        EXPECT_EQ(DrawnIn(frame, areaRight, areaTop - 10, kScreenWidth, areaBottom + 40), 0) << "drawn right of the layout area";
+        EXPECT_EQ(DrawnIn(frame, areaLeft - 10, areaBottom, areaRight, areaBottom + 40), 0) << "drawn below the layout area";
+        EXPECT_EQ(DrawnIn(frame, areaLeft - 10, areaTop - 10, areaRight, areaTop), 0) << "drawn above the layout area";
+    }
+}

@@ -1,0 +1,34 @@
+// The "IMGUIFixtures.dll" assembly: a behaviour whose OnGUI draws with the default skin as a game
+// would, for the player runs of the GUI's golden images.
+#pragma once
+
+#include "Platform/Tarmic/TarmicDeclare.h"
+#include "Scripts/Engine/Object.h"
+
+namespace Fixtures
+{
+    constexpr const char* kIMGUIImageName = "IMGUIFixtures.dll";
+
+    // Where the controls go on a 640 x 360 screen, top-left origin, in points.
+    struct IMGUIControlsLayout
+    {
+        static constexpr float kGroupX = 240.0f;
+        static constexpr float kGroupY = 20.0f;
+        static constexpr float kGroupWidth = 120.0f;
+        static constexpr float kGroupHeight = 40.0f;
+        static constexpr float kAreaX = 240.0f;
+        static constexpr float kAreaY = 100.0f;
+        static constexpr float kAreaWidth = 200.0f;
+        static constexpr float kAreaHeight = 100.0f;
+    };
+
+    // A label, a box with text, a button, a repeat button, a group whose label runs past the group's
+    // right edge, and a layout area holding two labels (the second word-wrapped) and a button in a column.
+    struct IMGUIControls : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(IMGUIControls, OrvixEngine::TarmicBehaviour, "Fixtures", "IMGUIControls")
+        TARMIC_METHOD(OnGUI)
+
+        void OnGUI();
+    };
+}
