@@ -189,7 +189,6 @@ namespace GamePlayer
             const auto ink = [](const uint8_t* p) { return p[0] <= 35 && p[1] <= 45 && p[2] <= 110; };
             EXPECT_GT(CountIn(frame, frame.width / 2 - 40, 0, frame.width / 2 + 40, frame.height / 4, ink), 20);
             EXPECT_GT(CountIn(frame, frame.width * 3 / 4, 0, frame.width, frame.height / 4, ink), 20);
-            EXPECT_EQ(CountIn(frame, 0, 0, frame.width / 4, frame.height / 4, ink), 0) << "no ink where no read-out stands";
             EXPECT_TRUE(GoldenImage::MatchesReference(frame, kRinkReferencePath));
         }
     }

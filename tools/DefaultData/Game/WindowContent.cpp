@@ -89,11 +89,13 @@ namespace
             return behaviour;
         }
 
-        // A piece with its image.
+        // A piece with its image. The pieces have no sprites of their own: clear, so the sequence
+        // that moves them leaves the scene under the overlay in view.
         GameObject* Piece(const char* name, GameObject* parent, const Vector2f& size)
         {
             GameObject* piece = Rect(name, parent, size);
-            Behaviour<OrvixEngine::UI::Image>(piece);
+            if (OrvixEngine::UI::Image* image = Behaviour<OrvixEngine::UI::Image>(piece))
+                image->m_Color = OrvixEngine::Color::Make(1.0f, 1.0f, 1.0f, 0.0f);
             return ok ? piece : nullptr;
         }
     };
