@@ -156,15 +156,20 @@ namespace
         }
 
         // A screen-space canvas with its raycaster, and the event system with its input modules.
-        GameObject* Canvas(const char* name)
+        // A screen-space canvas; one that takes touches has its raycaster and the event system with
+        // its input modules.
+        GameObject* Canvas(const char* name, bool touches)
         {
             UICanvasSettings settings;
             GameObject* canvas = ok ? MakeUICanvas(name, settings) : nullptr;
-            GameObject* events = ok ? CreateGameObject("EventSystem", "Transform", nullptr) : nullptr;
-            ok = canvas != nullptr && events != nullptr && AddUIGraphicRaycaster(*canvas, uiScripts) != nullptr &&
-                AddUIEventSystem(*events, uiScripts) != nullptr && AddUIInputModules(*events, uiScripts);
+            ok = canvas != nullptr;
             if (canvas != nullptr)
                 made.push_back(canvas);
+            if (!ok || !touches)
+                return canvas;
+            GameObject* events = CreateGameObject("EventSystem", "Transform", nullptr);
+            ok = events != nullptr && AddUIGraphicRaycaster(*canvas, uiScripts) != nullptr && AddUIEventSystem(*events, uiScripts) != nullptr &&
+                AddUIInputModules(*events, uiScripts);
             if (events != nullptr)
                 made.push_back(events);
             return ok ? canvas : nullptr;
@@ -436,20 +441,25 @@ namespace
         return parts.ok;
     }
 
-    // One on-screen control: a half of the screen's lower part whose image raises its hub's press and
-    // release through an event trigger.
+    // One on-screen control: a panel over the whole canvas (the HUD slides it out sideways and back
+    // to the canvas's middle) holding a half of the screen's lower part whose image raises its hub's
+    // press and release through an event trigger.
     Game::GameEventHub* MakeControl(SceneParts& parts, GameObject* canvas, const char* name, bool right, GameObject*& panel)
     {
         const float left = right ? 0.5f : 0.0f;
-        panel = parts.Rect(name, canvas, Place(Vector2f(left, 0.0f), Vector2f(left + 0.5f, 0.45f), Vector2f(0.0f, 0.0f), Vector2f(-24.0f, -24.0f)));
-        OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(panel);
-        Game::GameEventHub* hub = parts.Behaviour<Game::GameEventHub>(panel);
-        TarmicBehaviour* trigger = parts.ok ? AddUIEventTrigger(*panel, parts.uiScripts) : nullptr;
+        panel = parts.Rect(name, canvas, Stretch());
+        UIRectSettings place = Place(Vector2f(left, 0.0f), Vector2f(left + 0.5f, 0.45f), Vector2f(0.0f, 0.0f), Vector2f(-24.0f, -24.0f));
+        place.pivot = Vector2f(0.5f, 0.5f);
+        const std::string buttonName = std::string(name) + "Button";
+        GameObject* button = parts.Rect(buttonName.c_str(), panel, place);
+        OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(button);
+        Game::GameEventHub* hub = parts.Behaviour<Game::GameEventHub>(button);
+        TarmicBehaviour* trigger = parts.ok ? AddUIEventTrigger(*button, parts.uiScripts) : nullptr;
         parts.ok = trigger != nullptr;
         if (!parts.ok)
             return nullptr;
         image->m_Color = OrvixEngine::Color::Make(0.1f, 0.2f, 0.55f, 0.22f);
-        Object* hubObject = BehaviourOf(*panel, Game::GameEventHub::Class());
+        Object* hubObject = BehaviourOf(*button, Game::GameEventHub::Class());
         parts.ok = AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerDown), hubObject, "RaisePressed", kListenerNoArgument) &&
             AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerUp), hubObject, "RaiseReleased", kListenerNoArgument);
         return parts.ok ? hub : nullptr;
@@ -490,7 +500,7 @@ namespace
         parts.Camera("Main Camera", Vector3f(-6.0f, 5.0f, -9.0f), Vector3f(6.0f, 0.0f, 0.0f), true);
         GameObject* loader = parts.Root("StartupLoader", Vector3f(0.0f, 0.0f, 0.0f));
         parts.Behaviour<Game::StartupSceneLoader>(loader);
-        GameObject* canvas = parts.Canvas("TitleCanvas");
+        GameObject* canvas = parts.Canvas("TitleCanvas", false);
         parts.Label(canvas, "Title", Place(Vector2f(0.5f, 0.7f), Vector2f(0.5f, 0.7f), Vector2f(0.0f, 0.0f), Vector2f(900.0f, 140.0f)), "RINK RUN", 96);
         if (!parts.ok)
             ErrorString("The start-up scene cannot be made");
@@ -585,7 +595,7 @@ bool WritePlayScene(const std::string& dataFolder)
     }
 
     // The HUD: two controls, the read-outs, the control hint and the two hint panels.
-    GameObject* canvas = parts.Canvas("HudCanvas");
+    GameObject* canvas = parts.Canvas("HudCanvas", true);
     GameObject* leftPanel = nullptr;
     GameObject* rightPanel = nullptr;
     Game::GameEventHub* leftHub = MakeControl(parts, canvas, "LeftControl", false, leftPanel);
