@@ -296,7 +296,10 @@ void AudioSource::AwakeFromLoad(AwakeFromLoadMode awakeMode)
 
 void AudioSource::AddToManager()
 {
-    if (m_PlayOnAwake && IsWorldPlaying())
+    // A source made without a clip or a filter (one added by a script, which sets its clip later)
+    // has nothing to play yet: its wake-up plays nothing instead of warning.
+    std::vector<AudioKit::DSP*> filters;
+    if (m_PlayOnAwake && IsWorldPlaying() && (static_cast<AudioClip*>(m_audioClip) != nullptr || GetFilterDSPs(filters, true)))
         Play(0.0);
 }
 

@@ -176,12 +176,13 @@ namespace Game
 
     void GameController::UseCrashCamera()
     {
+        OrvixEngine::Debug::Log(Tarmic::StringNewUTF8(GameTexts::kCrashCameraLine));
         UseCamera(crashCamera);
         SetFollowerOn(crashCamera, false);
-        if (Shaker* shaker = crashCamera->GetComponent<Shaker>())
-            shaker->Shake();
+        if (IsSet(crashCamera))
+            if (Shaker* shaker = crashCamera->GetComponent<Shaker>())
+                shaker->Shake();
         Flash(ControllerFlow::kWhite(), false);
-        OrvixEngine::Debug::Log(Tarmic::StringNewUTF8(GameTexts::kCrashCameraLine));
     }
 
     void GameController::StartTutorialHint()

@@ -392,9 +392,8 @@ namespace Game
         return true;
     }
 
-    bool GoalieEncounterFlow::MoveNext()
+    bool ControllerFlow::Opening()
     {
-        pending = nullptr;
         GameController* c = controller;
         if (step == 0)
         {
@@ -407,6 +406,15 @@ namespace Game
             return true;
         c->Flash(kWhite(), false);
         c->ShrinkPieces();
+        return false;
+    }
+
+    bool GoalieEncounterFlow::MoveNext()
+    {
+        pending = nullptr;
+        if (Opening())
+            return true;
+        GameController* c = controller;
         c->UseGoalieCamera();
         // The target first: the swipe starts its encounter when it comes on.
         c->swipeInput->SetTarget(c->GetCurrentGoalie());
@@ -538,18 +546,9 @@ namespace Game
     bool EnemyEncounterFlow::MoveNext()
     {
         pending = nullptr;
+        if (Opening())
+            return true;
         GameController* c = controller;
-        if (step == 0)
-        {
-            c->ShowEncounterPanels(false, kPanelTime);
-            c->PlayEncounterClip();
-            Next();
-            return true;
-        }
-        if (!Waited(0.5f))
-            return true;
-        c->Flash(kWhite(), false);
-        c->ShrinkPieces();
         EnemyController* enemy = c->GetCurrentEnemy();
         HideAccessory(c->player);
         HideAccessory(enemy);

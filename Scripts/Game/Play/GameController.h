@@ -299,6 +299,9 @@ namespace Game
         TarmicObject* get_Current();
         // The next step comes after that much real time; returns true for MoveNext to hand on.
         bool NextAfterRealtime(float seconds);
+        // An encounter's way in: the panels leave and a clip plays, half a second later the screen
+        // flashes and the friend labels vanish. True while it is still under way.
+        bool Opening();
         template<class F>
         static F* Make(GameController* controller)
         {

@@ -29,6 +29,7 @@
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "Scripts/UI/Core/Text.h"
+#include "tests/Scripts/Game/ControllerFixture.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Scripts/Game/SkaterFixture.h"
 #include "tests/Support/LogCapture.h"
@@ -41,99 +42,18 @@ namespace GamePlayer
 
         constexpr double kFrame = 1.0 / 30.0;
 
-        const char* const kReferenceNames[] = { "runCamera", "goalieCamera", "enemyCamera", "crashCamera", "player", "hud",
-            "controlHint", "pointsPopup", "distanceText", "coinsText", "piecesRoot", "hintPanel" };
-        constexpr int kReferenceCount = static_cast<int>(sizeof(kReferenceNames) / sizeof(kReferenceNames[0]));
-
-        ScriptObject* TextObject(const char* name, ScriptObject* parent)
-        {
-            ::GameObject* object = CreateGameObject(name, "RectTransform", "CanvasRenderer", nullptr);
-            ScriptObject* script = static_cast<ScriptObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(object)));
-            script->GetTransform()->SetParent(parent->GetTransform());
-            return script;
-        }
-
-        std::string TextOf(OrvixEngine::UI::Text* text)
-        {
-            return text->get_text() == nullptr ? std::string() : Tarmic::StringToUTF8(text->get_text());
-        }
-
-        struct Scene
-        {
-            Skater skater;
-            ScriptObject* root = nullptr;
-            ScriptObject* leftPanel = nullptr;
-            Game::GameController* game = nullptr;
-            OrvixEngine::Camera* cameras[4] = {};
-            Game::PositionFollower* enemyFollower = nullptr;
-            Game::PositionFollower* crashFollower = nullptr;
-
-            bool OnlyCamera(int active) const
-            {
-                for (int i = 0; i < 4; ++i)
-                    if (cameras[i]->GetEnabled() != (i == active))
-                        return false;
-                return true;
-            }
-
-            void Destroy()
-            {
-                OrvixEngine::Object::DestroyImmediate(root);
-                OrvixEngine::Object::DestroyImmediate(skater.object);
-            }
-        };
-
-        // The play scene's controller with every reference set but the one at `omit` (-1 for none),
-        // awake but not yet started: its start comes with the next frame.
-        Scene MakeScene(Player& player, int omit)
-        {
-            Scene scene;
-            scene.skater = MakeSkater(player);
-            scene.root = NewObject("Scene", nullptr);
-            ScriptObject* host = NewObject("Game", scene.root);
-            host->SetActive(false);
-            Game::GameController* game = host->AddComponent<Game::GameController>();
-            const char* cameraNames[] = { "RunCamera", "GoalieCamera", "EnemyCamera", "CrashCamera" };
-            for (int i = 0; i < 4; ++i)
-                scene.cameras[i] = NewObject(cameraNames[i], scene.root)->AddComponent<OrvixEngine::Camera>();
-            scene.enemyFollower = scene.cameras[2]->gameObject()->AddComponent<Game::PositionFollower>();
-            scene.enemyFollower->SetEnabled(false);
-            scene.crashFollower = scene.cameras[3]->gameObject()->AddComponent<Game::PositionFollower>();
-            ScriptObject* hudObject = NewObject("Hud", scene.root);
-            scene.leftPanel = NewObject("LeftPanel", hudObject);
-            Game::ControlHud* hud = hudObject->AddComponent<Game::ControlHud>();
-            hud->leftPanel = scene.leftPanel;
-
-            const auto set = [omit](int index, auto& field, auto value) { field = index == omit ? nullptr : value; };
-            set(0, game->runCamera, scene.cameras[0]);
-            set(1, game->goalieCamera, scene.cameras[1]);
-            set(2, game->enemyCamera, scene.cameras[2]);
-            set(3, game->crashCamera, scene.cameras[3]);
-            set(4, game->player, scene.skater.player);
-            set(5, game->hud, hud);
-            set(6, game->controlHint, NewObject("ControlHint", scene.root));
-            set(7, game->pointsPopup, NewObject("PointsPopup", scene.root)->AddComponent<Game::PointsPopup>());
-            set(8, game->distanceText, TextObject("Distance", scene.root)->AddComponent<OrvixEngine::UI::Text>());
-            set(9, game->coinsText, TextObject("Coins", scene.root)->AddComponent<OrvixEngine::UI::Text>());
-            set(10, game->piecesRoot, NewObject("Pieces", scene.root));
-            set(11, game->hintPanel, NewObject("HintPanel", scene.root)->AddComponent<Game::HintPanel>());
-            host->SetActive(true);
-            scene.game = game;
-            return scene;
-        }
-
         // Each reference in turn left unset: only its name is logged, the controller turns itself off,
         // nothing raises, and time runs again even though a hint had stopped it.
         void MissingReferenceCases(Player& player)
         {
-            for (int omit = 0; omit < kReferenceCount; ++omit)
+            for (int omit = 0; omit < kControllerReferenceCount; ++omit)
             {
-                Scene scene = MakeScene(player, omit);
+                ControllerScene scene = MakeControllerScene(player, omit);
                 scene.game->distance = 5;
                 OrvixEngine::Time::set_timeScale(0.0f);
                 LogCapture log;
                 player.Frame(kFrame);
-                const std::string missing = kReferenceNames[omit];
+                const std::string missing = kControllerReferences[omit];
                 int named = 0;
                 for (const std::string& message : log.Messages())
                 {
@@ -240,7 +160,7 @@ namespace GamePlayer
         void CompleteSceneCase(Player& player)
         {
             Game::SaveData::Instance()->SetCoins(7);
-            Scene scene = MakeScene(player, -1);
+            ControllerScene scene = MakeControllerScene(player, -1);
             scene.skater.player->speed = 3.0f;
             scene.game->distance = 5;
             OrvixEngine::Time::set_timeScale(0.0f);

@@ -18,6 +18,9 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Camera.h"
+#include "Platform/Host/Headless/HostEventFeed.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/UI/Core/Text.h"
@@ -106,6 +109,52 @@ namespace GamePlayer
             EXPECT_EXIT(StartupGoesOnToThePlaySceneScenario(), testing::ExitedWithCode(0), "");
         }
 
+        const char* const kRunFeedPath = ORVIX_GAME_TESTS_SOURCE_FOLDER "/GameRun.feed";
+
+        // The committed feed in batch mode: the start-up scene goes on to the play scene and the
+        // feed's tap starts the run.
+        void ScriptedRunScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            std::vector<HostFeedEvent> events;
+            std::string error;
+            Check(LoadHostEventFeed(kRunFeedPath, events, error), "the run's feed reads: " + error);
+            const std::string bundle = WriteGameBundle("orvix-game-feed");
+            Check(!bundle.empty(), "the game's bundle was written");
+            if (bundle.empty() || events.empty())
+                EndChild();
+            HostEventFeedPlayer feed(std::move(events));
+            BatchModePlayer player;
+            Check(player.Start(bundle, &feed), "the player started on the game's bundle with the feed");
+            int frame = 1;
+            const auto runTo = [&player, &frame](int last) {
+                for (; frame < last; ++frame)
+                    player.Frame(kFrame);
+            };
+            runTo(29);
+            Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
+            Check(controller != nullptr && OrvixEngine::Application::get_loadedLevel() == 1, "the start-up scene went on to the play scene");
+            if (controller == nullptr)
+                EndChild();
+            Check(!controller->IsRunStarted(), "no run before the tap");
+            const int32_t playsBefore = Game::SaveData::Instance()->GetPlayCount();
+            runTo(33);
+            Check(controller->IsRunStarted(), "the tap started the run");
+
+            // The run has begun on the start line: no knock-down, no second start from a later tap.
+            runTo(90);
+            Check(controller->IsRunStarted() && !controller->IsRunOver() && !controller->player->IsKnockedDown(), "the run goes on after the start");
+            Check(Game::SaveData::Instance()->GetPlayCount() == playsBefore, "a run counts when it ends, not when it starts");
+            player.Quit();
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            EndChild();
+        }
+
+        TEST_F(GameRunTest, TheCommittedFeedsTapStartsTheRun)
+        {
+            EXPECT_EXIT(ScriptedRunScenario(), testing::ExitedWithCode(0), "");
+        }
+
         // Where a point of the world falls on a frame of the run camera before a run.
         void Project(const float point[3], int width, int height, int& x, int& y)
         {
@@ -189,7 +238,6 @@ namespace GamePlayer
             const auto ink = [](const uint8_t* p) { return p[0] <= 35 && p[1] <= 45 && p[2] <= 110; };
             EXPECT_GT(CountIn(frame, frame.width / 2 - 40, 0, frame.width / 2 + 40, frame.height / 4, ink), 20);
             EXPECT_GT(CountIn(frame, frame.width * 3 / 4, 0, frame.width, frame.height / 4, ink), 20);
-            EXPECT_EQ(CountIn(frame, 0, 0, frame.width / 4, frame.height / 4, ink), 0) << "no ink where no read-out stands";
             EXPECT_TRUE(GoldenImage::MatchesReference(frame, kRinkReferencePath));
         }
     }

@@ -415,6 +415,12 @@ GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::v
     if (player == nullptr)
         return fail.Fail("skater");
     animator->animator = Wrap<OrvixEngine::Animator>(character.animator);
+    // The speeds (of the 0.2 the character reaches at most) at which a coin is worth more, which the
+    // speed gauge shows as its bands.
+    const float coinSpeeds[3] = { 0.08f, 0.14f, 0.19f };
+    player->coinSpeedThresholds = Tarmic::Array<float>::New(3);
+    for (uint32_t i = 0; i < 3; ++i)
+        player->coinSpeedThresholds->Data()[i] = coinSpeeds[i];
     outfit->modelRoot = Wrap<OrvixEngine::Component>(TransformOf(body));
     outfit->recolourSet = Tarmic::Array<OrvixEngine::Renderer*>::New(static_cast<uint32_t>(recoloured.size()));
     for (size_t i = 0; i < recoloured.size(); ++i)

@@ -17,12 +17,23 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Text/Font.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Menus/BubbleCaption.h"
+#include "Scripts/Game/Menus/CoinRewards.h"
+#include "Scripts/Game/Menus/HintBubble.h"
 #include "Scripts/Game/Menus/HintPanel.h"
+#include "Scripts/Game/Menus/HudPanels.h"
+#include "Scripts/Game/Menus/MainMenu.h"
+#include "Scripts/Game/Menus/MessagePopups.h"
+#include "Scripts/Game/Menus/OptionsPanel.h"
+#include "Scripts/Game/Menus/PlayScreen.h"
+#include "Scripts/Game/Menus/PopupBase.h"
+#include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Menus/PositionFollower.h"
 #include "Scripts/Game/Menus/Shaker.h"
 #include "Scripts/Game/Play/ControlHud.h"
@@ -145,15 +156,20 @@ namespace
         }
 
         // A screen-space canvas with its raycaster, and the event system with its input modules.
-        GameObject* Canvas(const char* name)
+        // A screen-space canvas; one that takes touches has its raycaster and the event system with
+        // its input modules.
+        GameObject* Canvas(const char* name, bool touches)
         {
             UICanvasSettings settings;
             GameObject* canvas = ok ? MakeUICanvas(name, settings) : nullptr;
-            GameObject* events = ok ? CreateGameObject("EventSystem", "Transform", nullptr) : nullptr;
-            ok = canvas != nullptr && events != nullptr && AddUIGraphicRaycaster(*canvas, uiScripts) != nullptr &&
-                AddUIEventSystem(*events, uiScripts) != nullptr && AddUIInputModules(*events, uiScripts);
+            ok = canvas != nullptr;
             if (canvas != nullptr)
                 made.push_back(canvas);
+            if (!ok || !touches)
+                return canvas;
+            GameObject* events = CreateGameObject("EventSystem", "Transform", nullptr);
+            ok = events != nullptr && AddUIGraphicRaycaster(*canvas, uiScripts) != nullptr && AddUIEventSystem(*events, uiScripts) != nullptr &&
+                AddUIInputModules(*events, uiScripts);
             if (events != nullptr)
                 made.push_back(events);
             return ok ? canvas : nullptr;
@@ -253,20 +269,197 @@ namespace
         return settings;
     }
 
-    // One on-screen control: a half of the screen's lower part whose image raises its hub's press and
-    // release through an event trigger.
+    UIRectSettings Stretch()
+    {
+        return Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f));
+    }
+
+    UIRectSettings Centred(const Vector2f& anchor, const Vector2f& size)
+    {
+        return Place(anchor, anchor, Vector2f(0.0f, 0.0f), size);
+    }
+
+    OrvixEngine::Transform* RectOf(GameObject* object) { return object != nullptr ? Wrap<OrvixEngine::Transform>(TransformOf(object)) : nullptr; }
+
+    // The menus' panels, popups and labels the controller shows and hides through a run, each a rect
+    // of the HUD canvas with its behaviour; those a run's events bring up start inactive.
+    struct MenuParts
+    {
+        Game::SlidePanel* titleSlide = nullptr;
+        Game::ResultsPanel* resultsPanel = nullptr;
+        Game::FloatingRewardPanel* rewardPanel = nullptr;
+        Game::ProfilePanel* profilePanel = nullptr;
+        Game::ScorePanel* scorePanel = nullptr;
+        Game::TitlePanel* titlePanel = nullptr;
+        Game::MainMenu* mainMenu = nullptr;
+        Game::OptionsPanel* optionsPanel = nullptr;
+        Game::SwipeInput* swipeInput = nullptr;
+        Game::PlayScreen* playScreen = nullptr;
+        Game::CounterLabel* popupOne = nullptr;
+        Game::PopupBase* popupTwo = nullptr;
+        Game::TogglePanel* togglePanel = nullptr;
+        Game::PanelLink* recordPanel = nullptr;
+        Game::CounterLabel* rewardCounter = nullptr;
+        Game::DelayedActivator* messageLabel = nullptr;
+        Game::ButtonPanel* buttonPanel = nullptr;
+        Game::HintBubble* hintBubble = nullptr;
+    };
+
+    template<class T>
+    T* MenuPanel(SceneParts& parts, GameObject* canvas, const char* name, const UIRectSettings& place, bool active, GameObject** host = nullptr)
+    {
+        GameObject* object = parts.Rect(name, canvas, place);
+        T* behaviour = parts.Behaviour<T>(object);
+        if (object != nullptr && !active)
+            object->SetActive(false);
+        if (host != nullptr)
+            *host = object;
+        return behaviour;
+    }
+
+    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::PlayerController* player, Game::HintPanel* hintPanel, Game::GameEventHub* leftHub,
+        Game::GameEventHub* rightHub, GameObject* coinsLabel, MenuParts& menus)
+    {
+        const Vector2f middle(0.5f, 0.5f);
+        GameObject* host = nullptr;
+        menus.titleSlide = MenuPanel<Game::SlidePanel>(parts, canvas, "TitleSlide", Centred(Vector2f(0.5f, 0.85f), Vector2f(400.0f, 60.0f)), true, &host);
+        if (menus.titleSlide != nullptr)
+        {
+            menus.titleSlide->hintPanel = hintPanel;
+            menus.titleSlide->items = Tarmic::Array<OrvixEngine::GameObject*>::New(1);
+            menus.titleSlide->items->Data()[0] = Wrap<OrvixEngine::GameObject>(parts.Rect("TitleSlideItem", host, Stretch()));
+        }
+        menus.resultsPanel = MenuPanel<Game::ResultsPanel>(parts, canvas, "ResultsPanel", Centred(middle, Vector2f(420.0f, 240.0f)), true, &host);
+        if (menus.resultsPanel != nullptr)
+            menus.resultsPanel->panel = RectOf(host);
+        menus.rewardPanel = MenuPanel<Game::FloatingRewardPanel>(parts, canvas, "RewardPanel", Stretch(), true, &host);
+        if (menus.rewardPanel != nullptr)
+        {
+            GameObject* coin = parts.Rect("RewardCoin", host, Centred(middle, Vector2f(24.0f, 24.0f)));
+            OrvixEngine::UI::Image* coinImage = parts.Graphic<OrvixEngine::UI::Image>(coin);
+            if (coinImage != nullptr)
+            {
+                coinImage->m_Color = OrvixEngine::Color::Make(1.0f, 0.78f, 0.12f, 1.0f);
+                coin->SetActive(false);
+            }
+            menus.rewardPanel->canvas = Wrap<OrvixEngine::Canvas>(canvas->QueryComponent<UI::Canvas>());
+            menus.rewardPanel->panel = RectOf(host);
+            menus.rewardPanel->coinTarget = Wrap<OrvixEngine::GameObject>(coinsLabel);
+            menus.rewardPanel->coinPrefab = Wrap<OrvixEngine::GameObject>(coin);
+        }
+        menus.profilePanel = MenuPanel<Game::ProfilePanel>(parts, canvas, "ProfilePanel", Place(Vector2f(0.0f, 1.0f), Vector2f(0.0f, 1.0f), Vector2f(130.0f, -40.0f), Vector2f(240.0f, 60.0f)), true, &host);
+        if (menus.profilePanel != nullptr)
+        {
+            menus.profilePanel->nameText = parts.Label(host, "ProfileName", Place(Vector2f(0.3f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 20);
+            menus.profilePanel->scoreText = parts.Label(host, "ProfileScore", Place(Vector2f(0.3f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 20);
+            menus.profilePanel->picture = parts.Graphic<OrvixEngine::UI::Image>(parts.Rect("ProfilePicture", host, Place(Vector2f(0.0f, 0.0f), Vector2f(0.3f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f))));
+            if (menus.profilePanel->picture != nullptr)
+                menus.profilePanel->picture->m_Color = OrvixEngine::Color::Make(0.1f, 0.2f, 0.55f, 0.6f);
+            // From the canvas's middle: shown in the top-left corner, hidden beyond the left edge.
+            menus.profilePanel->hiddenX = -480.0f;
+            menus.profilePanel->hiddenY = 140.0f;
+            menus.profilePanel->shownX = -195.0f;
+            menus.profilePanel->shownY = 140.0f;
+        }
+        menus.scorePanel = MenuPanel<Game::ScorePanel>(parts, canvas, "ScorePanel", Centred(Vector2f(0.5f, 0.3f), Vector2f(300.0f, 60.0f)), true, &host);
+        if (menus.scorePanel != nullptr)
+            menus.scorePanel->panel = RectOf(host);
+        menus.titlePanel = MenuPanel<Game::TitlePanel>(parts, canvas, "TitlePanel", Centred(Vector2f(0.5f, 0.75f), Vector2f(360.0f, 24.0f)), true, &host);
+        if (menus.titlePanel != nullptr)
+        {
+            menus.titlePanel->panel = RectOf(host);
+            menus.titlePanel->player = player;
+            menus.titlePanel->fillImage = parts.Graphic<OrvixEngine::UI::Image>(parts.Rect("TitleFill", host, Stretch()));
+        }
+        menus.mainMenu = MenuPanel<Game::MainMenu>(parts, canvas, "MainMenu", Stretch(), true);
+        menus.optionsPanel = MenuPanel<Game::OptionsPanel>(parts, canvas, "OptionsPanel", Centred(middle, Vector2f(420.0f, 200.0f)), false, &host);
+        if (menus.optionsPanel != nullptr)
+        {
+            menus.optionsPanel->bestText = parts.Label(host, "OptionsBest", Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 32);
+            menus.optionsPanel->coinsText = parts.Label(host, "OptionsCoins", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 32);
+        }
+        menus.swipeInput = MenuPanel<Game::SwipeInput>(parts, canvas, "SwipeInput", Stretch(), false);
+        menus.playScreen = MenuPanel<Game::PlayScreen>(parts, canvas, "PlayScreen", Stretch(), false);
+        if (menus.playScreen != nullptr)
+        {
+            menus.playScreen->leftHub = leftHub;
+            menus.playScreen->rightHub = rightHub;
+        }
+        for (Game::CounterLabel** counter : { &menus.popupOne, &menus.rewardCounter })
+        {
+            *counter = MenuPanel<Game::CounterLabel>(parts, canvas, counter == &menus.popupOne ? "CounterPopup" : "RewardCounter",
+                Centred(Vector2f(0.5f, 0.62f), Vector2f(360.0f, 90.0f)), false, &host);
+            if (*counter == nullptr)
+                break;
+            (*counter)->panel = RectOf(host);
+            (*counter)->titleText = parts.Label(host, "CounterTitle", Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
+            (*counter)->amountText = parts.Label(host, "CounterAmount", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
+        }
+        menus.popupTwo = MenuPanel<Game::PopupBase>(parts, canvas, "MessagePopup", Centred(middle, Vector2f(360.0f, 160.0f)), false, &host);
+        if (menus.popupTwo != nullptr)
+            menus.popupTwo->panel = RectOf(host);
+        menus.togglePanel = MenuPanel<Game::TogglePanel>(parts, canvas, "TogglePanel", Place(Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), Vector2f(80.0f, 30.0f), Vector2f(140.0f, 40.0f)), true, &host);
+        if (menus.togglePanel != nullptr)
+        {
+            menus.togglePanel->label = parts.Label(host, "ToggleLabel", Stretch(), "", 20);
+            menus.togglePanel->secondButton = Wrap<OrvixEngine::Component>(TransformOf(parts.Rect("ToggleSecond", host, Stretch())));
+        }
+        menus.recordPanel = MenuPanel<Game::PanelLink>(parts, canvas, "RecordPanel", Centred(Vector2f(0.5f, 0.8f), Vector2f(300.0f, 50.0f)), false, &host);
+        if (menus.recordPanel != nullptr)
+        {
+            menus.recordPanel->panel = RectOf(host);
+            menus.recordPanel->numberText = parts.Label(host, "RecordNumber", Stretch(), "", 32);
+        }
+        menus.messageLabel = MenuPanel<Game::DelayedActivator>(parts, canvas, "MessageLabel", Centred(Vector2f(0.5f, 0.5f), Vector2f(500.0f, 60.0f)), false, &host);
+        if (menus.messageLabel != nullptr)
+        {
+            menus.messageLabel->panel = RectOf(host);
+            menus.messageLabel->messageText = parts.Label(host, "MessageText", Stretch(), "", 32);
+        }
+        menus.buttonPanel = MenuPanel<Game::ButtonPanel>(parts, canvas, "ButtonPanel", Centred(Vector2f(0.5f, 0.92f), Vector2f(200.0f, 20.0f)), true, &host);
+        if (menus.buttonPanel != nullptr)
+        {
+            menus.buttonPanel->player = player;
+            menus.buttonPanel->pips = Tarmic::Array<OrvixEngine::GameObject*>::New(3);
+            menus.buttonPanel->markers = Tarmic::Array<OrvixEngine::GameObject*>::New(2);
+            for (int i = 0; i < 3; ++i)
+                menus.buttonPanel->pips->Data()[i] = Wrap<OrvixEngine::GameObject>(parts.Rect("Pip", host, Place(Vector2f(0.25f * static_cast<float>(i + 1), 0.5f),
+                    Vector2f(0.25f * static_cast<float>(i + 1), 0.5f), Vector2f(0.0f, 0.0f), Vector2f(12.0f, 12.0f))));
+            menus.buttonPanel->firstMarker = Wrap<OrvixEngine::GameObject>(parts.Rect("FirstMarker", host, Stretch()));
+            for (int i = 0; i < 2; ++i)
+                menus.buttonPanel->markers->Data()[i] = Wrap<OrvixEngine::GameObject>(parts.Rect("Marker", host, Stretch()));
+        }
+        menus.hintBubble = MenuPanel<Game::HintBubble>(parts, canvas, "HintBubble", Centred(middle, Vector2f(260.0f, 80.0f)), true, &host);
+        GameObject* caption = parts.Rect("BubbleCaption", host, Stretch());
+        parts.Label(caption, "BubbleText", Stretch(), "", 22);
+        Game::BubbleCaption* bubbleCaption = parts.Behaviour<Game::BubbleCaption>(caption);
+        if (menus.hintBubble != nullptr && bubbleCaption != nullptr)
+        {
+            menus.hintBubble->caption = bubbleCaption;
+            menus.hintBubble->captionMargin = 12.0f;
+        }
+        return parts.ok;
+    }
+
+    // One on-screen control: a panel over the whole canvas (the HUD slides it out sideways and back
+    // to the canvas's middle) holding a half of the screen's lower part whose image raises its hub's
+    // press and release through an event trigger.
     Game::GameEventHub* MakeControl(SceneParts& parts, GameObject* canvas, const char* name, bool right, GameObject*& panel)
     {
         const float left = right ? 0.5f : 0.0f;
-        panel = parts.Rect(name, canvas, Place(Vector2f(left, 0.0f), Vector2f(left + 0.5f, 0.45f), Vector2f(0.0f, 0.0f), Vector2f(-24.0f, -24.0f)));
-        OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(panel);
-        Game::GameEventHub* hub = parts.Behaviour<Game::GameEventHub>(panel);
-        TarmicBehaviour* trigger = parts.ok ? AddUIEventTrigger(*panel, parts.uiScripts) : nullptr;
+        panel = parts.Rect(name, canvas, Stretch());
+        UIRectSettings place = Place(Vector2f(left, 0.0f), Vector2f(left + 0.5f, 0.45f), Vector2f(0.0f, 0.0f), Vector2f(-24.0f, -24.0f));
+        place.pivot = Vector2f(0.5f, 0.5f);
+        const std::string buttonName = std::string(name) + "Button";
+        GameObject* button = parts.Rect(buttonName.c_str(), panel, place);
+        OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(button);
+        Game::GameEventHub* hub = parts.Behaviour<Game::GameEventHub>(button);
+        TarmicBehaviour* trigger = parts.ok ? AddUIEventTrigger(*button, parts.uiScripts) : nullptr;
         parts.ok = trigger != nullptr;
         if (!parts.ok)
             return nullptr;
         image->m_Color = OrvixEngine::Color::Make(0.1f, 0.2f, 0.55f, 0.22f);
-        Object* hubObject = BehaviourOf(*panel, Game::GameEventHub::Class());
+        Object* hubObject = BehaviourOf(*button, Game::GameEventHub::Class());
         parts.ok = AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerDown), hubObject, "RaisePressed", kListenerNoArgument) &&
             AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerUp), hubObject, "RaiseReleased", kListenerNoArgument);
         return parts.ok ? hub : nullptr;
@@ -277,7 +470,13 @@ namespace
         const float x = right ? 0.75f : 0.25f;
         GameObject* panel = parts.Rect(name, canvas, Place(Vector2f(x, 0.25f), Vector2f(x, 0.25f), Vector2f(0.0f, 0.0f), Vector2f(280.0f, 50.0f)));
         Game::HintPanel* hint = parts.Behaviour<Game::HintPanel>(panel);
-        parts.Label(panel, "HintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), text, 24);
+        OrvixEngine::UI::Text* label = parts.Label(panel, "HintText", Stretch(), text, 24);
+        if (hint != nullptr && label != nullptr)
+        {
+            hint->label = label;
+            hint->pointer = Wrap<OrvixEngine::Component>(TransformOf(panel));
+            hint->bobHeight = 8;
+        }
         if (panel != nullptr)
             panel->SetActive(false);
         return hint;
@@ -301,7 +500,7 @@ namespace
         parts.Camera("Main Camera", Vector3f(-6.0f, 5.0f, -9.0f), Vector3f(6.0f, 0.0f, 0.0f), true);
         GameObject* loader = parts.Root("StartupLoader", Vector3f(0.0f, 0.0f, 0.0f));
         parts.Behaviour<Game::StartupSceneLoader>(loader);
-        GameObject* canvas = parts.Canvas("TitleCanvas");
+        GameObject* canvas = parts.Canvas("TitleCanvas", false);
         parts.Label(canvas, "Title", Place(Vector2f(0.5f, 0.7f), Vector2f(0.5f, 0.7f), Vector2f(0.0f, 0.0f), Vector2f(900.0f, 140.0f)), "RINK RUN", 96);
         if (!parts.ok)
             ErrorString("The start-up scene cannot be made");
@@ -396,19 +595,22 @@ bool WritePlayScene(const std::string& dataFolder)
     }
 
     // The HUD: two controls, the read-outs, the control hint and the two hint panels.
-    GameObject* canvas = parts.Canvas("HudCanvas");
+    GameObject* canvas = parts.Canvas("HudCanvas", true);
     GameObject* leftPanel = nullptr;
     GameObject* rightPanel = nullptr;
     Game::GameEventHub* leftHub = MakeControl(parts, canvas, "LeftControl", false, leftPanel);
     Game::GameEventHub* rightHub = MakeControl(parts, canvas, "RightControl", true, rightPanel);
     OrvixEngine::UI::Text* distanceText = parts.Label(canvas, "DistanceText",
         Place(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 1.0f), Vector2f(0.0f, -50.0f), Vector2f(400.0f, 80.0f)), "0", 64);
-    OrvixEngine::UI::Text* coinsText = parts.Label(canvas, "CoinsText",
-        Place(Vector2f(1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(-110.0f, -50.0f), Vector2f(200.0f, 70.0f)), "0", 48, OrvixEngine::TextAnchor::MiddleRight);
+    GameObject* coinsHost = parts.Rect("Coins", canvas, Place(Vector2f(1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(-110.0f, -50.0f), Vector2f(200.0f, 70.0f)));
+    OrvixEngine::UI::Text* coinsText = parts.Label(coinsHost, "CoinsText", Stretch(), "0", 48, OrvixEngine::TextAnchor::MiddleRight);
     GameObject* controlHint = parts.Rect("ControlHint", canvas, Place(Vector2f(0.5f, 0.6f), Vector2f(0.5f, 0.6f), Vector2f(0.0f, 0.0f), Vector2f(700.0f, 80.0f)));
     OrvixEngine::UI::Text* hint = parts.Label(controlHint, "ControlHintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "TAP TO SKATE", 40);
     Game::HintPanel* leftHint = MakeHint(parts, canvas, "LeftHint", false, "STEP LEFT");
     Game::HintPanel* rightHint = MakeHint(parts, canvas, "RightHint", true, "STEP RIGHT");
+
+    MenuParts menus;
+    parts.ok = parts.ok && MakeMenus(parts, canvas, player, leftHint, leftHub, rightHub, coinsText != nullptr ? coinsHost : nullptr, menus);
 
     // The points popup, the prefab placer with its formation coin, the level spawner.
     GameObject* popup = parts.ok ? MakePointsPopup(parts.kit, parts.font, parts.made) : nullptr;
@@ -451,6 +653,24 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->coinsText = coinsText;
         controller->piecesRoot = Wrap<OrvixEngine::GameObject>(piecesRoot);
         controller->hintPanel = leftHint;
+        controller->titleSlide = menus.titleSlide;
+        controller->resultsPanel = menus.resultsPanel;
+        controller->rewardPanel = menus.rewardPanel;
+        controller->profilePanel = menus.profilePanel;
+        controller->scorePanel = menus.scorePanel;
+        controller->titlePanel = menus.titlePanel;
+        controller->mainMenu = menus.mainMenu;
+        controller->optionsPanel = menus.optionsPanel;
+        controller->swipeInput = menus.swipeInput;
+        controller->playScreen = menus.playScreen;
+        controller->popupOne = menus.popupOne;
+        controller->popupTwo = menus.popupTwo;
+        controller->togglePanel = menus.togglePanel;
+        controller->recordPanel = menus.recordPanel;
+        controller->rewardCounter = menus.rewardCounter;
+        controller->messageLabel = menus.messageLabel;
+        controller->buttonPanel = menus.buttonPanel;
+        controller->hintBubble = menus.hintBubble;
     }
     bool ok = parts.ok;
     if (ok)
