@@ -344,10 +344,12 @@ namespace GamePlayer
             Game::GoalieController* goalie = MakeGoalie(scene.root);
             bool reported = false;
             bool scored = true;
-            game->swipeInput->add_Shot(Game::ShotEvent::FromLambda([&reported, &scored](bool value) {
+            // Taken off again at the end: it refers to this function's locals.
+            Game::ShotEvent* listener = Game::ShotEvent::FromLambda([&reported, &scored](bool value) {
                 reported = true;
                 scored = value;
-            }));
+            });
+            game->swipeInput->add_Shot(listener);
             game->swipeInput->SetTarget(goalie);
             game->swipeInput->gameObject()->SetActive(true);
             Frames(player, 2.8);
@@ -370,6 +372,7 @@ namespace GamePlayer
             input.SetKeyState(kMouse0, false);
             Check(reported && scored, "a swipe toward the open corner scores: " + std::to_string(reported) + " " + std::to_string(scored) + " width " + std::to_string(OrvixEngine::Screen::get_width()));
             game->swipeInput->gameObject()->SetActive(false);
+            game->swipeInput->remove_Shot(listener);
             OrvixEngine::Object::DestroyImmediate(goalie->gameObject());
         }
 
