@@ -60,7 +60,7 @@ namespace Game
         AnalyticsManager::LogRunStart(SaveData::Instance()->GetPlayCount());
     }
 
-    void GameController::EndRun(float delay)
+    void GameController::FinishRun(float delay)
     {
         if (runOver)
             return;
@@ -82,7 +82,7 @@ namespace Game
         GameOverRoutine(delay);
     }
 
-    void GameController::OnCoinTouched(OrvixEngine::GameObject* coin)
+    void GameController::OnPickup(OrvixEngine::GameObject* coin)
     {
         int32_t count = 1;
         if (Tarmic::Array<float>* thresholds = player->coinSpeedThresholds)
@@ -104,7 +104,7 @@ namespace Game
             coin->SetActive(false);
     }
 
-    void GameController::OnGoalieMet(GoalieController* goalie)
+    void GameController::OnSkaterMet(GoalieController* goalie)
     {
         player->Halt();
         player->SetPaused(true);
@@ -112,7 +112,7 @@ namespace Game
         GoalieEncounterRoutine();
     }
 
-    void GameController::OnEnemyMet(EnemyController* enemy)
+    void GameController::OnPropCaught(EnemyController* enemy)
     {
         player->Halt();
         player->SetPaused(true);
@@ -122,9 +122,9 @@ namespace Game
         EnemyEncounterRoutine();
     }
 
-    void GameController::OnShotResult(bool scored) { ShotResultRoutine(scored); }
+    void GameController::OnSwipeResult(bool scored) { ShotResultRoutine(scored); }
 
-    void GameController::OnDuelResult(bool won) { DuelResultRoutine(won); }
+    void GameController::OnDuelEnded(bool won) { DuelResultRoutine(won); }
 
     void GameController::OnLevelBuilderSignal() { ShowTimedMessage(Localized(GameTexts::kLevelSignalKey), kMessageSeconds); }
 
@@ -143,7 +143,7 @@ namespace Game
 
     void GameController::OnPopupTwoClosed() { optionsPanel->Refresh(); }
 
-    void GameController::GrantReward(float duration)
+    void GameController::GrantShield(float duration)
     {
         player->StartReward(duration);
         const std::string text = std::string(GameTexts::kRewardGrantedPrefix) + Tarmic::StringToUTF8(Localized(GameTexts::kRewardGrantedKey)) +
@@ -158,23 +158,23 @@ namespace Game
             labels->Data()[i]->transform()->SetLocalScale(OrvixEngine::Vector3{ scale, scale, scale });
     }
 
-    void GameController::ShrinkPieces() { SetPiecesScale(0.0f); }
+    void GameController::HidePieces() { SetPiecesScale(0.0f); }
 
-    void GameController::RestorePieces() { SetPiecesScale(1.0f); }
+    void GameController::ShowPieces() { SetPiecesScale(1.0f); }
 
-    void GameController::UseGoalieCamera()
+    void GameController::UseSwipeView()
     {
         UseCamera(goalieCamera);
         SetFollowerOn(enemyCamera, true);
     }
 
-    void GameController::UseEnemyCamera()
+    void GameController::UseCatchView()
     {
         UseCamera(enemyCamera);
         SetFollowerOn(enemyCamera, false);
     }
 
-    void GameController::UseCrashCamera()
+    void GameController::UseImpactView()
     {
         OrvixEngine::Debug::Log(Tarmic::StringNewUTF8(GameTexts::kCrashCameraLine));
         UseCamera(crashCamera);
@@ -185,7 +185,7 @@ namespace Game
         Flash(ControllerFlow::kWhite(), false);
     }
 
-    void GameController::StartTutorialHint()
+    void GameController::HaltForHint()
     {
         player->Halt();
         player->ResetTarget();
@@ -255,14 +255,14 @@ namespace Game
         GameController* self = this;
         player->add_onMarker0(System::Action::FromLambda([self] { self->StartTutorialTour(); }));
         player->add_onMarker1(System::Action::FromLambda([self] { self->StartTutorialStep(); }));
-        player->add_onKnockedDown(KnockedDownEvent::FromLambda([self](float delay) { self->EndRun(delay); }));
-        player->add_onCoin(CoinEvent::FromLambda([self](OrvixEngine::GameObject* coin) { self->OnCoinTouched(coin); }));
-        player->add_onGoalieMet(GoalieMetEvent::FromLambda([self](GoalieController* goalie) { self->OnGoalieMet(goalie); }));
-        player->add_onEnemyMet(EnemyMetEvent::FromLambda([self](EnemyController* enemy) { self->OnEnemyMet(enemy); }));
+        player->add_onKnockedDown(KnockedDownEvent::FromLambda([self](float delay) { self->FinishRun(delay); }));
+        player->add_onCoin(CoinEvent::FromLambda([self](OrvixEngine::GameObject* coin) { self->OnPickup(coin); }));
+        player->add_onGoalieMet(GoalieMetEvent::FromLambda([self](GoalieController* goalie) { self->OnSkaterMet(goalie); }));
+        player->add_onEnemyMet(EnemyMetEvent::FromLambda([self](EnemyController* enemy) { self->OnPropCaught(enemy); }));
         if (CharacterOutfit* outfit = player->GetComponentInChildren<CharacterOutfit>())
             outfit->add_LookChanged(System::Action::FromLambda([self] { self->OnLookChanged(); }));
-        swipeInput->add_Shot(ShotEvent::FromLambda([self](bool scored) { self->OnShotResult(scored); }));
-        playScreen->add_DuelOver(DuelOverEvent::FromLambda([self](bool won) { self->OnDuelResult(won); }));
+        swipeInput->add_Shot(ShotEvent::FromLambda([self](bool scored) { self->OnSwipeResult(scored); }));
+        playScreen->add_DuelOver(DuelOverEvent::FromLambda([self](bool won) { self->OnDuelEnded(won); }));
         mainMenu->add_SettingsClosed(System::Action::FromLambda([self] { self->OnSettingsClosed(); }));
     }
 }

@@ -405,7 +405,7 @@ namespace Game
         if (!Waited(0.5f))
             return true;
         c->Flash(kWhite(), false);
-        c->ShrinkPieces();
+        c->HidePieces();
         return false;
     }
 
@@ -415,7 +415,7 @@ namespace Game
         if (Opening())
             return true;
         GameController* c = controller;
-        c->UseGoalieCamera();
+        c->UseSwipeView();
         // The target first: the swipe starts its encounter when it comes on.
         c->swipeInput->SetTarget(c->GetCurrentGoalie());
         c->swipeInput->gameObject()->SetActive(true);
@@ -528,10 +528,10 @@ namespace Game
         if (IsSet(puck))
             OrvixEngine::Object::Destroy(puck);
         c->Flash(kWhite(), false);
-        c->RestorePieces();
+        c->ShowPieces();
         if (scored)
         {
-            c->GrantReward(reward);
+            c->GrantShield(reward);
             c->ShowPointsPopup(kEncounterCoins);
         }
         c->swipeInput->gameObject()->SetActive(false);
@@ -540,7 +540,7 @@ namespace Game
         c->player->ResetPosition();
         Release(c->player);
         if (scored && !TutorialFlags::Instance()->IsHintShown())
-            c->StartTutorialHint();
+            c->HaltForHint();
     }
 
     bool EnemyEncounterFlow::MoveNext()
@@ -553,7 +553,7 @@ namespace Game
         HideAccessory(c->player);
         HideAccessory(enemy);
         c->player->ResetTarget();
-        c->UseEnemyCamera();
+        c->UseCatchView();
         c->playScreen->gameObject()->SetActive(true);
         c->playScreen->StartDuel(c->player, enemy);
         c->StartDuelLoop();
@@ -608,11 +608,11 @@ namespace Game
         {
             if (IsSet(enemy))
                 enemy->MoveOn();
-            c->EndRun(0.0f);
+            c->FinishRun(0.0f);
         }
         else
         {
-            c->GrantReward(reward);
+            c->GrantShield(reward);
             c->hud->Show(kPanelTime);
             c->ShowPanel(c->buttonPanel, true, kPanelTime);
             c->ShowPanel(c->profilePanel, true, kPanelTime);
@@ -622,14 +622,14 @@ namespace Game
         }
         c->Flash(kWhite(), false);
         c->StopDuelLoop();
-        c->RestorePieces();
+        c->ShowPieces();
         c->playScreen->gameObject()->SetActive(false);
         c->ShowPanel(c->resultsPanel, true, kPanelTime);
         c->ShowPanel(c->rewardPanel, true, kPanelTime);
         c->ShowPanel(c->scorePanel, true, kPanelTime);
         c->UseRunCamera();
         if (won && !TutorialFlags::Instance()->IsHintShown())
-            c->StartTutorialHint();
+            c->HaltForHint();
     }
 
     bool TutorialHintFlow::MoveNext()

@@ -93,9 +93,9 @@ namespace Game
         TARMIC_METHOD(Start)
         TARMIC_METHOD(Update)
         TARMIC_METHOD(UseRunCamera)
-        TARMIC_METHOD(UseGoalieCamera)
-        TARMIC_METHOD(UseEnemyCamera)
-        TARMIC_METHOD(UseCrashCamera)
+        TARMIC_METHOD(UseSwipeView)
+        TARMIC_METHOD(UseCatchView)
+        TARMIC_METHOD(UseImpactView)
         TARMIC_METHOD(SetDistanceText)
         TARMIC_METHOD(GetCoins)
         TARMIC_METHOD(SetCoins)
@@ -113,21 +113,21 @@ namespace Game
         TARMIC_METHOD(TutorialHintRoutine)
         TARMIC_METHOD(GameOverRoutine)
         TARMIC_METHOD(BeginRun)
-        TARMIC_METHOD(EndRun)
-        TARMIC_METHOD(OnCoinTouched)
-        TARMIC_METHOD(OnGoalieMet)
-        TARMIC_METHOD(OnEnemyMet)
-        TARMIC_METHOD(OnShotResult)
-        TARMIC_METHOD(OnDuelResult)
+        TARMIC_METHOD(FinishRun)
+        TARMIC_METHOD(OnPickup)
+        TARMIC_METHOD(OnSkaterMet)
+        TARMIC_METHOD(OnPropCaught)
+        TARMIC_METHOD(OnSwipeResult)
+        TARMIC_METHOD(OnDuelEnded)
         TARMIC_METHOD(OnLevelBuilderSignal)
         TARMIC_METHOD(OnLookChanged)
         TARMIC_METHOD(OnSettingsClosed)
         TARMIC_METHOD(OnPopupOneClosed)
         TARMIC_METHOD(OnPopupTwoClosed)
-        TARMIC_METHOD(GrantReward)
-        TARMIC_METHOD(ShrinkPieces)
-        TARMIC_METHOD(RestorePieces)
-        TARMIC_METHOD(StartTutorialHint)
+        TARMIC_METHOD(GrantShield)
+        TARMIC_METHOD(HidePieces)
+        TARMIC_METHOD(ShowPieces)
+        TARMIC_METHOD(HaltForHint)
         TARMIC_METHOD(StartTutorialTour)
         TARMIC_METHOD(StartTutorialStep)
         TARMIC_METHOD(ShowPointsPopup)
@@ -181,26 +181,26 @@ namespace Game
         // The main menu's play handler: the run starts.
         void BeginRun();
         // Once per scene: the run is reported and saved, and the game-over routine starts.
-        void EndRun(float delay);
-        void OnCoinTouched(OrvixEngine::GameObject* coin);
-        void OnGoalieMet(GoalieController* goalie);
-        void OnEnemyMet(EnemyController* enemy);
-        void OnShotResult(bool scored);
-        void OnDuelResult(bool won);
+        void FinishRun(float delay);
+        void OnPickup(OrvixEngine::GameObject* coin);
+        void OnSkaterMet(GoalieController* goalie);
+        void OnPropCaught(EnemyController* enemy);
+        void OnSwipeResult(bool scored);
+        void OnDuelEnded(bool won);
         void OnLevelBuilderSignal();
         void OnLookChanged();
         void OnSettingsClosed();
         void OnPopupOneClosed();
         void OnPopupTwoClosed();
-        void GrantReward(float duration);
+        void GrantShield(float duration);
         // The friend markers' labels below the pieces root vanish (scale 0), respectively come back.
-        void ShrinkPieces();
-        void RestorePieces();
-        void UseGoalieCamera();
-        void UseEnemyCamera();
+        void HidePieces();
+        void ShowPieces();
+        void UseSwipeView();
+        void UseCatchView();
         // The crash camera alone, its follower off; it shakes and the screen flashes white.
-        void UseCrashCamera();
-        void StartTutorialHint();
+        void UseImpactView();
+        void HaltForHint();
         void StartTutorialTour();
         void StartTutorialStep();
         // n coins fly from the popup; each that lands is saved.

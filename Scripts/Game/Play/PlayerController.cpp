@@ -194,7 +194,7 @@ namespace Game
                 vehicle->StartCrush();
             SoundBank::Instance()->Play(CrushedClip(), 0.0f);
             if (GameController* game = SceneLoader::Get<GameController>())
-                game->UseCrashCamera();
+                game->UseImpactView();
             else
                 Warn("No game controller is current: the crash camera stays off");
             Next();

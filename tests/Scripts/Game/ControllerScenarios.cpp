@@ -182,7 +182,7 @@ namespace GamePlayer
             Check(TextOf(game->distanceText) == "42" && game->GetDistance() == 42, "the distance read-out follows");
             Check(TextOf(game->coinsText) == "9" && Game::SaveData::Instance()->GetCoins() == 9, "the coins are saved and shown");
 
-            game->UseCrashCamera();
+            game->UseImpactView();
             Check(scene.OnlyCamera(3) && !scene.crashFollower->GetEnabled(), "the crash camera alone, its follower off");
             game->UseRunCamera();
             Check(scene.OnlyCamera(0), "back to the run camera");

@@ -148,7 +148,7 @@ namespace GamePlayer
                 skater->speed = c.speed;
                 ScriptObject* coin = NewObject("Coin", nullptr);
                 game->SetCoins(10);
-                game->OnCoinTouched(coin);
+                game->OnPickup(coin);
                 // Frozen, the skater picks up no coin of the rink meanwhile.
                 skater->speed = 0.0f;
                 skater->frozen = true;
@@ -182,7 +182,7 @@ namespace GamePlayer
             Game::PlayerController* skater = game->player;
             const int32_t coins = game->GetCoins();
             LogCapture log;
-            game->OnGoalieMet(goalie);
+            game->OnSkaterMet(goalie);
             Check(skater->IsHalted() && skater->IsPaused() && skater->GetSpeed() == 0.0f && game->GetCurrentGoalie() == goalie, "the goalie stops the skater");
             Frames(player, 0.6);
             Check(scene.OnlyCamera(1) && game->swipeInput->gameObject()->GetActiveSelf(), "after half a second the goalie camera and the swipe");
@@ -215,7 +215,7 @@ namespace GamePlayer
             Game::GameController* game = scene.game;
             Game::PlayerController* skater = game->player;
             Game::EnemyController* enemy = MakeEnemy(game->piecesRoot);
-            game->OnEnemyMet(enemy);
+            game->OnPropCaught(enemy);
             Check(skater->IsHalted() && skater->IsPaused() && game->GetCurrentEnemy() == enemy, "the enemy stops the skater");
             Frames(player, 0.6);
             Check(scene.OnlyCamera(2) && !scene.enemyFollower->GetEnabled(), "the enemy camera, its follower off");
@@ -229,7 +229,7 @@ namespace GamePlayer
             Game::SaveData* data = Game::SaveData::Instance();
             const int32_t plays = data->GetPlayCount();
             Game::EnemyController* second = MakeEnemy(game->piecesRoot);
-            game->OnEnemyMet(second);
+            game->OnPropCaught(second);
             Frames(player, 0.6);
             Frames(player, Game::PlayScreen::kDuelTime + 0.2);
             Check(!game->playScreen->IsDueling(), "the duel's time runs out");
@@ -250,7 +250,7 @@ namespace GamePlayer
             const int32_t plays = data->GetPlayCount();
             const int32_t best = data->GetBestDistance();
             game->optionsPanel->gameObject()->SetActive(false);
-            game->EndRun(2.0f);
+            game->FinishRun(2.0f);
             Frames(player, 3.5);
             Check(data->GetPlayCount() == plays && data->GetBestDistance() == best && !game->optionsPanel->gameObject()->GetActiveSelf(),
                 "a second knock-down changes nothing");
@@ -267,7 +267,7 @@ namespace GamePlayer
             game->player->transform()->SetPosition(Vector3{ 12.0f * game->player->forwardStep, 0.0f, 0.0f });
             player.Frame(kFrame);
             const int32_t reached = game->player->GetDistanceIndex();
-            game->EndRun(0.0f);
+            game->FinishRun(0.0f);
             Check(game->IsNewRecord() && Game::SaveData::Instance()->GetBestDistance() == reached, "the run's distance is the new best: " + std::to_string(reached));
             Frames(player, 1.2);
             Check(game->recordPanel->gameObject()->GetActiveSelf() && TextOf(game->recordPanel->numberText) == std::to_string(reached),
@@ -285,7 +285,7 @@ namespace GamePlayer
             {
                 const std::string name = held ? "held" : "no input";
                 Game::TutorialFlags::Instance()->SetHintShown(0);
-                game->StartTutorialHint();
+                game->HaltForHint();
                 Check(game->player->IsHalted(), name + ": the hint halts the skater");
                 FramesUntil(player, 1.0, [] { return OrvixEngine::Time::get_timeScale() == 0.0f; });
                 Check(OrvixEngine::Time::get_timeScale() == 0.0f, name + ": time stands");
