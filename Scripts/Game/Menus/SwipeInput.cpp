@@ -83,6 +83,10 @@ namespace Game
         PopupBase::OnEnable();
         started = false;
         swiped = false;
+        // No frame is read between attempts, so a release then goes unseen: the last attempt's
+        // pointer must not be measured from.
+        lastPointer = Vector3::get_zero();
+        hasLastPointer = false;
         TarmicString* empty = Tarmic::StringNewUTF8("");
         NullChecked(countdownText)->set_text(empty);
         NullChecked(hintText)->set_text(empty);
