@@ -60,9 +60,9 @@ namespace GamePlayer
         struct ZoomProbe : OrvixEngine::TarmicBehaviour
         {
             TARMIC_CLASS(ZoomProbe, OrvixEngine::TarmicBehaviour, "GameTests", "ZoomProbe")
+            TARMIC_FIELD(float, last, Tarmic::kFieldPublic)
+            TARMIC_FIELD(int32_t, steps, Tarmic::kFieldPublic)
             TARMIC_METHOD(SetFieldOfView)
-            float last = 0.0f;
-            int steps = 0;
             void SetFieldOfView(float value)
             {
                 last = value;
