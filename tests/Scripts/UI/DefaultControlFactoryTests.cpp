@@ -28,6 +28,7 @@ namespace UITests
     using Factory = UI::DefaultControlFactory;
     using OrvixEngine::Vector2;
     using ScriptObject = OrvixEngine::GameObject;
+    using Create = ScriptObject* (*)(UI::ControlSprites);
 
     namespace
     {
@@ -70,12 +71,26 @@ namespace UITests
                 ExpectTreeLayer(transform->GetChild(i)->gameObject(), layer);
         }
 
-        using Create = ScriptObject* (*)(UI::ControlSprites);
     }
 
+    // The trees are made outside the fixture's own objects: each is destroyed at teardown, so
+    // none of its selectables stays registered for the tests after it.
     class DefaultControlFactoryTest : public ControlTest
     {
     protected:
+        void TearDown() override
+        {
+            for (ScriptObject* root : m_Roots)
+                if (OrvixEngine::Object::OpImplicit(root))
+                    OrvixEngine::Object::DestroyImmediate(root);
+            m_Roots.clear();
+            ControlTest::TearDown();
+        }
+
+        ScriptObject* Make(Create create, const UI::ControlSprites& sprites) { return m_Roots.emplace_back(create(sprites)); }
+
+        std::vector<ScriptObject*> m_Roots;
+
         UI::ControlSprites Sprites()
         {
             UI::ControlSprites sprites{};
@@ -151,7 +166,7 @@ namespace UITests
             sprites.knobSprite, sprites.checkmarkSprite, sprites.dropdownArrowSprite, sprites.maskSprite };
         for (const Row& row : rows)
         {
-            ScriptObject* root = row.create(sprites);
+            ScriptObject* root = Make(row.create, sprites);
             SCOPED_TRACE(FactoryText(root->GetName()) + "/" + row.path);
             EXPECT_EQ(root->GetTransform()->GetParent(), nullptr) << "roots are not parented";
             OrvixEngine::RectTransform* rect = RectAt(root, row.path);
@@ -179,13 +194,13 @@ namespace UITests
     TEST_F(DefaultControlFactoryTest, ControlsAreWiredAndShareTheirNames)
     {
         const UI::ControlSprites sprites = Sprites();
-        ScriptObject* button = Factory::CreateButton(sprites);
-        ScriptObject* text = Factory::CreateText(sprites);
-        ScriptObject* field = Factory::CreateInputField(sprites);
-        ScriptObject* slider = Factory::CreateSlider(sprites);
-        ScriptObject* toggle = Factory::CreateToggle(sprites);
-        ScriptObject* dropdownObject = Factory::CreateDropdown(sprites);
-        ScriptObject* view = Factory::CreateScrollView(sprites);
+        ScriptObject* button = Make(&Factory::CreateButton, sprites);
+        ScriptObject* text = Make(&Factory::CreateText, sprites);
+        ScriptObject* field = Make(&Factory::CreateInputField, sprites);
+        ScriptObject* slider = Make(&Factory::CreateSlider, sprites);
+        ScriptObject* toggle = Make(&Factory::CreateToggle, sprites);
+        ScriptObject* dropdownObject = Make(&Factory::CreateDropdown, sprites);
+        ScriptObject* view = Make(&Factory::CreateScrollView, sprites);
 
         EXPECT_EQ(FactoryText(text->GetName()), FactoryText(TreeAt(button, "Text")->GetName()));
         EXPECT_NE(TreeAt(field, FactoryText(text->GetName())), nullptr) << "the field's text has the text control's name";
@@ -237,9 +252,9 @@ namespace UITests
             &Factory::CreateScrollView };
         for (Create create : all)
         {
-            ScriptObject* root = create(sprites);
+            ScriptObject* root = Make(create, sprites);
             ExpectTreeLayer(root, 0);
-            ScriptObject* parent = Factory::CreateRoot("parent on layer 5", Vector2::Make(10.0f, 10.0f));
+            ScriptObject* parent = m_Roots.emplace_back(Factory::CreateRoot("parent on layer 5", Vector2::Make(10.0f, 10.0f)));
             parent->SetLayer(5);
             Factory::AttachToParent(root, parent);
             ExpectTreeLayer(parent, 5);
@@ -254,11 +269,11 @@ namespace UITests
             &Factory::CreateScrollView };
         for (Create create : all)
         {
-            ScriptObject* root = create(none);
+            ScriptObject* root = Make(create, none);
             ASSERT_NE(root, nullptr);
             EXPECT_NE(root->GetComponent<OrvixEngine::RectTransform>(), nullptr);
         }
-        ScriptObject* dropdown = Factory::CreateDropdown(none);
+        ScriptObject* dropdown = Make(&Factory::CreateDropdown, none);
         EXPECT_EQ(TreeAt(dropdown, "Arrow")->GetComponent<UI::Image>()->get_sprite(), nullptr);
         EXPECT_EQ(dropdown->GetComponent<UI::Dropdown>()->get_options()->get_Count(), 3);
     }
