@@ -26,6 +26,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
@@ -78,6 +79,8 @@ namespace
         s_Manager->GetAssemblyNames() = { "OrvixEngine.dll", "OrvixEngine.UI.dll" };
         s_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
         SetManagerInContext(kTarmicManagerSlot, s_Manager);
+        // Focusing a field reads the unscaled time for the caret's blink.
+        SetManagerInContext(kTimeManagerSlot, new TimeManager(kMemBaseObject));
         s_Dropdown = MakeTarget("dropdown", UI::Dropdown::Class());
         s_Field = MakeTarget("field", UI::InputField::Class());
     }
