@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/KeyboardDelegate.h"
@@ -85,6 +86,11 @@ namespace UITests
             GetGUIEventManager().Clear();
             KeyboardDelegate::DestroyInstance();
             ControlTest::TearDown();
+            // The fonts the test made go with it.
+            std::vector<::Object*> fonts;
+            ::Object::FindObjectsOfType(TextRenderingPrivate::Font::kClassID, fonts, false);
+            for (::Object* font : fonts)
+                DestroySingleObject(font);
         }
 
         // A bitmap font with every printable ASCII character.
