@@ -54,6 +54,8 @@ namespace
     Target s_Dropdown;
     Target s_Field;
     TarmicManager* s_Manager = nullptr;
+    // One key event for every input: its native record lives as long as the script object.
+    OrvixEngine::Event* s_Key = nullptr;
 
     Target MakeTarget(const char* name, const TarmicClass* klass)
     {
@@ -83,6 +85,7 @@ namespace
         SetManagerInContext(kTimeManagerSlot, new TimeManager(kMemBaseObject));
         s_Dropdown = MakeTarget("dropdown", UI::Dropdown::Class());
         s_Field = MakeTarget("field", UI::InputField::Class());
+        s_Key = OrvixEngine::Event::New();
     }
 
     void ReadFields(const Target& target, const uint8_t* data, size_t size)
@@ -161,7 +164,7 @@ namespace
         field->set_lineType(static_cast<UI::LineMode>(textBytes % 3));
         field->SetText(Tarmic::StringNewUTF16(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int32_t>(text.size())));
         field->Activate();
-        OrvixEngine::Event* event = OrvixEngine::Event::New();
+        OrvixEngine::Event* event = s_Key;
         event->set_type(OrvixEngine::EventType::KeyDown);
         for (size_t at = 1 + textBytes; at + 7 <= size; at += 7)
         {
