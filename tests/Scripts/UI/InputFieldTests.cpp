@@ -259,6 +259,9 @@ namespace UITests
             { ValidationRule::PersonName, u"O'neil", 5, u'\'', 0 },
             { ValidationRule::PersonName, u"Ann", 2, u'\'', u'\'' },
             { ValidationRule::PersonName, u"Ann", 2, u'3', 0 },
+            // Indices from outside are clamped, the largest one included.
+            { ValidationRule::PersonName, u"An", 2147483647, u'n', u'n' },
+            { ValidationRule::EmailAddress, u"a.", 2147483647, u'.', 0 },
             { ValidationRule::EmailAddress, u"a@b", 3, u'@', 0 },
             { ValidationRule::EmailAddress, u"ab", 2, u'@', u'@' },
             { ValidationRule::EmailAddress, u"a.", 1, u'.', 0 },
