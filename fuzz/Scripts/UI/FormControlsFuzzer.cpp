@@ -138,7 +138,8 @@ namespace
             if (option != nullptr)
                 (void)Tarmic::StringToUTF8(option->get_text());
         }
-        dropdown->SetValue(dropdown->get_value() + 1);
+        const int32_t stored = dropdown->get_value();
+        dropdown->SetValue(stored < INT32_MAX ? stored + 1 : stored);
         if (count > 0 && (dropdown->get_value() < 0 || dropdown->get_value() >= count))
             std::abort();
     }
