@@ -139,7 +139,7 @@ namespace
                 (void)Tarmic::StringToUTF8(option->get_text());
         }
         const int32_t stored = dropdown->get_value();
-        dropdown->SetValue(stored < INT32_MAX ? stored + 1 : stored);
+        dropdown->SetValue(stored < INT32_MAX ? stored + 1 : 0);
         if (count > 0 && (dropdown->get_value() < 0 || dropdown->get_value() >= count))
             std::abort();
     }
