@@ -1,6 +1,7 @@
 // The classes of the "OrvixEngine.UI.dll" image.
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Controls/DefaultControlFactory.h"
 #include "Scripts/UI/Controls/Dropdown.h"
 #include "Scripts/UI/Controls/InputField.h"
 #include "Scripts/UI/Controls/ScrollRect.h"
@@ -154,7 +155,7 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, Scrollbar)
     TARMIC_REGISTER_CLASS(kUIImageName, ScrollRectEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, ScrollRect)
-    // Forms: the dropdown and the input field.
+    // Forms: the dropdown, the input field and the default-control factory.
     TARMIC_REGISTER_CLASS(kUIImageName, DropdownOption)
     TARMIC_REGISTER_CLASS(kUIImageName, DropdownOptionList)
     TARMIC_REGISTER_CLASS(kUIImageName, DropdownValueEvent)
@@ -164,4 +165,6 @@ namespace OrvixEngine::UI
     TARMIC_REGISTER_CLASS(kUIImageName, TextEvent)
     TARMIC_REGISTER_CLASS(kUIImageName, ValidateInputCallback)
     TARMIC_REGISTER_CLASS(kUIImageName, InputField)
+    TARMIC_REGISTER_CLASS(kUIImageName, ControlSprites)
+    TARMIC_REGISTER_CLASS(kUIImageName, DefaultControlFactory)
 }

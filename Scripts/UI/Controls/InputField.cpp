@@ -34,11 +34,12 @@ namespace OrvixEngine::UI
         bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
         bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
-        // The character at index clamped into the text.
-        char16_t ClampedAt(std::u16string_view text, int32_t index)
+        // The character at index clamped into the text; wide enough for the index after any
+        // 32-bit one.
+        char16_t ClampedAt(std::u16string_view text, int64_t index)
         {
-            const int32_t last = static_cast<int32_t>(text.size()) - 1;
-            return text[static_cast<size_t>(std::clamp(index, 0, last))];
+            const int64_t last = static_cast<int64_t>(text.size()) - 1;
+            return text[static_cast<size_t>(std::clamp<int64_t>(index, 0, last))];
         }
 
         void Raise(TextEvent* event, TarmicString* text)
@@ -346,7 +347,7 @@ namespace OrvixEngine::UI
             case ValidationRule::PersonName:
             {
                 const char16_t last = text.empty() ? u' ' : ClampedAt(text, index);
-                const char16_t next = text.empty() ? u'\n' : ClampedAt(text, index + 1);
+                const char16_t next = text.empty() ? u'\n' : ClampedAt(text, static_cast<int64_t>(index) + 1);
                 if (System::CharIsLetter(c))
                 {
                     if (System::CharIsLower(c) && last == u' ')
@@ -372,7 +373,7 @@ namespace OrvixEngine::UI
                 if (c == u'.')
                 {
                     const char16_t last = text.empty() ? u' ' : ClampedAt(text, index);
-                    const bool nextIsDot = !text.empty() && ClampedAt(text, index + 1) == u'.';
+                    const bool nextIsDot = !text.empty() && ClampedAt(text, static_cast<int64_t>(index) + 1) == u'.';
                     return last != u'.' && !nextIsDot ? c : 0;
                 }
                 return 0;

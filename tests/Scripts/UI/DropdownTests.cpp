@@ -29,8 +29,8 @@ namespace UITests
 
     namespace
     {
-        TarmicString* Str(const char* text) { return Tarmic::StringNewUTF8(text); }
-        std::string Utf8(TarmicString* text) { return Tarmic::StringToUTF8(text); }
+        TarmicString* ListStr(const char* text) { return Tarmic::StringNewUTF8(text); }
+        std::string ListText(TarmicString* text) { return Tarmic::StringToUTF8(text); }
     }
 
     // Coroutines (the fade, the list's removal) and end-of-frame destroys wait in a delayed-call
@@ -102,7 +102,7 @@ namespace UITests
             parts.dropdown->set_itemText(parts.itemText);
             UI::Dropdown::OptionList* list = UI::Dropdown::OptionList::New();
             for (const char* option : options)
-                list->Add(UI::DropdownOption::New(Str(option), nullptr));
+                list->Add(UI::DropdownOption::New(ListStr(option), nullptr));
             parts.dropdown->set_options(list);
             templateObject.SetActive(false);
             parts.changes = &m_Changes.emplace_back();
@@ -138,20 +138,20 @@ namespace UITests
     TEST_F(DropdownTest, TheCaptionShowsTheChosenOptionAndValuesAreClamped)
     {
         Parts parts = MakeDropdown({ "A", "B", "C" });
-        EXPECT_EQ(Utf8(parts.caption->get_text()), "A");
+        EXPECT_EQ(ListText(parts.caption->get_text()), "A");
         parts.dropdown->SetValue(1);
-        EXPECT_EQ(Utf8(parts.caption->get_text()), "B");
+        EXPECT_EQ(ListText(parts.caption->get_text()), "B");
         parts.dropdown->SetValue(7);
         EXPECT_EQ(parts.dropdown->get_value(), 2);
-        EXPECT_EQ(Utf8(parts.caption->get_text()), "C");
+        EXPECT_EQ(ListText(parts.caption->get_text()), "C");
         parts.dropdown->SetValue(-3);
         EXPECT_EQ(parts.dropdown->get_value(), 0);
         EXPECT_EQ(*parts.changes, (std::vector<int32_t>{ 1, 2, 0 }));
 
         Parts empty = MakeDropdown({});
-        empty.caption->set_text(Str("untouched"));
+        empty.caption->set_text(ListStr("untouched"));
         empty.dropdown->RefreshCaption();
-        EXPECT_EQ(Utf8(empty.caption->get_text()), "untouched") << "no options change nothing";
+        EXPECT_EQ(ListText(empty.caption->get_text()), "untouched") << "no options change nothing";
     }
 
     TEST_F(DropdownTest, AMalformedTemplateIsReportedEachTimeAndNothingOpens)
@@ -229,7 +229,7 @@ namespace UITests
         for (int32_t i = 0; i < 3; ++i)
         {
             UI::DropdownItem* item = items->get_Item(i);
-            EXPECT_EQ(Utf8(item->get_text()->get_text()), texts[i]);
+            EXPECT_EQ(ListText(item->get_text()->get_text()), texts[i]);
             EXPECT_EQ(item->get_toggle()->get_isOn(), i == 1);
             const float y = item->get_rectTransform()->GetAnchoredPosition().y;
             EXPECT_LT(y, previousY) << "item " << i << " is below the one before";

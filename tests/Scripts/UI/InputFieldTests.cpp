@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/KeyboardDelegate.h"
@@ -85,6 +86,11 @@ namespace UITests
             GetGUIEventManager().Clear();
             KeyboardDelegate::DestroyInstance();
             ControlTest::TearDown();
+            // The fonts the test made go with it.
+            std::vector<::Object*> fonts;
+            ::Object::FindObjectsOfType(TextRenderingPrivate::Font::kClassID, fonts, false);
+            for (::Object* font : fonts)
+                DestroySingleObject(font);
         }
 
         // A bitmap font with every printable ASCII character.
@@ -253,6 +259,9 @@ namespace UITests
             { ValidationRule::PersonName, u"O'neil", 5, u'\'', 0 },
             { ValidationRule::PersonName, u"Ann", 2, u'\'', u'\'' },
             { ValidationRule::PersonName, u"Ann", 2, u'3', 0 },
+            // Indices from outside are clamped, the largest one included.
+            { ValidationRule::PersonName, u"An", 2147483647, u'n', u'n' },
+            { ValidationRule::EmailAddress, u"a.", 2147483647, u'.', 0 },
             { ValidationRule::EmailAddress, u"a@b", 3, u'@', 0 },
             { ValidationRule::EmailAddress, u"ab", 2, u'@', u'@' },
             { ValidationRule::EmailAddress, u"a.", 1, u'.', 0 },
