@@ -1,4 +1,4 @@
-// Levels saved before a field was renamed: each control's value is written under its current
+// Levels saved before a field was renamed: each control's, layout group's and text setting's value is written under its current
 // name, the stored layout is then given the field's earlier name, and a fresh object read through
 // the converting read must still find the value.
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Controls/Selectable.h"
 #include "Scripts/UI/Controls/Toggle.h"
+#include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/Layout/LayoutGroups.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Scripts/UI/UIScriptsTestEnvironment.h"
 
@@ -112,6 +114,25 @@ namespace UITests
                 [](FieldsRoot& r) {
                     Events::ListenerList* records = As<UI::Button>(r)->m_OnClick->m_ListenerGroup->m_Records;
                     return records->get_Count() == 1 && Tarmic::StringToUTF8(records->get_Item(0)->m_MethodName) == "Clicked";
+                } });
+            cases.push_back({ "group alignment", UI::HorizontalLayoutGroup::Class(), { "m_ChildAlignment" }, "m_Alignment",
+                [](FieldsRoot& r) { As<UI::LayoutGroup>(r)->m_ChildAlignment = OrvixEngine::TextAnchor::LowerRight; },
+                [](FieldsRoot& r) { return As<UI::LayoutGroup>(r)->m_ChildAlignment == OrvixEngine::TextAnchor::LowerRight; } });
+            // The text's settings record: every stored value but the font reference.
+            cases.push_back({ "font size", UI::TextFontSettings::Class(), { "m_FontSize" }, "fontSize",
+                [](FieldsRoot& r) { As<UI::TextFontSettings>(r)->m_FontSize = 37; },
+                [](FieldsRoot& r) { return As<UI::TextFontSettings>(r)->m_FontSize == 37; } });
+            cases.push_back({ "font style", UI::TextFontSettings::Class(), { "m_FontStyle" }, "fontStyle",
+                [](FieldsRoot& r) { As<UI::TextFontSettings>(r)->m_FontStyle = OrvixEngine::FontStyle::BoldAndItalic; },
+                [](FieldsRoot& r) { return As<UI::TextFontSettings>(r)->m_FontStyle == OrvixEngine::FontStyle::BoldAndItalic; } });
+            cases.push_back({ "text alignment", UI::TextFontSettings::Class(), { "m_Alignment" }, "alignment",
+                [](FieldsRoot& r) { As<UI::TextFontSettings>(r)->m_Alignment = OrvixEngine::TextAnchor::MiddleCenter; },
+                [](FieldsRoot& r) { return As<UI::TextFontSettings>(r)->m_Alignment == OrvixEngine::TextAnchor::MiddleCenter; } });
+            cases.push_back({ "rich text", UI::TextFontSettings::Class(), { "m_RichText" }, "richText",
+                [](FieldsRoot& r) { As<UI::TextFontSettings>(r)->m_RichText = !As<UI::TextFontSettings>(r)->m_RichText; },
+                [](FieldsRoot& r) {
+                    FieldsRoot fresh = NewRoot(UI::TextFontSettings::Class());
+                    return As<UI::TextFontSettings>(r)->m_RichText != As<UI::TextFontSettings>(fresh)->m_RichText;
                 } });
             return cases;
         }
