@@ -13,9 +13,11 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
@@ -219,9 +221,12 @@ void CanvasRenderer::SetPopMaterial(Material* material, int32_t index)
 
 void CanvasRenderer::SetTexture(Texture* texture)
 {
-    // The 2D texture has no flag query of its own: a texture handed over here never selects the
-    // sample-add vector; SetTextureID takes the flag from a caller that knows it.
-    SetTextureID(texture != nullptr ? texture->GetTextureID() : 0, false);
+    // An alpha-only texture samples black in its colour channels: the flag selects the sample-add
+    // vector that lifts them to white, so that the vertex colours (a text's colour, its rich-text
+    // runs) show instead of black.
+    const bool alphaOnly = texture != nullptr && texture->IsDerivedFromClassID(Texture2D::kClassID) &&
+        static_cast<Texture2D*>(texture)->GetTextureFormat() == kTexFormatAlpha8;
+    SetTextureID(texture != nullptr ? texture->GetTextureID() : 0, alphaOnly);
 }
 
 void CanvasRenderer::SetTextureID(TextureID textureID, bool flag)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
@@ -16,9 +17,11 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Renderers/IntermediateRenderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/CanvasBatchBuild.h"
 #include "Runtime/UI/CanvasBatchSorting.h"
 #include "Runtime/UI/CanvasGeometry.h"
@@ -106,6 +109,56 @@ TEST(CanvasBatchTest, OverlapsKeepTheirOrderUnlessTheyCanShareABatch)
     ASSERT_EQ(data.commands[1].batchCount, 2);
     EXPECT_EQ(BatchVertices(data, data.commands[1].firstBatch), 8);
     EXPECT_EQ(BatchVertices(data, data.commands[1].firstBatch + 1), 4);
+}
+
+// A font's alpha-only texture samples black colour channels, so its batch adds white to them and
+// the vertex colours show; any other texture, or none, adds nothing.
+TEST(CanvasBatchTest, AnAlphaOnlyTextureLiftsItsColourChannelsToWhite)
+{
+    UIWorld world;
+    TwoMaterials m(world);
+    Canvas& canvas = world.MakeCanvas("canvas", UI::kScreenSpaceOverlay);
+    GameObject& root = canvas.GetGameObject();
+    struct Case
+    {
+        const char* name;
+        int32_t format;
+        float add;
+    };
+    const Case cases[] = {{"alpha", kTexFormatAlpha8, 1.0f}, {"colour", kTexFormatRGBA32, 0.0f}, {"untextured", -1, 0.0f}};
+    std::vector<Texture2D*> textures;
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        CanvasRenderer& renderer = world.MakeQuad(c.name, &root, Rectf(x, 0, 50, 50), &m.low);
+        x += 100.0f;
+        if (c.format < 0)
+            continue;
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
+        ASSERT_TRUE(texture->InitTexture(4, 4, c.format, 0, 1, 1, 0));
+        textures.push_back(texture);
+        renderer.SetTexture(texture);
+    }
+    world.Frame();
+
+    const UI::CanvasBatchData& data = Built(canvas);
+    ASSERT_EQ(data.usedBatches, 3) << "each texture draws in a batch of its own";
+    FastPropertyName sampleAdd;
+    sampleAdd.Init("_TextureSampleAdd");
+    std::vector<float> adds;
+    for (int32_t b = 0; b < data.usedBatches; ++b)
+    {
+        const float* add = data.batches[size_t(b)].properties->GetVector(sampleAdd);
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add[0], add[1]);
+        EXPECT_EQ(add[0], add[2]);
+        EXPECT_EQ(add[3], 0.0f) << "alpha is never lifted";
+        adds.push_back(add[0]);
+    }
+    std::sort(adds.begin(), adds.end());
+    EXPECT_EQ(adds, (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    for (Texture2D* texture : textures)
+        DestroySingleObject(texture);
 }
 
 TEST(CanvasBatchTest, ARotatedElementLiftsEveryLaterFlatElementAboveIt)

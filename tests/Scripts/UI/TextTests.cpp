@@ -318,6 +318,36 @@ namespace UITests
         EXPECT_EQ(builder->VertexCount(), 4) << "the builder keeps the earlier text's quad";
     }
 
+    // A coloured run keeps its own colour on its glyphs' vertices; the text's colour holds elsewhere.
+    TEST_F(TextTest, ARichTextColourRunColoursItsOwnGlyphs)
+    {
+        GameObject& canvas = MakeCanvas();
+        Text* text = MakeText(canvas, MakeBitmapFont(), "<color=#d04000>a</color>b");
+        text->set_color(OrvixEngine::Color{ 0.2f, 0.4f, 0.6f, 1.0f });
+        // One quad per character, the tags' own empty: "a" is character 15, "b" character 24.
+        const std::vector<UIVertex> vertices = Build(text);
+        ASSERT_EQ(vertices.size(), 25u * 4u);
+        const struct
+        {
+            size_t character;
+            OrvixEngine::Color32 color;
+        } glyphs[] = { { 15, OrvixEngine::Color32{ 0xd0, 0x40, 0x00, 0xff } }, { 24, OrvixEngine::Color32{ 51, 102, 153, 255 } } };
+        for (const auto& glyph : glyphs)
+            for (size_t i = glyph.character * 4; i < glyph.character * 4 + 4; ++i)
+            {
+                const OrvixEngine::Color32 c = vertices[i].color;
+                EXPECT_EQ(c.r, glyph.color.r) << "vertex " << i;
+                EXPECT_EQ(c.g, glyph.color.g) << "vertex " << i;
+                EXPECT_EQ(c.b, glyph.color.b) << "vertex " << i;
+                EXPECT_EQ(c.a, glyph.color.a) << "vertex " << i;
+            }
+
+        // Without rich text the tags are letters in the text's colour.
+        text->set_richText(false);
+        for (const UIVertex& v : Build(text))
+            EXPECT_EQ(v.color.r, 51);
+    }
+
     TEST_F(TextTest, BitmapGlyphsShrinkByThePixelsPerUnit)
     {
         GameObject& canvas = MakeCanvas();

@@ -32,6 +32,7 @@
 #include "tests/Classes/BatchModePlayer.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Scripts/UI/UISceneQueries.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -308,25 +309,8 @@ namespace
         EXPECT_TRUE(GoldenImage::MatchesReference(fixture.frame, kLayoutReferencePath));
     }
 
-    GameObject* FindGameObject(const char* name)
-    {
-        std::vector<Object*> objects;
-        Object::FindObjectsOfType(GameObject::kClassID, objects, false);
-        for (Object* object : objects)
-            if (std::string(static_cast<GameObject*>(object)->GetName()) == name)
-                return static_cast<GameObject*>(object);
-        return nullptr;
-    }
-
-    template<class T>
-    T* ScriptComponent(GameObject* gameObject)
-    {
-        for (size_t i = 0; gameObject != nullptr && i < gameObject->GetComponentCount(); ++i)
-            if (auto* behaviour = dynamic_cast<TarmicBehaviour*>(&gameObject->GetComponentAtIndex(i)))
-                if (auto* instance = static_cast<TarmicObject*>(behaviour->GetInstance()); instance != nullptr && instance->m_Class == T::Class())
-                    return static_cast<T*>(instance);
-        return nullptr;
-    }
+    using UITests::FindGameObject;
+    using UITests::ScriptComponent;
 
     // In a forked child: the fixture folder played in batch mode on the 640 x 360 window, laid out
     // as drawn.

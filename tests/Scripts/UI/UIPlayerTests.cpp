@@ -20,6 +20,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
@@ -30,6 +31,8 @@
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Scripts/Engine/CanvasGroup.h"
@@ -45,6 +48,7 @@
 #include "tools/DataWriter/FontWriter.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tests/Scripts/UI/Fixtures/UIFixtures.h"
+#include "tests/Scripts/UI/UISceneQueries.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
@@ -54,6 +58,7 @@
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/UIScene.h"
+#include "tools/DefaultData/UISceneLayout.h"
 
 namespace UIPlayer
 {
@@ -924,6 +929,80 @@ namespace UIPlayer
         }
         Check(output.find("Exception") == std::string::npos, "the run raised nothing\n" + output);
         EndChild();
+    }
+
+    // The layout scene as its golden image's folder holds it.
+    UILayoutSceneObjects s_LayoutScene;
+    using UITests::FindGameObject;
+    using UITests::ScriptComponent;
+
+    bool MakeLayoutObjects(Level& level)
+    {
+        if (!Step(MakeUILayoutScene(s_LayoutScene), "the layout scene"))
+            return false;
+        s_LevelFont = s_LayoutScene.font;
+        level.scripts = s_LayoutScene.scripts;
+        level.roots = { s_LayoutScene.camera, s_LayoutScene.canvas };
+        return true;
+    }
+
+    void LayoutScenario()
+    {
+        s_Bundle = MakeTempFolder("orvix-ui-layout");
+        if (s_Bundle.empty() || !RunInChildProcess([] {
+                CreateFileSystem();
+                RegisterEngineClassesForTools();
+                // The groups' padding is a rect offset, whose constructor is an internal call.
+                SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
+                return WriteData(AppendPathName(s_Bundle, "Data"), &MakeLayoutObjects);
+            }))
+        {
+            Check(false, "the bundle was written");
+            EndChild();
+        }
+        LogCapture log;
+        BatchModePlayer player;
+        // The golden image's screen, so the reference resolution halves.
+        player.window.SetPixelSize(640, 360);
+        if (!player.Start(s_Bundle))
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        player.Frame(1.0 / 30.0);
+
+        // The fitted column's height after the first frame (its sum of padding, texts and spacings is
+        // the golden image test's); the paragraph's preferred height then.
+        GameObject* column = FindGameObject(kUILayoutColumnName);
+        auto* paragraph = ScriptComponent<OrvixEngine::UI::Text>(FindGameObject(kUILayoutParagraphName));
+        Check(column != nullptr && paragraph != nullptr, "the column and its paragraph loaded");
+        const auto height = [column] {
+            ::UI::RectTransform* rect = column != nullptr ? IsRectTransform(column->GetTransformPtr()) : nullptr;
+            return rect != nullptr ? rect->GetRect().height : -1.0f;
+        };
+        const float before = height();
+
+        // A longer paragraph set before the second frame's layout: the column grows by the text's
+        // new preferred height in that frame.
+        const float oldParagraph = paragraph != nullptr ? paragraph->get_preferredHeight() : 0.0f;
+        if (paragraph != nullptr)
+            paragraph->set_text(Tarmic::StringNewUTF8("A paragraph grown in the second frame: the rink opens at dawn, the skaters lace up, the "
+                                                      "puck waits on the centre spot, the whistle blows, the crowd roars and the first period "
+                                                      "begins with a face-off that nobody in the building will forget for a long while."));
+        player.Frame(1.0 / 30.0);
+        const float newParagraph = paragraph != nullptr ? paragraph->get_preferredHeight() : 0.0f;
+        Check(newParagraph > oldParagraph, "the longer paragraph wraps to more lines");
+        Check(std::abs(height() - before - (newParagraph - oldParagraph)) < 0.01f,
+            "the column grew by " + std::to_string(height() - before) + " for a paragraph taller by " + std::to_string(newParagraph - oldParagraph));
+        Check(log.Count("Exception") == 0, "the frames raised nothing");
+        player.Quit();
+        EndChild();
+    }
+
+    TEST(UIPlayerScenario, TheLayoutSceneColumnGrowsInTheFrameItsParagraphGetsALongerString)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(LayoutScenario(), testing::ExitedWithCode(0), "");
     }
 
     TEST(UIPlayerScenario, ALabelOnTheBuiltInFontIsDrawnInItsRect)
