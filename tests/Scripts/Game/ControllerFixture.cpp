@@ -180,7 +180,12 @@ namespace GamePlayer
         set(12, game->mainMenu, NewObject("MainMenu", scene.root)->AddComponent<Game::MainMenu>());
         set(13, game->controlHint, NewObject("ControlHint", scene.root));
         set(14, game->optionsPanel, options);
-        set(15, game->swipeInput, swipeObject->AddComponent<Game::SwipeInput>());
+        Game::SwipeInput* swipe = swipeObject->AddComponent<Game::SwipeInput>();
+        swipe->countdownText = UIObject("Countdown", swipeObject)->AddComponent<OrvixEngine::UI::Text>();
+        swipe->hintText = UIObject("SwipeHint", swipeObject)->AddComponent<OrvixEngine::UI::Text>();
+        swipe->hintPanel = hintPanel;
+        swipe->zoomCamera = scene.cameras[1];
+        set(15, game->swipeInput, swipe);
         set(16, game->playScreen, playScreen);
         set(17, game->popupOne, NewObject("PopupOne", scene.root)->AddComponent<Game::PopupBase>());
         set(18, game->popupTwo, NewObject("PopupTwo", scene.root)->AddComponent<Game::PopupBase>());

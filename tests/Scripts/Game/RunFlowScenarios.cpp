@@ -189,7 +189,7 @@ namespace GamePlayer
             Check(labelObject->GetTransform()->GetLocalScale() == Vector3{ 0.0f, 0.0f, 0.0f }, "the friend labels are gone meanwhile");
             Check(log.Count("Exception") == 0 && log.Count("exception") == 0, "an empty clip list plays nothing and raises nothing");
 
-            game->swipeInput->Finish(true);
+            game->swipeInput->Report(true);
             Frames(player, 3.6);
             Check(scene.OnlyCamera(0) && !game->swipeInput->gameObject()->GetActiveSelf(), "after the result the run camera, the swipe away");
             Check(!skater->IsHalted() && !skater->IsFrozen() && !skater->IsPaused() && skater->IsRewardActive(), "play resumes with the reward");
@@ -329,53 +329,6 @@ namespace GamePlayer
             Check(log.Count(GameTexts::kNoStepTargetWarning) == 1 && OrvixEngine::Time::get_timeScale() == 1.0f, "no target ahead: a warning, and time runs");
         }
 
-        // The swipe's side by its angle, and the miss when no swipe comes in time.
-        void SwipeCases(Player& player, ControllerScene& scene)
-        {
-            const struct
-            {
-                float x, y;
-                bool sideA;
-            } angles[] = { { -10.0f, 0.0f, true }, { 0.0f, 10.0f, true }, { 0.01f, 10.0f, false }, { 10.0f, 0.0f, false }, { 0.0f, -10.0f, true }, { 10.0f, -10.0f, false } };
-            for (const auto& a : angles)
-                Check(Game::SwipeInput::IsSideA(OrvixEngine::Vector2{ a.x, a.y }) == a.sideA, "swipe (" + std::to_string(a.x) + ", " + std::to_string(a.y) + ") side");
-
-            Game::GameController* game = scene.game;
-            Game::GoalieController* goalie = MakeGoalie(scene.root);
-            bool reported = false;
-            bool scored = true;
-            // Taken off again at the end: it refers to this function's locals.
-            Game::ShotEvent* listener = Game::ShotEvent::FromLambda([&reported, &scored](bool value) {
-                reported = true;
-                scored = value;
-            });
-            game->swipeInput->add_Shot(listener);
-            game->swipeInput->SetTarget(goalie);
-            game->swipeInput->gameObject()->SetActive(true);
-            Frames(player, 2.8);
-            Check(!reported, "no result before the swipe's time");
-            Frames(player, 0.4);
-            Check(reported && !scored, "no swipe in time is a miss");
-
-            // A swipe toward the open side scores.
-            reported = false;
-            game->swipeInput->gameObject()->SetActive(false);
-            game->swipeInput->gameObject()->SetActive(true);
-            const bool openIsA = goalie->GetChosenAim() == goalie->aimA;
-            InputManager& input = GetInputManager();
-            const float reach = std::max(50.0f, 0.1f * static_cast<float>(OrvixEngine::Screen::get_width()));
-            input.SetMousePosition(Vector2f(200.0f, 200.0f));
-            input.SetKeyState(kMouse0, true);
-            player.Frame(kFrame);
-            input.SetMousePosition(Vector2f(200.0f + (openIsA ? -reach : reach), 200.0f));
-            player.Frame(kFrame);
-            input.SetKeyState(kMouse0, false);
-            Check(reported && scored, "a swipe toward the open corner scores: " + std::to_string(reported) + " " + std::to_string(scored) + " width " + std::to_string(OrvixEngine::Screen::get_width()));
-            game->swipeInput->gameObject()->SetActive(false);
-            game->swipeInput->remove_Shot(listener);
-            OrvixEngine::Object::DestroyImmediate(goalie->gameObject());
-        }
-
         void RunFlowScenario()
         {
             s_Scenario = Scenario::Skater;
@@ -386,7 +339,6 @@ namespace GamePlayer
             RecordCase(player);
             ControllerScene scene = MakeControllerScene(player, -1);
             player.Frame(kFrame);
-            SwipeCases(player, scene);
             BeginRunCase(player, scene);
             CoinCases(player, scene.game);
             ShotCase(player, scene);

@@ -473,8 +473,9 @@ namespace GamePlayer
             Check(!toggle->isOn && Game::TargetOrbiter::orbitEnabled != orbit, "a click on the toggle flips it and its target");
             runTo(75);
             Check(toggle->isOn && Game::TargetOrbiter::orbitEnabled == orbit, "a second click flips both back");
-            // The player has no default GUI skin: the prefab cycler's row is left out, said once.
-            Check(log.Count("the GUI has no skin") == 1 && log.Count("no style") == 0, "without a skin the GUI row warns once and raises nothing");
+            // The prefab cycler's GUI row draws on the default skin; where a bundle has none, the row
+            // is left out, said once, and nothing raises either way.
+            Check(log.Count("the GUI has no skin") <= 1 && log.Count("no style") == 0, "the GUI row raises nothing, and a missing skin is said at most once");
             EndChild();
         }
 

@@ -378,7 +378,15 @@ namespace
             menus.optionsPanel->bestText = parts.Label(host, "OptionsBest", Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 32);
             menus.optionsPanel->coinsText = parts.Label(host, "OptionsCoins", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 32);
         }
-        menus.swipeInput = MenuPanel<Game::SwipeInput>(parts, canvas, "SwipeInput", Stretch(), false);
+        GameObject* swipeHost = nullptr;
+        menus.swipeInput = MenuPanel<Game::SwipeInput>(parts, canvas, "SwipeInput", Stretch(), false, &swipeHost);
+        if (menus.swipeInput != nullptr)
+        {
+            // The countdown in the middle, the instruction under it; the shot's hint is the HUD's.
+            menus.swipeInput->countdownText = parts.Label(swipeHost, "SwipeCountdown", Centred(Vector2f(0.5f, 0.6f), Vector2f(400.0f, 120.0f)), "", 96);
+            menus.swipeInput->hintText = parts.Label(swipeHost, "SwipeHint", Centred(Vector2f(0.5f, 0.4f), Vector2f(700.0f, 80.0f)), "", 36);
+            menus.swipeInput->hintPanel = hintPanel;
+        }
         menus.playScreen = MenuPanel<Game::PlayScreen>(parts, canvas, "PlayScreen", Stretch(), false);
         if (menus.playScreen != nullptr)
         {
@@ -662,6 +670,9 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->mainMenu = menus.mainMenu;
         controller->optionsPanel = menus.optionsPanel;
         controller->swipeInput = menus.swipeInput;
+        // The swipe's countdown zooms the goalie camera it is seen through.
+        if (menus.swipeInput != nullptr)
+            menus.swipeInput->zoomCamera = Wrap<OrvixEngine::Camera>(goalieCamera->QueryComponent<::Camera>());
         controller->playScreen = menus.playScreen;
         controller->popupOne = menus.popupOne;
         controller->popupTwo = menus.popupTwo;

@@ -112,7 +112,12 @@ namespace
             GameObject* piece = Rect(name, parent, size);
             OrvixEngine::UI::Image* image = Behaviour<OrvixEngine::UI::Image>(piece);
             if (image != nullptr)
+            {
                 image->m_Sprite = sprite;
+                // Clear until the sequence shows them: left white, the pieces would cover the
+                // scene under the overlay for the whole run.
+                image->m_Color = OrvixEngine::Color::Make(1.0f, 1.0f, 1.0f, 0.0f);
+            }
             return ok ? piece : nullptr;
         }
 
