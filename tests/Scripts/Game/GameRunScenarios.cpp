@@ -125,6 +125,8 @@ namespace GamePlayer
                 EndChild();
             HostEventFeedPlayer feed(std::move(events));
             BatchModePlayer player;
+            // Batch mode has no screen of its own: the feed's touches are placed on this one.
+            player.window.SetPixelSize(640, 360);
             Check(player.Start(bundle, &feed), "the player started on the game's bundle with the feed");
             int frame = 1;
             const auto runTo = [&player, &frame](int last) {
@@ -141,6 +143,8 @@ namespace GamePlayer
             runTo(33);
             Check(controller->IsRunStarted(), "the tap started the run");
 
+            runTo(43);
+            Check(controller->hud->rightHeld, "a press on the right control reaches its hub");
             // The run has begun on the start line: no knock-down, no second start from a later tap.
             runTo(90);
             Check(controller->IsRunStarted() && !controller->IsRunOver() && !controller->player->IsKnockedDown(), "the run goes on after the start");

@@ -132,8 +132,11 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
     EXPECT_NE(ReadBytes(written + "/fonts-dejavu-core.copyright").find("DejaVu"), std::string::npos);
     file->Release();
 
-    // "mainData" carries three materials, all on the shader in level 0's shared assets: the default
-    // lit one, and the textured cube's and the ground's in level 0; no shader is stored beside them.
+    // The demo levels' "mainData" carries three materials, all on the shader in level 0's shared
+    // assets: the default lit one, and the textured cube's and the ground's in level 0; no shader is
+    // stored beside them. (The game's level 0 is its start-up scene.)
+    const std::string demo = folder.Child("demo");
+    ASSERT_EQ(RunToolCapturingAll(ORVIX_BUILD_DATA_PATH, "--demo-levels " + Quoted(demo), folder.Child("demo.txt")), 0);
     const auto count = [](const std::string& path, int32_t classID) {
         SerializedFile* data = ORVIX_NEW(SerializedFile, kMemSerialization)();
         int classCount = -1;
@@ -146,12 +149,12 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
         data->Release();
         return classCount;
     };
-    EXPECT_EQ(count(built + "/mainData", kMaterialClassID), 3);
+    EXPECT_EQ(count(demo + "/mainData", kMaterialClassID), 3);
     // The flares' and the GI views' hidden shaders, "Unlit/Color" and the two particle shaders.
-    EXPECT_EQ(count(built + "/mainData", kShaderClassID), 6);
+    EXPECT_EQ(count(demo + "/mainData", kShaderClassID), 6);
     // Level 0's shared assets: the default lit shader, the reflection probes' three cube filters and
     // the two skybox shaders.
-    EXPECT_EQ(count(built + "/sharedassets0.assets", kShaderClassID), 6);
+    EXPECT_EQ(count(demo + "/sharedassets0.assets", kShaderClassID), 6);
     DestroyAsyncReadManager();
     DestroyFileSystem();
 }
