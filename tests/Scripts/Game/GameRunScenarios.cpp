@@ -20,6 +20,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Platform/Host/Headless/HostEventFeed.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
@@ -111,8 +112,9 @@ namespace GamePlayer
 
         const char* const kRunFeedPath = ORVIX_GAME_TESTS_SOURCE_FOLDER "/GameRun.feed";
 
-        // The committed feed in batch mode: the start-up scene goes on to the play scene and the
-        // feed's tap starts the run.
+        // The committed feed in batch mode: the start-up scene goes on to the play scene, the feed's
+        // tap starts the run, a short press on the right control steps a lane aside, both controls
+        // evade, a hold brakes after 0.3 s, and on the first play the tour marker stops time.
         void ScriptedRunScenario()
         {
             s_Scenario = Scenario::Skater;
@@ -143,10 +145,25 @@ namespace GamePlayer
             runTo(33);
             Check(controller->IsRunStarted(), "the tap started the run");
 
-            runTo(43);
+            Game::PlayerController* skater = controller->player;
+            runTo(40);
+            const OrvixEngine::Vector3 before = skater->GetTarget();
+            runTo(41);
             Check(controller->hud->rightHeld, "a press on the right control reaches its hub");
+            runTo(46);
+            const OrvixEngine::Vector3 after = skater->GetTarget();
+            Check(std::fabs(std::fabs(after.z - before.z) - skater->laneWidth) < 0.01f,
+                "the right control steps one lane aside: " + std::to_string(before.z) + " to " + std::to_string(after.z));
+            runTo(52);
+            Check(skater->IsEvading(), "both controls together evade");
+            runTo(64);
+            const float held = skater->GetSpeed();
+            runTo(70);
+            Check(skater->GetSpeed() < held, "a hold brakes once it has lasted 0.3 s: " + std::to_string(held) + " to " + std::to_string(skater->GetSpeed()));
             // The run has begun on the start line: no knock-down, no second start from a later tap.
-            runTo(90);
+            // On the first play the tour's marker on the first piece stops time.
+            runTo(100);
+            Check(OrvixEngine::Time::get_timeScale() == 0.0f, "the first play's tour marker stops time");
             Check(controller->IsRunStarted() && !controller->IsRunOver() && !controller->player->IsKnockedDown(), "the run goes on after the start");
             Check(Game::SaveData::Instance()->GetPlayCount() == playsBefore, "a run counts when it ends, not when it starts");
             player.Quit();
@@ -154,7 +171,7 @@ namespace GamePlayer
             EndChild();
         }
 
-        TEST_F(GameRunTest, TheCommittedFeedsTapStartsTheRun)
+        TEST_F(GameRunTest, TheCommittedFeedStartsTheRunSteersEvadesBrakesAndTheFirstPlaysTourStopsTime)
         {
             EXPECT_EXIT(ScriptedRunScenario(), testing::ExitedWithCode(0), "");
         }
