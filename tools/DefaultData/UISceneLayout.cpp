@@ -227,9 +227,11 @@ bool MakeUILayoutScene(UILayoutSceneObjects& scene)
         AddUICanvasScalerWithScreen(*scene.canvas, Vector2f(Layout::kReferenceWidth, Layout::kReferenceHeight), 0.0f, scene.scripts) != nullptr;
     builder.MakeColumn();
     builder.MakeImages();
-    // Glyphs no earlier text asked for, at a size none used.
+    // Glyphs no earlier text asked for, at a size none used, more than the font's first texture
+    // holds: the texture is rebuilt in the first frame and the earlier texts draw from the new one.
     scene.glyphs = builder.Text("glyphs", scene.canvas, At(0.0f, -280.0f, 1240.0f, 140.0f),
-        "QUICK ZEPHYRS BLOW, VEXING DAFT JIM! quick zephyrs blow, vexing daft jim? 0123456789 &%$#@[]{}()<>+=*/~^|;:", 64, 4);
+        "QUICK ZEPHYRS BLOW, VEXING DAFT JIM! quick zephyrs blow, vexing daft jim? 0123456789 &%$#@[]{}()<>+=*/~^|;: "
+        "\u00c0\u00c1\u00c2\u00c4\u00c5\u00c6\u00c7\u00c8\u00c9\u00ca\u00cb\u00d1\u00d6\u00d8\u00dc\u00e0\u00e1\u00e2\u00e4\u00e5\u00e6\u00e7\u00e8\u00e9\u00ea\u00eb\u00f1\u00f6\u00f8\u00fc", 64, 4);
     if (!builder.ok)
         ErrorString("The UI layout scene cannot be made");
     return builder.ok;

@@ -943,7 +943,7 @@ namespace UIPlayer
         s_LevelFont = s_LayoutScene.font;
         level.scripts = s_LayoutScene.scripts;
         level.roots = { s_LayoutScene.camera, s_LayoutScene.canvas };
-        return true;
+        return AddUIScriptBehaviour(*s_LayoutScene.camera, UIFixtures::FontRebuildLogger::Class(), level.scripts) != nullptr;
     }
 
     void LayoutScenario()
@@ -969,7 +969,10 @@ namespace UIPlayer
             Check(false, "the player started");
             EndChild();
         }
+        // The last text asks for more glyphs than the font's first texture holds: its texture is
+        // rebuilt as the first frame draws, and the logger on the camera hears it once.
         player.Frame(1.0 / 30.0);
+        Check(log.Count("ui-run font rebuilt") == 1, "the font's texture was rebuilt once in the first frame");
 
         // The fitted column's height after the first frame (its sum of padding, texts and spacings is
         // the golden image test's); the paragraph's preferred height then.
@@ -994,6 +997,7 @@ namespace UIPlayer
         Check(newParagraph > oldParagraph, "the longer paragraph wraps to more lines");
         Check(std::abs(height() - before - (newParagraph - oldParagraph)) < 0.01f,
             "the column grew by " + std::to_string(height() - before) + " for a paragraph taller by " + std::to_string(newParagraph - oldParagraph));
+        Check(log.Count("ui-run font rebuilt") == 1, "the second frame rebuilt no font texture");
         Check(log.Count("Exception") == 0, "the frames raised nothing");
         player.Quit();
         EndChild();

@@ -201,6 +201,13 @@ namespace UIFixtures
         Say("trigger " + NameOf(gameObject()) + " frame " + std::to_string(Time::get_frameCount()) + (data != nullptr ? " with event" : " without event"));
     }
 
+    void FontRebuildLogger::Awake()
+    {
+        Font::add_textureRebuilt(FontTextureRebuiltEvent::FromMethod(nullptr, UI::UIMethod(Class(), "OnRebuilt", 1)));
+    }
+
+    void FontRebuildLogger::OnRebuilt(Font* font) { Say("font rebuilt " + NameOf(font) + " frame " + std::to_string(Time::get_frameCount())); }
+
     void DragLogger::Log(const char* kind)
     {
         Say("drag " + NameOf(gameObject()) + " " + kind + " frame " + std::to_string(Time::get_frameCount()));
@@ -223,5 +230,6 @@ namespace UIFixtures
     TARMIC_REGISTER_CLASS(kImageName, BuiltQuad)
     TARMIC_REGISTER_CLASS(kImageName, EventLogger)
     TARMIC_REGISTER_CLASS(kImageName, DragLogger)
+    TARMIC_REGISTER_CLASS(kImageName, FontRebuildLogger)
     TARMIC_REGISTER_CLASS(kImageName, NavigationLogger)
 }

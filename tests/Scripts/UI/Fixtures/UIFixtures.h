@@ -12,6 +12,7 @@
 
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/CanvasGroup.h"
+#include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/UI/Core/CanvasElement.h"
@@ -166,6 +167,18 @@ namespace UIFixtures
         void OnTriggered(OrvixEngine::UI::UIEvent* data);
 
         void Log(const char* kind, OrvixEngine::UI::PointerEvent* data);
+    };
+
+    // Logs "font rebuilt <font> frame <frame>" for every font texture rebuild from its Awake on: on
+    // the scene's first object it hears the rebuilds its texts cause when they first draw.
+    struct FontRebuildLogger : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(FontRebuildLogger, OrvixEngine::TarmicBehaviour, "UIFixtures", "FontRebuildLogger")
+        TARMIC_METHOD(Awake)
+        TARMIC_METHOD(OnRebuilt)
+
+        void Awake();
+        static void OnRebuilt(OrvixEngine::Font* font);
     };
 
     // Logs "drag <object> <kind> frame <frame>" for the press, release, click and drag events.
