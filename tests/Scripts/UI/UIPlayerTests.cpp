@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Image/ImageDecoder.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -749,7 +751,7 @@ namespace UIPlayer
     struct NavigationRun
     {
         std::vector<std::string> lines;
-        int stickFrame = -1, keysFrame = -1;
+        int stickFrame = -1, keysFrame = -1, cancelFrame = -1, bothFrame = -1;
         std::string logged;
     };
 
@@ -767,7 +769,15 @@ namespace UIPlayer
                                 "30 axis 1 leftx 0\n"
                                 "# the pause button, joystick button 0, which \"Submit\" names\n"
                                 "35 button 1 start down\n"
-                                "36 button 1 start up\n",
+                                "36 button 1 start up\n"
+                                "# the B button, which the input settings below add to \"Cancel\"\n"
+                                "38 button 1 b down\n"
+                                "39 button 1 b up\n"
+                                "# both in one frame\n"
+                                "44 button 1 start down\n"
+                                "44 button 1 b down\n"
+                                "45 button 1 start up\n"
+                                "45 button 1 b up\n",
                   events, error),
             "the feed reads: " + error);
         LogCapture log;
@@ -780,13 +790,26 @@ namespace UIPlayer
             Check(false, "the player started");
             EndChild();
         }
-        for (int frame = 0; frame < 40; ++frame)
+        // "Cancel" names joystick button 1, which this platform's controllers do not have; the
+        // project's input settings give it the B button (joystick button 13), as a game played
+        // with a controller would.
+        InputManager* input = GetInputManagerPtr();
+        Check(input != nullptr, "the player has its input settings");
+        if (input != nullptr)
+            for (InputAxis& axis : input->GetAxes())
+                if (std::string_view(axis.GetName().c_str()) == "Cancel")
+                    axis.m_AltPositiveButton = InputManager::KeyNameToCode("joystick button 13");
+        for (int frame = 0; frame < 50; ++frame)
         {
             player.Frame(0.04);
             if (player.controller->GetFrameCount() == 5)
                 run.stickFrame = OrvixEngine::Time::get_frameCount();
             if (player.controller->GetFrameCount() == 35)
                 run.keysFrame = OrvixEngine::Time::get_frameCount();
+            if (player.controller->GetFrameCount() == 38)
+                run.cancelFrame = OrvixEngine::Time::get_frameCount();
+            if (player.controller->GetFrameCount() == 44)
+                run.bothFrame = OrvixEngine::Time::get_frameCount();
         }
         for (const std::string& line : log.Messages())
         {
@@ -837,13 +860,23 @@ namespace UIPlayer
                 Check(moves[i] - moves[i - 1] == 3, "each later move 3 frames (0.12 s) after the last:" + seen);
             Check(moves.back() < moves[0] + 25, "no move after the stick was let go:" + seen);
         }
-        // One submit for the press, from its frame on; nothing names a cancel ("Cancel" names
-        // joystick button 1, which this platform's controllers do not have).
+        // A submit for the pause button's press, a cancel for the B button's, and for both in one
+        // frame the submit first, each from its feed frame on (the controller poll may take a frame
+        // or two).
         std::string keysSeen;
         for (const std::string& line : keys)
             keysSeen += "\n    " + line;
-        Check(keys.size() == 1 && keys[0].rfind("Submit frame ", 0) == 0 && FrameOf(keys[0]) >= run.keysFrame && FrameOf(keys[0]) <= run.keysFrame + 2,
-            "one submit for the pause button's press in frame " + std::to_string(run.keysFrame) + " or soon after:" + keysSeen);
+        const auto near = [](const std::string& line, const char* kind, int frame) {
+            return line.rfind(std::string(kind) + " frame ", 0) == 0 && FrameOf(line) >= frame && FrameOf(line) <= frame + 2;
+        };
+        Check(keys.size() == 4, "four key events:" + keysSeen);
+        if (keys.size() == 4)
+        {
+            Check(near(keys[0], "Submit", run.keysFrame), "a submit for the pause button in frame " + std::to_string(run.keysFrame) + ":" + keysSeen);
+            Check(near(keys[1], "Cancel", run.cancelFrame), "a cancel for the B button in frame " + std::to_string(run.cancelFrame) + ":" + keysSeen);
+            Check(near(keys[2], "Submit", run.bothFrame) && near(keys[3], "Cancel", run.bothFrame) && FrameOf(keys[2]) == FrameOf(keys[3]),
+                "both in one frame from " + std::to_string(run.bothFrame) + ", the submit first:" + keysSeen);
+        }
         Check(updates >= 30, "the selected object is updated each frame: " + std::to_string(updates));
         EndChild();
     }
