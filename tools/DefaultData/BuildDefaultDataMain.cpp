@@ -6,10 +6,10 @@
 // golden image's scene, with --gi-sample the realtime GI sample, with --procedural-sample the
 // procedural textures sample, with --skater-looks the game's skater in two looks, with
 // --force-touch-demo the force-touch plug-in's demo, with --ui-graphics the UI graphics' golden
-// image scene, with --ui-layout the UI layout's, or with --render-paths N the rendering paths'
+// image scene, with --ui-layout the UI layout's, with --ui-controls the UI controls', or with --render-paths N the rendering paths'
 // scene drawn on path N. Usage:
 //   orvix-build-data [--demo-levels | --first-scene | --text-scene | --lit-spheres | --lit-scene | --particles | --gi-sample
-//                     | --procedural-sample | --skater-looks | --force-touch-demo | --ui-graphics | --ui-layout | --render-paths N] <output Data folder>
+//                     | --procedural-sample | --skater-looks | --force-touch-demo | --ui-graphics | --ui-layout | --ui-controls | --render-paths N] <output Data folder>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +37,7 @@
 #include "tools/DefaultData/LaunchPicture.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UISceneGraphics.h"
+#include "tools/DefaultData/UISceneControls.h"
 #include "tools/DefaultData/UISceneLayout.h"
 
 int main(int argc, char** argv)
@@ -55,14 +56,15 @@ int main(int argc, char** argv)
     const bool forceTouchDemo = argc == 3 && std::strcmp(argv[1], "--force-touch-demo") == 0;
     const bool uiGraphics = argc == 3 && std::strcmp(argv[1], "--ui-graphics") == 0;
     const bool uiLayout = argc == 3 && std::strcmp(argv[1], "--ui-layout") == 0;
+    const bool uiControls = argc == 3 && std::strcmp(argv[1], "--ui-controls") == 0;
     const bool renderPaths = argc == 4 && std::strcmp(argv[1], "--render-paths") == 0 && argv[2][0] >= '0' && argv[2][0] <= '3' && argv[2][1] == '\0';
     const char* folder = argv[argc - 1];
     if ((argc != 2 && !demoLevels && !firstScene && !textScene && !guiTextures && !litSpheres && !litScene && !particles && !giSample && !proceduralSample &&
-            !skaterLooks && !forceTouchDemo && !uiGraphics && !uiLayout && !renderPaths) || folder[0] == '\0' || help)
+            !skaterLooks && !forceTouchDemo && !uiGraphics && !uiLayout && !uiControls && !renderPaths) || folder[0] == '\0' || help)
     {
         std::fprintf(help ? stdout : stderr,
             "usage: orvix-build-data [--demo-levels | --first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --particles | --gi-sample\n"
-            "                        | --procedural-sample | --skater-looks | --force-touch-demo | --ui-graphics | --ui-layout | --render-paths N] <output Data folder>\n"
+            "                        | --procedural-sample | --skater-looks | --force-touch-demo | --ui-graphics | --ui-layout | --ui-controls | --render-paths N] <output Data folder>\n"
             "Writes the game: mainData (every global manager this build stores, and level 0, the start-up\n"
             "scene: its loader and a title over a view of the rink), level0 (level 1, the play scene), the\n"
             "built-in resource file, the game's resources (resources.assets) and an empty Managed folder\n"
@@ -88,6 +90,8 @@ int main(int argc, char** argv)
             "both kinds of mask on an overlay canvas, over a camera canvas whose image the first scene's cube hides),\n"
             "with --ui-layout the UI layout's scene (a scaled canvas with a fitted column of texts, a row and a\n"
             "grid of images and a last text whose glyphs rebuild the font's texture),\n"
+            "with --ui-controls the UI controls' scene (two buttons, one not interactable, three toggles of a\n"
+            "group, a slider, a scrollbar and a scroll view whose viewport masks its content),\n"
             "with --render-paths N the rendering paths' scene (a lightmapped floor, a probe-lit sphere, a\n"
             "metallic box in a reflection probe, a box one light leaves out, a shadowed sun, a point and a\n"
             "spot light) with its camera on rendering path N (0 vertex lit, 1 forward, 2 light prepass,\n"
@@ -169,6 +173,10 @@ int main(int argc, char** argv)
     else if (uiLayout)
     {
         written = WriteUILayoutDataFolder(folder);
+    }
+    else if (uiControls)
+    {
+        written = WriteUIControlsDataFolder(folder);
     }
     else
     {

@@ -43,36 +43,6 @@ namespace
         return ColorRGBAf(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f);
     }
 
-    Texture2D* MakeTexture(int32_t width, int32_t height, ColorRGBA32 (*texel)(int32_t x, int32_t y, int32_t width, int32_t height), const char* name)
-    {
-        std::vector<ColorRGBA32> texels(size_t(width) * size_t(height));
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-                texels[size_t(y) * size_t(width) + size_t(x)] = texel(x, y, width, height);
-        Texture2D* texture = MakeLightmapTexture(texels, width, height, name);
-        if (texture != nullptr)
-        {
-            texture->SetUsageMode(0);
-            // Point sampling keeps the border's edge and the bands' where the texels put them.
-            texture->SetFilterMode(0);
-        }
-        return texture;
-    }
-
-    Sprite* MakeSprite(Texture2D* texture, float border, const char* name)
-    {
-        if (texture == nullptr)
-            return nullptr;
-        std::string error;
-        Sprite* sprite = CreateSprite(texture, Rectf(0.0f, 0.0f, float(texture->GetDataWidth()), float(texture->GetDataHeight())), Vector2f(0.5f, 0.5f),
-            100.0f, 0, 0, Vector4f(border, border, border, border), &error);
-        if (sprite == nullptr)
-            ErrorString("The UI scene's sprite " + std::string(name) + " cannot be made: " + error);
-        else
-            sprite->SetName(name);
-        return sprite;
-    }
-
     // A child of the parent at the centre offset with the size, with a canvas renderer.
     GameObject* Element(const char* name, GameObject* parent, float x, float y, float width, float height)
     {
@@ -82,6 +52,36 @@ namespace
         GameObject* object = parent != nullptr ? MakeUIRect(name, rect, parent) : nullptr;
         return object != nullptr && AddUICanvasRenderer(*object) != nullptr ? object : nullptr;
     }
+}
+
+Texture2D* MakeUITexture(int32_t width, int32_t height, ColorRGBA32 (*texel)(int32_t x, int32_t y, int32_t width, int32_t height), const char* name)
+{
+    std::vector<ColorRGBA32> texels(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            texels[size_t(y) * size_t(width) + size_t(x)] = texel(x, y, width, height);
+    Texture2D* texture = MakeLightmapTexture(texels, width, height, name);
+    if (texture != nullptr)
+    {
+        texture->SetUsageMode(0);
+        // Point sampling keeps the border's edge and the bands' where the texels put them.
+        texture->SetFilterMode(0);
+    }
+    return texture;
+}
+
+Sprite* MakeUISprite(Texture2D* texture, float border, const char* name)
+{
+    if (texture == nullptr)
+        return nullptr;
+    std::string error;
+    Sprite* sprite = CreateSprite(texture, Rectf(0.0f, 0.0f, float(texture->GetDataWidth()), float(texture->GetDataHeight())), Vector2f(0.5f, 0.5f),
+        100.0f, 0, 0, Vector4f(border, border, border, border), &error);
+    if (sprite == nullptr)
+        ErrorString("The UI scene's sprite " + std::string(name) + " cannot be made: " + error);
+    else
+        sprite->SetName(name);
+    return sprite;
 }
 
 TarmicBehaviour* AddUIImage(GameObject& gameObject, const UIImageSettings& settings, UIScriptAssets& scripts)
@@ -188,11 +188,11 @@ namespace
 
         void MakeAssets()
         {
-            Texture2D* borderedTexture = MakeTexture(32, 32, &BorderedTexel, "UIBordered");
-            Texture2D* plainTexture = MakeTexture(32, 16, &PlainTexel, "UIPlain");
-            bands = MakeTexture(16, 16, &BandsTexel, "UIBands");
-            bordered = MakeSprite(borderedTexture, 8.0f, "UIBordered");
-            plain = MakeSprite(plainTexture, 0.0f, "UIPlain");
+            Texture2D* borderedTexture = MakeUITexture(32, 32, &BorderedTexel, "UIBordered");
+            Texture2D* plainTexture = MakeUITexture(32, 16, &PlainTexel, "UIPlain");
+            bands = MakeUITexture(16, 16, &BandsTexel, "UIBands");
+            bordered = MakeUISprite(borderedTexture, 8.0f, "UIBordered");
+            plain = MakeUISprite(plainTexture, 0.0f, "UIPlain");
             for (Object* asset : std::initializer_list<Object*>{ borderedTexture, plainTexture, bands, bordered, plain })
                 if (asset != nullptr)
                     scene.assets.push_back(asset);

@@ -17,6 +17,8 @@
 
 class Sprite;
 class Texture;
+class Texture2D;
+struct ColorRGBA32;
 
 // The stored settings of an image; the numbers are the script enums' (draw mode Simple 0, Sliced 1,
 // Tiled 2, Filled 3; fill method Horizontal 0, Vertical 1, Radial90 2, Radial180 3, Radial360 4).
@@ -32,6 +34,13 @@ struct UIImageSettings
     int32_t fillOrigin = 0;
     ColorRGBAf color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
 };
+
+// A texture of the size whose texels the function gives (row 0 the bottom), point-sampled so
+// borders and bands stay where the texels put them.
+Texture2D* MakeUITexture(int32_t width, int32_t height, ColorRGBA32 (*texel)(int32_t x, int32_t y, int32_t width, int32_t height), const char* name);
+// A sprite of the whole texture at 100 pixels per unit with the border on every side; null, logged,
+// when it cannot be made.
+Sprite* MakeUISprite(Texture2D* texture, float border, const char* name);
 
 // An image with the settings on the game object (which needs a canvas renderer beside it).
 TarmicBehaviour* AddUIImage(GameObject& gameObject, const UIImageSettings& settings, UIScriptAssets& scripts);

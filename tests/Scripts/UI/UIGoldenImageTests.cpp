@@ -37,6 +37,7 @@
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/UISceneGraphics.h"
+#include "tools/DefaultData/UISceneControls.h"
 #include "tools/DefaultData/UISceneLayout.h"
 #include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
@@ -361,5 +362,72 @@ namespace
         ASSERT_TRUE(fixture.ready) << GoldenImage::Describe(fixture.run);
         const std::string bundle = fixture.bundle;
         EXPECT_TRUE(RunInChildProcess([&bundle] { return LayoutScenario(bundle); }));
+    }
+}
+
+namespace
+{
+    // ---- The controls scene
+
+    const char* const kControlsReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/UIControlsReference.png";
+    const char* const kControlsFixtureName = "ui-controls-golden";
+    using ControlsLayout = UIControlsSceneLayout;
+
+    [[noreturn]] void WriteControlsFixture(const std::string& bundle)
+    {
+        CreateFileSystem();
+        RegisterEngineClassesForTools();
+        const bool ok = WriteUIControlsDataFolder(AppendPathName(bundle, "Data"));
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(ok ? 0 : 1);
+    }
+
+    const PlayerFixture& GetControlsFixture()
+    {
+        static std::unique_ptr<PlayerFixture> s_Fixture;
+        if (s_Fixture)
+            return *s_Fixture;
+        s_Fixture = std::make_unique<PlayerFixture>();
+        if (s_Fixture->Write(kControlsFixtureName, &WriteControlsFixture))
+            s_Fixture->Capture();
+        return *s_Fixture;
+    }
+
+    bool SameColor(const uint8_t* a, const uint8_t* b)
+    {
+        return std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2;
+    }
+
+    TEST(UIControlsGoldenImage, TheControlsSceneMatchesItsReferenceAndItsViewportCutsTheContent)
+    {
+        const PlayerFixture& fixture = GetControlsFixture();
+        ASSERT_TRUE(fixture.ready) << GoldenImage::Describe(fixture.run);
+        const GoldenImage::Picture& frame = fixture.frame;
+        ASSERT_EQ(frame.width, kWidth);
+        ASSERT_EQ(frame.height, kHeight);
+        const uint8_t* clear = frame.At(2, 2);
+
+        // The content is twice the view's size, centred: without the viewport's mask it would cover
+        // the bands above and below the view; with it they stay the clear colour, while the
+        // viewport's centre shows a tile.
+        const PixelBox view = Box(ControlsLayout::kViewX, ControlsLayout::kViewY, ControlsLayout::kViewSize, ControlsLayout::kViewSize);
+        int spilled = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = view.left; x < view.right; ++x)
+                if (!view.Holds(x, y) && !SameColor(frame.At(x, y), clear))
+                    ++spilled;
+        EXPECT_EQ(spilled, 0) << "pixels of the scroll view's content outside its rect";
+        const PixelBox centre = Box(ControlsLayout::kViewX, ControlsLayout::kViewY, 2.0f, 2.0f);
+        EXPECT_FALSE(SameColor(frame.At(centre.left, centre.top), clear)) << "the viewport shows its content";
+
+        // The button that is not interactable shows its disabled tint: paler than the live one.
+        const PixelBox live = Box(ControlsLayout::kButtonX, ControlsLayout::kButtonY, 2.0f, 2.0f);
+        const PixelBox disabled = Box(ControlsLayout::kButtonX, ControlsLayout::kDisabledY, 2.0f, 2.0f);
+        const uint8_t* livePixel = frame.At(live.left, live.top);
+        const uint8_t* disabledPixel = frame.At(disabled.left, disabled.top);
+        EXPECT_GT(livePixel[2], disabledPixel[2] + 20) << "the disabled button's tint";
+
+        EXPECT_TRUE(GoldenImage::MatchesReference(frame, kControlsReferencePath));
     }
 }
