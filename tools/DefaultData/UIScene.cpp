@@ -346,6 +346,22 @@ TarmicBehaviour* AddUIEventTrigger(GameObject& gameObject, UIScriptAssets& scrip
     return AddUIBehaviourNamed(gameObject, "OrvixEngine.UI.Events", "EventTrigger", scripts);
 }
 
+bool AddUIPersistentListener(TarmicObject* event, Object* target, const char* method, int32_t mode)
+{
+    TarmicObject* listener = NewScriptObject(ScriptingFindClass("OrvixEngine.dll", "OrvixEngine.Events", "PersistentListener"));
+    TarmicObject* group = event != nullptr ? GetScriptObjectField(event, "m_ListenerGroup") : nullptr;
+    TarmicObject* records = group != nullptr ? GetScriptObjectField(group, "m_Records") : nullptr;
+    TarmicObject* targetObject = target != nullptr ? static_cast<TarmicObject*>(GetOrCreateScriptingObject(target)) : nullptr;
+    TarmicString* methodName = method != nullptr ? Tarmic::StringNewUTF8(method) : nullptr;
+    if (records == nullptr || listener == nullptr || targetObject == nullptr || methodName == nullptr)
+    {
+        ErrorString("The persistent listener cannot be stored: the event, the target or the method is missing");
+        return false;
+    }
+    return SetScriptField(listener, "m_Target", &targetObject) && SetScriptField(listener, "m_MethodName", &methodName) &&
+        SetScriptField(listener, "m_Mode", &mode) && AddToScriptList(records, listener);
+}
+
 bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* target, const char* method, int32_t mode)
 {
     TarmicObject* instance = InstanceOf(&trigger);
@@ -353,17 +369,11 @@ bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* targ
     TarmicObject* exception = nullptr;
     TarmicObject* list = getTriggers != nullptr ? Tarmic::RuntimeInvoke(getTriggers, instance, nullptr, &exception) : nullptr;
     TarmicObject* entry = NewScriptObject(ScriptingFindClass(kUIAssembly, "OrvixEngine.UI.Events", "Entry"));
-    TarmicObject* listener = NewScriptObject(ScriptingFindClass("OrvixEngine.dll", "OrvixEngine.Events", "PersistentListener"));
-    TarmicObject* callback = GetScriptObjectField(entry, "callback");
-    TarmicObject* records = GetScriptObjectField(GetScriptObjectField(callback, "m_ListenerGroup"), "m_Records");
-    TarmicObject* targetObject = target != nullptr ? static_cast<TarmicObject*>(GetOrCreateScriptingObject(target)) : nullptr;
-    TarmicString* methodName = method != nullptr ? Tarmic::StringNewUTF8(method) : nullptr;
-    if (list == nullptr || records == nullptr || listener == nullptr || targetObject == nullptr || methodName == nullptr)
+    if (list == nullptr || entry == nullptr)
     {
-        ErrorString("The event trigger entry cannot be stored: the UI library, the target or the method is missing");
+        ErrorString("The event trigger entry cannot be stored: the UI library is missing");
         return false;
     }
-    return SetScriptField(entry, "eventID", &kind) && SetScriptField(listener, "m_Target", &targetObject) &&
-        SetScriptField(listener, "m_MethodName", &methodName) && SetScriptField(listener, "m_Mode", &mode) && AddToScriptList(records, listener) &&
+    return SetScriptField(entry, "eventID", &kind) && AddUIPersistentListener(GetScriptObjectField(entry, "callback"), target, method, mode) &&
         AddToScriptList(list, entry);
 }

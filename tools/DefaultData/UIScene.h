@@ -126,3 +126,7 @@ constexpr int32_t kListenerNoArgument = 1;
 // listener calls the target's method with the event (or, in the no-argument mode, without it);
 // false, logged, when a part is missing.
 bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* target, const char* method, int32_t mode = kListenerFromEvent);
+// Appends to a stored UI event (a control's click or value event, a trigger entry's callback) one
+// persistent listener calling the target's method, with the event's argument or without it; false,
+// logged, when a part is missing.
+bool AddUIPersistentListener(TarmicObject* event, Object* target, const char* method, int32_t mode = kListenerFromEvent);

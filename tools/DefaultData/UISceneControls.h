@@ -1,5 +1,5 @@
 // The UI controls' scene: on an overlay canvas with a graphic raycaster and an event system, a
-// button, a second one that is not interactable, two toggles of one group (the first on), a slider
+// button, a second one that is not interactable, three toggles of one group (the first on), a slider
 // at 0.25, a scrollbar at 0.5 with a handle of 0.2 and a scroll view centred on content larger than
 // its viewport, which a stencil mask cuts. Every graphic is the plain white sprite tinted.
 #pragma once
@@ -30,8 +30,7 @@ extern const char kUIControlsSliderName[];
 extern const char kUIControlsScrollbarName[];
 extern const char kUIControlsViewName[];
 extern const char kUIControlsContentName[];
-// "toggle 0" to "toggle 2": the first two are drawn, the third is off screen below the canvas for
-// the group's scripted taps.
+// "toggle 0" to "toggle 2", left to right.
 extern const char* const kUIControlsToggleNames[3];
 
 struct UIControlsSceneObjects

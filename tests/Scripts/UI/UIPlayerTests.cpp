@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,6 +48,11 @@
 #include "tests/Classes/BatchModePlayer.h"
 #include "Scripts/UI/Core/CanvasElement.h"
 #include "Scripts/UI/Core/Text.h"
+#include "tools/DefaultData/UISceneControls.h"
+#include "Scripts/UI/Controls/Toggle.h"
+#include "Scripts/UI/Controls/Slider.h"
+#include "Scripts/UI/Controls/ScrollRect.h"
+#include "Scripts/UI/Controls/Button.h"
 #include "Runtime/Text/Font.h"
 #include "tools/DataWriter/FontWriter.h"
 #include "tools/DefaultData/TextScene.h"
@@ -99,6 +106,8 @@ namespace UIPlayer
     {
         UIScriptAssets scripts;
         std::vector<GameObject*> roots;
+        // Textures and sprites the roots' graphics use.
+        std::vector<Object*> assets;
     };
     Level s_Level;
 
@@ -168,6 +177,9 @@ namespace UIPlayer
             return false;
         if (!s_Level.scripts.Add(writer))
             return false;
+        for (Object* asset : s_Level.assets)
+            if (!writer.AddObject(asset))
+                return false;
         for (GameObject* root : s_Level.roots)
             if (!AddUIHierarchy(writer, root))
                 return false;
@@ -1034,6 +1046,328 @@ namespace UIPlayer
         Check(log.Count("Exception") == 0, "the frames raised nothing");
         player.Quit();
         EndChild();
+    }
+
+
+    // ---- The controls' scene on the recorded feed
+
+    using ControlsLayout = UIControlsSceneLayout;
+    UIControlsSceneObjects s_ControlsScene;
+    // The viewport of the scripted runs is 300 units square inside the view's 4-unit frame (the
+    // scene's is smaller, to fit the golden image); the view is clamped when asked. The content can
+    // move kRunRange either way from the centre.
+    constexpr float kRunViewportSize = 300.0f;
+    constexpr float kRunViewSize = kRunViewportSize + 8.0f;
+    constexpr float kRunRange = (UIControlsSceneLayout::kContentSize - kRunViewportSize) / 2.0f;
+    bool s_ClampedView = false;
+
+    // A feed line's point for a canvas point (the screen's pixels, the origin at the centre, y up)
+    // on the 640 x 360 window.
+    std::string FeedPoint(float x, float y)
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.5f %.5f", (320.0f + x) / 640.0f, (180.0f - y) / 360.0f);
+        return text;
+    }
+
+    bool MakeControlsObjects(Level& level)
+    {
+        if (!Step(MakeUIControlsScene(s_ControlsScene), "the controls scene"))
+            return false;
+        level.scripts = s_ControlsScene.scripts;
+        level.assets = s_ControlsScene.assets;
+        GameObject* camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        level.roots = { camera, s_ControlsScene.overlay, s_ControlsScene.events };
+        // Every control logs what its stored listener hears.
+        const auto logger = [&level](const char* name) -> Object* {
+            GameObject* object = FindGameObject(name);
+            return object != nullptr ? AddUIScriptBehaviour(*object, UIFixtures::ControlLogger::Class(), level.scripts) : nullptr;
+        };
+        using namespace OrvixEngine::UI;
+        auto* button = ScriptComponent<Button>(FindGameObject(kUIControlsButtonName));
+        auto* slider = ScriptComponent<Slider>(FindGameObject(kUIControlsSliderName));
+        GameObject* view = FindGameObject(kUIControlsViewName);
+        auto* scroll = ScriptComponent<ScrollRect>(view);
+        bool ok = camera != nullptr && button != nullptr && slider != nullptr && scroll != nullptr &&
+            AddUIPersistentListener(button->get_onClick(), logger(kUIControlsButtonName), "OnClicked", kListenerNoArgument) &&
+            AddUIPersistentListener(slider->get_onValueChanged(), logger(kUIControlsSliderName), "OnSlid");
+        for (const char* name : kUIControlsToggleNames)
+        {
+            auto* toggle = ScriptComponent<Toggle>(FindGameObject(name));
+            ok = ok && toggle != nullptr && AddUIPersistentListener(toggle->get_onValueChanged(), logger(name), "OnToggled");
+        }
+        ::UI::RectTransform* viewRect = view != nullptr ? IsRectTransform(view->GetTransformPtr()) : nullptr;
+        if (viewRect != nullptr)
+            viewRect->SetSizeDelta(Vector2f(kRunViewSize, kRunViewSize));
+        if (scroll != nullptr && s_ClampedView)
+            scroll->m_BoundsMode = BoundsMode::Clamped;
+        return Step(ok && viewRect != nullptr, "the controls' listeners");
+    }
+
+    // Plays the controls' bundle on the feed at 640 x 360 in frames of dt, calling after each the
+    // step with the feed's frame; the control loggers' lines ("<object> <what>") of the run.
+    std::vector<std::string> PlayControls(const char* name, const std::string& feedText, int frames, double dt, bool stopTime,
+        const std::function<void(int feedFrame)>& step)
+    {
+        s_Bundle = MakeTempFolder(name);
+        if (s_Bundle.empty() || !RunInChildProcess([] {
+                CreateFileSystem();
+                RegisterEngineClassesForTools();
+                return WriteData(AppendPathName(s_Bundle, "Data"), &MakeControlsObjects);
+            }))
+        {
+            Check(false, "the bundle was written");
+            EndChild();
+        }
+        std::vector<HostFeedEvent> events;
+        std::string error;
+        Check(ReadHostEventFeed(feedText, events, error), "the feed reads: " + error);
+        LogCapture log;
+        HostEventFeedPlayer feed(std::move(events));
+        BatchModePlayer player;
+        player.window.SetPixelSize(640, 360);
+        if (!player.Start(s_Bundle, &feed))
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        if (stopTime)
+            OrvixEngine::Time::set_timeScale(0.0f);
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            player.Frame(dt);
+            step(int(player.controller->GetFrameCount()));
+        }
+        std::vector<std::string> lines;
+        std::string all;
+        for (const std::string& line : log.Messages())
+        {
+            all += "\n    " + line;
+            if (line.rfind("ui-run control ", 0) == 0)
+                lines.push_back(line.substr(15));
+            Check(line.find("Exception") == std::string::npos && line.find("rror") == std::string::npos, "nothing went wrong:" + all);
+        }
+        player.Quit();
+        return lines;
+    }
+
+    std::string Joined(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += "\n    " + line;
+        return text;
+    }
+
+    // With the time scale 0 a finger held on the button fades its tint from normal to pressed over
+    // 0.1 s of unscaled time; the release over it calls the stored click listener once.
+    void ButtonScenario()
+    {
+        const std::string at = FeedPoint(ControlsLayout::kButtonX, ControlsLayout::kButtonY);
+        std::vector<std::pair<int, float>> tints;
+        bool stopped = true;
+        const std::vector<std::string> lines = PlayControls("orvix-ui-button", "5 finger down 1 " + at + "\n30 finger up 1 " + at + "\n", 40, 0.02, true,
+            [&tints, &stopped](int feedFrame) {
+                stopped = stopped && OrvixEngine::Time::get_timeScale() == 0.0f;
+                GameObject* button = FindGameObject(kUIControlsButtonName);
+                auto* renderer = button != nullptr ? static_cast<::UI::CanvasRenderer*>(button->FindComponentExact(::UI::CanvasRenderer::kClassID)) : nullptr;
+                tints.emplace_back(feedFrame, renderer != nullptr ? renderer->GetColor().r : -1.0f);
+            });
+        const float pressed = 200.0f / 255.0f;
+        std::string seen;
+        size_t press = tints.size();
+        for (size_t i = 0; i < tints.size(); ++i)
+        {
+            seen += " " + std::to_string(tints[i].first) + ":" + std::to_string(tints[i].second);
+            if (tints[i].first == 5)
+                press = i;
+        }
+        Check(press > 0 && press + 6 < tints.size() && tints[press - 1].second == 1.0f, "the normal tint before the press:" + seen);
+        if (press > 0 && press + 6 < tints.size())
+        {
+            Check(tints[press + 2].second < 1.0f - 2.0f / 255.0f && tints[press + 2].second > pressed + 2.0f / 255.0f, "fading 0.04 s in:" + seen);
+            Check(std::abs(tints[press + 5].second - pressed) <= 1.0f / 255.0f, "the pressed tint 0.1 s after the press:" + seen);
+        }
+        Check(stopped, "time stayed stopped");
+        Check(lines.size() == 1 && lines[0].rfind("button clicked frame ", 0) == 0, "one click for the release over the button:" + Joined(lines));
+        EndChild();
+    }
+
+    // Three toggles of a group that keeps one on, the first on: a tap on the second turns the first
+    // off and the second on; a second tap keeps it on and tells it again.
+    void ToggleScenario()
+    {
+        const std::string at = FeedPoint(ControlsLayout::kButtonX, ControlsLayout::kToggleY);
+        std::string states;
+        const std::vector<std::string> lines = PlayControls("orvix-ui-toggles",
+            "5 finger down 1 " + at + "\n5 finger up 1 " + at + "\n15 finger down 1 " + at + "\n15 finger up 1 " + at + "\n", 25, 0.02, false,
+            [&states](int) {
+                states.clear();
+                for (const char* name : kUIControlsToggleNames)
+                {
+                    auto* toggle = ScriptComponent<OrvixEngine::UI::Toggle>(FindGameObject(name));
+                    states += toggle == nullptr ? '?' : toggle->get_isOn() ? '1' : '0';
+                }
+            });
+        const std::vector<std::string> expected = { "toggle 0 toggled false", "toggle 1 toggled true", "toggle 1 toggled true" };
+        Check(lines == expected, "the group's changes in order:" + Joined(lines));
+        Check(states == "010", "the second toggle is the one on: " + states);
+        EndChild();
+    }
+
+    // A drag on the slider from its left end to three quarters of its track: the value 0.75 within
+    // one pixel's share, one change for the press and one per moving frame.
+    void SliderScenario()
+    {
+        const float track = ControlsLayout::kSliderWidth - ControlsLayout::kHandleWidth;
+        const float left = ControlsLayout::kButtonX - track / 2.0f;
+        std::string feed = "5 finger down 1 " + FeedPoint(left, ControlsLayout::kSliderY) + "\n";
+        for (int move = 1; move <= 5; ++move)
+            feed += std::to_string(5 + move) + " finger move 1 " + FeedPoint(left + 0.75f * track * float(move) / 5.0f, ControlsLayout::kSliderY) + "\n";
+        feed += "13 finger up 1 " + FeedPoint(left + 0.75f * track, ControlsLayout::kSliderY) + "\n";
+        float value = NAN;
+        const std::vector<std::string> lines = PlayControls("orvix-ui-slider", feed, 20, 0.02, false, [&value](int) {
+            auto* slider = ScriptComponent<OrvixEngine::UI::Slider>(FindGameObject(kUIControlsSliderName));
+            value = slider != nullptr ? slider->get_value() : NAN;
+        });
+        Check(std::abs(value - 0.75f) <= 1.0f / track, "the slider ends at 0.75: " + std::to_string(value));
+        std::vector<int> frames;
+        for (const std::string& line : lines)
+            frames.push_back(std::atoi(line.substr(line.rfind(' ') + 1).c_str()));
+        Check(lines.size() == 6 && lines[0].rfind("slider slid 0.0000", 0) == 0 && lines.back().rfind("slider slid 0.75", 0) == 0,
+            "a change for the press to the left end and one per move:" + Joined(lines));
+        Check(std::adjacent_find(frames.begin(), frames.end()) == frames.end(), "one change per frame:" + Joined(lines));
+        EndChild();
+    }
+
+    // The content's vertical position and the view's velocity each frame.
+    struct ScrollSample
+    {
+        int feedFrame;
+        float y;
+        float velocity;
+    };
+
+    std::vector<ScrollSample> PlayScroll(const char* name, const std::string& feed, int frames)
+    {
+        std::vector<ScrollSample> samples;
+        PlayControls(name, feed, frames, 0.02, false, [&samples](int feedFrame) {
+            GameObject* content = FindGameObject(kUIControlsContentName);
+            ::UI::RectTransform* rect = content != nullptr ? IsRectTransform(content->GetTransformPtr()) : nullptr;
+            auto* scroll = ScriptComponent<OrvixEngine::UI::ScrollRect>(FindGameObject(kUIControlsViewName));
+            samples.push_back({ feedFrame, rect != nullptr ? rect->GetAnchoredPosition().y : NAN, scroll != nullptr ? scroll->get_velocity().y : NAN });
+        });
+        return samples;
+    }
+
+    std::string Describe(const std::vector<ScrollSample>& samples)
+    {
+        std::string text;
+        for (const ScrollSample& sample : samples)
+            text += " " + std::to_string(sample.feedFrame) + ":" + std::to_string(sample.y) + "/" + std::to_string(sample.velocity);
+        return text;
+    }
+
+    // A flick up: after one second of coasting the velocity is 0.135 of the release's, and it drops
+    // to 0 once below 1.
+    void FlickScenario()
+    {
+        const float x = ControlsLayout::kViewX;
+        std::string feed = "5 finger down 1 " + FeedPoint(x, 0.0f) + "\n";
+        for (int move = 1; move <= 4; ++move)
+            feed += std::to_string(5 + move) + " finger move 1 " + FeedPoint(x, 4.0f * float(move)) + "\n";
+        feed += "10 finger up 1 " + FeedPoint(x, 16.0f) + "\n";
+        const std::vector<ScrollSample> samples = PlayScroll("orvix-ui-flick", feed, 200);
+        size_t release = samples.size();
+        for (size_t i = 0; i < samples.size(); ++i)
+            if (samples[i].feedFrame == 9)
+                release = i;
+        Check(release + 50 < samples.size() && samples[release].velocity > 50.0f, "a flick up:" + Describe(samples));
+        if (release + 50 < samples.size())
+        {
+            const float ratio = samples[release + 50].velocity / samples[release].velocity;
+            Check(std::abs(ratio - 0.135f) <= 0.135f * 0.02f, "the velocity a second later is " + std::to_string(ratio) + " of the release's");
+        }
+        bool stopped = false, slowButMoving = false;
+        for (size_t i = release; i < samples.size(); ++i)
+        {
+            stopped = stopped || samples[i].velocity == 0.0f;
+            slowButMoving = slowButMoving || (samples[i].velocity != 0.0f && std::abs(samples[i].velocity) < 1.0f);
+        }
+        Check(stopped && !slowButMoving, "the coasting stops once below 1:" + Describe(samples));
+        Check(samples.back().y > 16.0f && samples.back().y < kRunRange, "the flick stays inside the range");
+        EndChild();
+    }
+
+    // Pulled 100 units past the top: elastic, the content stays about 46.5 past while held and comes
+    // back to the edge without passing it after release; clamped, it never passes the edge.
+    void PullScenario(bool clamped)
+    {
+        s_ClampedView = clamped;
+        const float x = ControlsLayout::kViewX;
+        const float range = kRunRange;
+        // The drag starts where the finger passes the drag threshold, 10 units down; from there it
+        // pulls the content the range and 100 units more.
+        std::string feed = "5 finger down 1 " + FeedPoint(x, 60.0f) + "\n6 finger move 1 " + FeedPoint(x, 50.0f) + "\n";
+        for (int move = 1; move <= 10; ++move)
+            feed += std::to_string(6 + move) + " finger move 1 " + FeedPoint(x, 50.0f - (range + 100.0f) * float(move) / 10.0f) + "\n";
+        feed += "25 finger up 1 " + FeedPoint(x, 50.0f - range - 100.0f) + "\n";
+        const std::vector<ScrollSample> samples = PlayScroll(clamped ? "orvix-ui-pull-clamped" : "orvix-ui-pull", feed, 90);
+        float held = NAN, lowest = 0.0f, highestAfter = -1e9f;
+        for (const ScrollSample& sample : samples)
+        {
+            if (sample.feedFrame == 24)
+                held = sample.y;
+            lowest = std::min(lowest, sample.y);
+            if (sample.feedFrame >= 25)
+                highestAfter = std::max(highestAfter, sample.y);
+        }
+        if (clamped)
+            Check(lowest >= -range - 0.01f, "the clamped content never passes the edge:" + Describe(samples));
+        else
+        {
+            Check(std::abs(held - (-range - 46.5f)) <= 0.5f, "held about 46.5 past the edge: " + std::to_string(held + range) + Describe(samples));
+            Check(std::abs(samples.back().y + range) <= 0.5f, "back at the edge after release:" + Describe(samples));
+            Check(highestAfter <= -range + 0.01f, "the return never passes the edge:" + Describe(samples));
+        }
+        EndChild();
+    }
+
+
+    TEST(UIControlsScenario, AHeldButtonFadesToPressedOnUnscaledTimeAndItsReleaseClicksOnce)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(ButtonScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST(UIControlsScenario, ATapOnAToggleOfTheGroupTurnsTheOtherOffAndASecondKeepsItOn)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(ToggleScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST(UIControlsScenario, ADragAlongTheSliderSetsThreeQuartersWithOneChangePerMovingFrame)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(SliderScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST(UIControlsScenario, AFlickCoastsAtTheDecelerationRateAndStopsBelowOne)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(FlickScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST(UIControlsScenario, ContentPulledPastTheTopStretchesElasticallyAndReturnsWithoutPassingTheEdge)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(PullScenario(false), testing::ExitedWithCode(0), "");
+    }
+
+    TEST(UIControlsScenario, AClampedViewNeverPassesTheEdge)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(PullScenario(true), testing::ExitedWithCode(0), "");
     }
 
     TEST(UIPlayerScenario, TheLayoutSceneColumnGrowsInTheFrameItsParagraphGetsALongerString)

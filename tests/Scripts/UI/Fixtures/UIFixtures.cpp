@@ -201,6 +201,17 @@ namespace UIFixtures
         Say("trigger " + NameOf(gameObject()) + " frame " + std::to_string(Time::get_frameCount()) + (data != nullptr ? " with event" : " without event"));
     }
 
+    void ControlLogger::OnClicked() { Say("control " + NameOf(gameObject()) + " clicked frame " + std::to_string(Time::get_frameCount())); }
+
+    void ControlLogger::OnToggled(bool on) { Say("control " + NameOf(gameObject()) + " toggled " + (on ? "true" : "false")); }
+
+    void ControlLogger::OnSlid(float value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.4f", value);
+        Say("control " + NameOf(gameObject()) + " slid " + text + " frame " + std::to_string(Time::get_frameCount()));
+    }
+
     void FontRebuildLogger::Awake()
     {
         Font::add_textureRebuilt(FontTextureRebuiltEvent::FromMethod(nullptr, UI::UIMethod(Class(), "OnRebuilt", 1)));
@@ -231,5 +242,6 @@ namespace UIFixtures
     TARMIC_REGISTER_CLASS(kImageName, EventLogger)
     TARMIC_REGISTER_CLASS(kImageName, DragLogger)
     TARMIC_REGISTER_CLASS(kImageName, FontRebuildLogger)
+    TARMIC_REGISTER_CLASS(kImageName, ControlLogger)
     TARMIC_REGISTER_CLASS(kImageName, NavigationLogger)
 }

@@ -169,6 +169,20 @@ namespace UIFixtures
         void Log(const char* kind, OrvixEngine::UI::PointerEvent* data);
     };
 
+    // The controls' stored listeners' target: logs "control <object> clicked frame <frame>",
+    // "control <object> toggled <true|false>" and "control <object> slid <value> frame <frame>".
+    struct ControlLogger : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(ControlLogger, OrvixEngine::TarmicBehaviour, "UIFixtures", "ControlLogger")
+        TARMIC_METHOD(OnClicked)
+        TARMIC_METHOD(OnToggled)
+        TARMIC_METHOD(OnSlid)
+
+        void OnClicked();
+        void OnToggled(bool on);
+        void OnSlid(float value);
+    };
+
     // Logs "font rebuilt <font> frame <frame>" for every font texture rebuild from its Awake on: on
     // the scene's first object it hears the rebuilds its texts cause when they first draw.
     struct FontRebuildLogger : OrvixEngine::TarmicBehaviour
