@@ -16,6 +16,7 @@
 #include "Scripts/UI/Controls/Selectable.h"
 #include "Scripts/UI/Controls/Toggle.h"
 #include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/Graphics/Image.h"
 #include "Scripts/UI/Layout/LayoutGroups.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Scripts/UI/UIScriptsTestEnvironment.h"
@@ -84,9 +85,15 @@ namespace UITests
             std::function<bool(FieldsRoot&)> holds;
         };
 
-        std::vector<FormerNameCase> Cases()
+        // The reference cases point the selectable at the graphic, an image on a game object of the
+        // test's scene.
+        std::vector<FormerNameCase> Cases(UI::Graphic* graphic)
         {
             std::vector<FormerNameCase> cases;
+            for (const char* formerName : { "highlightGraphic", "m_HighlightGraphic" })
+                cases.push_back({ formerName, UI::Selectable::Class(), { "m_Highlight" }, formerName,
+                    [graphic](FieldsRoot& r) { As<UI::Selectable>(r)->m_Highlight = graphic; },
+                    [graphic](FieldsRoot& r) { return As<UI::Selectable>(r)->m_Highlight == graphic; } });
             cases.push_back({ "selected colour", UI::Selectable::Class(), { "m_Colors", "m_HighlightedColor" }, "m_SelectedColor",
                 [](FieldsRoot& r) { As<UI::Selectable>(r)->m_Colors.m_HighlightedColor = OrvixEngine::Color{ 0.1f, 0.2f, 0.3f, 0.4f }; },
                 [](FieldsRoot& r) {
@@ -142,7 +149,9 @@ namespace UITests
 
     TEST_F(FormerNameTest, ValuesSavedUnderAnEarlierNameLoad)
     {
-        for (const FormerNameCase& c : Cases())
+        UI::Graphic* image = AddScriptAs<UI::Image>(MakeObject("image"));
+        ASSERT_NE(image, nullptr);
+        for (const FormerNameCase& c : Cases(image))
         {
             SCOPED_TRACE(c.label);
             FieldsRoot written = NewRoot(c.klass);
