@@ -115,6 +115,8 @@ namespace
             base.stateMachine.states.resize(1);
             base.stateMachine.states[0].transitions.clear();
         }
+        for (const std::string& trigger : settings.triggers)
+            controller.parameters.push_back({ trigger, kValueTypeTrigger, 0.0f, 0, false });
         base.stateMachine.defaultState = "Idle";
         controller.layers = { base };
         return controller;

@@ -26,8 +26,10 @@ struct AnimatedCharacterSettings
     uint32_t clipCount = 2;
     float clipLength = 1.0f;
     float transitionDuration = 0.25f;
-    // False: Idle alone, looping clip 0, and no parameter.
+    // False: Idle alone, looping clip 0, and no parameter but the triggers.
     bool skatingState = true;
+    // Trigger parameters the controller also has, which no transition reads.
+    std::vector<std::string> triggers;
     // An event calling this method at a quarter of clip 0 (none when empty).
     std::string eventFunction;
     bool hasTransformHierarchy = true;

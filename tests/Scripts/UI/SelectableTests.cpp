@@ -20,6 +20,10 @@
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Scripts/UI/ControlTestSupport.h"
 #include "tests/Support/LogCapture.h"
+#include "tools/KinetraBuilder/AnimatedCharacter.h"
+#include "tools/KinetraBuilder/ContentBuilder.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
 
 namespace UITests
 {
@@ -191,6 +195,54 @@ namespace UITests
         const Color before = Shown(button);
         button->ShowState(InteractionState::Disabled, true);
         ExpectColor(Shown(button), before, "an inactive object keeps its look");
+    }
+
+    // The trigger look sets the state's trigger on the object's animator and resets the other three,
+    // so a trigger set by an earlier look never fires after a later one.
+    TEST_F(SelectableTest, TheTriggerLookSetsTheStatesTriggerAndResetsTheOthers)
+    {
+        UI::Button* button = MakeControl<UI::Button>("button");
+        UI::TransitionTriggerNames* names = button->get_animationTriggers();
+        const std::vector<std::string> triggers = { Tarmic::StringToUTF8(names->get_normalTrigger()), Tarmic::StringToUTF8(names->get_highlightedTrigger()),
+            Tarmic::StringToUTF8(names->get_pressedTrigger()), Tarmic::StringToUTF8(names->get_disabledTrigger()) };
+        AnimatedCharacterSettings settings;
+        settings.boneCount = 2;
+        settings.clipCount = 1;
+        settings.skatingState = false;
+        settings.triggers = triggers;
+        AnimatedCharacter character;
+        ASSERT_TRUE(MakeAnimatedCharacter(settings, character));
+        std::string error;
+        auto* animator = static_cast<Animator*>(AddComponent(NativeOf(button), Animator::kClassID, nullptr, &error));
+        ASSERT_NE(animator, nullptr) << error;
+        animator->SetRuntimeAnimatorController(character.controller);
+        animator->Rebind();
+        const auto set = [animator, &triggers] {
+            std::string on;
+            for (const std::string& trigger : triggers)
+            {
+                bool value = false;
+                animator->GetBool(kinetra::builder::HashName(trigger), value);
+                on += value ? '1' : '0';
+            }
+            return on;
+        };
+        ASSERT_EQ(set(), "0000");
+
+        button->set_transition(UI::TransitionKind::Trigger);
+        button->ShowState(InteractionState::Highlighted, true);
+        EXPECT_EQ(set(), "0100") << "normal, highlighted, pressed, disabled";
+        button->ShowState(InteractionState::Pressed, true);
+        EXPECT_EQ(set(), "0010") << "the highlighted trigger reset before the pressed one is set";
+        button->ShowState(InteractionState::Disabled, true);
+        EXPECT_EQ(set(), "0001");
+
+        // Without a controller the look asks nothing of the animator.
+        animator->SetRuntimeAnimatorController(nullptr);
+        LogCapture log;
+        button->ShowState(InteractionState::Normal, true);
+        EXPECT_EQ(log.Messages().size(), 0u);
+        DestroyAnimatedCharacter(character);
     }
 
     TEST_F(SelectableTest, PressDragOffAndReleaseDependsOnWhetherThePressSelects)

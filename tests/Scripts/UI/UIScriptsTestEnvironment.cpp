@@ -21,6 +21,12 @@
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RegisterShadersClasses.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/AnimationClips/AnimationClip.h"
+#include "Runtime/Director/DirectorPlayer.h"
+#include "Scripts/Engine/Animator.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -79,6 +85,12 @@ namespace UITests
                 RegisterSpriteClass(registry);
                 RegisterShadersClasses(registry);
                 TextRenderingPrivate::RegisterFontClass(registry);
+                // The trigger look's animator with its controller.
+                RegisterAnimationClipClass(registry);
+                RegisterAvatarClass(registry);
+                RegisterAnimatorControllerClasses(registry);
+                RegisterDirectorPlayerClass(registry);
+                RegisterAnimatorClass(registry);
             }
             void Closing() override
             {
@@ -115,6 +127,8 @@ namespace UITests
                 case ::BoxCollider::kClassID: return OrvixEngine::Collider::Class();
                 case ::TestBoxCollider2D::kClassID: return OrvixEngine::Collider2D::Class();
                 case TextRenderingPrivate::Font::kClassID: return OrvixEngine::Font::Class();
+                case ::Animator::kClassID: return OrvixEngine::Animator::Class();
+                case ::AnimatorController::kClassID: return OrvixEngine::RuntimeAnimatorController::Class();
                 default: return nullptr;
             }
         }
