@@ -1,8 +1,6 @@
 // Scroll views: a clipped viewport onto a larger content area, with scrollbars where the content does
 // not fit and scrolling by the wheel.
-#include "Platform/Tarmic/ClassLibrary/SystemType.h"
 #include "Platform/Tarmic/TarmicException.h"
-#include "Platform/Tarmic/TarmicReflection.h"
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
@@ -37,19 +35,13 @@ namespace OrvixEngine
         }
     }
 
-    ScrollViewState* ScrollViewState::Of(int32_t controlID)
-    {
-        System::Type* type = static_cast<System::Type*>(Tarmic::ClassGetSystemType(Class()));
-        return static_cast<ScrollViewState*>(GUIUtility::GetStateObject(type, controlID));
-    }
-
     Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal, bool alwaysShowVertical,
         GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background)
     {
         GUIUtility::RequireGUIPass();
         StaticConstruct();
         const int32_t id = GUIUtility::GetControlID(scrollviewHash, FocusType::Passive);
-        ScrollViewState* state = ScrollViewState::Of(id);
+        ScrollViewState* state = GUIUtility::StateObjectOf<ScrollViewState>(id);
         if (state->apply)
         {
             scrollPosition = state->scrollPosition;

@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "Platform/Tarmic/ClassLibrary/SystemType.h"
-#include "Platform/Tarmic/TarmicReflection.h"
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
@@ -133,7 +131,7 @@ namespace OrvixEngine
 
         void SliderStartDragging(const SliderGeometry& geometry, int32_t controlID, float value)
         {
-            GUISliderDragState* drag = GUISliderDragState::Of(controlID);
+            GUISliderDragState* drag = GUIUtility::StateObjectOf<GUISliderDragState>(controlID);
             drag->dragStartPos = geometry.AxisMouse();
             drag->dragStartValue = value;
             drag->isDragging = true;
@@ -154,7 +152,7 @@ namespace OrvixEngine
             GUI::set_changed(true);
             if (geometry.PageMovesAllowed())
             {
-                GUISliderDragState::Of(record.id)->isDragging = false;
+                GUIUtility::StateObjectOf<GUISliderDragState>(record.id)->isDragging = false;
                 GUI::nextRepeatTime = GUI::RepeatClockNow().AddSeconds(GUI::kFirstRepeatMilliseconds / 1000.0);
                 GUI::trackClickSide = geometry.TrackSide();
                 return geometry.PageValue();
@@ -173,7 +171,7 @@ namespace OrvixEngine
         {
             if (GUIUtility::get_hotControl() != record.id)
                 return record.currentValue;
-            GUISliderDragState* drag = GUISliderDragState::Of(record.id);
+            GUISliderDragState* drag = GUIUtility::StateObjectOf<GUISliderDragState>(record.id);
             if (!drag->isDragging)
                 return record.currentValue;
             GUI::set_changed(true);
@@ -216,18 +214,12 @@ namespace OrvixEngine
             GUI::nextRepeatTime = now.AddSeconds(GUI::kNextRepeatMilliseconds / 1000.0);
             if (geometry.PageMovesAllowed())
             {
-                GUISliderDragState::Of(record.id)->isDragging = false;
+                GUIUtility::StateObjectOf<GUISliderDragState>(record.id)->isDragging = false;
                 GUI::set_changed(true);
                 return geometry.PageValue();
             }
             return geometry.ClampedValue();
         }
-    }
-
-    GUISliderDragState* GUISliderDragState::Of(int32_t controlID)
-    {
-        System::Type* type = static_cast<System::Type*>(Tarmic::ClassGetSystemType(Class()));
-        return static_cast<GUISliderDragState*>(GUIUtility::GetStateObject(type, controlID));
     }
 
     float SliderState::Process()

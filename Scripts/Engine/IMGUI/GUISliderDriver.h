@@ -22,7 +22,5 @@ namespace OrvixEngine
         TARMIC_CONSTRUCTOR(Construct)
 
         void Construct() {}
-        // The state kept for the control, made on first use.
-        static GUISliderDragState* Of(int32_t controlID);
     };
 }

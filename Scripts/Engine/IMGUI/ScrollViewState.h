@@ -21,7 +21,5 @@ namespace OrvixEngine
         TARMIC_CONSTRUCTOR(Construct)
 
         void Construct() {}
-        // The state kept for the scroll view, made on first use.
-        static ScrollViewState* Of(int32_t controlID);
     };
 }

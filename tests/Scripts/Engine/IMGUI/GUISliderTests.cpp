@@ -123,9 +123,9 @@ namespace ScriptGUISliderTests
                 EXPECT_FLOAT_EQ(run.value, 50.0f) << "a press on the thumb keeps the value, x " << item.x;
             else
                 EXPECT_NE(run.value, 50.0f) << "a press beside the thumb jumps, x " << item.x;
-            EXPECT_TRUE(OrvixEngine::GUISliderDragState::Of(run.id)->isDragging) << item.x;
+            EXPECT_TRUE(GUIUtility::StateObjectOf<OrvixEngine::GUISliderDragState>(run.id)->isDragging) << item.x;
             run.Event(EventType::MouseUp, Vector2f(item.x, 10.0f));
-            OrvixEngine::GUISliderDragState::Of(run.id)->isDragging = false;
+            GUIUtility::StateObjectOf<OrvixEngine::GUISliderDragState>(run.id)->isDragging = false;
         }
     }
 
