@@ -41,6 +41,16 @@ namespace OrvixEngine
         GUIUtility::RequireGUIPass();
         StaticConstruct();
         const int32_t id = GUIUtility::GetControlID(scrollviewHash, FocusType::Passive);
+        Event* event = Event::get_current();
+        const EventType type = event->get_type();
+        const bool placesBars = type != EventType::Layout && type != EventType::Used;
+        // Refused before the view is opened, so no half-open view stays on the stack.
+        if (placesBars)
+        {
+            RequireScrollViewStyle(horizontalScrollbar);
+            RequireScrollViewStyle(verticalScrollbar);
+            RequireScrollViewStyle(background);
+        }
         ScrollViewState* state = GUIUtility::StateObjectOf<ScrollViewState>(id);
         if (state->apply)
         {
@@ -56,18 +66,13 @@ namespace OrvixEngine
         scrollViewStates->Push(state);
 
         Rect clip = position;
-        Event* event = Event::get_current();
-        const EventType type = event->get_type();
         if (type == EventType::Layout)
         {
             TakeScrollbarIDs();
             TakeScrollbarIDs();
         }
-        else if (type != EventType::Used)
+        else if (placesBars)
         {
-            RequireScrollViewStyle(horizontalScrollbar);
-            RequireScrollViewStyle(verticalScrollbar);
-            RequireScrollViewStyle(background);
             bool needsHorizontal = alwaysShowHorizontal;
             bool needsVertical = alwaysShowVertical;
             // The visible rect adds the bar's margin where the clip takes it away: the two differ by

@@ -205,6 +205,53 @@ namespace ScriptGUIScrollViewTests
         EXPECT_EQ(m_Scroll.x, 0.0f);
     }
 
+    TEST_F(ScriptGUIScrollView, NullStylesAreNullReferencesAndAMissingPartStyleIsReportedAndStandsInWithTheErrorStyle)
+    {
+        const Rect bar = Rect::Make(0, 0, 100, 15);
+        const auto withSkin = [this](void (*call)(GUIStyle*, GUIStyle*)) {
+            return RunPass(m_Owner, EventType::Repaint, [&] {
+                GUI::set_skin(m_Skin);
+                call(m_Horizontal, m_Vertical);
+            });
+        };
+        const struct
+        {
+            const char* what;
+            void (*call)(GUIStyle*, GUIStyle*);
+        } nulls[] = {
+            { "a scrollbar without a style", [](GUIStyle*, GUIStyle*) { GUI::HorizontalScrollbar(Rect::Make(0, 0, 100, 15), 0, 10, 0, 100, nullptr); } },
+            { "a scrollbar without a step button style",
+                [](GUIStyle* h, GUIStyle*) { GUI::DoScrollbar(Rect::Make(0, 0, 100, 15), 0, 10, 0, 100, h, h, nullptr, h, true); } },
+            { "a scroll view without a bar style",
+                [](GUIStyle*, GUIStyle* v) {
+                    GUI::BeginScrollView(kPosition, Vector2::Make(0, 0), Rect::Make(0, 0, 10, 10), false, false, nullptr, v, GUIStyle::get_none());
+                } },
+            { "a scroll area without a bar style",
+                [](GUIStyle* h, GUIStyle*) {
+                    OrvixEngine::GUILayout::BeginScrollArea(Vector2::Make(0, 0), false, false, h, nullptr, GUIStyle::get_none(), nullptr);
+                } },
+        };
+        for (const auto& item : nulls)
+        {
+            TarmicObject* raised = withSkin(item.call);
+            ASSERT_NE(raised, nullptr) << item.what;
+            EXPECT_EQ(raised->GetClass(), System::NullReferenceException::Class()) << item.what;
+            EXPECT_EQ(GUI::scrollViewStates->get_Count(), 0) << item.what << ": no view is left open";
+        }
+
+        LogCapture log;
+        GUIStyle* unnamed = Style(0, kBar);
+        unnamed->set_name(Tarmic::StringNew(u"no-such-bar"));
+        float value = -1.0f;
+        ASSERT_EQ(RunPass(m_Owner, EventType::Repaint, [&] {
+            GUI::set_skin(m_Skin);
+            value = GUI::HorizontalScrollbar(bar, 20, 10, 0, 100, unnamed);
+        }), nullptr);
+        EXPECT_EQ(value, 20.0f);
+        for (const char* part : { "'no-such-bar-thumb'", "'no-such-bar-left'", "'no-such-bar-right'" })
+            EXPECT_TRUE(log.Contains(part)) << part;
+    }
+
     TEST_F(ScriptGUIScrollView, AnEndWithoutABeginRaisesTheEmptyStacksException)
     {
         TarmicObject* raised = RunPass(m_Owner, EventType::Repaint, [] { GUI::EndScrollView(true); });
