@@ -31,11 +31,14 @@ namespace ScriptGUISliderTests
         OrvixEngine::GUIStyle* track;
         OrvixEngine::GUIStyle* thumb;
         int32_t id = 0;
+        // Whether the event's pass ended with GUI.changed set.
+        bool changed = false;
 
         void Event(EventType type, Vector2f mouse)
         {
             ASSERT_EQ(RunPass(owner, EventType::Layout, [&] { Draw(); }, mouse), nullptr);
             ASSERT_EQ(RunPass(owner, type, [&] { Draw(); }, mouse), nullptr);
+            changed = GetIMGUIState().m_Changed != 0;
         }
 
         void Draw()
@@ -53,20 +56,23 @@ namespace ScriptGUISliderTests
         const Vector2f pointer(80.0f, 10.0f);
         run.Event(EventType::MouseDown, pointer);
         EXPECT_FLOAT_EQ(run.value, 9.0f) << "0.9 of the thumb's size towards the press";
+        EXPECT_TRUE(run.changed);
         EXPECT_EQ(GUIUtility::get_hotControl(), run.id);
 
         struct Step
         {
             int32_t milliseconds;
             float value;
+            bool paged;
         };
-        const Step steps[] = { { 100, 9.0f }, { 249, 9.0f }, { 250, 18.0f }, { 279, 18.0f }, { 280, 27.0f }, { 310, 36.0f }, { 340, 45.0f },
-            { 370, 54.0f }, { 400, 63.0f }, { 430, 72.0f } };
+        const Step steps[] = { { 100, 9.0f, false }, { 249, 9.0f, false }, { 250, 18.0f, true }, { 279, 18.0f, false }, { 280, 27.0f, true },
+            { 310, 36.0f, true }, { 340, 45.0f, true }, { 370, 54.0f, true }, { 400, 63.0f, true }, { 430, 72.0f, true } };
         for (const Step& step : steps)
         {
             clock.SetMilliseconds(step.milliseconds);
             run.Event(EventType::Repaint, pointer);
             EXPECT_FLOAT_EQ(run.value, step.value) << "at " << step.milliseconds << " ms";
+            EXPECT_EQ(run.changed, step.paged) << "at " << step.milliseconds << " ms";
         }
         // The thumb now covers the pointer (72 to 82): the next repaint gives the press up.
         EXPECT_EQ(GUIUtility::get_hotControl(), run.id);
@@ -96,8 +102,12 @@ namespace ScriptGUISliderTests
         SliderRun run{ {}, Rect::Make(0, 0, 110, 20), 0.0f, 0.0f, 0.0f, 100.0f, Style(0, 20), Style(10, 0) };
         run.Event(EventType::MouseDown, Vector2f(60.0f, 10.0f));
         EXPECT_FLOAT_EQ(run.value, 55.0f) << "thumb from 55 to 65, centred on 60";
+        EXPECT_TRUE(run.changed);
+        run.Event(EventType::Repaint, Vector2f(60.0f, 10.0f));
+        EXPECT_FALSE(run.changed);
         run.Event(EventType::MouseDrag, Vector2f(70.0f, 10.0f));
         EXPECT_FLOAT_EQ(run.value, 65.0f);
+        EXPECT_TRUE(run.changed);
         run.Event(EventType::MouseDrag, Vector2f(500.0f, 10.0f));
         EXPECT_FLOAT_EQ(run.value, 100.0f) << "clamped to the end";
         run.Event(EventType::MouseUp, Vector2f(500.0f, 10.0f));
