@@ -124,9 +124,9 @@ namespace OrvixEngine
                 scrollPosition.y = ScrollWithoutBar(verticalScrollbar, scrollPosition.y, viewRect.m_Height, position.m_Height);
             }
         }
-        // Whole points, halves to the even one, so the content does not shimmer between pixels.
-        const Vector2 offset = Vector2::Make(float(Mathf::RoundToInt(-scrollPosition.x - viewRect.m_XMin)),
-            float(Mathf::RoundToInt(-scrollPosition.y - viewRect.m_YMin)));
+        // Whole points, halves to the even one, so the content does not shimmer between pixels;
+        // rounded as floats, since a script's position may lie beyond any integer.
+        const Vector2 offset = Vector2::Make(Mathf::Round(-scrollPosition.x - viewRect.m_XMin), Mathf::Round(-scrollPosition.y - viewRect.m_YMin));
         GUIClip::Push(clip, offset, Vector2::Make(0.0f, 0.0f), false);
         return scrollPosition;
     }

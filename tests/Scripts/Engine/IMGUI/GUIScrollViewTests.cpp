@@ -3,6 +3,8 @@
 // visible rect, and the laid-out scroll area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
@@ -147,6 +149,8 @@ namespace ScriptGUIScrollViewTests
             { Vector2::Make(2.5f, 3.5f), 0.0f, Vector2f(-2, -4) },
             { Vector2::Make(0.5f, 1.5f), 0.0f, Vector2f(0, -2) },
             { Vector2::Make(1.0f, 0.0f), 1.5f, Vector2f(-2, 0) },
+            // Beyond every integer: on Layout the position is not clamped yet.
+            { Vector2::Make(1e20f, 0.0f), 0.0f, Vector2f(-1e20f, 0) },
         };
         for (const Case& item : cases)
         {
@@ -154,7 +158,9 @@ namespace ScriptGUIScrollViewTests
             {
                 m_Scroll = item.scroll;
                 Pass(type, Rect::Make(item.viewX, 0, 400, 400));
-                EXPECT_EQ(m_Clip.scrollOffset, item.offset) << item.scroll.x << ", " << item.scroll.y << " in event " << int32_t(type);
+                // On Repaint the bar keeps the position within the content.
+                const Vector2f offset(type == EventType::Layout ? item.offset.x : std::max(item.offset.x, -(400.0f - 200.0f + kBar)), item.offset.y);
+                EXPECT_EQ(m_Clip.scrollOffset, offset) << item.scroll.x << ", " << item.scroll.y << " in event " << int32_t(type);
             }
         }
     }
