@@ -18,6 +18,8 @@
 #include "Scripts/Engine/IMGUI/GUILayout.h"
 #include "Scripts/Engine/IMGUI/GUILayoutItems.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
+#include "Scripts/Engine/IMGUI/GUISliderDriver.h"
+#include "Scripts/Engine/IMGUI/ScrollViewState.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
@@ -197,6 +199,8 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutUtility)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayout)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SliderState)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISliderDragState)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ScrollViewState)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastHit)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RaycastHit2D)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Collider)

@@ -1,4 +1,4 @@
-// Per-control state of the immediate-mode GUI kept across frames, and the slider's state record.
+// Per-control state of the immediate-mode GUI kept across frames, and the slider's record.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +39,13 @@ namespace OrvixEngine
         TARMIC_FIELD(bool, horiz, Tarmic::kFieldPrivate)
         TARMIC_FIELD(int32_t, id, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
+        TARMIC_METHOD(Process)
 
         void Construct(Rect inPosition, float inCurrentValue, float inSize, float inStart, float inEnd, GUIStyle* inSlider, GUIStyle* inThumb,
             bool inHoriz, int32_t inID);
+        // One event of the slider or scrollbar thumb the record describes: draws it on repaint, drags
+        // or pages it on the pointer's events, and answers the new value. Defined with the GUI's
+        // controls (IMGUI/GUISliderDriver.cpp).
+        float Process();
     };
 }

@@ -54,7 +54,7 @@ namespace
 
     // The level: the camera and a game object with the fixture behaviour, its script listed by the
     // stored scripting manager as a game's data lists it.
-    [[noreturn]] void WriteControlsFixture(const std::string& bundle)
+    [[noreturn]] void WriteControlsFixture(const std::string& bundle, TarmicClass* fixtureClass)
     {
         CreateFileSystem();
         RegisterEngineClassesForTools();
@@ -75,7 +75,7 @@ namespace
         if (ok)
         {
             static_cast<Camera*>(camera->FindComponentExact(Camera::kClassID))->SetBackgroundColor(ColorRGBAf(0.2f, 0.3f, 0.4f, 1.0f));
-            script = CreateTarmicScriptForClass(Fixtures::IMGUIControls::Class());
+            script = CreateTarmicScriptForClass(fixtureClass);
             TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(Object::Produce(TarmicBehaviour::kClassID, 0, kMemBaseObject, kCreateNormal));
             ok = script != nullptr && behaviour != nullptr;
             if (ok)
@@ -116,23 +116,37 @@ namespace
         }
     };
 
-    const ControlsRun& GetControlsRun()
+    // The player's run of one fixture behaviour, made once per process; its frame is copied as the
+    // reference of that name to ORVIX_IMGUI_GOLDEN_OUT.
+    const ControlsRun& GetFixtureRun(std::unique_ptr<ControlsRun>& s_Run, const char* fixtureName, TarmicClass* fixtureClass,
+        const char* referenceName)
     {
-        static std::unique_ptr<ControlsRun> s_Run;
         if (s_Run)
             return *s_Run;
         s_Run = std::make_unique<ControlsRun>();
         ControlsRun& run = *s_Run;
-        run.bundle = GoldenImage::FixtureFolderFor(kControlsFixtureName, getpid());
+        run.bundle = GoldenImage::FixtureFolderFor(fixtureName, getpid());
         std::system(("rm -rf '" + run.bundle + "'").c_str());
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EXPECT_EXIT(WriteControlsFixture(GoldenImage::FixtureFolderFor(kControlsFixtureName, getppid())), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(WriteControlsFixture(GoldenImage::FixtureFolderFor(fixtureName, getppid()), fixtureClass), testing::ExitedWithCode(0), "");
         const std::string shot = AppendPathName(run.bundle, "frame.png");
         run.run = RunProgram(ORVIX_FIXTURE_PLAYER_PATH, { "-headless", "-bundlePath", run.bundle, "-frames", "3", "-screenshot", shot }, nullptr, 0);
         run.ready = run.run.exitStatus == 0 && GoldenImage::ReadPicture(shot, run.frame);
         if (const char* out = std::getenv("ORVIX_IMGUI_GOLDEN_OUT"); out != nullptr && run.ready)
-            std::system(("cp '" + shot + "' '" + AppendPathName(out, "IMGUIControlsReference.png") + "'").c_str());
+            std::system(("cp '" + shot + "' '" + AppendPathName(out, referenceName) + "'").c_str());
         return run;
+    }
+
+    const ControlsRun& GetControlsRun()
+    {
+        static std::unique_ptr<ControlsRun> s_Run;
+        return GetFixtureRun(s_Run, kControlsFixtureName, Fixtures::IMGUIControls::Class(), "IMGUIControlsReference.png");
+    }
+
+    const ControlsRun& GetScrollRun()
+    {
+        static std::unique_ptr<ControlsRun> s_Run;
+        return GetFixtureRun(s_Run, "imgui-scroll-run", Fixtures::IMGUIScrollControls::Class(), "IMGUIScrollReference.png");
     }
 
     // Pixels of the frame (top-left origin) inside [x0, x1) x [y0, y1) that are not the background.
@@ -225,5 +239,29 @@ namespace
         EXPECT_EQ(DrawnIn(frame, areaRight, areaTop - 10, kScreenWidth, areaBottom + 40), 0) << "drawn right of the layout area";
         EXPECT_EQ(DrawnIn(frame, areaLeft - 10, areaBottom, areaRight, areaBottom + 40), 0) << "drawn below the layout area";
         EXPECT_EQ(DrawnIn(frame, areaLeft - 10, areaTop - 10, areaRight, areaTop), 0) << "drawn above the layout area";
+    }
+
+    TEST(IMGUIPlayer, AScrollViewCutsItsContentAtItsVisibleRectWithBothBarsInsideItAndASliderDraws)
+    {
+        const ControlsRun& run = GetScrollRun();
+        ASSERT_TRUE(run.ready) << GoldenImage::Describe(run.run);
+        // The bars find their thumbs and step buttons in the default skin: no style is missing.
+        for (const std::string& message : FindLoggedMessages(run.run.out))
+            ADD_FAILURE() << message;
+        ASSERT_EQ(run.frame.width, kScreenWidth);
+        const GoldenImage::Picture& frame = run.frame;
+        using L = Fixtures::IMGUIScrollLayout;
+        const int left = int(L::kViewX), top = int(L::kViewY);
+        const int right = int(L::kViewX + L::kViewWidth), bottom = int(L::kViewY + L::kViewHeight);
+        EXPECT_GT(DrawnIn(frame, left, top, right, bottom), 5000) << "the scroll view shows little";
+        // The content runs 400 points across and down: past the view's right and bottom edges
+        // nothing of it is drawn, up to the slider below.
+        EXPECT_EQ(DrawnIn(frame, right, top - 10, kScreenWidth, bottom + 20), 0) << "drawn right of the scroll view";
+        EXPECT_EQ(DrawnIn(frame, left - 10, bottom, right, int(L::kSliderY) - 4), 0) << "drawn below the scroll view";
+        // Both bars: along the bottom and down the right edge of the view something is drawn.
+        EXPECT_GT(DrawnIn(frame, left, bottom - 12, right - 20, bottom - 2), 500) << "no horizontal bar";
+        EXPECT_GT(DrawnIn(frame, right - 12, top, right - 2, bottom - 20), 500) << "no vertical bar";
+        EXPECT_GT(DrawnIn(frame, int(L::kSliderX), int(L::kSliderY), int(L::kSliderX + L::kSliderWidth), int(L::kSliderY) + 12), 200)
+            << "the slider is not drawn";
     }
 }

@@ -130,6 +130,7 @@ namespace OrvixEngine
         beginGroupHash = Hint(u"orvix-gui-group");
         scrollviewHash = Hint(u"orvix-gui-scroll-view");
         s_Skin = nullptr;
+        StaticConstructScrolling();
     }
 
     GUISkin* GUI::get_skin()

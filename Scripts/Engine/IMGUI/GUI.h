@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
+#include "Platform/Tarmic/ClassLibrary/DateTime.h"
+#include "Platform/Tarmic/ClassLibrary/NonGenericCollections.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
+#include "Scripts/Engine/IMGUI/ScrollViewState.h"
 #include "Scripts/Engine/ValueTypes.h"
 
 namespace OrvixEngine
@@ -72,5 +75,46 @@ namespace OrvixEngine
 
         // The current skin, the default one when none was applied in this pass.
         static GUISkin* CurrentSkin();
+
+        // Sliders, scrollbars and scroll views (GUISliders.cpp, GUIScrollView.cpp).
+        using ScrollViewStack = System::Collections::Generic::Stack<ScrollViewState*>;
+        TARMIC_STATIC_FIELD(ScrollViewStack*, scrollViewStates, Tarmic::kFieldPrivate)
+        TARMIC_STATIC_FIELD(System::DateTime, nextRepeatTime, Tarmic::kFieldPrivate)
+        TARMIC_STATIC_FIELD(int32_t, trackClickSide, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(Slider)
+        TARMIC_METHOD(HorizontalScrollbar)
+        TARMIC_METHOD(VerticalScrollbar)
+        TARMIC_METHOD(DoScrollbar)
+        TARMIC_METHOD(ScrollerStepButton)
+        TARMIC_METHOD(BeginScrollView)
+        TARMIC_METHOD(EndScrollView)
+        TARMIC_METHOD(InternalRepaintEditorWindow)
+
+        static constexpr int32_t kFirstRepeatMilliseconds = 250;
+        static constexpr int32_t kNextRepeatMilliseconds = 30;
+        // Scroll position per unit of a wheel event's delta.
+        static constexpr float kScrollWheelFactor = 20.0f;
+
+        // The statics above in their order, from the class's initialisation.
+        static void StaticConstructScrolling();
+        static float Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider, GUIStyle* thumb, bool horiz,
+            int32_t id);
+        // The thumb and step-button styles are the current skin's styles named after the bar style.
+        static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* style);
+        static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue, GUIStyle* style);
+        // A slider between two step buttons, the value kept within the range less the thumb size.
+        static float DoScrollbar(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* slider,
+            GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton, bool horiz);
+        // True at the press of a step button, then 250 ms later and every 30 ms while it is held.
+        static bool ScrollerStepButton(int32_t scrollerID, Rect rect, GUIStyle* style);
+        // Clips to the view and offsets its content by the scroll position; the bars appear where
+        // the content does not fit. Six IDs on Layout and three per bar on the other events.
+        static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+            bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background);
+        // A wheel event over the view scrolls it at its next begin.
+        static void EndScrollView(bool handleScrollWheel);
+        static void InternalRepaintEditorWindow();
+        // The clock of the repeats: the class library's local time, which tests replace.
+        static System::DateTime RepeatClockNow();
     };
 }

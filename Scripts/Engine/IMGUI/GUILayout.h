@@ -153,5 +153,19 @@ namespace OrvixEngine
         static GUILayoutConstraint* MinWidthOption(float width);
         static GUILayoutConstraint* ExpandWidthOption(bool expand);
         static GUILayoutConstraint* ExpandHeightOption(bool expand);
+
+        // Scroll areas (GUILayoutScrollArea.cpp).
+        TARMIC_METHOD_OVERLOAD(BeginScrollArea, Tarmic::kMethodPublic, Vector2 (*)(Vector2, GUILayoutConstraints*))
+        TARMIC_METHOD_OVERLOAD(BeginScrollArea, Tarmic::kMethodPublic,
+            Vector2 (*)(Vector2, bool, bool, GUIStyle*, GUIStyle*, GUIStyle*, GUILayoutConstraints*))
+        TARMIC_METHOD(EndScrollArea)
+
+        // With the current skin's bar and scroll-view styles, the bars shown only where needed.
+        static Vector2 BeginScrollArea(Vector2 scrollPosition, GUILayoutConstraints* constraints);
+        // A column that stretches both ways and scrolls what does not fit in the room it gets.
+        static Vector2 BeginScrollArea(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical, GUIStyle* horizontalScrollbar,
+            GUIStyle* verticalScrollbar, GUIStyle* background, GUILayoutConstraints* constraints);
+        // Closes the area with wheel scrolling on.
+        static void EndScrollArea();
     };
 }

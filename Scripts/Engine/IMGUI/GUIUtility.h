@@ -8,6 +8,7 @@
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/ClassLibrary/SystemType.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
+#include "Platform/Tarmic/TarmicReflection.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
 #include "Scripts/Engine/ValueTypes.h"
@@ -59,6 +60,12 @@ namespace OrvixEngine
         static void RequireGUIPass();
         // The object of that type kept for the control; a new one when none is or it has another type.
         static TarmicObject* GetStateObject(System::Type* type, int32_t controlID);
+        // The same for a state class of the engine's own.
+        template<class T>
+        static T* StateObjectOf(int32_t controlID)
+        {
+            return static_cast<T*>(GetStateObject(static_cast<System::Type*>(Tarmic::ClassGetSystemType(T::Class())), controlID));
+        }
         // True, after the end-of-pass call, for an exit-GUI exception or one wrapping it (that class
         // exactly); false for anything else, null included.
         static bool EndGUIFromException(System::Exception* exception);

@@ -1,7 +1,8 @@
 // One GUI frame of an OnGUI that lays out 300 labels and buttons in rows (one input event and the
 // repaint, each after its Layout pass) beside a plain loop that computes the same 300 rects and draws them with
 // the native style; a skin's style lookup by name beside a std::unordered_map with a
-// case-insensitive hash over the same names.
+// case-insensitive hash over the same names; one GUI frame of a laid-out scroll area holding 200
+// labels beside the same 200 labels laid out without it.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
@@ -208,7 +209,73 @@ namespace IMGUIScriptBench
         }
     }
 
+    constexpr int kScrolledLabels = 200;
+    OrvixEngine::GUISkin* s_ScrollSkin = nullptr;
+    OrvixEngine::GUIStyle* s_HorizontalBar = nullptr;
+    OrvixEngine::GUIStyle* s_VerticalBar = nullptr;
+    OrvixEngine::GUILayoutConstraints* s_AreaSize = nullptr;
+
+    void Labels()
+    {
+        for (int label = 0; label < kScrolledLabels; ++label)
+            OrvixEngine::GUILayout::Label(s_Content, s_Label, nullptr);
+    }
+
+    void ScrolledLabels()
+    {
+        OrvixEngine::GUI::set_skin(s_ScrollSkin);
+        OrvixEngine::GUILayout::BeginScrollArea(OrvixEngine::Vector2::Make(0.0f, 600.0f), false, false, s_HorizontalBar, s_VerticalBar,
+            OrvixEngine::GUIStyle::get_none(), s_AreaSize);
+        Labels();
+        OrvixEngine::GUILayout::EndScrollArea();
+    }
+
+    void PlainLabels()
+    {
+        OrvixEngine::GUI::set_skin(s_ScrollSkin);
+        Labels();
+    }
+
+    // The skin whose part styles the bars are named after, and a 300 x 400 area for 4000 points of labels.
+    void MakeScrollArea()
+    {
+        s_Label = FixedStyle();
+        s_Content = OrvixEngine::GUIContent::New(Tarmic::StringNew(u"score"));
+        s_ScrollSkin = static_cast<OrvixEngine::GUISkin*>(Tarmic::ObjectNew(OrvixEngine::GUISkin::Class()));
+        s_ScrollSkin->Construct();
+        s_HorizontalBar = OrvixEngine::GUIStyle::New();
+        s_HorizontalBar->set_name(Tarmic::StringNew(u"scrollbar-h"));
+        static_cast<GUIStyle*>(s_HorizontalBar->m_Ptr)->m_FixedHeight = 15.0f;
+        s_VerticalBar = OrvixEngine::GUIStyle::New();
+        s_VerticalBar->set_name(Tarmic::StringNew(u"scrollbar-v"));
+        static_cast<GUIStyle*>(s_VerticalBar->m_Ptr)->m_FixedWidth = 15.0f;
+        s_AreaSize = OrvixEngine::GUILayoutConstraints::New(2);
+        (*s_AreaSize)[0] = OrvixEngine::GUILayout::FixedWidthOption(300.0f);
+        (*s_AreaSize)[1] = OrvixEngine::GUILayout::FixedHeightOption(400.0f);
+    }
+
+    void LabelFrame(benchmark::State& state, void (*body)())
+    {
+        StartScripts();
+        MakeScrollArea();
+        OwnerGUIState owner;
+        Guarded(state, [&] {
+            for (auto _ : state)
+            {
+                RunPass(owner, OrvixEngine::EventType::Layout, body);
+                RunPass(owner, OrvixEngine::EventType::MouseMove, body);
+                RunPass(owner, OrvixEngine::EventType::Layout, body);
+                RunPass(owner, OrvixEngine::EventType::Repaint, body);
+            }
+        });
+    }
+
+    void ScrollAreaFrameOf200Labels(benchmark::State& state) { LabelFrame(state, &ScrolledLabels); }
+    void PlainFrameOf200Labels(benchmark::State& state) { LabelFrame(state, &PlainLabels); }
+
     BENCHMARK(LayoutFrameOf300Controls);
+    BENCHMARK(ScrollAreaFrameOf200Labels);
+    BENCHMARK(PlainFrameOf200Labels);
     BENCHMARK(PlainLoopOf300Rects);
     BENCHMARK(SkinStyleNamed);
     BENCHMARK(UnorderedMapStyleNamed);

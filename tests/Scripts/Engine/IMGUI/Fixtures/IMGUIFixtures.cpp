@@ -7,6 +7,7 @@
 #include "Scripts/Engine/IMGUI/GUILayout.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
+#include "Scripts/Engine/IMGUI/GUIUtility.h"
 
 namespace Fixtures
 {
@@ -31,5 +32,23 @@ namespace Fixtures
         GUILayout::EndLayoutArea();
     }
 
+    void IMGUIScrollControls::OnGUI()
+    {
+        using L = IMGUIScrollLayout;
+        GUISkin* skin = GUI::get_skin();
+        const Rect view = Rect::Make(L::kViewX, L::kViewY, L::kViewWidth, L::kViewHeight);
+        GUI::BeginScrollView(view, Vector2::Make(L::kScrollX, L::kScrollY), Rect::Make(0, 0, L::kContentSize, L::kContentSize), false, false,
+            skin->get_horizontalScrollbar(), skin->get_verticalScrollbar(), skin->get_scrollView());
+        // A checkerboard of boxes over the whole content, so the cut at the view's edges shows.
+        for (int row = 0; row < 8; ++row)
+            for (int column = row % 2; column < 8; column += 2)
+                GUI::Box(Rect::Make(float(column) * 50.0f, float(row) * 50.0f, 50.0f, 50.0f), GUIContent::get_none(), skin->get_box());
+        GUI::EndScrollView(true);
+        const Rect slider = Rect::Make(L::kSliderX, L::kSliderY, L::kSliderWidth, 12.0f);
+        const int32_t sliderID = GUIUtility::GetControlID(GUI::sliderHash, FocusType::Passive, slider);
+        GUI::Slider(slider, L::kSliderValue, 0.0f, 0.0f, 1.0f, skin->get_horizontalSlider(), skin->get_horizontalSliderThumb(), true, sliderID);
+    }
+
     TARMIC_REGISTER_CLASS(kIMGUIImageName, IMGUIControls)
+    TARMIC_REGISTER_CLASS(kIMGUIImageName, IMGUIScrollControls)
 }

@@ -31,4 +31,30 @@ namespace Fixtures
 
         void OnGUI();
     };
+
+    // Where the scroll view and the slider go, in points.
+    struct IMGUIScrollLayout
+    {
+        static constexpr float kViewX = 20.0f;
+        static constexpr float kViewY = 20.0f;
+        static constexpr float kViewWidth = 200.0f;
+        static constexpr float kViewHeight = 150.0f;
+        static constexpr float kContentSize = 400.0f;
+        static constexpr float kScrollX = 50.0f;
+        static constexpr float kScrollY = 20.0f;
+        static constexpr float kSliderX = 20.0f;
+        static constexpr float kSliderY = 200.0f;
+        static constexpr float kSliderWidth = 200.0f;
+        static constexpr float kSliderValue = 0.25f;
+    };
+
+    // A scroll view of 400 x 400 points of boxes in 200 x 150, scrolled by (50, 20) so both bars show,
+    // and a horizontal slider at 0.25 of its range, all with the default skin's styles.
+    struct IMGUIScrollControls : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(IMGUIScrollControls, OrvixEngine::TarmicBehaviour, "Fixtures", "IMGUIScrollControls")
+        TARMIC_METHOD(OnGUI)
+
+        void OnGUI();
+    };
 }
