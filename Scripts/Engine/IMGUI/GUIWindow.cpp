@@ -119,9 +119,9 @@ namespace OrvixEngine
 
     Rect GUILayout::Window(int32_t id, Rect screenRect, GUIWindowFunction* function, TarmicString* text, GUILayoutConstraints* constraints)
     {
+        GUIUtility::RequireGUIPass();
         GUIContent* content = GUIContent::TempText(text);
         GUIStyle* style = WindowSkinOrRaise()->get_window();
-        GUIUtility::RequireGUIPass();
         GUILayoutWindowLayoutAdapter* adapter = GUILayoutWindowLayoutAdapter::New(function, screenRect, constraints, style);
         GUIWindowFunction* bound =
             GUIWindowFunction::FromMethod(adapter, Tarmic::ClassGetMethodFromName(GUILayoutWindowLayoutAdapter::Class(), "DoWindow", 1));
