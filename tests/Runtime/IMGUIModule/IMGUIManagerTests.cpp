@@ -24,11 +24,14 @@
 #include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
+#include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/Object.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -162,6 +165,8 @@ namespace GUIFixtures
         return modal != nullptr && modal->m_ID == id ? modal : nullptr;
     }
 
+    OrvixEngine::GUIWindowFunction* WindowFunction();
+
     struct WindowPanel : OrvixEngine::TarmicBehaviour
     {
         TARMIC_CLASS(WindowPanel, OrvixEngine::TarmicBehaviour, "GUITests", "WindowPanel")
@@ -175,8 +180,8 @@ namespace GUIFixtures
             state.m_Depth = 1;
             for (const WindowDeclaration& declaration : Declarations())
             {
-                const Rectf rect = IMGUIWindowList::DoWindow(state, declaration.id, declaration.rect, ToScriptingObject(this), GUIContent(),
-                    nullptr, nullptr, false, declaration.modal);
+                const Rectf rect = IMGUIWindowList::DoWindow(state, declaration.id, declaration.rect, ToScriptingObject(WindowFunction()),
+                    GUIContent(), ToScriptingObject(OrvixEngine::GUIStyle::get_none()), nullptr, false, declaration.modal);
                 if (type != kGUIEventLayout)
                     continue;
                 const IMGUIWindow* window = FindDeclared(IMGUIWindowList::Get(state), declaration.id);
@@ -191,31 +196,27 @@ namespace GUIFixtures
         }
     };
 
-    // Stands in for GUI.CallWindowDelegate: every window's function.
-    struct WindowFunctions : TarmicObject
+    // Every window's function: the engine runs it through GUI.CallWindowDelegate.
+    void RunWindowFunction(int32_t id)
     {
-        TARMIC_CLASS(WindowFunctions, TarmicObject, "GUITests", "WindowFunctions")
-        TARMIC_METHOD(Run)
+        IMGUIState& state = GetIMGUIState();
+        const int32_t type = state.GetCurrentEvent().type;
+        Trace().push_back("w" + std::to_string(id) + ":" + std::to_string(type));
+        state.GetControlID(7, 1);
+        if (type == kGUIEventRepaint)
+            HoverSeen()[id] = state.m_Shared->m_HoverAllowed;
+        if (id == NestingWindow() && type == kGUIEventLayout)
+            NestedRect() = IMGUIWindowList::DoWindow(state, 99, Rectf(1.0f, 2.0f, 3.0f, 4.0f), ToScriptingObject(WindowFunction()), GUIContent(),
+                ToScriptingObject(OrvixEngine::GUIStyle::get_none()), nullptr, false, false);
+    }
 
-        static void Run(TarmicObject* function, int32_t id, TarmicObject*, int32_t, float, float, TarmicObject*)
-        {
-            IMGUIState& state = GetIMGUIState();
-            const int32_t type = state.GetCurrentEvent().type;
-            Trace().push_back("w" + std::to_string(id) + ":" + std::to_string(type));
-            state.GetControlID(7, 1);
-            if (type == kGUIEventRepaint)
-                HoverSeen()[id] = state.m_Shared->m_HoverAllowed;
-            if (id == NestingWindow() && type == kGUIEventLayout)
-                NestedRect() = IMGUIWindowList::DoWindow(state, 99, Rectf(1.0f, 2.0f, 3.0f, 4.0f), ToScriptingObject(function), GUIContent(),
-                    nullptr, nullptr, false, false);
-        }
-    };
+    OrvixEngine::GUIWindowFunction* WindowFunction()
+    {
+        return OrvixEngine::GUIWindowFunction::FromLambda([](int32_t id) { RunWindowFunction(id); });
+    }
 }
 
-TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::Panel)
-TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::Faulty)
 TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::WindowPanel)
-TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::WindowFunctions)
 
 namespace
 {
@@ -267,6 +268,9 @@ namespace
         {
             (void)s_ClassesRegistered;
             ASSERT_TRUE(ScriptingRuntimeStart("Data/Managed"));
+            // The window functions run through the script side's GUI.CallWindowDelegate, which
+            // reads the event and the layout through the engine's internal calls.
+            RegisterScriptAPIInternalCalls();
             EnsureGameObjectTestEnvironment();
             s_Manager = new TarmicManager(kMemBaseObject);
             s_Manager->GetAssemblyNames() = { "OrvixEngine.dll", "GUITests.dll" };
@@ -303,7 +307,6 @@ namespace
             for (GameObject* object : m_Objects)
                 DestroyGameObjectForTests(object);
             GetScriptBehaviourModules().runGUI = s_ModuleRunGUI;
-            SetWindowDelegateMethod(nullptr);
             DestroyIMGUIModule();
             GetGUIEventManager().Clear();
         }
@@ -315,7 +318,6 @@ namespace
             TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(AddComponent(object, TarmicBehaviour::kClassID, nullptr, nullptr));
             behaviour->UseGUILayout() = 1;
             behaviour->SetScriptClass(GUIFixtures::WindowPanel::Class(), nullptr);
-            SetWindowDelegateMethod(ScriptingInvocation(GUIFixtures::WindowFunctions::Class(), "Run").m_Method.method);
         }
 
         static InputEvent MouseDown(float x, float y)
