@@ -359,24 +359,21 @@ namespace TextFieldEditorTests
         TextFieldEditor* editor = Editor(u"abcd", 2, 2);
         m_Fakes.Services().composition = u"xyz";
         repaint([&] { editor->DrawText(editor->get_text()); });
-        ASSERT_EQ(m_Fakes.Services().selectionDraws.size(), 1u);
-        const SelectionDraw& composed = m_Fakes.Services().selectionDraws[0];
-        EXPECT_EQ(composed.text, u"abxyzcd");
-        EXPECT_EQ(composed.first, 2);
-        EXPECT_EQ(composed.last, 5);
-        EXPECT_TRUE(composed.asComposition);
-        EXPECT_EQ(Units(editor->get_text()), u"abcd");
+        const auto expectDraw = [&](size_t index, const std::u16string& text, int32_t first, int32_t last, bool asComposition) {
+            ASSERT_EQ(m_Fakes.Services().selectionDraws.size(), index + 1);
+            const SelectionDraw& draw = m_Fakes.Services().selectionDraws[index];
+            EXPECT_EQ(draw.text, text);
+            EXPECT_EQ(draw.first, first);
+            EXPECT_EQ(draw.last, last);
+            EXPECT_EQ(draw.asComposition, asComposition);
+            EXPECT_EQ(Units(editor->get_text()), u"abcd") << "the real text comes back after drawing";
+        };
+        expectDraw(0, u"abxyzcd", 2, 5, true);
 
         m_Fakes.Services().composition.clear();
         editor->set_anchor(4);
         repaint([&] { editor->DrawText(Text(u"****")); });
-        ASSERT_EQ(m_Fakes.Services().selectionDraws.size(), 2u);
-        const SelectionDraw& plain = m_Fakes.Services().selectionDraws[1];
-        EXPECT_EQ(plain.text, u"****");
-        EXPECT_EQ(plain.first, 2);
-        EXPECT_EQ(plain.last, 4);
-        EXPECT_FALSE(plain.asComposition);
-        EXPECT_EQ(Units(editor->get_text()), u"abcd");
+        expectDraw(1, u"****", 2, 4, false);
     }
 
     TEST_F(ScriptTextFieldEditor, FocusFollowsTheKeyboardControl)

@@ -19,26 +19,14 @@
 #include "tests/Support/LogCapture.h"
 #include "Scripts/Engine/IMGUIInternalCallTables.h"
 #include "Scripts/Engine/InternalCallTables.h"
+#include "tests/Scripts/Engine/IMGUI/InternalCallOverride.h"
 
 namespace TextFieldTestSupport
 {
     namespace Binding = OrvixEngine::Binding;
     namespace Calls = OrvixEngine::InternalCalls;
 
-    // Stands in for a resolved internal call while a test runs, and puts the resolved one back.
-    template<class Row>
-    class SlotOverride
-    {
-    public:
-        using Function = decltype(Binding::g_Slot<Row>.load());
-        explicit SlotOverride(Function function) : m_Saved(Binding::g_Slot<Row>.load()) { Binding::g_Slot<Row>.store(function); }
-        ~SlotOverride() { Binding::g_Slot<Row>.store(m_Saved); }
-        SlotOverride(const SlotOverride&) = delete;
-        SlotOverride& operator=(const SlotOverride&) = delete;
-
-    private:
-        Function m_Saved;
-    };
+    using IMGUITestSupport::SlotOverride;
 
     inline std::u16string Units(const TarmicString* text)
     {
