@@ -30,6 +30,8 @@
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Scripts/Engine/IMGUI/GUI.h"
+#include "Scripts/Engine/IMGUI/GUILayout.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/Object.h"
@@ -214,9 +216,47 @@ namespace GUIFixtures
     {
         return OrvixEngine::GUIWindowFunction::FromLambda([](int32_t id) { RunWindowFunction(id); });
     }
+
+    // A window laid out by the script layout API: two buttons in a column, in a skin of the test's.
+    OrvixEngine::GUISkin*& LayoutSkin()
+    {
+        static OrvixEngine::GUISkin* s_Skin = nullptr;
+        return s_Skin;
+    }
+    // The buttons' rects in the window, as each repaint of the window's function saw them.
+    std::vector<OrvixEngine::Rect>& LaidOutButtons()
+    {
+        static std::vector<OrvixEngine::Rect> s_Rects;
+        return s_Rects;
+    }
+
+    void TwoButtons()
+    {
+        OrvixEngine::GUILayout::Button(Tarmic::StringNew(u"one"), nullptr);
+        OrvixEngine::GUILayout::Button(Tarmic::StringNew(u"two"), nullptr);
+        if (GetIMGUIState().GetCurrentEvent().type != kGUIEventRepaint)
+            return;
+        OrvixEngine::GUILayoutStack::ItemList* children = OrvixEngine::GUILayoutUtility::current->topLevel->children;
+        for (int32_t i = 0; i < children->get_Count(); ++i)
+            LaidOutButtons().push_back(children->get_Item(i)->rect);
+    }
+
+    struct LayoutWindowPanel : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(LayoutWindowPanel, OrvixEngine::TarmicBehaviour, "GUITests", "LayoutWindowPanel")
+        TARMIC_METHOD(OnGUI)
+
+        void OnGUI()
+        {
+            OrvixEngine::GUI::set_skin(LayoutSkin());
+            OrvixEngine::GUILayout::Window(5, OrvixEngine::Rect::Make(20, 30, 150, 100),
+                OrvixEngine::GUIWindowFunction::FromLambda([](int32_t) { TwoButtons(); }), Tarmic::StringNew(u"two buttons"), nullptr);
+        }
+    };
 }
 
 TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::WindowPanel)
+TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::LayoutWindowPanel)
 
 namespace
 {
@@ -565,6 +605,39 @@ namespace
         EXPECT_EQ(state.m_GUIDepth, 0);
         EXPECT_EQ(state.m_CurrentOwner, nullptr);
         EXPECT_EQ(TraceWithout(kGUIEventLayout), std::vector<std::string>{ "2:7" }) << "the other behaviour still repaints";
+    }
+
+    TEST_F(IMGUIManagerTest, ALaidOutWindowRunsItsButtonsInItsOwnLayoutThroughTheScriptWindowCall)
+    {
+        {
+            LogCapture quiet;
+            GUIFixtures::LayoutSkin() = static_cast<OrvixEngine::GUISkin*>(Tarmic::ObjectNew(OrvixEngine::GUISkin::Class()));
+            GUIFixtures::LayoutSkin()->Construct();
+            GUIFixtures::LayoutSkin()->OnEnable();
+            // The test tree has no font to measure a button by: the buttons get a height of their own.
+            GUIFixtures::LayoutSkin()->get_button()->set_fixedHeight(20.0f);
+        }
+        GUIFixtures::LaidOutButtons().clear();
+        GameObject& object = MakeGameObject("Laid-out window");
+        m_Objects.push_back(&object);
+        TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(AddComponent(object, TarmicBehaviour::kClassID, nullptr, nullptr));
+        behaviour->UseGUILayout() = 1;
+        behaviour->SetScriptClass(GUIFixtures::LayoutWindowPanel::Class(), nullptr);
+        {
+            LogCapture log;
+            GetIMGUIManager().Repaint();
+            GetIMGUIManager().Repaint();
+            EXPECT_EQ(log.Count("Exception"), 0) << (log.Messages().empty() ? std::string() : log.Messages().front());
+        }
+        const std::vector<OrvixEngine::Rect>& buttons = GUIFixtures::LaidOutButtons();
+        ASSERT_EQ(buttons.size(), 4u) << "each repaint handed the window its two recorded buttons";
+        EXPECT_EQ(buttons[0], buttons[2]);
+        EXPECT_EQ(buttons[1], buttons[3]);
+        EXPECT_GT(buttons[1].get_y(), buttons[0].get_y()) << "the buttons stand in a column";
+        EXPECT_LE(buttons[0].get_xMax(), 150.0f) << "the buttons lie inside the window's width";
+        EXPECT_NE(GUIFixtures::FindDeclared(Windows(), 5), nullptr);
+        OrvixEngine::Object::DestroyImmediate(GUIFixtures::LayoutSkin());
+        GUIFixtures::LayoutSkin() = nullptr;
     }
 
     TEST_F(IMGUIManagerTest, ClickingTheBackWindowFocusesItAndDrawsItInFrontFromTheNextRepaint)
