@@ -184,7 +184,10 @@ void IMGUIWindow::OnGUI(IMGUIState& state)
     if (ScriptingObjectPtr function = GetDelegate())
     {
         state.m_ShowKeyboardFocus = focused ? 1 : 0;
+        // The window's function is a GUI function like OnGUI: its controls check for a GUI pass.
+        ++state.m_GUIDepth;
         ScriptingObjectPtr exception = CallWindowDelegate(function, m_ID, Target(m_Skin), m_ForceRect, m_Rect.width, m_Rect.height, style);
+        --state.m_GUIDepth;
         if (exception != nullptr && !CallEndGUIFromException(exception))
             LogScriptException(exception, 0, nullptr);
     }

@@ -23,6 +23,7 @@
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
+#include "Scripts/Engine/IMGUI/TextFieldEditor.h"
 #include "Scripts/Engine/Light.h"
 #include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Debug.h"
@@ -190,12 +191,14 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUISettings)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIControlStateCache)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUI)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TextFieldEditor)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutConstraint)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutItem)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutStack)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIScrollStack)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIWrappedTextItem)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutState)
+    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutWindowLayoutAdapter)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayoutUtility)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUILayout)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SliderState)

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/ScrollViewState.h"
+#include "Scripts/Engine/IMGUI/TextFieldEditor.h"
 #include "Scripts/Engine/ValueTypes.h"
 
 namespace OrvixEngine
@@ -46,6 +47,20 @@ namespace OrvixEngine
         TARMIC_METHOD(RepeatButton)
         TARMIC_METHOD(BeginGroup)
         TARMIC_METHOD(EndClip)
+        // Text fields and windows.
+        TARMIC_METHOD_OVERLOAD(DoTextField, Tarmic::kMethodPublic, void (*)(Rect, int32_t, GUIContent*, bool, int32_t, GUIStyle*))
+        TARMIC_METHOD_OVERLOAD(DoTextField, Tarmic::kMethodPublic,
+            void (*)(Rect, int32_t, GUIContent*, bool, int32_t, GUIStyle*, TarmicString*))
+        TARMIC_METHOD_OVERLOAD(DoTextField, Tarmic::kMethodPublic,
+            void (*)(Rect, int32_t, GUIContent*, bool, int32_t, GUIStyle*, TarmicString*, char16_t))
+        TARMIC_METHOD(MaskedTextToShow)
+        TARMIC_METHOD(HandleTouchTextField)
+        TARMIC_METHOD(HandleKeyboardTextField)
+        TARMIC_METHOD(Window)
+        TARMIC_METHOD(ModalWindow)
+        TARMIC_METHOD(DoWindow)
+        TARMIC_METHOD(DoModalWindow)
+        TARMIC_METHOD(CallWindowDelegate)
 
         // The statics in their order, the control hints hashed once; a second run keeps them.
         static void StaticConstruct();
@@ -116,5 +131,41 @@ namespace OrvixEngine
         static void InternalRepaintEditorWindow();
         // The clock of the repeats: the class library's local time, which tests replace.
         static System::DateTime RepeatClockNow();
+
+        // Text fields. The content's text is cut to the maximum length (below 0: none) on entry and
+        // after each edit. A secure text marks a password field: the keyboard shows it, the field
+        // draws the mask character instead of the text.
+        static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength, GUIStyle* style)
+        {
+            DoTextField(position, id, content, multiline, maxLength, style, nullptr, 0);
+        }
+        static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength, GUIStyle* style,
+            TarmicString* secureText)
+        {
+            DoTextField(position, id, content, multiline, maxLength, style, secureText, 0);
+        }
+        static void DoTextField(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength, GUIStyle* style,
+            TarmicString* secureText, char16_t maskChar);
+        // The mask repeated once per character while drawing or hit-testing, else the text itself.
+        static TarmicString* MaskedTextToShow(TarmicString* text, char16_t maskChar);
+        // On mobile platforms: the on-screen keyboard opened by a tap, its text copied back at repaint.
+        static void HandleTouchTextField(TextFieldEditor* editor, Rect position, int32_t id, GUIContent* content, bool multiline,
+            int32_t maxLength, GUIStyle* style, TarmicString* secureText, char16_t maskChar);
+        // Elsewhere: pointer selection, key bindings and typed characters.
+        static void HandleKeyboardTextField(TextFieldEditor* editor, Rect position, int32_t id, GUIContent* content, bool multiline,
+            int32_t maxLength, GUIStyle* style, TarmicString* secureText, char16_t maskChar);
+
+        // Windows: registered with the engine for this pass, which answers their current rect and
+        // later runs their functions through CallWindowDelegate.
+        static Rect Window(int32_t id, Rect clientRect, GUIWindowFunction* function, GUIContent* title, GUIStyle* style);
+        static Rect ModalWindow(int32_t id, Rect clientRect, GUIWindowFunction* function, TarmicString* title, GUIStyle* style);
+        static Rect DoWindow(int32_t id, Rect clientRect, GUIWindowFunction* function, GUIContent* title, GUIStyle* style, GUISkin* skin,
+            bool forceRectOnLayout);
+        static Rect DoModalWindow(int32_t id, Rect clientRect, GUIWindowFunction* function, GUIContent* content, GUIStyle* style,
+            GUISkin* skin);
+        // Called by the engine by name: the window's function inside the window's own layout state
+        // and skin; the surrounding skin comes back afterwards unless the function raised.
+        static void CallWindowDelegate(GUIWindowFunction* function, int32_t id, GUISkin* skin, int32_t forceRect, float width,
+            float height, GUIStyle* style);
     };
 }

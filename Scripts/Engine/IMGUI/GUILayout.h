@@ -10,6 +10,7 @@
 #include "Platform/Tarmic/ClassLibrary/SystemType.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/IMGUI/GUILayoutItems.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
 
 namespace OrvixEngine
 {
@@ -127,6 +128,12 @@ namespace OrvixEngine
         TARMIC_METHOD(MinWidthOption)
         TARMIC_METHOD(ExpandWidthOption)
         TARMIC_METHOD(ExpandHeightOption)
+        // Text fields and windows laid out.
+        TARMIC_METHOD_OVERLOAD(TextField, Tarmic::kMethodPublic, TarmicString* (*)(TarmicString*, int32_t, GUILayoutConstraints*))
+        TARMIC_METHOD_OVERLOAD(TextField, Tarmic::kMethodPublic, TarmicString* (*)(TarmicString*, GUIStyle*, GUILayoutConstraints*))
+        TARMIC_METHOD_OVERLOAD(TextField, Tarmic::kMethodPublic,
+            TarmicString* (*)(TarmicString*, int32_t, GUIStyle*, GUILayoutConstraints*))
+        TARMIC_METHOD(Window)
 
         static void Label(TarmicString* text, GUILayoutConstraints* constraints);
         static void Label(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints);
@@ -167,5 +174,31 @@ namespace OrvixEngine
             GUIStyle* verticalScrollbar, GUIStyle* background, GUILayoutConstraints* constraints);
         // Closes the area with wheel scrolling on.
         static void EndScrollArea();
+
+        // A single-line field sized for its text, and while it has the keyboard for the input
+        // method's composition too; answers the edited text.
+        static TarmicString* TextField(TarmicString* text, int32_t maxLength, GUILayoutConstraints* constraints);
+        static TarmicString* TextField(TarmicString* text, GUIStyle* style, GUILayoutConstraints* constraints);
+        static TarmicString* TextField(TarmicString* text, int32_t maxLength, GUIStyle* style, GUILayoutConstraints* constraints);
+        // A window in the skin's window style whose contents are laid out.
+        static Rect Window(int32_t id, Rect screenRect, GUIWindowFunction* function, TarmicString* text, GUILayoutConstraints* constraints);
+    };
+
+    // What a laid-out window runs as its function: it sets up the window's top-level stack on Layout,
+    // rewinds it on the other events, then runs the user's function.
+    struct GUILayoutWindowLayoutAdapter : TarmicObject
+    {
+        TARMIC_CLASS(GUILayoutWindowLayoutAdapter, TarmicObject, "OrvixEngine", "GUILayout/WindowLayoutAdapter", Tarmic::kTypeSealed)
+        TARMIC_FIELD(GUIWindowFunction*, func, Tarmic::kFieldPublic)
+        TARMIC_FIELD(Rect, screenRect, Tarmic::kFieldPublic)
+        TARMIC_FIELD(GUILayoutConstraints*, constraints, Tarmic::kFieldPublic)
+        TARMIC_FIELD(GUIStyle*, style, Tarmic::kFieldPublic)
+        TARMIC_CONSTRUCTOR(Construct)
+        TARMIC_METHOD(DoWindow)
+
+        static GUILayoutWindowLayoutAdapter* New(GUIWindowFunction* function, Rect screenRect, GUILayoutConstraints* constraints,
+            GUIStyle* style);
+        void Construct(GUIWindowFunction* function, Rect inScreenRect, GUILayoutConstraints* inConstraints, GUIStyle* inStyle);
+        void DoWindow(int32_t windowID);
     };
 }

@@ -24,11 +24,16 @@
 #include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicManager.h"
+#include "Scripts/Engine/IMGUI/GUI.h"
+#include "Scripts/Engine/IMGUI/GUILayout.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
+#include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/Object.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -162,6 +167,8 @@ namespace GUIFixtures
         return modal != nullptr && modal->m_ID == id ? modal : nullptr;
     }
 
+    OrvixEngine::GUIWindowFunction* WindowFunction();
+
     struct WindowPanel : OrvixEngine::TarmicBehaviour
     {
         TARMIC_CLASS(WindowPanel, OrvixEngine::TarmicBehaviour, "GUITests", "WindowPanel")
@@ -175,8 +182,8 @@ namespace GUIFixtures
             state.m_Depth = 1;
             for (const WindowDeclaration& declaration : Declarations())
             {
-                const Rectf rect = IMGUIWindowList::DoWindow(state, declaration.id, declaration.rect, ToScriptingObject(this), GUIContent(),
-                    nullptr, nullptr, false, declaration.modal);
+                const Rectf rect = IMGUIWindowList::DoWindow(state, declaration.id, declaration.rect, ToScriptingObject(WindowFunction()),
+                    GUIContent(), ToScriptingObject(OrvixEngine::GUIStyle::get_none()), nullptr, false, declaration.modal);
                 if (type != kGUIEventLayout)
                     continue;
                 const IMGUIWindow* window = FindDeclared(IMGUIWindowList::Get(state), declaration.id);
@@ -191,31 +198,65 @@ namespace GUIFixtures
         }
     };
 
-    // Stands in for GUI.CallWindowDelegate: every window's function.
-    struct WindowFunctions : TarmicObject
+    // Every window's function: the engine runs it through GUI.CallWindowDelegate.
+    void RunWindowFunction(int32_t id)
     {
-        TARMIC_CLASS(WindowFunctions, TarmicObject, "GUITests", "WindowFunctions")
-        TARMIC_METHOD(Run)
+        IMGUIState& state = GetIMGUIState();
+        const int32_t type = state.GetCurrentEvent().type;
+        Trace().push_back("w" + std::to_string(id) + ":" + std::to_string(type));
+        state.GetControlID(7, 1);
+        if (type == kGUIEventRepaint)
+            HoverSeen()[id] = state.m_Shared->m_HoverAllowed;
+        if (id == NestingWindow() && type == kGUIEventLayout)
+            NestedRect() = IMGUIWindowList::DoWindow(state, 99, Rectf(1.0f, 2.0f, 3.0f, 4.0f), ToScriptingObject(WindowFunction()), GUIContent(),
+                ToScriptingObject(OrvixEngine::GUIStyle::get_none()), nullptr, false, false);
+    }
 
-        static void Run(TarmicObject* function, int32_t id, TarmicObject*, int32_t, float, float, TarmicObject*)
+    OrvixEngine::GUIWindowFunction* WindowFunction()
+    {
+        return OrvixEngine::GUIWindowFunction::FromLambda([](int32_t id) { RunWindowFunction(id); });
+    }
+
+    // A window laid out by the script layout API: two buttons in a column, in a skin of the test's.
+    OrvixEngine::GUISkin*& LayoutSkin()
+    {
+        static OrvixEngine::GUISkin* s_Skin = nullptr;
+        return s_Skin;
+    }
+    // The buttons' rects in the window, as each repaint of the window's function saw them.
+    std::vector<OrvixEngine::Rect>& LaidOutButtons()
+    {
+        static std::vector<OrvixEngine::Rect> s_Rects;
+        return s_Rects;
+    }
+
+    void TwoButtons()
+    {
+        OrvixEngine::GUILayout::Button(Tarmic::StringNew(u"one"), nullptr);
+        OrvixEngine::GUILayout::Button(Tarmic::StringNew(u"two"), nullptr);
+        if (GetIMGUIState().GetCurrentEvent().type != kGUIEventRepaint)
+            return;
+        OrvixEngine::GUILayoutStack::ItemList* children = OrvixEngine::GUILayoutUtility::current->topLevel->children;
+        for (int32_t i = 0; i < children->get_Count(); ++i)
+            LaidOutButtons().push_back(children->get_Item(i)->rect);
+    }
+
+    struct LayoutWindowPanel : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(LayoutWindowPanel, OrvixEngine::TarmicBehaviour, "GUITests", "LayoutWindowPanel")
+        TARMIC_METHOD(OnGUI)
+
+        void OnGUI()
         {
-            IMGUIState& state = GetIMGUIState();
-            const int32_t type = state.GetCurrentEvent().type;
-            Trace().push_back("w" + std::to_string(id) + ":" + std::to_string(type));
-            state.GetControlID(7, 1);
-            if (type == kGUIEventRepaint)
-                HoverSeen()[id] = state.m_Shared->m_HoverAllowed;
-            if (id == NestingWindow() && type == kGUIEventLayout)
-                NestedRect() = IMGUIWindowList::DoWindow(state, 99, Rectf(1.0f, 2.0f, 3.0f, 4.0f), ToScriptingObject(function), GUIContent(),
-                    nullptr, nullptr, false, false);
+            OrvixEngine::GUI::set_skin(LayoutSkin());
+            OrvixEngine::GUILayout::Window(5, OrvixEngine::Rect::Make(20, 30, 150, 100),
+                OrvixEngine::GUIWindowFunction::FromLambda([](int32_t) { TwoButtons(); }), Tarmic::StringNew(u"two buttons"), nullptr);
         }
     };
 }
 
-TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::Panel)
-TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::Faulty)
 TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::WindowPanel)
-TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::WindowFunctions)
+TARMIC_REGISTER_CLASS("GUITests.dll", GUIFixtures::LayoutWindowPanel)
 
 namespace
 {
@@ -267,6 +308,9 @@ namespace
         {
             (void)s_ClassesRegistered;
             ASSERT_TRUE(ScriptingRuntimeStart("Data/Managed"));
+            // The window functions run through the script side's GUI.CallWindowDelegate, which
+            // reads the event and the layout through the engine's internal calls.
+            RegisterScriptAPIInternalCalls();
             EnsureGameObjectTestEnvironment();
             s_Manager = new TarmicManager(kMemBaseObject);
             s_Manager->GetAssemblyNames() = { "OrvixEngine.dll", "GUITests.dll" };
@@ -303,7 +347,6 @@ namespace
             for (GameObject* object : m_Objects)
                 DestroyGameObjectForTests(object);
             GetScriptBehaviourModules().runGUI = s_ModuleRunGUI;
-            SetWindowDelegateMethod(nullptr);
             DestroyIMGUIModule();
             GetGUIEventManager().Clear();
         }
@@ -315,7 +358,6 @@ namespace
             TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(AddComponent(object, TarmicBehaviour::kClassID, nullptr, nullptr));
             behaviour->UseGUILayout() = 1;
             behaviour->SetScriptClass(GUIFixtures::WindowPanel::Class(), nullptr);
-            SetWindowDelegateMethod(ScriptingInvocation(GUIFixtures::WindowFunctions::Class(), "Run").m_Method.method);
         }
 
         static InputEvent MouseDown(float x, float y)
@@ -563,6 +605,39 @@ namespace
         EXPECT_EQ(state.m_GUIDepth, 0);
         EXPECT_EQ(state.m_CurrentOwner, nullptr);
         EXPECT_EQ(TraceWithout(kGUIEventLayout), std::vector<std::string>{ "2:7" }) << "the other behaviour still repaints";
+    }
+
+    TEST_F(IMGUIManagerTest, ALaidOutWindowRunsItsButtonsInItsOwnLayoutThroughTheScriptWindowCall)
+    {
+        {
+            LogCapture quiet;
+            GUIFixtures::LayoutSkin() = static_cast<OrvixEngine::GUISkin*>(Tarmic::ObjectNew(OrvixEngine::GUISkin::Class()));
+            GUIFixtures::LayoutSkin()->Construct();
+            GUIFixtures::LayoutSkin()->OnEnable();
+            // The test tree has no font to measure a button by: the buttons get a height of their own.
+            GUIFixtures::LayoutSkin()->get_button()->set_fixedHeight(20.0f);
+        }
+        GUIFixtures::LaidOutButtons().clear();
+        GameObject& object = MakeGameObject("Laid-out window");
+        m_Objects.push_back(&object);
+        TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(AddComponent(object, TarmicBehaviour::kClassID, nullptr, nullptr));
+        behaviour->UseGUILayout() = 1;
+        behaviour->SetScriptClass(GUIFixtures::LayoutWindowPanel::Class(), nullptr);
+        {
+            LogCapture log;
+            GetIMGUIManager().Repaint();
+            GetIMGUIManager().Repaint();
+            EXPECT_EQ(log.Count("Exception"), 0) << (log.Messages().empty() ? std::string() : log.Messages().front());
+        }
+        const std::vector<OrvixEngine::Rect>& buttons = GUIFixtures::LaidOutButtons();
+        ASSERT_EQ(buttons.size(), 4u) << "each repaint handed the window its two recorded buttons";
+        EXPECT_EQ(buttons[0], buttons[2]);
+        EXPECT_EQ(buttons[1], buttons[3]);
+        EXPECT_GT(buttons[1].get_y(), buttons[0].get_y()) << "the buttons stand in a column";
+        EXPECT_LE(buttons[0].get_xMax(), 150.0f) << "the buttons lie inside the window's width";
+        EXPECT_NE(GUIFixtures::FindDeclared(Windows(), 5), nullptr);
+        OrvixEngine::Object::DestroyImmediate(GUIFixtures::LayoutSkin());
+        GUIFixtures::LayoutSkin() = nullptr;
     }
 
     TEST_F(IMGUIManagerTest, ClickingTheBackWindowFocusesItAndDrawsItInFrontFromTheNextRepaint)

@@ -50,7 +50,8 @@ namespace
                  common.serializePrivateVariablesAttribute, common.serializationCallbackReceiver })
             EXPECT_NE(klass, nullptr);
         for (ScriptingMethodPtr method : { common.onBeforeSerialize, common.onAfterDeserialize, common.extractStackTrace,
-                 common.extractStringFromExceptionInternal, common.postprocessStacktrace, common.setProjectFolder })
+                 common.extractStringFromExceptionInternal, common.postprocessStacktrace, common.setProjectFolder,
+                 common.guiCallWindowDelegate })
             EXPECT_NE(method, nullptr);
         EXPECT_EQ(common.vector3, OrvixEngine::Vector3::Class());
         EXPECT_EQ(common.engineObject, OrvixEngine::Object::Class());

@@ -10,6 +10,7 @@
 #include "Runtime/ScriptAPI/IMGUIBindings.h"
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
 #include "Scripts/Engine/InternalCallTables.h"
+#include "tests/Scripts/Engine/IMGUI/InternalCallOverride.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -23,18 +24,7 @@ namespace
 
     ::GUIStyle& Record(GUIStyle* style) { return *static_cast<::GUIStyle*>(style->m_Ptr); }
 
-    // Stands in for a resolved internal call while a test runs, and puts the resolved one back.
-    template<class Row>
-    class SlotOverride
-    {
-    public:
-        using Function = decltype(Binding::g_Slot<Row>.load());
-        explicit SlotOverride(Function function) : m_Saved(Binding::g_Slot<Row>.load()) { Binding::g_Slot<Row>.store(function); }
-        ~SlotOverride() { Binding::g_Slot<Row>.store(m_Saved); }
-
-    private:
-        Function m_Saved;
-    };
+    using IMGUITestSupport::SlotOverride;
 
     int s_StatePtrCalls = 0;
     void* CountingStatePtr(GUIStyle* self, int32_t index)

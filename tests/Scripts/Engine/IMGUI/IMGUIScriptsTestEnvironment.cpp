@@ -5,7 +5,9 @@
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Scripts/Engine/IMGUI/GUILayout.h"
+#include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
+#include "Scripts/Engine/IMGUI/TextFieldEditor.h"
 #include "tests/Support/ScriptTestRuntime.h"
 
 namespace
@@ -27,6 +29,10 @@ namespace
             OrvixEngine::GUILayoutUtility::storedLayouts = nullptr;
             OrvixEngine::GUILayoutUtility::storedWindows = nullptr;
             OrvixEngine::GUILayoutUtility::current = nullptr;
+            // The text fields' editors kept per control ID hold their styles, and the key bindings
+            // their events.
+            OrvixEngine::GUIControlStateCache::s_StateCache = nullptr;
+            OrvixEngine::TextFieldEditor::keyBindings = nullptr;
             Tarmic::Collect();
             Tarmic::RunPendingFinalizers();
         }
