@@ -47,6 +47,7 @@ namespace
 {
     const char* const kControlsFixtureName = "imgui-controls-run";
     const char* const kControlsReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/IMGUIControlsReference.png";
+    const char* const kScrollTextReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/IMGUIScrollTextReference.png";
     constexpr int kScreenWidth = 640;
     constexpr int kScreenHeight = 360;
     // The camera's clear colour, 0.2, 0.3 and 0.4, as the frame holds it.
@@ -146,7 +147,7 @@ namespace
     const ControlsRun& GetScrollRun()
     {
         static std::unique_ptr<ControlsRun> s_Run;
-        return GetFixtureRun(s_Run, "imgui-scroll-run", Fixtures::IMGUIScrollControls::Class(), "IMGUIScrollReference.png");
+        return GetFixtureRun(s_Run, "imgui-scroll-run", Fixtures::IMGUIScrollControls::Class(), "IMGUIScrollTextReference.png");
     }
 
     // Pixels of the frame (top-left origin) inside [x0, x1) x [y0, y1) that are not the background.
@@ -241,7 +242,7 @@ namespace
         EXPECT_EQ(DrawnIn(frame, areaLeft - 10, areaTop - 10, areaRight, areaTop), 0) << "drawn above the layout area";
     }
 
-    TEST(IMGUIPlayer, AScrollViewCutsItsContentAtItsVisibleRectWithBothBarsInsideItAndASliderDraws)
+    TEST(IMGUIPlayer, AScrollViewCutsItsContentAtItsVisibleRectAndASliderATextFieldAndAWindowDrawInTheirRects)
     {
         const ControlsRun& run = GetScrollRun();
         ASSERT_TRUE(run.ready) << GoldenImage::Describe(run.run);
@@ -256,12 +257,24 @@ namespace
         EXPECT_GT(DrawnIn(frame, left, top, right, bottom), 5000) << "the scroll view shows little";
         // The content runs 400 points across and down: past the view's right and bottom edges
         // nothing of it is drawn, up to the slider below.
-        EXPECT_EQ(DrawnIn(frame, right, top - 10, kScreenWidth, bottom + 20), 0) << "drawn right of the scroll view";
+        EXPECT_EQ(DrawnIn(frame, right, top - 10, int(L::kFieldX) - 10, bottom + 20), 0) << "drawn right of the scroll view";
         EXPECT_EQ(DrawnIn(frame, left - 10, bottom, right, int(L::kSliderY) - 4), 0) << "drawn below the scroll view";
         // Both bars: along the bottom and down the right edge of the view something is drawn.
         EXPECT_GT(DrawnIn(frame, left, bottom - 12, right - 20, bottom - 2), 500) << "no horizontal bar";
         EXPECT_GT(DrawnIn(frame, right - 12, top, right - 2, bottom - 20), 500) << "no vertical bar";
         EXPECT_GT(DrawnIn(frame, int(L::kSliderX), int(L::kSliderY), int(L::kSliderX + L::kSliderWidth), int(L::kSliderY) + 12), 200)
             << "the slider is not drawn";
+
+        // The field and the window beside the view: each drawn in its rect, nothing right of them or
+        // below the window.
+        const int fieldLeft = int(L::kFieldX), fieldRight = int(L::kFieldX + L::kFieldWidth);
+        EXPECT_GT(DrawnIn(frame, fieldLeft, int(L::kFieldY), fieldRight, int(L::kFieldY + L::kFieldHeight)), 1500) << "the text field";
+        const int windowLeft = int(L::kWindowX), windowTop = int(L::kWindowY);
+        const int windowRight = int(L::kWindowX + L::kWindowWidth), windowBottom = int(L::kWindowY + L::kWindowHeight);
+        EXPECT_GT(DrawnIn(frame, windowLeft, windowTop, windowRight, windowBottom), 8000) << "the window";
+        EXPECT_EQ(DrawnIn(frame, std::max(fieldRight, windowRight), 0, kScreenWidth, windowBottom + 20), 0) << "drawn right of the field and the window";
+        EXPECT_EQ(DrawnIn(frame, windowLeft - 10, windowBottom, windowRight + 10, kScreenHeight), 0) << "drawn below the window";
+        EXPECT_EQ(DrawnIn(frame, windowLeft, int(L::kFieldY + L::kFieldHeight) + 2, windowRight, windowTop), 0) << "drawn between the field and the window";
+        EXPECT_TRUE(GoldenImage::MatchesReference(frame, kScrollTextReferencePath));
     }
 }

@@ -251,10 +251,11 @@ namespace
         SlotLook look;
         look.backgrounds[0] = "window.png";
         look.backgrounds[4] = "window on.png";
-        look.border = Offset(8, 8, 14, 8);
-        look.padding = Offset(8, 8, 16, 8);
+        // The title sits in the band the border keeps at the top, its glyphs' full height inside it.
+        look.border = Offset(8, 8, 18, 8);
+        look.padding = Offset(8, 8, 22, 8);
         look.alignment = kUpperCenter;
-        look.contentOffset = Vector2f(0.0f, -14.0f);
+        look.contentOffset = Vector2f(0.0f, -20.0f);
         return look;
     }
 

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
+#include "Scripts/Engine/IMGUI/TextFieldEditor.h"
 
 namespace Fixtures
 {
@@ -47,6 +48,34 @@ namespace Fixtures
         const Rect slider = Rect::Make(L::kSliderX, L::kSliderY, L::kSliderWidth, 12.0f);
         const int32_t sliderID = GUIUtility::GetControlID(GUI::sliderHash, FocusType::Passive, slider);
         GUI::Slider(slider, L::kSliderValue, 0.0f, 0.0f, 1.0f, skin->get_horizontalSlider(), skin->get_horizontalSliderThumb(), true, sliderID);
+
+        // The player takes a touch field's path, which draws no selection: the field is given the
+        // keyboard and its editor the selection, and drawn through the keyboard path.
+        skin->get_settings()->m_CursorFlashPeriod = 0.0f;
+        const Rect field = Rect::Make(L::kFieldX, L::kFieldY, L::kFieldWidth, L::kFieldHeight);
+        const int32_t fieldID = GUIUtility::GetControlID(0, FocusType::Keyboard);
+        GUIUtility::set_keyboardControl(fieldID);
+        auto* type = static_cast<System::Type*>(Tarmic::ClassGetSystemType(TextFieldEditor::Class()));
+        auto* editor = static_cast<TextFieldEditor*>(GUIUtility::GetStateObject(type, fieldID));
+        GUIContent* content = GUIContent::TempText(Tarmic::StringNew(u"hello world"));
+        editor->content->set_text(content->get_text());
+        editor->style = skin->get_textField();
+        editor->set_rect(field);
+        editor->controlID = fieldID;
+        editor->SyncFocus();
+        editor->set_anchor(6);
+        editor->set_cursor(11);
+        GUI::HandleKeyboardTextField(editor, field, fieldID, content, false, -1, skin->get_textField(), nullptr, 0);
+        editor->RefreshScroll();
+
+        GUILayout::Window(1, Rect::Make(L::kWindowX, L::kWindowY, L::kWindowWidth, L::kWindowHeight),
+            GUIWindowFunction::FromMethod(this, Tarmic::ClassGetMethodFromName(Class(), "DrawWindow", 1)), Tarmic::StringNew(u"A window"), nullptr);
+    }
+
+    void IMGUIScrollControls::DrawWindow(int32_t)
+    {
+        GUILayout::Button(Tarmic::StringNew(u"First"), nullptr);
+        GUILayout::Button(Tarmic::StringNew(u"Second"), nullptr);
     }
 
     TARMIC_REGISTER_CLASS(kIMGUIImageName, IMGUIControls)

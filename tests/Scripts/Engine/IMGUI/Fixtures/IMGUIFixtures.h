@@ -46,15 +46,27 @@ namespace Fixtures
         static constexpr float kSliderY = 200.0f;
         static constexpr float kSliderWidth = 200.0f;
         static constexpr float kSliderValue = 0.25f;
+        static constexpr float kFieldX = 260.0f;
+        static constexpr float kFieldY = 20.0f;
+        static constexpr float kFieldWidth = 200.0f;
+        static constexpr float kFieldHeight = 24.0f;
+        static constexpr float kWindowX = 260.0f;
+        static constexpr float kWindowY = 70.0f;
+        static constexpr float kWindowWidth = 200.0f;
+        static constexpr float kWindowHeight = 110.0f;
     };
 
     // A scroll view of 400 x 400 points of boxes in 200 x 150, scrolled by (50, 20) so both bars show,
-    // and a horizontal slider at 0.25 of its range, all with the default skin's styles.
+    // a horizontal slider at 0.25 of its range, a focused text field "hello world" with "world"
+    // selected and the cursor always drawn, and a laid-out window of two buttons, all with the
+    // default skin's styles.
     struct IMGUIScrollControls : OrvixEngine::TarmicBehaviour
     {
         TARMIC_CLASS(IMGUIScrollControls, OrvixEngine::TarmicBehaviour, "Fixtures", "IMGUIScrollControls")
         TARMIC_METHOD(OnGUI)
+        TARMIC_METHOD(DrawWindow)
 
         void OnGUI();
+        void DrawWindow(int32_t id);
     };
 }
