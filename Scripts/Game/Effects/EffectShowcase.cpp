@@ -281,9 +281,8 @@ namespace Game
                 owner->StopCoroutine(ShowcaseText(ST::kAutoSpawnRoutine));
         }
 
-        // The row the three auto-spawning variants share, the ground button acting on the renderer.
-        // The interval is shown as typed: edits reach it through FilterIntervalText once the layout
-        // offers a text field.
+        // The row the three auto-spawning variants share, the ground button acting on the renderer,
+        // the interval typed into its field.
         template<class C>
         void GuiRow(C* owner, const RowWidths& widths, OrvixEngine::Renderer* ground)
         {
@@ -301,7 +300,9 @@ namespace Game
                 TargetOrbiter::orbitEnabled = !TargetOrbiter::orbitEnabled;
             if (RowButton(owner->autoSpawn ? ST::kAutoSpawnOn : ST::kAutoSpawnOff, 140.0f))
                 ToggleAutoSpawn(owner);
-            RowLabel(owner->intervalText != nullptr ? owner->intervalText : Tarmic::StringEmpty(), 42.0f);
+            // What is typed keeps only digits and points.
+            owner->intervalText =
+                FilterIntervalText(GUILayout::TextField(owner->intervalText != nullptr ? owner->intervalText : Tarmic::StringEmpty(), -1, FixedWidth(42.0f)));
             const bool shown = ground != nullptr && ground->get_enabled();
             if (RowButton(shown ? ST::kGroundOn : ST::kGroundOff, 90.0f))
             {
