@@ -29,6 +29,7 @@
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Classes/Orvix/LoopbackHTTPServer.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/Menus/MenuTestParts.h"
 #include "tests/Scripts/Game/SkaterFixture.h"
 
 namespace GamePlayer
@@ -44,13 +45,7 @@ namespace GamePlayer
         std::string Text(TarmicString* text) { return text != nullptr ? Tarmic::StringToUTF8(text) : std::string(); }
         std::string Localized(const char* key) { return Text(Game::Localized(key)); }
 
-        OrvixEngine::UI::Text* Label(const char* name, ScriptObject* parent)
-        {
-            ScriptObject* object = NewObject(name, parent);
-            object->AddComponent<OrvixEngine::RectTransform>();
-            object->AddComponent<OrvixEngine::CanvasRenderer>();
-            return object->AddComponent<OrvixEngine::UI::Text>();
-        }
+        OrvixEngine::UI::Text* Label(const char* name, ScriptObject* parent) { return AddGraphic<OrvixEngine::UI::Text>(NewObject(name, parent)); }
 
         std::string Reply(const std::string& body)
         {

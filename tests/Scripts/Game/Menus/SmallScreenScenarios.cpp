@@ -24,6 +24,7 @@
 #include "Scripts/Game/Rink/LevelBuilder.h"
 #include "Scripts/UI/Core/Text.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/Menus/MenuTestParts.h"
 #include "tests/Scripts/Game/SkaterFixture.h"
 #include "tests/Support/LogCapture.h"
 
@@ -104,13 +105,7 @@ namespace GamePlayer
             player.Frame(kFrame);
         }
 
-        OrvixEngine::UI::Text* Label(const char* name, ScriptObject* parent)
-        {
-            ScriptObject* object = NewObject(name, parent);
-            object->AddComponent<OrvixEngine::RectTransform>();
-            object->AddComponent<OrvixEngine::CanvasRenderer>();
-            return object->AddComponent<OrvixEngine::UI::Text>();
-        }
+        OrvixEngine::UI::Text* Label(const char* name, ScriptObject* parent) { return AddGraphic<OrvixEngine::UI::Text>(NewObject(name, parent)); }
 
         std::string Labels(Game::TuningPanel* panel)
         {

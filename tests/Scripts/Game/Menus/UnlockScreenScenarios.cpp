@@ -33,6 +33,7 @@
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/Menus/MenuTestParts.h"
 #include "tests/Scripts/Game/SkaterFixture.h"
 #include "tests/Support/LogCapture.h"
 
@@ -52,27 +53,8 @@ namespace GamePlayer
         std::string Text(TarmicString* text) { return text != nullptr ? Tarmic::StringToUTF8(text) : std::string(); }
         bool Near(float a, float b, float tolerance = 0.01f) { return std::fabs(a - b) <= tolerance; }
 
-        std::string Describe(Vector3 v)
-        {
-            char text[96];
-            std::snprintf(text, sizeof(text), "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-            return text;
-        }
-
-        void Run(Player& player, double seconds)
-        {
-            const int frames = static_cast<int>(std::lround(seconds / kFrame));
-            for (int i = 0; i < frames; ++i)
-                player.Frame(kFrame);
-        }
-
-        template<class T>
-        T* AddGraphic(ScriptObject* object)
-        {
-            object->AddComponent<OrvixEngine::RectTransform>();
-            object->AddComponent<OrvixEngine::CanvasRenderer>();
-            return object->AddComponent<T>();
-        }
+        std::string Describe(Vector3 v) { return DescribeVector(v); }
+        void Run(Player& player, double seconds) { RunSeconds(player, seconds, kFrame); }
 
         struct Entry
         {
@@ -93,24 +75,6 @@ namespace GamePlayer
                 record->SetUnlocked(e.unlocked ? 1 : 0);
                 catalog->Records()->Add(record);
             }
-        }
-
-        ScriptObject* MakeCardPrefab()
-        {
-            ScriptObject* card = NewObject("ShownCard", nullptr);
-            card->SetActive(false);
-            card->AddComponent<OrvixEngine::RectTransform>();
-            Game::CarouselItem* item = card->AddComponent<Game::CarouselItem>();
-            item->portrait = AddGraphic<OrvixEngine::UI::Image>(NewObject("Portrait", card));
-            item->kindTint = AddGraphic<OrvixEngine::UI::Image>(NewObject("Tint", card));
-            item->variantBadge = AddGraphic<OrvixEngine::UI::Image>(NewObject("Badge", card));
-            item->variantSprites = Game::SpriteArray::New(3);
-            item->nameText = AddGraphic<OrvixEngine::UI::Text>(NewObject("Name", card));
-            item->kindText = AddGraphic<OrvixEngine::UI::Text>(NewObject("Kind", card));
-            item->variantText = AddGraphic<OrvixEngine::UI::Text>(NewObject("Variant", card));
-            item->lockIcon = NewObject("Lock", card);
-            item->cardControl = AddGraphic<OrvixEngine::UI::Image>(NewObject("Control", card));
-            return card;
         }
 
         struct Screen
@@ -405,7 +369,7 @@ namespace GamePlayer
             const int32_t price = builder->GetFirstTimeBonus();
             Check(price > 1, "the layout sets a price: " + std::to_string(price));
 
-            Screen screen = MakeScreen(MakeCardPrefab());
+            Screen screen = MakeScreen(MakeCardPrefab("ShownCard"));
             OddsCases(screen);
             RefusalCases(player, screen, price);
             RevealCases(player, screen, price);
