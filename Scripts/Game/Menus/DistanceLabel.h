@@ -1,5 +1,5 @@
-// A friend's marker on the rink: a piece whose two text meshes show the friend's name and the
-// distance they reached. The menus' own label fills in its look.
+// A friend's marker on the rink: a piece whose two text meshes, the label and its shadow, show
+// the friend's name over the distance they reached.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,12 @@ namespace Game
     struct DistanceLabel : LevelPiece
     {
         TARMIC_CLASS(DistanceLabel, LevelPiece, "Game", "DistanceLabel")
-        TARMIC_FIELD(OrvixEngine::TextMesh*, nameText, Tarmic::kFieldPublic)
-        TARMIC_FIELD(OrvixEngine::TextMesh*, distanceText, Tarmic::kFieldPublic)
+        TARMIC_FIELD(OrvixEngine::TextMesh*, labelText, Tarmic::kFieldPublic)
+        TARMIC_FIELD(OrvixEngine::TextMesh*, shadowText, Tarmic::kFieldPublic)
         TARMIC_METHOD(SetLabel)
 
-        // The name, and the distance in its decimal text; a text mesh that is not set shows nothing.
-        void SetLabel(TarmicString* name, int32_t distance);
+        // Both meshes: the caption, the separator, the decimal distance. A marker without its meshes
+        // (a bare piece of the level builder's) shows nothing and still takes its place.
+        void SetLabel(TarmicString* caption, int32_t distance);
     };
 }

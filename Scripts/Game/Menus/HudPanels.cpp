@@ -6,6 +6,7 @@
 #include "Platform/Tarmic/ClassLibrary/NumberFormat.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Scripts/Game/Menus/NullChecked.h"
+#include "Scripts/Game/Menus/PictureSprite.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/GameObject.h"
@@ -124,17 +125,8 @@ namespace Game
             return;
         nameText->set_text(name);
         OnScoreChanged(score);
-        OrvixEngine::Sprite* sprite = nullptr;
-        if (OrvixEngine::Object::OpImplicit(texture) && Tarmic::ObjectIsInstanceOf(texture, OrvixEngine::Texture2D::Class()))
-        {
-            OrvixEngine::Texture2D* whole = static_cast<OrvixEngine::Texture2D*>(texture);
-            sprite = OrvixEngine::Sprite::Create(whole,
-                OrvixEngine::Rect::Make(0.0f, 0.0f, static_cast<float>(whole->get_width()), static_cast<float>(whole->get_height())),
-                OrvixEngine::Vector2::Make(0.5f, 0.5f));
-        }
-        else
-            sprite = OrvixEngine::Resources::Load<OrvixEngine::Sprite>(picturePath);
-        NullChecked(picture)->SetOverrideSprite(sprite);
+        OrvixEngine::Sprite* sprite = WholeTextureSprite(texture);
+        NullChecked(picture)->SetOverrideSprite(sprite != nullptr ? sprite : OrvixEngine::Resources::Load<OrvixEngine::Sprite>(picturePath));
     }
 
     void ProfilePanel::OnScoreChanged(int32_t score)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Scripts/Game/BenchScriptObjects.h"
 #include "bench/Scripts/Game/GameBenchWorld.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -28,11 +29,6 @@ namespace
     // The centred card and the strip's offset under it; the pointer sways 10 px about 500.
     constexpr int kCentred = 5;
     constexpr float kSway = 10.0f;
-
-    OrvixEngine::GameObject* ScriptGameObjectOf(::GameObject* native)
-    {
-        return static_cast<OrvixEngine::GameObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native)));
-    }
 
     // Left inactive, a behaviour gets no messages: the carousel's strip is built here, not by its
     // wake-up, and the cards keep their places.

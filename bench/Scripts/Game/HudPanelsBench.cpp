@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "bench/Scripts/Game/BenchScriptObjects.h"
 #include "bench/Scripts/Game/GameBenchWorld.h"
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -31,15 +32,6 @@ namespace
     constexpr float kSpeeds[] = { 0.0f, 2.5f, 3.5f, 9.0f, 10.0f, 12.5f, 17.0f, 20.0f, 26.0f, 31.0f };
     constexpr int kSpeedCount = sizeof(kSpeeds) / sizeof(kSpeeds[0]);
 
-    ScriptObject* ScriptObjectOf(::GameObject* native) { return static_cast<ScriptObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native))); }
-
-    template<class T>
-    T* AddScript(::GameObject* host)
-    {
-        AddComponent(*host, TarmicBehaviour::kClassID, T::Class(), nullptr);
-        return ScriptObjectOf(host)->GetComponent<T>();
-    }
-
     struct GaugeWorld
     {
         Game::ButtonPanel* gauge = nullptr;
@@ -60,11 +52,11 @@ namespace
             gauge->player = player;
             gauge->pips = Tarmic::Array<ScriptObject*>::New(kPips);
             for (int i = 0; i < kPips; ++i)
-                gauge->pips->Data()[i] = ScriptObjectOf(CreateGameObject("Pip", "Transform", nullptr));
-            gauge->firstMarker = ScriptObjectOf(CreateGameObject("FirstMarker", "Transform", nullptr));
+                gauge->pips->Data()[i] = ScriptGameObjectOf(CreateGameObject("Pip", "Transform", nullptr));
+            gauge->firstMarker = ScriptGameObjectOf(CreateGameObject("FirstMarker", "Transform", nullptr));
             gauge->markers = Tarmic::Array<ScriptObject*>::New(kMarkers);
             for (int i = 0; i < kMarkers; ++i)
-                gauge->markers->Data()[i] = ScriptObjectOf(CreateGameObject("Marker", "Transform", nullptr));
+                gauge->markers->Data()[i] = ScriptGameObjectOf(CreateGameObject("Marker", "Transform", nullptr));
         }
     };
 
@@ -142,9 +134,9 @@ namespace
             StartGameBenchWorld();
             ::GameObject* area = CreateGameObject("ShadeArea", "RectTransform", nullptr);
             ::GameObject* bubbleHost = CreateGameObject("Bubble", "RectTransform", "CanvasGroup", nullptr);
-            bubble = static_cast<RectTransform*>(ScriptObjectOf(bubbleHost)->GetTransform());
-            bubble->SetParent(ScriptObjectOf(area)->GetTransform(), false);
-            static_cast<RectTransform*>(ScriptObjectOf(area)->GetTransform())->SetSizeDelta(Vector2::Make(800.0f, 600.0f));
+            bubble = static_cast<RectTransform*>(ScriptGameObjectOf(bubbleHost)->GetTransform());
+            bubble->SetParent(ScriptGameObjectOf(area)->GetTransform(), false);
+            static_cast<RectTransform*>(ScriptGameObjectOf(area)->GetTransform())->SetSizeDelta(Vector2::Make(800.0f, 600.0f));
             bubble->SetAnchorMin(Vector2::get_zero());
             bubble->SetAnchorMax(Vector2::get_one());
             AddScript<Game::HintBubble>(bubbleHost);
@@ -154,7 +146,7 @@ namespace
             for (int i = 0; i < 4; ++i)
             {
                 ::GameObject* host = CreateGameObject("Shade", "RectTransform", nullptr);
-                rects[i] = static_cast<RectTransform*>(ScriptObjectOf(host)->GetTransform());
+                rects[i] = static_cast<RectTransform*>(ScriptGameObjectOf(host)->GetTransform());
                 rects[i]->SetParent(bubble, false);
                 shades[i] = AddScript<Game::HintShadePanel>(host);
                 if (shades[i] == nullptr)

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/Scripts/Game/BenchScriptObjects.h"
 #include "bench/Scripts/Game/GameBenchWorld.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -97,9 +98,9 @@ namespace
             AddComponent(*host, TarmicBehaviour::kClassID, Game::PopupPanel::Class(), nullptr);
             GameObject* image = CreateGameObject("FadeWorld", "RectTransform", nullptr);
             AddComponent(*image, TarmicBehaviour::kClassID, OrvixEngine::UI::Image::Class(), nullptr);
-            object = static_cast<OrvixEngine::GameObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(host)));
+            object = ScriptGameObjectOf(host);
             panel = object->GetComponent<Game::PopupPanel>();
-            OrvixEngine::GameObject* fade = static_cast<OrvixEngine::GameObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(image)));
+            OrvixEngine::GameObject* fade = ScriptGameObjectOf(image);
             if (panel != nullptr)
             {
                 panel->overlay = fade->GetComponent<OrvixEngine::UI::Image>();

@@ -355,10 +355,11 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
     if (label != nullptr)
     {
         label->pieceLength = 0.0f;
-        label->nameText = MakeTextMesh("Name", marker, Vector3f(0.0f, 2.4f, kIceWidth / 2.0f + 0.5f), ColorRGBA32(20, 40, 120, 255), font);
-        label->distanceText = MakeTextMesh("Distance", marker, Vector3f(0.0f, 2.1f, kIceWidth / 2.0f + 0.5f), ColorRGBA32(20, 40, 120, 255), font);
+        // The shadow sits a little behind and below the label.
+        label->labelText = MakeTextMesh("Label", marker, Vector3f(0.0f, 2.4f, kIceWidth / 2.0f + 0.5f), ColorRGBA32(20, 40, 120, 255), font);
+        label->shadowText = MakeTextMesh("Shadow", marker, Vector3f(0.03f, 2.37f, kIceWidth / 2.0f + 0.52f), ColorRGBA32(0, 0, 0, 160), font);
     }
-    b.ok = b.ok && label != nullptr && label->nameText != nullptr && label->distanceText != nullptr;
+    b.ok = b.ok && label != nullptr && label->labelText != nullptr && label->shadowText != nullptr;
     add(std::string(GT::kPieceFactoryPath) + "Marker", marker);
     GameObject* factoryHost = Node("PieceFactory", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
     Game::PieceFactory* factory = factoryHost != nullptr ? AddBehaviour<Game::PieceFactory>(kit, *factoryHost) : nullptr;

@@ -34,6 +34,7 @@
 #include "Scripts/UI/EventSystem/TouchInputModule.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/Menus/MenuTestParts.h"
 #include "tests/Scripts/Game/SkaterFixture.h"
 #include "tests/Support/LogCapture.h"
 
@@ -67,14 +68,6 @@ namespace GamePlayer
             return text;
         }
 
-        template<class T>
-        T* AddGraphic(ScriptObject* object)
-        {
-            object->AddComponent<OrvixEngine::RectTransform>();
-            object->AddComponent<OrvixEngine::CanvasRenderer>();
-            return object->AddComponent<T>();
-        }
-
         // The five characters: two playable, one more unlocked, one locked, one shown only.
         void FillCatalog()
         {
@@ -103,25 +96,6 @@ namespace GamePlayer
                 catalog->Records()->Add(record);
             }
             catalog->Records()->get_Item(3)->SetLockedLabel(S("Win three duels"));
-        }
-
-        // The card as the prefab has it, kept inactive so only its copies take part.
-        ScriptObject* MakeCardPrefab()
-        {
-            ScriptObject* card = NewObject("Card", nullptr);
-            card->SetActive(false);
-            card->AddComponent<OrvixEngine::RectTransform>();
-            CarouselItem* item = card->AddComponent<CarouselItem>();
-            item->portrait = AddGraphic<OrvixEngine::UI::Image>(NewObject("Portrait", card));
-            item->kindTint = AddGraphic<OrvixEngine::UI::Image>(NewObject("Tint", card));
-            item->variantBadge = AddGraphic<OrvixEngine::UI::Image>(NewObject("Badge", card));
-            item->variantSprites = Game::SpriteArray::New(3);
-            item->nameText = AddGraphic<OrvixEngine::UI::Text>(NewObject("Name", card));
-            item->kindText = AddGraphic<OrvixEngine::UI::Text>(NewObject("Kind", card));
-            item->variantText = AddGraphic<OrvixEngine::UI::Text>(NewObject("Variant", card));
-            item->lockIcon = NewObject("Lock", card);
-            item->cardControl = AddGraphic<OrvixEngine::UI::Image>(NewObject("Control", card));
-            return card;
         }
 
         struct Window
@@ -480,7 +454,7 @@ namespace GamePlayer
             game->SetActive(true);
 
             FillCatalog();
-            ScriptObject* prefab = MakeCardPrefab();
+            ScriptObject* prefab = MakeCardPrefab("Card");
             Window window = MakeWindow(prefab, 200.0f);
             Game::SaveData::Instance()->SetSelectedCharacter(0);
             window.host->SetActive(true);
