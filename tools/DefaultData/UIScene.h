@@ -126,3 +126,9 @@ constexpr int32_t kListenerNoArgument = 1;
 // listener calls the target's method with the event (or, in the no-argument mode, without it);
 // false, logged, when a part is missing.
 bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* target, const char* method, int32_t mode = kListenerFromEvent);
+constexpr int32_t kListenerBoolArgument = 6;
+// The UI library's button, without listeners.
+TarmicBehaviour* AddUIButton(GameObject& gameObject, UIScriptAssets& scripts);
+// Appends to the button's click a persistent listener that calls the target's method without an
+// argument, or with the boolean when one is given; false, logged, when a part is missing.
+bool AddUIButtonListener(TarmicBehaviour& button, Object* target, const char* method, const bool* boolArgument = nullptr);
