@@ -267,22 +267,20 @@ bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::Gam
 {
     MenuBuilder b{ tools };
     Object* self = NativeOf(&controller);
-    // Behind every other part of the canvas: a tap anywhere else on the rink starts the run, once.
+    // Over the HUD and under the menus' own buttons and windows: before the run a tap anywhere on
+    // the screen (the controls and the read-outs too) starts it, once; the button then goes.
     OrvixEngine::UI::Button* play = b.Button("PlayButton", &canvas, Filling(), kClear, nullptr, self, "OnPlayClicked");
     if (play != nullptr)
-    {
-        GameObject* playHost = static_cast<GameObject*>(NativeOf(play->gameObject()));
-        TransformOf(playHost)->SetSiblingIndex(0, false);
-        tools.ok = AddUIButtonListener(*static_cast<TarmicBehaviour*>(NativeOf(play)), playHost, "SetActive", &kFalse);
-    }
+        tools.ok = AddUIButtonListener(*static_cast<TarmicBehaviour*>(NativeOf(play)), NativeOf(play->gameObject()), "SetActive", &kFalse);
     b.Button("SettingsButton", &canvas, At(96.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "=", self, "OpenMainMenu");
     Game::CoinRewardPopup* reward = nullptr;
     Game::FirstRunPopup* gift = MakeGift(b, canvas, reward);
     GameObject* side = MakeNote(b, canvas, "SidePanel", "MORE GAMES SOON");
     GameObject* link = MakeNote(b, canvas, "LinkPanel", "FOLLOW THE RINK");
+    // The pause button under the windows' shades, so that it cannot be pressed through them.
+    const bool paused = tools.ok && MakePause(b, canvas);
     Game::OptionsPanel* offers = tools.ok ? MakeOffers(b, canvas, self) : nullptr;
     Game::MainMenu* settings = tools.ok ? MakeSettings(b, canvas, self) : nullptr;
-    const bool paused = tools.ok && MakePause(b, canvas);
     if (!tools.ok || !paused || offers == nullptr || settings == nullptr || gift == nullptr)
     {
         tools.ok = false;

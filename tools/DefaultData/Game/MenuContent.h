@@ -2,8 +2,8 @@
 // the openers of the info popup, the side panel and the link panel, and its close), the pause
 // window (countdown, pause panel, background) with its button on the HUD, the end-of-run offers
 // panel (four offers, the rows, two labelled slots, the coin line, a play-again button), the gift
-// popup with its coin reward popup, the side and link panels and the menu's play button behind
-// everything; every button wired to its handler and every window to the controller.
+// popup with its coin reward popup, the side and link panels and the menu's play button over the
+// HUD; every button wired to its handler and every window to the controller.
 #pragma once
 
 #include <vector>
