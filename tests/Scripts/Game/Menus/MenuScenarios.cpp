@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Input/InputManager.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/PlayerPrefs.h"
@@ -33,6 +35,7 @@
 #include "Scripts/Game/Menus/PopupPanel.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/GameController.h"
+#include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Rink/LevelBuilder.h"
 #include "Scripts/Game/Services/AdsManager.h"
@@ -45,6 +48,12 @@
 
 namespace GamePlayer
 {
+    namespace GameRun
+    {
+        // The game's bundle as the default data writes it (GameRunScenarios.cpp).
+        std::string WriteGameBundle(const char* prefix);
+    }
+
     namespace MenuChecks
     {
         using OrvixEngine::Vector3;
@@ -577,7 +586,57 @@ namespace GamePlayer
             EndChild();
         }
 
+        // The reset on the game's own bundle: every key back to its default, the start-up to run
+        // again, and the start scene loaded by its name, which goes on to the play scene.
+        void ResetScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            const std::string bundle = GameRun::WriteGameBundle("orvix-menu-reset");
+            Check(!bundle.empty(), "the game's bundle was written");
+            if (bundle.empty())
+                EndChild();
+            BatchModePlayer player;
+            player.window.SetPixelSize(640, 360);
+            Check(player.Start(bundle), "the player started on the game's bundle");
+            for (int i = 0; i < 30; ++i)
+                player.Frame(1.0 / 30.0);
+            Game::GameController* game = Game::SceneLoader::Get<Game::GameController>();
+            Check(game != nullptr && Game::SceneLoader::IsInitialised(), "the play scene runs after the start-up");
+            if (game == nullptr)
+                EndChild();
+            Game::SaveData* data = Game::SaveData::Instance();
+            data->SetCoins(55);
+            data->SetPlayCount(9);
+            data->SetSteeringMode(1.0f);
+            Game::TutorialFlags::Instance()->SetFirstRunFlag(2);
+            Game::SoundSettings::SetSoundOption(1);
+            Game::SoundSettings::SetEffectsVolume(0.0f);
+            game->mainMenu->OnResetClicked();
+            Check(data->GetCoins() == 0 && data->GetPlayCount() == 0 && data->GetSteeringMode() == 0.0f && Game::TutorialFlags::Instance()->GetFirstRunFlag() == 0 &&
+                    !Game::SoundSettings::GetSoundOption() && Game::SoundSettings::GetEffectsVolume() == 1.0f && Game::SoundSettings::GetMusicVolume() == 1.0f,
+                "every key is back at its default, the volumes on");
+            Check(!Game::SceneLoader::IsInitialised(), "the start-up flag is cleared");
+            bool sawStart = false;
+            for (int i = 0; i < 60 && !sawStart; ++i)
+            {
+                player.Frame(1.0 / 30.0);
+                sawStart = OrvixEngine::Application::get_loadedLevel() == 0;
+            }
+            Check(sawStart, "the start scene is loaded by its name");
+            for (int i = 0; i < 60; ++i)
+                player.Frame(1.0 / 30.0);
+            Check(OrvixEngine::Application::get_loadedLevel() == 1 && Game::SceneLoader::IsInitialised(), "which runs the start-up again and goes on to play");
+            player.Quit();
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            EndChild();
+        }
+
         using MenuScenarios = ScenarioTest;
+
+        TEST_F(MenuScenarios, TheResetClearsTheStoreAndStartsTheGameOverFromTheStartScene)
+        {
+            EXPECT_EXIT(ResetScenario(), testing::ExitedWithCode(0), "");
+        }
 
         TEST_F(MenuScenarios, SettingsPauseActionsAndOffersAnswerTheirButtons)
         {
