@@ -59,7 +59,7 @@ namespace
     {
         const MenuContentTools& tools;
 
-        GameObject* Rect(const char* name, GameObject* parent, const UIRectSettings& place)
+        GameObject* MenuRect(const char* name, GameObject* parent, const UIRectSettings& place)
         {
             GameObject* rect = tools.ok ? MakeUIRect(name, place, parent) : nullptr;
             tools.ok = rect != nullptr;
@@ -67,7 +67,7 @@ namespace
         }
 
         template<class T>
-        T* Behaviour(GameObject* host)
+        T* MenuBehaviour(GameObject* host)
         {
             T* behaviour = tools.ok && host != nullptr ? AddBehaviour<T>(tools.kit, *host) : nullptr;
             tools.ok = behaviour != nullptr;
@@ -75,23 +75,23 @@ namespace
         }
 
         template<class T>
-        T* Graphic(GameObject* host)
+        T* MenuGraphic(GameObject* host)
         {
             tools.ok = tools.ok && host != nullptr && AddUICanvasRenderer(*host) != nullptr;
-            return Behaviour<T>(host);
+            return MenuBehaviour<T>(host);
         }
 
-        GameObject* Image(const char* name, GameObject* parent, const UIRectSettings& place, const Color& colour)
+        GameObject* MenuImage(const char* name, GameObject* parent, const UIRectSettings& place, const Color& colour)
         {
-            GameObject* rect = Rect(name, parent, place);
-            if (OrvixEngine::UI::Image* image = Graphic<OrvixEngine::UI::Image>(rect))
+            GameObject* rect = MenuRect(name, parent, place);
+            if (OrvixEngine::UI::Image* image = MenuGraphic<OrvixEngine::UI::Image>(rect))
                 image->m_Color = colour;
             return rect;
         }
 
-        OrvixEngine::UI::Text* Label(GameObject* parent, const char* name, const UIRectSettings& place, const char* text, int32_t size, const Color& colour)
+        OrvixEngine::UI::Text* MenuLabel(GameObject* parent, const char* name, const UIRectSettings& place, const char* text, int32_t size, const Color& colour)
         {
-            OrvixEngine::UI::Text* label = Graphic<OrvixEngine::UI::Text>(Rect(name, parent, place));
+            OrvixEngine::UI::Text* label = MenuGraphic<OrvixEngine::UI::Text>(MenuRect(name, parent, place));
             if (label == nullptr)
                 return nullptr;
             label->m_Text = Tarmic::StringNewUTF8(text);
@@ -104,17 +104,17 @@ namespace
 
         // A button whose click calls the target's method (with the boolean when one is given); with a
         // text, a white label fills it.
-        OrvixEngine::UI::Button* Button(const char* name, GameObject* parent, const UIRectSettings& place, const Color& colour, const char* text, Object* target,
+        OrvixEngine::UI::Button* MenuButton(const char* name, GameObject* parent, const UIRectSettings& place, const Color& colour, const char* text, Object* target,
             const char* method, const bool* argument = nullptr, OrvixEngine::UI::Text** label = nullptr)
         {
-            GameObject* host = Image(name, parent, place, colour);
+            GameObject* host = MenuImage(name, parent, place, colour);
             TarmicBehaviour* button = tools.ok ? AddUIButton(*host, tools.uiScripts) : nullptr;
             tools.ok = button != nullptr && AddUIButtonListener(*button, target, method, argument);
             if (!tools.ok)
                 return nullptr;
             if (text != nullptr)
             {
-                OrvixEngine::UI::Text* made = Label(host, (std::string(name) + "Label").c_str(), Filling(), text, 20, kWhite);
+                OrvixEngine::UI::Text* made = MenuLabel(host, (std::string(name) + "Label").c_str(), Filling(), text, 20, kWhite);
                 if (label != nullptr)
                     *label = made;
             }
@@ -122,11 +122,11 @@ namespace
         }
 
         // A window's object over the whole canvas, its shade, and its panel in the middle.
-        GameObject* Window(const char* name, GameObject* canvas, const Vector2f& panelSize, GameObject*& panel)
+        GameObject* MenuWindow(const char* name, GameObject* canvas, const Vector2f& panelSize, GameObject*& panel)
         {
-            GameObject* host = Rect(name, canvas, Filling());
-            Image((std::string(name) + "Shade").c_str(), host, Filling(), kShade);
-            panel = Image((std::string(name) + "Panel").c_str(), host, At(0.0f, 0.0f, panelSize.x, panelSize.y), kPanel);
+            GameObject* host = MenuRect(name, canvas, Filling());
+            MenuImage((std::string(name) + "Shade").c_str(), host, Filling(), kShade);
+            panel = MenuImage((std::string(name) + "Panel").c_str(), host, At(0.0f, 0.0f, panelSize.x, panelSize.y), kPanel);
             return host;
         }
     };
@@ -138,20 +138,20 @@ namespace
     Game::MainMenu* MakeSettings(MenuBuilder& b, GameObject& canvas, Object* controller)
     {
         GameObject* panel = nullptr;
-        GameObject* host = b.Window("SettingsWindow", &canvas, Vector2f(400.0f, 300.0f), panel);
-        Game::MainMenu* menu = b.Behaviour<Game::MainMenu>(host);
+        GameObject* host = b.MenuWindow("SettingsWindow", &canvas, Vector2f(400.0f, 300.0f), panel);
+        Game::MainMenu* menu = b.MenuBehaviour<Game::MainMenu>(host);
         if (menu == nullptr)
             return nullptr;
         Object* self = NativeOf(menu);
-        b.Label(panel, "SettingsTitle", At(0.0f, 122.0f, 360.0f, 40.0f), "SETTINGS", 28, kInk);
-        b.Button("SteeringToggle", panel, At(0.0f, 72.0f, 340.0f, 44.0f), kButton, "", self, "OnSensitivityClicked", nullptr, &menu->sensitivityLabel);
-        b.Button("SoundToggle", panel, At(0.0f, 22.0f, 340.0f, 44.0f), kButton, "", self, "OnSoundClicked", nullptr, &menu->soundLabel);
-        b.Button("ControlToggle", panel, At(0.0f, -28.0f, 340.0f, 44.0f), kButton, "", self, "OnControlClicked", nullptr, &menu->controlLabel);
-        b.Button("ResetButton", panel, At(0.0f, -80.0f, 240.0f, 40.0f), kWarm, "RESET PROGRESS", self, "OnResetClicked");
-        b.Button("InfoButton", panel, At(-110.0f, -126.0f, 100.0f, 32.0f), kButton, "INFO", controller, "OpenInfoPopup");
-        b.Button("MoreButton", panel, At(0.0f, -126.0f, 100.0f, 32.0f), kButton, "MORE", controller, "OpenSidePanel");
-        b.Button("LinksButton", panel, At(110.0f, -126.0f, 100.0f, 32.0f), kButton, "LINKS", controller, "OpenLinkPanel");
-        b.Button("SettingsClose", panel, At(178.0f, 128.0f, 36.0f, 36.0f), kWarm, "X", self, "Close");
+        b.MenuLabel(panel, "SettingsTitle", At(0.0f, 122.0f, 360.0f, 40.0f), "SETTINGS", 28, kInk);
+        b.MenuButton("SteeringToggle", panel, At(0.0f, 72.0f, 340.0f, 44.0f), kButton, "", self, "OnSensitivityClicked", nullptr, &menu->sensitivityLabel);
+        b.MenuButton("SoundToggle", panel, At(0.0f, 22.0f, 340.0f, 44.0f), kButton, "", self, "OnSoundClicked", nullptr, &menu->soundLabel);
+        b.MenuButton("ControlToggle", panel, At(0.0f, -28.0f, 340.0f, 44.0f), kButton, "", self, "OnControlClicked", nullptr, &menu->controlLabel);
+        b.MenuButton("ResetButton", panel, At(0.0f, -80.0f, 240.0f, 40.0f), kWarm, "RESET PROGRESS", self, "OnResetClicked");
+        b.MenuButton("InfoButton", panel, At(-110.0f, -126.0f, 100.0f, 32.0f), kButton, "INFO", controller, "OpenInfoPopup");
+        b.MenuButton("MoreButton", panel, At(0.0f, -126.0f, 100.0f, 32.0f), kButton, "MORE", controller, "OpenSidePanel");
+        b.MenuButton("LinksButton", panel, At(110.0f, -126.0f, 100.0f, 32.0f), kButton, "LINKS", controller, "OpenLinkPanel");
+        b.MenuButton("SettingsClose", panel, At(178.0f, 128.0f, 36.0f, 36.0f), kWarm, "X", self, "Close");
         if (!b.tools.ok)
             return nullptr;
         menu->slideFrom = static_cast<int32_t>(Game::PopupSlide::FromBelow);
@@ -164,18 +164,18 @@ namespace
     // The pause window, and its button on the HUD that opens it.
     bool MakePause(MenuBuilder& b, GameObject& canvas)
     {
-        GameObject* host = b.Rect("PauseWindow", &canvas, Filling());
-        GameObject* background = b.Image("PauseBackground", host, Filling(), kShade);
-        GameObject* panel = b.Image("PausePanel", host, At(0.0f, 0.0f, 320.0f, 200.0f), kPanel);
-        Game::PauseMenu* pause = b.Behaviour<Game::PauseMenu>(host);
+        GameObject* host = b.MenuRect("PauseWindow", &canvas, Filling());
+        GameObject* background = b.MenuImage("PauseBackground", host, Filling(), kShade);
+        GameObject* panel = b.MenuImage("PausePanel", host, At(0.0f, 0.0f, 320.0f, 200.0f), kPanel);
+        Game::PauseMenu* pause = b.MenuBehaviour<Game::PauseMenu>(host);
         if (pause == nullptr)
             return false;
         Object* self = NativeOf(pause);
-        b.Label(panel, "PauseTitle", At(0.0f, 60.0f, 300.0f, 40.0f), "PAUSED", 30, kInk);
-        b.Button("ResumeButton", panel, At(0.0f, 2.0f, 220.0f, 44.0f), kButton, "RESUME", self, "Resume");
-        b.Button("HomeButton", panel, At(0.0f, -56.0f, 220.0f, 44.0f), kWarm, "HOME", self, "OnHomeClicked");
-        pause->countdownText = b.Label(host, "PauseCountdown", At(0.0f, 0.0f, 300.0f, 160.0f), "3", 120, kWhite);
-        b.Button("PauseButton", &canvas, At(40.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "II", host, "SetActive", &kTrue);
+        b.MenuLabel(panel, "PauseTitle", At(0.0f, 60.0f, 300.0f, 40.0f), "PAUSED", 30, kInk);
+        b.MenuButton("ResumeButton", panel, At(0.0f, 2.0f, 220.0f, 44.0f), kButton, "RESUME", self, "Resume");
+        b.MenuButton("HomeButton", panel, At(0.0f, -56.0f, 220.0f, 44.0f), kWarm, "HOME", self, "OnHomeClicked");
+        pause->countdownText = b.MenuLabel(host, "PauseCountdown", At(0.0f, 0.0f, 300.0f, 160.0f), "3", 120, kWhite);
+        b.MenuButton("PauseButton", &canvas, At(40.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "II", host, "SetActive", &kTrue);
         if (!b.tools.ok)
             return false;
         pause->pausePanel = Wrap<OrvixEngine::Component>(TransformOf(panel));
@@ -187,27 +187,27 @@ namespace
     // The offers panel: the four offers under the panel until a refresh places them.
     Game::OptionsPanel* MakeOffers(MenuBuilder& b, GameObject& canvas, Object* controller)
     {
-        GameObject* host = b.Image("OptionsPanel", &canvas, At(0.0f, 0.0f, 460.0f, 300.0f), kPanel);
-        Game::OptionsPanel* offers = b.Behaviour<Game::OptionsPanel>(host);
+        GameObject* host = b.MenuImage("OptionsPanel", &canvas, At(0.0f, 0.0f, 460.0f, 300.0f), kPanel);
+        Game::OptionsPanel* offers = b.MenuBehaviour<Game::OptionsPanel>(host);
         if (offers == nullptr)
             return nullptr;
         Object* self = NativeOf(offers);
-        b.Label(host, "OffersTitle", At(0.0f, 118.0f, 420.0f, 40.0f), "GAME OVER", 30, kInk);
-        GameObject* rowExtra = b.Rect("RowExtra", host, At(0.0f, 76.0f, 420.0f, 30.0f));
-        b.Label(rowExtra, "RowExtraText", Filling(), "TAKE AN OFFER", 20, kInk);
-        GameObject* row = b.Rect("ButtonRow", host, At(0.0f, 0.0f, 420.0f, 80.0f));
-        GameObject* rowPair = b.Image("RowPair", row, At(0.0f, 0.0f, 4.0f, 60.0f), kInk);
-        GameObject* first = b.Rect("FirstSlot", row, At(-105.0f, 6.0f, 170.0f, 56.0f));
-        GameObject* second = b.Rect("SecondSlot", row, At(105.0f, 6.0f, 170.0f, 56.0f));
-        offers->firstSlotLabel = b.Label(row, "FirstSlotLabel", At(-105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
-        offers->secondSlotLabel = b.Label(row, "SecondSlotLabel", At(105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
-        GameObject* coins = b.Rect("CoinGroup", host, At(0.0f, -84.0f, 420.0f, 40.0f));
-        offers->coinText = b.Label(coins, "CoinText", At(0.0f, 0.0f, 420.0f, 30.0f), "", 18, kInk);
-        offers->giftButton = b.Button("GiftButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kWarm, "GIFT", controller, "OnGiftClicked");
-        offers->unlockButton = b.Button("UnlockButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "UNLOCK", controller, "OpenUnlockScreen");
-        offers->videoButton = b.Button("VideoButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "VIDEO", self, "WatchVideo");
-        offers->rateButton = b.Button("RateButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "RATE", controller, "OnRateClicked");
-        b.Button("PlayAgainButton", host, At(0.0f, -126.0f, 200.0f, 36.0f), kWarm, "PLAY AGAIN", controller, "OnFadeClicked");
+        b.MenuLabel(host, "OffersTitle", At(0.0f, 118.0f, 420.0f, 40.0f), "GAME OVER", 30, kInk);
+        GameObject* rowExtra = b.MenuRect("RowExtra", host, At(0.0f, 76.0f, 420.0f, 30.0f));
+        b.MenuLabel(rowExtra, "RowExtraText", Filling(), "TAKE AN OFFER", 20, kInk);
+        GameObject* row = b.MenuRect("ButtonRow", host, At(0.0f, 0.0f, 420.0f, 80.0f));
+        GameObject* rowPair = b.MenuImage("RowPair", row, At(0.0f, 0.0f, 4.0f, 60.0f), kInk);
+        GameObject* first = b.MenuRect("FirstSlot", row, At(-105.0f, 6.0f, 170.0f, 56.0f));
+        GameObject* second = b.MenuRect("SecondSlot", row, At(105.0f, 6.0f, 170.0f, 56.0f));
+        offers->firstSlotLabel = b.MenuLabel(row, "FirstSlotLabel", At(-105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
+        offers->secondSlotLabel = b.MenuLabel(row, "SecondSlotLabel", At(105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
+        GameObject* coins = b.MenuRect("CoinGroup", host, At(0.0f, -84.0f, 420.0f, 40.0f));
+        offers->coinText = b.MenuLabel(coins, "CoinText", At(0.0f, 0.0f, 420.0f, 30.0f), "", 18, kInk);
+        offers->giftButton = b.MenuButton("GiftButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kWarm, "GIFT", controller, "OnGiftClicked");
+        offers->unlockButton = b.MenuButton("UnlockButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "UNLOCK", controller, "OpenUnlockScreen");
+        offers->videoButton = b.MenuButton("VideoButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "VIDEO", self, "WatchVideo");
+        offers->rateButton = b.MenuButton("RateButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "RATE", controller, "OnRateClicked");
+        b.MenuButton("PlayAgainButton", host, At(0.0f, -126.0f, 200.0f, 36.0f), kWarm, "PLAY AGAIN", controller, "OnFadeClicked");
         if (!b.tools.ok)
             return nullptr;
         offers->rowExtra = Wrap<OrvixEngine::GameObject>(rowExtra);
@@ -228,9 +228,9 @@ namespace
     GameObject* MakeNote(MenuBuilder& b, GameObject& canvas, const char* name, const char* text)
     {
         GameObject* panel = nullptr;
-        GameObject* host = b.Window(name, &canvas, Vector2f(360.0f, 180.0f), panel);
-        b.Label(panel, (std::string(name) + "Text").c_str(), At(0.0f, 20.0f, 340.0f, 100.0f), text, 22, kInk);
-        b.Button((std::string(name) + "Close").c_str(), panel, At(0.0f, -60.0f, 160.0f, 40.0f), kButton, "OK", host, "SetActive", &kFalse);
+        GameObject* host = b.MenuWindow(name, &canvas, Vector2f(360.0f, 180.0f), panel);
+        b.MenuLabel(panel, (std::string(name) + "Text").c_str(), At(0.0f, 20.0f, 340.0f, 100.0f), text, 22, kInk);
+        b.MenuButton((std::string(name) + "Close").c_str(), panel, At(0.0f, -60.0f, 160.0f, 40.0f), kButton, "OK", host, "SetActive", &kFalse);
         if (host != nullptr)
             host->SetActive(false);
         return host;
@@ -239,15 +239,15 @@ namespace
     // The gift window and the coin reward window it hands its amount to.
     Game::FirstRunPopup* MakeGift(MenuBuilder& b, GameObject& canvas, Game::CoinRewardPopup*& reward)
     {
-        GameObject* rewardHost = b.Image("CoinRewardPopup", &canvas, At(0.0f, 60.0f, 300.0f, 110.0f), kPanel);
-        reward = b.Behaviour<Game::CoinRewardPopup>(rewardHost);
-        GameObject* coin = b.Image("CoinRewardCoin", rewardHost, At(-100.0f, 0.0f, 40.0f, 40.0f), Color::Make(1.0f, 0.78f, 0.12f, 1.0f));
-        GameObject* giftHost = b.Image("GiftPopup", &canvas, At(0.0f, 60.0f, 300.0f, 110.0f), kPanel);
-        Game::FirstRunPopup* gift = b.Behaviour<Game::FirstRunPopup>(giftHost);
-        b.Label(giftHost, "GiftText", Filling(), "A GIFT!", 28, kInk);
+        GameObject* rewardHost = b.MenuImage("CoinRewardPopup", &canvas, At(0.0f, 60.0f, 300.0f, 110.0f), kPanel);
+        reward = b.MenuBehaviour<Game::CoinRewardPopup>(rewardHost);
+        GameObject* coin = b.MenuImage("CoinRewardCoin", rewardHost, At(-100.0f, 0.0f, 40.0f, 40.0f), Color::Make(1.0f, 0.78f, 0.12f, 1.0f));
+        GameObject* giftHost = b.MenuImage("GiftPopup", &canvas, At(0.0f, 60.0f, 300.0f, 110.0f), kPanel);
+        Game::FirstRunPopup* gift = b.MenuBehaviour<Game::FirstRunPopup>(giftHost);
+        b.MenuLabel(giftHost, "GiftText", Filling(), "A GIFT!", 28, kInk);
         if (reward == nullptr || gift == nullptr)
             return nullptr;
-        reward->amountText = b.Label(rewardHost, "CoinRewardAmount", At(30.0f, 0.0f, 200.0f, 60.0f), "", 36, kInk);
+        reward->amountText = b.MenuLabel(rewardHost, "CoinRewardAmount", At(30.0f, 0.0f, 200.0f, 60.0f), "", 36, kInk);
         if (!b.tools.ok)
             return nullptr;
         reward->coinIcon = Wrap<OrvixEngine::Component>(TransformOf(coin));
@@ -269,10 +269,10 @@ bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::Gam
     Object* self = NativeOf(&controller);
     // Over the HUD and under the menus' own buttons and windows: before the run a tap anywhere on
     // the screen (the controls and the read-outs too) starts it, once; the button then goes.
-    OrvixEngine::UI::Button* play = b.Button("PlayButton", &canvas, Filling(), kClear, nullptr, self, "OnPlayClicked");
+    OrvixEngine::UI::Button* play = b.MenuButton("PlayButton", &canvas, Filling(), kClear, nullptr, self, "OnPlayClicked");
     if (play != nullptr)
         tools.ok = AddUIButtonListener(*static_cast<TarmicBehaviour*>(NativeOf(play)), NativeOf(play->gameObject()), "SetActive", &kFalse);
-    b.Button("SettingsButton", &canvas, At(96.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "=", self, "OpenMainMenu");
+    b.MenuButton("SettingsButton", &canvas, At(96.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "=", self, "OpenMainMenu");
     Game::CoinRewardPopup* reward = nullptr;
     Game::FirstRunPopup* gift = MakeGift(b, canvas, reward);
     GameObject* side = MakeNote(b, canvas, "SidePanel", "MORE GAMES SOON");
