@@ -248,6 +248,8 @@ namespace
         if (reward == nullptr || gift == nullptr)
             return nullptr;
         reward->amountText = b.MenuLabel(rewardHost, "CoinRewardAmount", At(30.0f, 0.0f, 200.0f, 60.0f), "", 36, kInk);
+        // The reward stays until it is closed, which refreshes the offers behind it.
+        b.MenuButton("CoinRewardClose", rewardHost, At(130.0f, 35.0f, 32.0f, 32.0f), kWarm, "X", NativeOf(reward), "Close");
         if (!b.tools.ok)
             return nullptr;
         reward->coinIcon = Wrap<OrvixEngine::Component>(TransformOf(coin));
