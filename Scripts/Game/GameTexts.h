@@ -19,7 +19,8 @@ namespace GameTexts
     inline constexpr const char* kCoinsKey = "Coins";
     inline constexpr const char* kLevelSettingKey = "LevelSetting";
     inline constexpr const char* kPlayCountKey = "PlayCount";
-    inline constexpr const char* kDayStampKey = "DayStamp";
+    // Seconds, under a key of its own: a day count stored by an older build must not read as seconds.
+    inline constexpr const char* kGiftStampKey = "GiftStamp";
     inline constexpr const char* kRatedKey = "Rated";
     inline constexpr const char* kRewardBonusKey = "RewardBonus";
 
@@ -161,6 +162,9 @@ namespace GameTexts
     inline constexpr const char* kCrashCameraLine = "The crash camera takes over";
     inline constexpr const char* kNoPrefabPlacerError = "The scene has no prefab placer: the formation is not placed";
     inline constexpr const char* kMissingReferenceError = "GameController: the scene leaves this reference unset, the controller is disabled: ";
+    // The outfit's next skin when the skin table holds no other name.
+    inline constexpr const char* kNoOtherSkinPrefix = "The skin table holds no skin other than \"";
+    inline constexpr const char* kNoOtherSkinSuffix = "\"; the next skin stays as it was";
     // An enemy's patrol and a crossing skater's arrival.
     inline constexpr const char* kShortPatrolWarning = "The enemy's patrol path has fewer than two nodes; it stays where it is";
     inline constexpr const char* kArriveMessage = "Arrive";

@@ -346,20 +346,31 @@ TarmicBehaviour* AddUIEventTrigger(GameObject& gameObject, UIScriptAssets& scrip
     return AddUIBehaviourNamed(gameObject, "OrvixEngine.UI.Events", "EventTrigger", scripts);
 }
 
+namespace
+{
+    // A persistent listener of the target's method in the mode, appended to the event's records;
+    // false, logged, when a part is missing.
+    bool AddPersistentListener(TarmicObject* event, Object* target, const char* method, int32_t mode, TarmicObject** listenerOut = nullptr)
+    {
+        TarmicObject* listener = NewScriptObject(ScriptingFindClass("OrvixEngine.dll", "OrvixEngine.Events", "PersistentListener"));
+        TarmicObject* records = GetScriptObjectField(GetScriptObjectField(event, "m_ListenerGroup"), "m_Records");
+        TarmicObject* targetObject = target != nullptr ? static_cast<TarmicObject*>(GetOrCreateScriptingObject(target)) : nullptr;
+        TarmicString* methodName = method != nullptr ? Tarmic::StringNewUTF8(method) : nullptr;
+        if (records == nullptr || listener == nullptr || targetObject == nullptr || methodName == nullptr)
+        {
+            ErrorString("The event's listener cannot be stored: the UI library, the target or the method is missing");
+            return false;
+        }
+        if (listenerOut != nullptr)
+            *listenerOut = listener;
+        return SetScriptField(listener, "m_Target", &targetObject) && SetScriptField(listener, "m_MethodName", &methodName) &&
+            SetScriptField(listener, "m_Mode", &mode) && AddToScriptList(records, listener);
+    }
+}
+
 bool AddUIPersistentListener(TarmicObject* event, Object* target, const char* method, int32_t mode)
 {
-    TarmicObject* listener = NewScriptObject(ScriptingFindClass("OrvixEngine.dll", "OrvixEngine.Events", "PersistentListener"));
-    TarmicObject* group = event != nullptr ? GetScriptObjectField(event, "m_ListenerGroup") : nullptr;
-    TarmicObject* records = group != nullptr ? GetScriptObjectField(group, "m_Records") : nullptr;
-    TarmicObject* targetObject = target != nullptr ? static_cast<TarmicObject*>(GetOrCreateScriptingObject(target)) : nullptr;
-    TarmicString* methodName = method != nullptr ? Tarmic::StringNewUTF8(method) : nullptr;
-    if (records == nullptr || listener == nullptr || targetObject == nullptr || methodName == nullptr)
-    {
-        ErrorString("The persistent listener cannot be stored: the event, the target or the method is missing");
-        return false;
-    }
-    return SetScriptField(listener, "m_Target", &targetObject) && SetScriptField(listener, "m_MethodName", &methodName) &&
-        SetScriptField(listener, "m_Mode", &mode) && AddToScriptList(records, listener);
+    return AddPersistentListener(event, target, method, mode);
 }
 
 bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* target, const char* method, int32_t mode)
@@ -374,6 +385,29 @@ bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* targ
         ErrorString("The event trigger entry cannot be stored: the UI library is missing");
         return false;
     }
-    return SetScriptField(entry, "eventID", &kind) && AddUIPersistentListener(GetScriptObjectField(entry, "callback"), target, method, mode) &&
+    return SetScriptField(entry, "eventID", &kind) && AddPersistentListener(GetScriptObjectField(entry, "callback"), target, method, mode) &&
         AddToScriptList(list, entry);
+}
+
+TarmicBehaviour* AddUIButton(GameObject& gameObject, UIScriptAssets& scripts)
+{
+    return AddUIBehaviourNamed(gameObject, "OrvixEngine.UI", "Button", scripts);
+}
+
+bool AddUIButtonListener(TarmicBehaviour& button, Object* target, const char* method, const bool* boolArgument)
+{
+    TarmicObject* listener = nullptr;
+    const int32_t mode = boolArgument != nullptr ? kListenerBoolArgument : kListenerNoArgument;
+    if (!AddPersistentListener(GetScriptObjectField(InstanceOf(&button), "m_OnClick"), target, method, mode, &listener))
+        return false;
+    if (boolArgument == nullptr)
+        return true;
+    TarmicObject* arguments = GetScriptObjectField(listener, "m_Arguments");
+    if (arguments == nullptr)
+    {
+        arguments = NewScriptObject(ScriptingFindClass("OrvixEngine.dll", "OrvixEngine.Events", "ListenerArgumentCache"));
+        if (arguments == nullptr || !SetScriptField(listener, "m_Arguments", &arguments))
+            return false;
+    }
+    return SetScriptField(arguments, "m_BoolArgument", boolArgument);
 }

@@ -130,3 +130,9 @@ bool AddUIEventTriggerEntry(TarmicBehaviour& trigger, int32_t kind, Object* targ
 // persistent listener calling the target's method, with the event's argument or without it; false,
 // logged, when a part is missing.
 bool AddUIPersistentListener(TarmicObject* event, Object* target, const char* method, int32_t mode = kListenerFromEvent);
+constexpr int32_t kListenerBoolArgument = 6;
+// The UI library's button, without listeners.
+TarmicBehaviour* AddUIButton(GameObject& gameObject, UIScriptAssets& scripts);
+// Appends to the button's click a persistent listener that calls the target's method without an
+// argument, or with the boolean when one is given; false, logged, when a part is missing.
+bool AddUIButtonListener(TarmicBehaviour& button, Object* target, const char* method, const bool* boolArgument = nullptr);

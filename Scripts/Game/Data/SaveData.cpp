@@ -22,11 +22,12 @@ namespace Game
         TarmicString* Text(const char* key) { return PlayerPrefs::GetString(Key(key)); }
         void SetTextAt(const char* key, TarmicString* value) { PlayerPrefs::SetString(Key(key), value); }
 
-        int32_t DaysSince2010()
+        // UTC, so that a change of time zone neither shortens nor lengthens a wait. A 32-bit count
+        // of seconds from 2010 lasts until 2078.
+        int32_t SecondsSince2010()
         {
-            const int64_t ticks = System::DateTime::get_Now().get_Ticks() - System::DateTime::Epoch2010Ticks;
-            constexpr int64_t kTicksPerDay = System::DateTime::TicksPerSecond * 86400;
-            return static_cast<int32_t>(ticks / kTicksPerDay);
+            const int64_t ticks = System::DateTime::get_UtcNow().get_Ticks() - System::DateTime::Epoch2010Ticks;
+            return static_cast<int32_t>(ticks / System::DateTime::TicksPerSecond);
         }
     }
 
@@ -79,8 +80,8 @@ namespace Game
     void SaveData::SetLevelSetting(int32_t value) { SetIntAt(GameTexts::kLevelSettingKey, value); }
     int32_t SaveData::GetPlayCount() { return Int(GameTexts::kPlayCountKey); }
     void SaveData::SetPlayCount(int32_t value) { SetIntAt(GameTexts::kPlayCountKey, value); }
-    void SaveData::StampToday() { SetIntAt(GameTexts::kDayStampKey, DaysSince2010()); }
-    int32_t SaveData::GetDaysSinceStamp() { return DaysSince2010() - Int(GameTexts::kDayStampKey); }
+    void SaveData::StampGiftTime() { SetIntAt(GameTexts::kGiftStampKey, SecondsSince2010()); }
+    int32_t SaveData::GetDailyStamp() { return SecondsSince2010() - Int(GameTexts::kGiftStampKey); }
     int32_t SaveData::HasRated() { return Int(GameTexts::kRatedKey); }
     void SaveData::SetRated(int32_t value) { SetIntAt(GameTexts::kRatedKey, value); }
     int32_t SaveData::GetRewardBonusFlag() { return Int(GameTexts::kRewardBonusKey); }

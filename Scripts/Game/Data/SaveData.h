@@ -40,8 +40,8 @@ namespace Game
         TARMIC_METHOD(SetLevelSetting)
         TARMIC_METHOD(GetPlayCount)
         TARMIC_METHOD(SetPlayCount)
-        TARMIC_METHOD(StampToday)
-        TARMIC_METHOD(GetDaysSinceStamp)
+        TARMIC_METHOD(StampGiftTime)
+        TARMIC_METHOD(GetDailyStamp)
         TARMIC_METHOD(HasRated)
         TARMIC_METHOD(SetRated)
         TARMIC_METHOD(GetRewardBonusFlag)
@@ -83,9 +83,10 @@ namespace Game
         void SetLevelSetting(int32_t value);
         int32_t GetPlayCount();
         void SetPlayCount(int32_t value);
-        // Whole days from 1 January 2010 to the local now (the runtime's clock).
-        void StampToday();
-        int32_t GetDaysSinceStamp();
+        // The gift's stamp: whole seconds from 2010-01-01 00:00 UTC to now (the runtime's clock).
+        void StampGiftTime();
+        // Seconds since the stamp; a store never stamped answers the seconds since 2010.
+        int32_t GetDailyStamp();
         int32_t HasRated();
         void SetRated(int32_t value);
         int32_t GetRewardBonusFlag();

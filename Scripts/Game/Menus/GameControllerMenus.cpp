@@ -225,7 +225,7 @@ namespace Game
         SoundBank* bank = SoundBank::Instance();
         if (bank->menuClips != nullptr)
             bank->Play(bank->menuClips->click, 0.0f);
-        SaveData::Instance()->StampToday();
+        SaveData::Instance()->StampGiftTime();
         LevelBuilder* builder = LevelBuilder::Instance();
         const int32_t value = TutorialFlags::Instance()->GetFirstRunFlag() >= 1
             ? OrvixEngine::Random::Range(builder->GetBonusMin(), builder->GetBonusMax() + 1)
@@ -263,6 +263,6 @@ namespace Game
             outfit->add_LookChanged(System::Action::FromLambda([self] { self->OnLookChanged(); }));
         swipeInput->add_Shot(ShotEvent::FromLambda([self](bool scored) { self->OnSwipeResult(scored); }));
         playScreen->add_DuelOver(DuelOverEvent::FromLambda([self](bool won) { self->OnDuelEnded(won); }));
-        mainMenu->add_SettingsClosed(System::Action::FromLambda([self] { self->OnSettingsClosed(); }));
+        mainMenu->AddSettingsChangedHandler(SettingsChangedHandler::FromLambda([self] { self->OnSettingsClosed(); }));
     }
 }

@@ -30,7 +30,7 @@ namespace Game
 
         OrvixEngine::Transform* Pose(GameObject* object) { return Present(object)->GetTransform(); }
 
-        GameObject* ObjectOf(OrvixEngine::Component* component)
+        GameObject* OverlayObjectOf(OrvixEngine::Component* component)
         {
             return static_cast<GameObject*>(Present(component)->GetGameObjectObject());
         }
@@ -88,8 +88,8 @@ namespace Game
 
     void PopupPanel::Init()
     {
-        ObjectOf(overlay)->SetActive(false);
-        ObjectOf(messageText)->SetActive(false);
+        OverlayObjectOf(overlay)->SetActive(false);
+        OverlayObjectOf(messageText)->SetActive(false);
         ResetPieces();
         if (OrvixEngine::Object::OpImplicit(popPart1))
             popPart1->transform()->SetLocalScale(Vector3::get_zero());
@@ -108,7 +108,7 @@ namespace Game
 
     void PopupPanel::Show(float red, float green, float blue, float alpha, bool fadeOut, float duration, float delay, bool pop, System::Action* callback)
     {
-        ObjectOf(overlay)->SetActive(true);
+        OverlayObjectOf(overlay)->SetActive(true);
         onFinished = callback;
         if (fadeOut)
         {
@@ -140,7 +140,7 @@ namespace Game
 
     void PopupPanel::Pop(float duration, float delay)
     {
-        for (GameObject* part : { ObjectOf(popPart1), Present(popPart2) })
+        for (GameObject* part : { OverlayObjectOf(popPart1), Present(popPart2) })
             Tweener::ScaleTo(part, TweenArgs({ { "scale", Boxed(Vector3::get_one()) }, { "duration", Boxed(duration) }, { "delay", Boxed(delay) }, { "ease", Boxed(kPopEase) } }));
     }
 
@@ -148,17 +148,17 @@ namespace Game
     {
         if (!OrvixEngine::Object::OpImplicit(popPart1))
             return;
-        Tweener::ScaleTo(ObjectOf(popPart1), Vector3::get_zero(), duration);
+        Tweener::ScaleTo(OverlayObjectOf(popPart1), Vector3::get_zero(), duration);
         Tweener::ScaleTo(Present(popPart2), Vector3::get_zero(), duration);
     }
 
     void PopupPanel::ShowMessage(TarmicString* message)
     {
-        ObjectOf(messageText)->SetActive(true);
+        OverlayObjectOf(messageText)->SetActive(true);
         messageText->set_text(message);
     }
 
-    void PopupPanel::HideMessage() { ObjectOf(messageText)->SetActive(false); }
+    void PopupPanel::HideMessage() { OverlayObjectOf(messageText)->SetActive(false); }
 
     void PopupPanel::OnFadeUpdate(float t)
     {
@@ -167,11 +167,11 @@ namespace Game
         Present(overlay)->set_color(c);
         if (overlay->get_color().a == 0.0f)
         {
-            ObjectOf(overlay)->SetActive(false);
+            OverlayObjectOf(overlay)->SetActive(false);
             HideMessage();
         }
         else
-            ObjectOf(overlay)->SetActive(true);
+            OverlayObjectOf(overlay)->SetActive(true);
     }
 
     void PopupPanel::OnFadeComplete()

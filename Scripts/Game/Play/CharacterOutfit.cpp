@@ -6,6 +6,7 @@
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
@@ -26,9 +27,6 @@ namespace Game
 
     namespace
     {
-        // Draws after which the next skin is taken by a scan instead: equal names in the list could
-        // otherwise keep the draw going.
-        constexpr int32_t kNextSkinDraws = 32;
         // The slide of a dropped part: its duration, its delay and the linear ease.
         constexpr double kDropDuration = 0.1;
         constexpr float kDropDelay = 0.05f;
@@ -140,17 +138,13 @@ namespace Game
             return;
         SaveData* data = SaveData::Instance();
         data->SetOutfitPart1(name);
-        // With fewer than two skins there is no other one: the next skin stays as it is.
-        if (OutfitPartList::Count() >= 2)
-        {
-            TarmicString* next = OutfitPartList::RandomPartName();
-            for (int32_t draw = 1; draw < kNextSkinDraws && Tarmic::StringEquals(next, name); ++draw)
-                next = OutfitPartList::RandomPartName();
-            for (int32_t i = 0; Tarmic::StringEquals(next, name) && i < OutfitPartList::Count(); ++i)
-                next = OutfitPartList::partNames->Data()[i];
-            if (!Tarmic::StringEquals(next, name))
-                data->SetEnemyPart1(next);
-        }
+        // The next skin is drawn among the other names, so the draw ends whatever the list holds.
+        if (TarmicString* next = OutfitPartList::RandomNameOtherThan(name))
+            data->SetEnemyPart1(next);
+        else
+            OrvixEngine::Debug::LogWarning(Tarmic::StringConcat(Tarmic::StringConcat(Tarmic::StringNewUTF8(GameTexts::kNoOtherSkinPrefix), name),
+                                               Tarmic::StringNewUTF8(GameTexts::kNoOtherSkinSuffix)),
+                this);
         if (lookChanged != nullptr)
             lookChanged->Invoke();
     }

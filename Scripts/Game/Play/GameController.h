@@ -90,6 +90,30 @@ namespace Game
         TARMIC_FIELD(OrvixEngine::AudioSource*, duelLoop, Tarmic::kFieldPrivate)
         // Coins of the points popup still flying.
         TARMIC_FIELD(int32_t, coinsInFlight, Tarmic::kFieldPrivate)
+        // ---- the menu actions' windows; a handler whose window is unset raises a null reference ----
+        TARMIC_FIELD(FirstRunPopup*, firstRunPopup, Tarmic::kFieldPublic)
+        TARMIC_FIELD(OrvixEngine::GameObject*, sidePanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(OrvixEngine::GameObject*, linkPanel, Tarmic::kFieldPublic)
+        TARMIC_FIELD(OrvixEngine::GameObject*, unlockScreen, Tarmic::kFieldPublic)
+        TARMIC_FIELD(System::Action*, afterFade, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(OnGiftClicked)
+        TARMIC_METHOD(OnRateClicked)
+        TARMIC_METHOD(OnShareClicked)
+        TARMIC_METHOD(OnShareResult)
+        TARMIC_METHOD(OpenInfoPopup)
+        TARMIC_METHOD(OpenUnlockScreen)
+        TARMIC_METHOD(OpenSidePanel)
+        TARMIC_METHOD(OpenMainMenu)
+        TARMIC_METHOD(OpenLinkPanel)
+        TARMIC_METHOD(RefreshOffers)
+        TARMIC_METHOD(OnFadeClicked)
+        TARMIC_METHOD(OnFadeFinished)
+        TARMIC_METHOD(ShowDialog)
+        TARMIC_METHOD(ConfirmDialog)
+        TARMIC_METHOD(OnBestLinkToggled)
+        TARMIC_METHOD(ApplySavedLooks)
+        TARMIC_METHOD(OnPlayClicked)
+        TARMIC_METHOD(ContinueRun)
         TARMIC_METHOD(Start)
         TARMIC_METHOD(Update)
         TARMIC_METHOD(UseRunCamera)
@@ -243,6 +267,36 @@ namespace Game
         static constexpr int32_t kRichCoinKind = 7;
         static constexpr int32_t kContactTargetLayer = 10;
         static constexpr float kMessageSeconds = 3.0f;
+
+        // ---- the menu actions: the buttons of the menu and of the end-of-run panels ----
+        // The stamp first, then the gift: the first one is worth an unlock, a later one a draw
+        // between the builder's bounds (the upper excluded) in tens.
+        void OnGiftClicked();
+        // The gift a draw is worth: a tenth rounded half to even, times ten; the first gift the price.
+        static int32_t GiftAmount(int32_t draw, bool firstGift, int32_t unlockPrice);
+        void OnRateClicked();
+        void OnShareClicked();
+        void OnShareResult(bool shared);
+        void OpenInfoPopup();
+        // These three shrink the overlay's message panel at once first.
+        void OpenUnlockScreen();
+        void OpenSidePanel();
+        void OpenMainMenu();
+        void OpenLinkPanel();
+        void RefreshOffers();
+        // The overlay fades to the fade colour; once it covers the screen the level restarts.
+        void OnFadeClicked();
+        void OnFadeFinished();
+        void ShowDialog(TarmicString* text, System::Action* onConfirm, bool secondButton);
+        void ConfirmDialog();
+        // True closes the record window through its overridable close.
+        void OnBestLinkToggled(bool value);
+        // The saved look on every outfit below the pieces root.
+        void ApplySavedLooks();
+        // The menu's play button: the click, then the run.
+        void OnPlayClicked();
+        // The ended run goes on: play resumes from where the character stands.
+        void ContinueRun();
 
     private:
         // Only the camera given stays on.

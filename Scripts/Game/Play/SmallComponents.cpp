@@ -102,6 +102,20 @@ namespace Game
         return partNames->Data()[OrvixEngine::Random::Range(0, count)];
     }
 
+    TarmicString* OutfitPartList::RandomNameOtherThan(TarmicString* name)
+    {
+        int32_t others = 0;
+        for (int32_t i = 0; i < Count(); ++i)
+            others += Tarmic::StringEquals(partNames->Data()[i], name) ? 0 : 1;
+        if (others == 0)
+            return nullptr;
+        int32_t pick = OrvixEngine::Random::Range(0, others);
+        for (int32_t i = 0; i < Count(); ++i)
+            if (!Tarmic::StringEquals(partNames->Data()[i], name) && pick-- == 0)
+                return partNames->Data()[i];
+        return nullptr;
+    }
+
     int32_t OutfitPartList::Count()
     {
         return partNames != nullptr ? static_cast<int32_t>(partNames->Length()) : 0;

@@ -59,6 +59,7 @@ namespace Game
         TARMIC_METHOD(Load)
         TARMIC_METHOD(FindTexture)
         TARMIC_METHOD(RandomPartName)
+        TARMIC_METHOD(RandomNameOtherThan)
         TARMIC_METHOD(Count)
 
         // Once a run.
@@ -67,6 +68,8 @@ namespace Game
         static OrvixEngine::Texture2D* FindTexture(TarmicString* name);
         // Any of the names; the empty name when there are none.
         static TarmicString* RandomPartName();
+        // One draw among the names that differ from the name; null when there are none.
+        static TarmicString* RandomNameOtherThan(TarmicString* name);
         static int32_t Count();
     };
 

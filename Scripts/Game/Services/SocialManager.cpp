@@ -6,6 +6,8 @@
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Platform/Tarmic/TarmicException.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/PlayerPrefs.h"
 #include "Scripts/Engine/WWW.h"
@@ -501,5 +503,18 @@ namespace Game
     void PictureRoutine::Reset()
     {
         Tarmic::RaiseNotSupported("A picture download cannot start over.");
+    }
+
+    void SocialManager::OpenRatingPage()
+    {
+        try
+        {
+            OrvixEngine::Application::OpenURL(Tarmic::StringNewUTF8(kRatingAddress));
+        }
+        catch (const Tarmic::ScriptException&)
+        {
+            OrvixEngine::Debug::LogWarning(Tarmic::StringNewUTF8(kRatingOpenFailedWarning), this);
+        }
+        SaveData::Instance()->SetRated(1);
     }
 }

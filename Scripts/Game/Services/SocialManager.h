@@ -48,6 +48,7 @@ namespace Game
         TARMIC_METHOD(ApplyPicture)
         TARMIC_METHOD(SubmitScore)
         TARMIC_METHOD(ShareScore)
+        TARMIC_METHOD(OpenRatingPage)
 
         // Entry keys.
         static constexpr const char* kIdKey = "id";
@@ -55,6 +56,8 @@ namespace Game
         static constexpr const char* kScoreKey = "score";
         static constexpr const char* kPictureUrlKey = "pictureUrl";
         static constexpr const char* kPictureKey = "picture";
+        static constexpr const char* kRatingAddress = "https://rink.orvix.example/rate";
+        static constexpr const char* kRatingOpenFailedWarning = "SocialManager: the store's rating page could not be opened; the game counts as rated";
 
         // The behaviour on its kept object; a plain instance where no scene runs (the tests' manual
         // delivery), which then loads no pictures.
@@ -87,6 +90,9 @@ namespace Game
         void SubmitScore(int32_t value);
         // Shares at once when logged in, else after a login; the callback hears once.
         void ShareScore(int32_t best, SocialLoginCallback* callback);
+        // The store's rating page through the platform's URL opener; the game then counts as rated,
+        // also when the page could not be opened, so that the offer is not made again.
+        void OpenRatingPage();
 
     private:
         void EnsureLists();

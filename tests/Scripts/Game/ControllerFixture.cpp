@@ -14,6 +14,7 @@
 #include "Scripts/Game/Menus/BubbleCaption.h"
 #include "Scripts/Game/Menus/PositionFollower.h"
 #include "Scripts/Game/Menus/Shaker.h"
+#include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "Scripts/UI/Core/Text.h"
 
@@ -76,6 +77,38 @@ namespace GamePlayer
             label->*text = UIObject("Text", object)->AddComponent<OrvixEngine::UI::Text>();
             return label;
         }
+    }
+
+    Game::OptionsPanel* MakeOffersPanel(ScriptObject* parent)
+    {
+        ScriptObject* host = NewObject("Options", parent);
+        host->SetActive(false);
+        Game::OptionsPanel* options = host->AddComponent<Game::OptionsPanel>();
+        const auto button = [host](const char* name) {
+            ScriptObject* object = UIObject(name, host);
+            object->AddComponent<OrvixEngine::UI::Image>();
+            return object->AddComponent<OrvixEngine::UI::Button>();
+        };
+        const auto label = [](const char* name, ScriptObject* under) { return UIObject(name, under)->AddComponent<OrvixEngine::UI::Text>(); };
+        options->giftButton = button("GiftButton");
+        options->unlockButton = button("UnlockButton");
+        options->videoButton = button("VideoButton");
+        options->rateButton = button("RateButton");
+        options->rowExtra = NewObject("RowExtra", host);
+        options->rowPair = NewObject("RowPair", host);
+        ScriptObject* coins = UIObject("CoinGroup", host);
+        coins->GetTransform()->SetLocalPosition(OrvixEngine::Vector3{ 0.0f, -150.0f, 0.0f });
+        options->coinGroup = coins->GetTransform();
+        options->coinText = label("CoinText", coins);
+        ScriptObject* row = UIObject("ButtonRow", host);
+        options->buttonRow = row->GetTransform();
+        options->firstSlot = UIObject("FirstSlot", row)->GetTransform();
+        options->secondSlot = UIObject("SecondSlot", row)->GetTransform();
+        options->firstSlotLabel = label("FirstLabel", row);
+        options->secondSlotLabel = label("SecondLabel", row);
+        options->tutorialGated = Tarmic::Array<OrvixEngine::Component*>::New(1);
+        options->tutorialGated->Data()[0] = NewObject("Gated", host)->GetTransform();
+        return options;
     }
 
     ControllerScene MakeControllerScene(Player& player, int omit)
@@ -142,10 +175,7 @@ namespace GamePlayer
         Game::PlayScreen* playScreen = screenObject->AddComponent<Game::PlayScreen>();
         playScreen->leftHub = scene.leftHub;
         playScreen->rightHub = scene.rightHub;
-        ScriptObject* optionsObject = NewObject("Options", scene.root);
-        optionsObject->SetActive(false);
-        Game::OptionsPanel* options = optionsObject->AddComponent<Game::OptionsPanel>();
-        options->bestText = UIObject("Best", optionsObject)->AddComponent<OrvixEngine::UI::Text>();
+        Game::OptionsPanel* options = MakeOffersPanel(scene.root);
 
         Game::ButtonPanel* buttons = Panel<Game::ButtonPanel>("Buttons", scene.root);
         buttons->player = scene.skater.player;

@@ -42,4 +42,7 @@ namespace GamePlayer
     std::string TextOf(OrvixEngine::UI::Text* text);
     // A graphic's object (a rect and a canvas renderer), below the parent when one is given.
     OrvixEngine::GameObject* UIObject(const char* name, OrvixEngine::GameObject* parent);
+    // The offers panel on an inactive object below the parent, every field set: four buttons with
+    // an image each, the rows, the two slots with their labels, the coin group and its line.
+    Game::OptionsPanel* MakeOffersPanel(OrvixEngine::GameObject* parent);
 }

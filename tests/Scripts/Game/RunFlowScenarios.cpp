@@ -97,25 +97,23 @@ namespace GamePlayer
             Check(game->popupOne->GetClosedCallback() != nullptr && game->popupTwo->GetClosedCallback() != nullptr, "both popups' close callbacks are set");
             Check(!game->pointsPopup->gameObject()->GetActiveSelf(), "the points popup is away");
 
-            // A closed popup refreshes the options panel's texts.
-            Game::SaveData::Instance()->SubmitDistance(77);
+            // A closed popup refreshes the offers panel's coin line from the saved balance.
+            Game::SaveData::Instance()->SetCoins(0);
             game->popupOne->GetClosedCallback()->Invoke();
-            Check(TextOf(game->optionsPanel->bestText) == "77", "a closed popup refreshes the options: " + TextOf(game->optionsPanel->bestText));
+            const std::string missing = std::to_string(builder->GetFirstTimeBonus()) + " ";
+            Check(TextOf(game->optionsPanel->coinText).rfind(missing, 0) == 0, "a closed popup refreshes the offers: " + TextOf(game->optionsPanel->coinText));
             scene.Destroy();
         }
 
-        // The menu's tap starts the run once; the frames count its time and keep the read-outs.
+        // The menu's play button starts the run; the frames count its time and keep the read-outs.
         void BeginRunCase(Player& player, ControllerScene& scene)
         {
             Game::GameController* game = scene.game;
             Game::PlayerController* skater = game->player;
             Game::SaveData::Instance()->SetControlSetting(true);
             Check(!game->controlHint->GetActiveSelf() || !game->IsRunStarted(), "no control hint before the run");
-            InputManager& input = GetInputManager();
-            input.SetKeyState(kMouse0, true);
-            game->mainMenu->Update();
-            input.SetKeyState(kMouse0, false);
-            Check(game->IsRunStarted() && !skater->IsHalted() && !skater->IsFrozen() && !skater->IsPaused(), "the tap starts the run and lets the skater go");
+            game->OnPlayClicked();
+            Check(game->IsRunStarted() && !skater->IsHalted() && !skater->IsFrozen() && !skater->IsPaused(), "the play button starts the run and lets the skater go");
             Check(scene.runFollower->GetEnabled(), "the run camera follows the skater");
             Frames(player, 1.0);
             Check(std::fabs(game->GetRunTime() - 1.0f) < 0.1f, "a second of run time: " + std::to_string(game->GetRunTime()));

@@ -42,7 +42,7 @@ namespace
         data->SetCoins(120);
         data->SetLevelSetting(3);
         data->SetPlayCount(9);
-        data->StampToday();
+        data->StampGiftTime();
         data->SetRated(1);
         data->SetRewardBonusFlag(1);
         TutorialFlags* flags = TutorialFlags::Instance();
@@ -155,19 +155,21 @@ TEST_F(SaveDataTests, SteeringModesWrapAtTheModeCount)
     EXPECT_EQ(data->GetSteeringMode(), 1.5f) << "compared as floats, below the count of two";
 }
 
-TEST_F(SaveDataTests, DaysCountFromTheStampOnTheRuntimeClock)
+TEST_F(SaveDataTests, TheGiftStampCountsUtcSecondsOnTheRuntimeClock)
 {
-    // 3 March 2026, 22:30 UTC: local 23:30 with the clock's hour of offset.
+    // 3 March 2026, 22:30 UTC; the clock's hour of local offset must not count.
     s_UtcTicks = System::DateTime::Epoch2010Ticks + 5905 * kTicksPerDay + 81000LL * System::DateTime::TicksPerSecond;
     Tarmic::SetDateTimeClock(&kClock);
     SaveData* data = SaveData::Instance();
-    data->StampToday();
-    EXPECT_EQ(data->GetDaysSinceStamp(), 0);
-    // Local midnight passes an hour after the UTC stamp: a new local day.
+    EXPECT_EQ(data->GetDailyStamp(), 5905 * 86400 + 81000) << "never stamped: the seconds since 2010";
+    data->StampGiftTime();
+    EXPECT_EQ(PlayerPrefs::GetInt("GiftStamp", -1), 5905 * 86400 + 81000) << "whole seconds since 2010-01-01 00:00 UTC";
+    EXPECT_EQ(data->GetDailyStamp(), 0);
+    // Part of a second is not yet a second; local midnight passing changes nothing.
+    s_UtcTicks += System::DateTime::TicksPerSecond / 2;
+    EXPECT_EQ(data->GetDailyStamp(), 0);
     s_UtcTicks += 2 * 3600 * System::DateTime::TicksPerSecond;
-    EXPECT_EQ(data->GetDaysSinceStamp(), 1);
-    s_UtcTicks += 2 * kTicksPerDay;
-    EXPECT_EQ(data->GetDaysSinceStamp(), 3);
+    EXPECT_EQ(data->GetDailyStamp(), 7200);
     Tarmic::SetDateTimeClock(nullptr);
 }
 

@@ -53,6 +53,7 @@
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
@@ -291,8 +292,6 @@ namespace
         Game::ProfilePanel* profilePanel = nullptr;
         Game::ScorePanel* scorePanel = nullptr;
         Game::TitlePanel* titlePanel = nullptr;
-        Game::MainMenu* mainMenu = nullptr;
-        Game::OptionsPanel* optionsPanel = nullptr;
         Game::SwipeInput* swipeInput = nullptr;
         Game::PlayScreen* playScreen = nullptr;
         Game::CounterLabel* popupOne = nullptr;
@@ -370,13 +369,6 @@ namespace
             menus.titlePanel->panel = RectOf(host);
             menus.titlePanel->player = player;
             menus.titlePanel->fillImage = parts.Graphic<OrvixEngine::UI::Image>(parts.Rect("TitleFill", host, Stretch()));
-        }
-        menus.mainMenu = MenuPanel<Game::MainMenu>(parts, canvas, "MainMenu", Stretch(), true);
-        menus.optionsPanel = MenuPanel<Game::OptionsPanel>(parts, canvas, "OptionsPanel", Centred(middle, Vector2f(420.0f, 200.0f)), false, &host);
-        if (menus.optionsPanel != nullptr)
-        {
-            menus.optionsPanel->bestText = parts.Label(host, "OptionsBest", Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 32);
-            menus.optionsPanel->coinsText = parts.Label(host, "OptionsCoins", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 32);
         }
         GameObject* swipeHost = nullptr;
         menus.swipeInput = MenuPanel<Game::SwipeInput>(parts, canvas, "SwipeInput", Stretch(), false, &swipeHost);
@@ -667,8 +659,6 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->profilePanel = menus.profilePanel;
         controller->scorePanel = menus.scorePanel;
         controller->titlePanel = menus.titlePanel;
-        controller->mainMenu = menus.mainMenu;
-        controller->optionsPanel = menus.optionsPanel;
         controller->swipeInput = menus.swipeInput;
         // The swipe's countdown zooms the goalie camera it is seen through.
         if (menus.swipeInput != nullptr)
@@ -682,6 +672,7 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->messageLabel = menus.messageLabel;
         controller->buttonPanel = menus.buttonPanel;
         controller->hintBubble = menus.hintBubble;
+        parts.ok = AddMenuContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
     }
     bool ok = parts.ok;
     if (ok)

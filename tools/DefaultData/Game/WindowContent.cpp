@@ -21,7 +21,7 @@
 
 const std::vector<StringTable>& GetDefaultStringTables()
 {
-    // The keys: the line table's lines, the menus' sound template and its two words.
+    // The keys: the line table's lines, the settings' templates and their two words, the offers' texts.
     static const std::vector<StringTable> s_Tables = {
         { "English", R"({
   "Keep your head up on the ice.": "Keep your head up on the ice.",
@@ -31,7 +31,17 @@ const std::vector<StringTable>& GetDefaultStringTables()
   "A brake at the right time beats a fall.": "A brake at the right time beats a fall.",
   "menu.sound": "Sound: {0}",
   "menu.on": "On",
-  "menu.off": "Off"
+  "menu.off": "Off",
+  "menu.steering": "Steer with buttons: {0}",
+  "offers.gift_wait": "Next gift in minutes: ",
+  "offers.free_gift": "Free gift!",
+  "offers.unlock": "New skater",
+  "offers.continue": "Watch and go on",
+  "offers.video_coins": "Watch for coins",
+  "offers.rate": "Rate the game",
+  "offers.unlock_now": "Unlock a skater now",
+  "offers.coins_needed": "coins needed",
+  "offers.coins_needed_for": "for a new skater"
 })" },
         { "German", R"({
   "Keep your head up on the ice.": "Kopf hoch auf dem Eis.",
@@ -41,7 +51,17 @@ const std::vector<StringTable>& GetDefaultStringTables()
   "A brake at the right time beats a fall.": "Rechtzeitig bremsen ist besser als fallen.",
   "menu.sound": "Ton: {0}",
   "menu.on": "An",
-  "menu.off": "Aus"
+  "menu.off": "Aus",
+  "menu.steering": "Mit Tasten lenken: {0}",
+  "offers.gift_wait": "Nächstes Geschenk in Minuten: ",
+  "offers.free_gift": "Gratis-Geschenk!",
+  "offers.unlock": "Neuer Läufer",
+  "offers.continue": "Ansehen und weiter",
+  "offers.video_coins": "Ansehen für Münzen",
+  "offers.rate": "Spiel bewerten",
+  "offers.unlock_now": "Jetzt einen Läufer freischalten",
+  "offers.coins_needed": "Münzen fehlen",
+  "offers.coins_needed_for": "für einen neuen Läufer"
 })" },
     };
     return s_Tables;

@@ -1,0 +1,300 @@
+#include "tools/DefaultData/Game/MenuContent.h"
+
+#include <string>
+
+#include "Platform/Tarmic/TarmicArray.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Scripts/Engine/Font.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Menus/CoinRewards.h"
+#include "Scripts/Game/Menus/MainMenu.h"
+#include "Scripts/Game/Menus/OptionsPanel.h"
+#include "Scripts/Game/Menus/PauseMenu.h"
+#include "Scripts/Game/Play/GameController.h"
+#include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/Graphics/Image.h"
+#include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/UIScene.h"
+
+namespace
+{
+    using OrvixEngine::Color;
+
+    const Color kShade = Color::Make(0.02f, 0.05f, 0.15f, 0.55f);
+    const Color kPanel = Color::Make(0.93f, 0.96f, 1.0f, 0.97f);
+    const Color kButton = Color::Make(0.12f, 0.32f, 0.78f, 1.0f);
+    const Color kWarm = Color::Make(0.95f, 0.55f, 0.12f, 1.0f);
+    const Color kInk = Color::Make(0.08f, 0.12f, 0.35f, 1.0f);
+    const Color kWhite = Color::Make(1.0f, 1.0f, 1.0f, 1.0f);
+    const Color kClear = Color::Make(1.0f, 1.0f, 1.0f, 0.0f);
+
+    UIRectSettings At(float x, float y, float width, float height, const Vector2f& anchor = Vector2f(0.5f, 0.5f))
+    {
+        UIRectSettings settings;
+        settings.anchorMin = anchor;
+        settings.anchorMax = anchor;
+        settings.pivot = Vector2f(0.5f, 0.5f);
+        settings.anchoredPosition = Vector2f(x, y);
+        settings.sizeDelta = Vector2f(width, height);
+        return settings;
+    }
+
+    UIRectSettings Filling()
+    {
+        UIRectSettings settings;
+        settings.anchorMin = Vector2f(0.0f, 0.0f);
+        settings.anchorMax = Vector2f(1.0f, 1.0f);
+        settings.sizeDelta = Vector2f(0.0f, 0.0f);
+        return settings;
+    }
+
+    Object* NativeOf(OrvixEngine::Object* script) { return script != nullptr ? static_cast<Object*>(script->GetCachedPtr()) : nullptr; }
+
+    // The menus' builder: every part goes through the tools' health flag.
+    struct MenuBuilder
+    {
+        const MenuContentTools& tools;
+
+        GameObject* MenuRect(const char* name, GameObject* parent, const UIRectSettings& place)
+        {
+            GameObject* rect = tools.ok ? MakeUIRect(name, place, parent) : nullptr;
+            tools.ok = rect != nullptr;
+            return rect;
+        }
+
+        template<class T>
+        T* MenuBehaviour(GameObject* host)
+        {
+            T* behaviour = tools.ok && host != nullptr ? AddBehaviour<T>(tools.kit, *host) : nullptr;
+            tools.ok = behaviour != nullptr;
+            return behaviour;
+        }
+
+        template<class T>
+        T* MenuGraphic(GameObject* host)
+        {
+            tools.ok = tools.ok && host != nullptr && AddUICanvasRenderer(*host) != nullptr;
+            return MenuBehaviour<T>(host);
+        }
+
+        GameObject* MenuImage(const char* name, GameObject* parent, const UIRectSettings& place, const Color& colour)
+        {
+            GameObject* rect = MenuRect(name, parent, place);
+            if (OrvixEngine::UI::Image* image = MenuGraphic<OrvixEngine::UI::Image>(rect))
+                image->m_Color = colour;
+            return rect;
+        }
+
+        OrvixEngine::UI::Text* MenuLabel(GameObject* parent, const char* name, const UIRectSettings& place, const char* text, int32_t size, const Color& colour)
+        {
+            OrvixEngine::UI::Text* label = MenuGraphic<OrvixEngine::UI::Text>(MenuRect(name, parent, place));
+            if (label == nullptr)
+                return nullptr;
+            label->m_Text = Tarmic::StringNewUTF8(text);
+            label->m_FontSettings->m_Font = Wrap<OrvixEngine::Font>(tools.font);
+            label->m_FontSettings->m_FontSize = size;
+            label->m_FontSettings->m_Alignment = OrvixEngine::TextAnchor::MiddleCenter;
+            label->m_Color = colour;
+            return label;
+        }
+
+        // A button whose click calls the target's method (with the boolean when one is given); with a
+        // text, a white label fills it.
+        OrvixEngine::UI::Button* MenuButton(const char* name, GameObject* parent, const UIRectSettings& place, const Color& colour, const char* text, Object* target,
+            const char* method, const bool* argument = nullptr, OrvixEngine::UI::Text** label = nullptr)
+        {
+            GameObject* host = MenuImage(name, parent, place, colour);
+            TarmicBehaviour* button = tools.ok ? AddUIButton(*host, tools.uiScripts) : nullptr;
+            tools.ok = button != nullptr && AddUIButtonListener(*button, target, method, argument);
+            if (!tools.ok)
+                return nullptr;
+            if (text != nullptr)
+            {
+                OrvixEngine::UI::Text* made = MenuLabel(host, (std::string(name) + "Label").c_str(), Filling(), text, 20, kWhite);
+                if (label != nullptr)
+                    *label = made;
+            }
+            return static_cast<OrvixEngine::UI::Button*>(static_cast<TarmicObject*>(button->GetInstance()));
+        }
+
+        // A window's object over the whole canvas, its shade, and its panel in the middle.
+        GameObject* MenuWindow(const char* name, GameObject* canvas, const Vector2f& panelSize, GameObject*& panel)
+        {
+            GameObject* host = MenuRect(name, canvas, Filling());
+            MenuImage((std::string(name) + "Shade").c_str(), host, Filling(), kShade);
+            panel = MenuImage((std::string(name) + "Panel").c_str(), host, At(0.0f, 0.0f, panelSize.x, panelSize.y), kPanel);
+            return host;
+        }
+    };
+
+    const bool kTrue = true;
+    const bool kFalse = false;
+
+    // The three toggles with their labels, the reset, the openers and the close.
+    Game::MainMenu* MakeSettings(MenuBuilder& b, GameObject& canvas, Object* controller)
+    {
+        GameObject* panel = nullptr;
+        GameObject* host = b.MenuWindow("SettingsWindow", &canvas, Vector2f(400.0f, 300.0f), panel);
+        Game::MainMenu* menu = b.MenuBehaviour<Game::MainMenu>(host);
+        if (menu == nullptr)
+            return nullptr;
+        Object* self = NativeOf(menu);
+        b.MenuLabel(panel, "SettingsTitle", At(0.0f, 122.0f, 360.0f, 40.0f), "SETTINGS", 28, kInk);
+        b.MenuButton("SteeringToggle", panel, At(0.0f, 72.0f, 340.0f, 44.0f), kButton, "", self, "OnSensitivityClicked", nullptr, &menu->sensitivityLabel);
+        b.MenuButton("SoundToggle", panel, At(0.0f, 22.0f, 340.0f, 44.0f), kButton, "", self, "OnSoundClicked", nullptr, &menu->soundLabel);
+        b.MenuButton("ControlToggle", panel, At(0.0f, -28.0f, 340.0f, 44.0f), kButton, "", self, "OnControlClicked", nullptr, &menu->controlLabel);
+        b.MenuButton("ResetButton", panel, At(0.0f, -80.0f, 240.0f, 40.0f), kWarm, "RESET PROGRESS", self, "OnResetClicked");
+        b.MenuButton("InfoButton", panel, At(-110.0f, -126.0f, 100.0f, 32.0f), kButton, "INFO", controller, "OpenInfoPopup");
+        b.MenuButton("MoreButton", panel, At(0.0f, -126.0f, 100.0f, 32.0f), kButton, "MORE", controller, "OpenSidePanel");
+        b.MenuButton("LinksButton", panel, At(110.0f, -126.0f, 100.0f, 32.0f), kButton, "LINKS", controller, "OpenLinkPanel");
+        b.MenuButton("SettingsClose", panel, At(178.0f, 128.0f, 36.0f, 36.0f), kWarm, "X", self, "Close");
+        if (!b.tools.ok)
+            return nullptr;
+        menu->slideFrom = static_cast<int32_t>(Game::PopupSlide::FromBelow);
+        menu->animateClose = true;
+        menu->panel = Wrap<OrvixEngine::Transform>(TransformOf(panel));
+        host->SetActive(false);
+        return menu;
+    }
+
+    // The pause window, and its button on the HUD that opens it.
+    bool MakePause(MenuBuilder& b, GameObject& canvas)
+    {
+        GameObject* host = b.MenuRect("PauseWindow", &canvas, Filling());
+        GameObject* background = b.MenuImage("PauseBackground", host, Filling(), kShade);
+        GameObject* panel = b.MenuImage("PausePanel", host, At(0.0f, 0.0f, 320.0f, 200.0f), kPanel);
+        Game::PauseMenu* pause = b.MenuBehaviour<Game::PauseMenu>(host);
+        if (pause == nullptr)
+            return false;
+        Object* self = NativeOf(pause);
+        b.MenuLabel(panel, "PauseTitle", At(0.0f, 60.0f, 300.0f, 40.0f), "PAUSED", 30, kInk);
+        b.MenuButton("ResumeButton", panel, At(0.0f, 2.0f, 220.0f, 44.0f), kButton, "RESUME", self, "Resume");
+        b.MenuButton("HomeButton", panel, At(0.0f, -56.0f, 220.0f, 44.0f), kWarm, "HOME", self, "OnHomeClicked");
+        pause->countdownText = b.MenuLabel(host, "PauseCountdown", At(0.0f, 0.0f, 300.0f, 160.0f), "3", 120, kWhite);
+        b.MenuButton("PauseButton", &canvas, At(40.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "II", host, "SetActive", &kTrue);
+        if (!b.tools.ok)
+            return false;
+        pause->pausePanel = Wrap<OrvixEngine::Component>(TransformOf(panel));
+        pause->pauseBackground = Wrap<OrvixEngine::Component>(TransformOf(background));
+        host->SetActive(false);
+        return true;
+    }
+
+    // The offers panel: the four offers under the panel until a refresh places them.
+    Game::OptionsPanel* MakeOffers(MenuBuilder& b, GameObject& canvas, Object* controller)
+    {
+        GameObject* host = b.MenuImage("OptionsPanel", &canvas, At(0.0f, 0.0f, 460.0f, 300.0f), kPanel);
+        Game::OptionsPanel* offers = b.MenuBehaviour<Game::OptionsPanel>(host);
+        if (offers == nullptr)
+            return nullptr;
+        Object* self = NativeOf(offers);
+        b.MenuLabel(host, "OffersTitle", At(0.0f, 118.0f, 420.0f, 40.0f), "GAME OVER", 30, kInk);
+        GameObject* rowExtra = b.MenuRect("RowExtra", host, At(0.0f, 76.0f, 420.0f, 30.0f));
+        b.MenuLabel(rowExtra, "RowExtraText", Filling(), "TAKE AN OFFER", 20, kInk);
+        GameObject* row = b.MenuRect("ButtonRow", host, At(0.0f, 0.0f, 420.0f, 80.0f));
+        GameObject* rowPair = b.MenuImage("RowPair", row, At(0.0f, 0.0f, 4.0f, 60.0f), kInk);
+        GameObject* first = b.MenuRect("FirstSlot", row, At(-105.0f, 6.0f, 170.0f, 56.0f));
+        GameObject* second = b.MenuRect("SecondSlot", row, At(105.0f, 6.0f, 170.0f, 56.0f));
+        offers->firstSlotLabel = b.MenuLabel(row, "FirstSlotLabel", At(-105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
+        offers->secondSlotLabel = b.MenuLabel(row, "SecondSlotLabel", At(105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
+        GameObject* coins = b.MenuRect("CoinGroup", host, At(0.0f, -84.0f, 420.0f, 40.0f));
+        offers->coinText = b.MenuLabel(coins, "CoinText", At(0.0f, 0.0f, 420.0f, 30.0f), "", 18, kInk);
+        offers->giftButton = b.MenuButton("GiftButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kWarm, "GIFT", controller, "OnGiftClicked");
+        offers->unlockButton = b.MenuButton("UnlockButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "UNLOCK", controller, "OpenUnlockScreen");
+        offers->videoButton = b.MenuButton("VideoButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "VIDEO", self, "WatchVideo");
+        offers->rateButton = b.MenuButton("RateButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "RATE", controller, "OnRateClicked");
+        b.MenuButton("PlayAgainButton", host, At(0.0f, -126.0f, 200.0f, 36.0f), kWarm, "PLAY AGAIN", controller, "OnFadeClicked");
+        if (!b.tools.ok)
+            return nullptr;
+        offers->rowExtra = Wrap<OrvixEngine::GameObject>(rowExtra);
+        offers->rowPair = Wrap<OrvixEngine::GameObject>(rowPair);
+        offers->buttonRow = Wrap<OrvixEngine::Transform>(TransformOf(row));
+        offers->firstSlot = Wrap<OrvixEngine::Transform>(TransformOf(first));
+        offers->secondSlot = Wrap<OrvixEngine::Transform>(TransformOf(second));
+        offers->coinGroup = Wrap<OrvixEngine::Transform>(TransformOf(coins));
+        offers->tutorialGated = Tarmic::Array<OrvixEngine::Component*>::New(1);
+        offers->tutorialGated->Data()[0] = Wrap<OrvixEngine::Component>(TransformOf(rowExtra));
+        offers->slideFrom = static_cast<int32_t>(Game::PopupSlide::FromBelow);
+        offers->panel = Wrap<OrvixEngine::Transform>(TransformOf(host));
+        host->SetActive(false);
+        return offers;
+    }
+
+    // A small window with a text and a close button that deactivates it.
+    GameObject* MakeNote(MenuBuilder& b, GameObject& canvas, const char* name, const char* text)
+    {
+        GameObject* panel = nullptr;
+        GameObject* host = b.MenuWindow(name, &canvas, Vector2f(360.0f, 180.0f), panel);
+        b.MenuLabel(panel, (std::string(name) + "Text").c_str(), At(0.0f, 20.0f, 340.0f, 100.0f), text, 22, kInk);
+        b.MenuButton((std::string(name) + "Close").c_str(), panel, At(0.0f, -60.0f, 160.0f, 40.0f), kButton, "OK", host, "SetActive", &kFalse);
+        if (host != nullptr)
+            host->SetActive(false);
+        return host;
+    }
+
+    // The gift window and the coin reward window it hands its amount to.
+    Game::FirstRunPopup* MakeGift(MenuBuilder& b, GameObject& canvas, Game::CoinRewardPopup*& reward)
+    {
+        GameObject* rewardHost = b.MenuImage("CoinRewardPopup", &canvas, At(0.0f, 60.0f, 300.0f, 110.0f), kPanel);
+        reward = b.MenuBehaviour<Game::CoinRewardPopup>(rewardHost);
+        GameObject* coin = b.MenuImage("CoinRewardCoin", rewardHost, At(-100.0f, 0.0f, 40.0f, 40.0f), Color::Make(1.0f, 0.78f, 0.12f, 1.0f));
+        GameObject* giftHost = b.MenuImage("GiftPopup", &canvas, At(0.0f, 60.0f, 300.0f, 110.0f), kPanel);
+        Game::FirstRunPopup* gift = b.MenuBehaviour<Game::FirstRunPopup>(giftHost);
+        b.MenuLabel(giftHost, "GiftText", Filling(), "A GIFT!", 28, kInk);
+        if (reward == nullptr || gift == nullptr)
+            return nullptr;
+        reward->amountText = b.MenuLabel(rewardHost, "CoinRewardAmount", At(30.0f, 0.0f, 200.0f, 60.0f), "", 36, kInk);
+        // The reward stays until it is closed, which refreshes the offers behind it.
+        b.MenuButton("CoinRewardClose", rewardHost, At(130.0f, 35.0f, 32.0f, 32.0f), kWarm, "X", NativeOf(reward), "Close");
+        if (!b.tools.ok)
+            return nullptr;
+        reward->coinIcon = Wrap<OrvixEngine::Component>(TransformOf(coin));
+        reward->coinBobHeight = 10;
+        reward->panel = Wrap<OrvixEngine::Transform>(TransformOf(rewardHost));
+        reward->slideFrom = static_cast<int32_t>(Game::PopupSlide::FromAbove);
+        gift->rewardPopup = reward;
+        gift->panel = Wrap<OrvixEngine::Transform>(TransformOf(giftHost));
+        gift->slideFrom = static_cast<int32_t>(Game::PopupSlide::FromAbove);
+        rewardHost->SetActive(false);
+        giftHost->SetActive(false);
+        return gift;
+    }
+}
+
+bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller)
+{
+    MenuBuilder b{ tools };
+    Object* self = NativeOf(&controller);
+    // Over the HUD and under the menus' own buttons and windows: before the run a tap anywhere on
+    // the screen (the controls and the read-outs too) starts it, once; the button then goes.
+    OrvixEngine::UI::Button* play = b.MenuButton("PlayButton", &canvas, Filling(), kClear, nullptr, self, "OnPlayClicked");
+    if (play != nullptr)
+        tools.ok = AddUIButtonListener(*static_cast<TarmicBehaviour*>(NativeOf(play)), NativeOf(play->gameObject()), "SetActive", &kFalse);
+    b.MenuButton("SettingsButton", &canvas, At(96.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "=", self, "OpenMainMenu");
+    Game::CoinRewardPopup* reward = nullptr;
+    Game::FirstRunPopup* gift = MakeGift(b, canvas, reward);
+    GameObject* side = MakeNote(b, canvas, "SidePanel", "MORE GAMES SOON");
+    GameObject* link = MakeNote(b, canvas, "LinkPanel", "FOLLOW THE RINK");
+    // The pause button under the windows' shades, so that it cannot be pressed through them.
+    const bool paused = tools.ok && MakePause(b, canvas);
+    Game::OptionsPanel* offers = tools.ok ? MakeOffers(b, canvas, self) : nullptr;
+    Game::MainMenu* settings = tools.ok ? MakeSettings(b, canvas, self) : nullptr;
+    if (!tools.ok || !paused || offers == nullptr || settings == nullptr || gift == nullptr)
+    {
+        tools.ok = false;
+        ErrorString("The play scene's menus cannot be made");
+        return false;
+    }
+    controller.mainMenu = settings;
+    controller.optionsPanel = offers;
+    controller.firstRunPopup = gift;
+    // The coin reward window of the offers' video and of the gift.
+    controller.popupOne = reward;
+    controller.sidePanel = Wrap<OrvixEngine::GameObject>(side);
+    controller.linkPanel = Wrap<OrvixEngine::GameObject>(link);
+    return true;
+}

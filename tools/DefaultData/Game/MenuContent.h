@@ -1,0 +1,33 @@
+// The play scene's menus on the HUD canvas: the settings window (three labelled toggles, the reset,
+// the openers of the info popup, the side panel and the link panel, and its close), the pause
+// window (countdown, pause panel, background) with its button on the HUD, the end-of-run offers
+// panel (four offers, the rows, two labelled slots, the coin line, a play-again button), the gift
+// popup with its coin reward popup, the side and link panels and the menu's play button over the
+// HUD; every button wired to its handler and every window to the controller.
+#pragma once
+
+#include <vector>
+
+class GameObject;
+class Object;
+class UIScriptAssets;
+struct CharacterKit;
+
+namespace Game
+{
+    struct GameController;
+}
+
+// What the scene writer lends the menus: the kit that makes the game's behaviours, the UI scripts,
+// the labels' font, and the scene's health flag, cleared by the first part that cannot be made.
+struct MenuContentTools
+{
+    CharacterKit& kit;
+    UIScriptAssets& uiScripts;
+    Object* font;
+    bool& ok;
+};
+
+// Adds the menus below the canvas and sets the controller's window fields. False, logged, when a
+// part cannot be made.
+bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller);
