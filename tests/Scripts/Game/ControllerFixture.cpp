@@ -140,8 +140,8 @@ namespace GamePlayer
         ScriptObject* screenObject = NewObject("PlayScreen", scene.root);
         screenObject->SetActive(false);
         Game::PlayScreen* playScreen = screenObject->AddComponent<Game::PlayScreen>();
-        playScreen->leftHub = scene.leftHub;
-        playScreen->rightHub = scene.rightHub;
+        playScreen->blockHub = scene.leftHub;
+        playScreen->attackHub = scene.rightHub;
         ScriptObject* optionsObject = NewObject("Options", scene.root);
         optionsObject->SetActive(false);
         Game::OptionsPanel* options = optionsObject->AddComponent<Game::OptionsPanel>();
