@@ -25,6 +25,7 @@
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/Menus/ZoomProbe.h"
 #include "tests/Scripts/Game/SkaterFixture.h"
 
 namespace GamePlayer
@@ -82,21 +83,6 @@ namespace GamePlayer
             return meter;
         }
 
-        // Beside the screen on its object, it hears the zoom's steps as the camera does.
-        struct DuelZoomProbe : OrvixEngine::TarmicBehaviour
-        {
-            TARMIC_CLASS(DuelZoomProbe, OrvixEngine::TarmicBehaviour, "GameTests", "DuelZoomProbe")
-            TARMIC_FIELD(float, last, Tarmic::kFieldPublic)
-            TARMIC_FIELD(int32_t, steps, Tarmic::kFieldPublic)
-            TARMIC_METHOD(SetFieldOfView)
-            void SetFieldOfView(float value)
-            {
-                last = value;
-                ++steps;
-            }
-        };
-        TARMIC_REGISTER_CLASS("Game.dll", DuelZoomProbe)
-
         struct Outcomes
         {
             std::vector<bool> won;
@@ -112,7 +98,7 @@ namespace GamePlayer
             Skater skater;
             Game::EnemyController* enemy = nullptr;
             OrvixEngine::Camera* camera = nullptr;
-            DuelZoomProbe* zoom = nullptr;
+            ZoomProbe* zoom = nullptr;
             Game::GameEventHub* attack = nullptr;
             Game::GameEventHub* block = nullptr;
             Outcomes* outcomes = nullptr;
@@ -153,7 +139,7 @@ namespace GamePlayer
             duel.host = NewObject("PlayScreen", nullptr);
             duel.host->SetActive(false);
             duel.screen = duel.host->AddComponent<PlayScreen>();
-            duel.zoom = duel.host->AddComponent<DuelZoomProbe>();
+            duel.zoom = duel.host->AddComponent<ZoomProbe>();
             PlayScreen* screen = duel.screen;
             duel.camera = NewObject("DuelCamera", nullptr)->AddComponent<OrvixEngine::Camera>();
             duel.camera->transform()->SetPosition(OrvixEngine::Vector3{ -3.0f, 2.0f, -2.5f });
