@@ -173,8 +173,8 @@ namespace GamePlayer
         ScriptObject* screenObject = NewObject("PlayScreen", scene.root);
         screenObject->SetActive(false);
         Game::PlayScreen* playScreen = screenObject->AddComponent<Game::PlayScreen>();
-        playScreen->leftHub = scene.leftHub;
-        playScreen->rightHub = scene.rightHub;
+        playScreen->blockHub = scene.leftHub;
+        playScreen->attackHub = scene.rightHub;
         Game::OptionsPanel* options = MakeOffersPanel(scene.root);
 
         Game::ButtonPanel* buttons = Panel<Game::ButtonPanel>("Buttons", scene.root);

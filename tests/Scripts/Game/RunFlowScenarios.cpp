@@ -206,32 +206,43 @@ namespace GamePlayer
             return object->AddComponent<Game::EnemyController>();
         }
 
-        // A duel won by a press on a control hands play back and takes the enemy away; a duel with
-        // no press loses and ends the run, once.
+        // A duel won by lunging on the attack control hands play back and takes the enemy away; a
+        // duel with nothing pressed loses and ends the run, once.
         void DuelCases(Player& player, ControllerScene& scene)
         {
             Game::GameController* game = scene.game;
             Game::PlayerController* skater = game->player;
+            Game::PlayScreen* screen = game->playScreen;
+            Game::TutorialFlags::Instance()->SetDuelFlag(1);
             Game::EnemyController* enemy = MakeEnemy(game->piecesRoot);
             game->OnPropCaught(enemy);
             Check(skater->IsHalted() && skater->IsPaused() && game->GetCurrentEnemy() == enemy, "the enemy stops the skater");
             Frames(player, 0.6);
             Check(scene.OnlyCamera(2) && !scene.enemyFollower->GetEnabled(), "the enemy camera, its follower off");
-            Check(game->playScreen->gameObject()->GetActiveSelf() && game->playScreen->IsDueling(), "the play screen runs the duel");
-            scene.rightHub->RaisePressed();
-            Check(!game->playScreen->IsDueling(), "a press wins the duel");
-            Frames(player, 5.2);
-            Check(scene.OnlyCamera(0) && !game->playScreen->gameObject()->GetActiveSelf(), "after the duel the run camera, the play screen away");
+            Check(screen->gameObject()->GetActiveSelf() && screen->GetOpponent() == enemy, "the play screen runs the duel against the enemy");
+            FramesUntil(player, 8.0, [&] { return screen->IsActive(); });
+            Check(screen->IsActive(), "the duel's intro hands over to the fight");
+            bool ended = false;
+            for (int i = 0; i < 200 && !ended; ++i)
+            {
+                scene.rightHub->RaisePressed();
+                scene.rightHub->RaiseReleased();
+                FramesUntil(player, 0.3, [&] { return !screen->IsActive(); });
+                ended = !screen->IsActive();
+            }
+            Check(ended && screen->GetOpponentHealth() <= 0.0f && screen->GetPlayerHealth() > 0.0f, "lunging on the attack control fells the enemy");
+            FramesUntil(player, 10.0, [&] { return !screen->gameObject()->GetActiveSelf(); });
+            Frames(player, 0.2);
+            Check(scene.OnlyCamera(0) && !screen->gameObject()->GetActiveSelf(), "after the duel the run camera, the play screen away");
+            Check(OrvixEngine::Time::get_timeScale() == 1.0f, "the duel gives the time back");
             Check(!enemy->gameObject()->GetActiveSelf() && !skater->IsHalted() && !skater->IsPaused() && !game->IsRunOver(), "the won duel takes the enemy and goes on");
 
             Game::SaveData* data = Game::SaveData::Instance();
             const int32_t plays = data->GetPlayCount();
             Game::EnemyController* second = MakeEnemy(game->piecesRoot);
             game->OnPropCaught(second);
-            Frames(player, 0.6);
-            Frames(player, Game::PlayScreen::kDuelTime + 0.2);
-            Check(!game->playScreen->IsDueling(), "the duel's time runs out");
-            Frames(player, 2.2);
+            FramesUntil(player, 60.0, [&] { return game->IsRunOver(); });
+            Check(screen->GetPlayerHealth() <= 0.0f, "with nothing pressed the enemy fells the player");
             Check(game->IsRunOver() && skater->IsKnockedDown() && data->GetPlayCount() == plays + 1, "the lost duel ends the run: plays " + std::to_string(data->GetPlayCount()));
             Check(!scene.runFollower->GetEnabled(), "the run camera stops following");
         }

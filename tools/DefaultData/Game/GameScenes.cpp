@@ -302,6 +302,7 @@ namespace
         Game::DelayedActivator* messageLabel = nullptr;
         Game::ButtonPanel* buttonPanel = nullptr;
         Game::HintBubble* hintBubble = nullptr;
+        GameObject* playScreenHost = nullptr;
     };
 
     template<class T>
@@ -316,8 +317,8 @@ namespace
         return behaviour;
     }
 
-    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::PlayerController* player, Game::HintPanel* hintPanel, Game::GameEventHub* leftHub,
-        Game::GameEventHub* rightHub, GameObject* coinsLabel, MenuParts& menus)
+    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::PlayerController* player, Game::HintPanel* hintPanel, GameObject* coinsLabel,
+        MenuParts& menus)
     {
         const Vector2f middle(0.5f, 0.5f);
         GameObject* host = nullptr;
@@ -379,12 +380,7 @@ namespace
             menus.swipeInput->hintText = parts.Label(swipeHost, "SwipeHint", Centred(Vector2f(0.5f, 0.4f), Vector2f(700.0f, 80.0f)), "", 36);
             menus.swipeInput->hintPanel = hintPanel;
         }
-        menus.playScreen = MenuPanel<Game::PlayScreen>(parts, canvas, "PlayScreen", Stretch(), false);
-        if (menus.playScreen != nullptr)
-        {
-            menus.playScreen->leftHub = leftHub;
-            menus.playScreen->rightHub = rightHub;
-        }
+        menus.playScreen = MenuPanel<Game::PlayScreen>(parts, canvas, "PlayScreen", Stretch(), false, &menus.playScreenHost);
         for (Game::CounterLabel** counter : { &menus.popupOne, &menus.rewardCounter })
         {
             *counter = MenuPanel<Game::CounterLabel>(parts, canvas, counter == &menus.popupOne ? "CounterPopup" : "RewardCounter",
@@ -480,6 +476,63 @@ namespace
         if (panel != nullptr)
             panel->SetActive(false);
         return hint;
+    }
+
+    // The duel screen's parts under its host: the intro banner with the opponent's line, the count,
+    // a comment over each fighter, the two health meters that slide in from below, the result
+    // banner and the tutorial's two pointers; the right control attacks, the left one blocks, and
+    // the enemy camera the duel is seen through zooms and shakes.
+    bool FillDuelScreen(SceneParts& parts, MenuParts& menus, Game::GameEventHub* leftHub, Game::GameEventHub* rightHub, GameObject* duelCamera)
+    {
+        Game::PlayScreen* screen = menus.playScreen;
+        GameObject* host = menus.playScreenHost;
+        if (!parts.ok || screen == nullptr || host == nullptr)
+            return false;
+        screen->attackHub = rightHub;
+        screen->blockHub = leftHub;
+        screen->duelCamera = Wrap<OrvixEngine::Camera>(duelCamera->QueryComponent<::Camera>());
+        if (Game::Shaker* shaker = parts.Behaviour<Game::Shaker>(duelCamera))
+        {
+            shaker->amplitude = OrvixEngine::Vector3{ 0.15f, 0.15f, 0.0f };
+            shaker->magnitude = 1.0f;
+            shaker->minFactor = 0.2f;
+            shaker->duration = 0.3f;
+        }
+        GameObject* banner = parts.Rect("DuelIntroBanner", host, Centred(Vector2f(0.5f, 0.8f), Vector2f(800.0f, 90.0f)));
+        screen->introBanner = Wrap<OrvixEngine::GameObject>(banner);
+        screen->bannerText = parts.Label(banner, "DuelBannerText", Stretch(), "", 44);
+        screen->countText = parts.Label(host, "DuelCount", Centred(Vector2f(0.5f, 0.55f), Vector2f(400.0f, 140.0f)), "", 110);
+        screen->playerText = parts.Label(host, "DuelPlayerComment", Centred(Vector2f(0.3f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
+        screen->opponentText = parts.Label(host, "DuelOpponentComment", Centred(Vector2f(0.7f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
+        GameObject* result = parts.Rect("DuelResultBanner", host, Centred(Vector2f(0.5f, 0.6f), Vector2f(600.0f, 120.0f)));
+        screen->resultBanner = Wrap<OrvixEngine::GameObject>(result);
+        parts.Label(result, "DuelResultText", Stretch(), "K.O.!", 96);
+        for (bool right : { false, true })
+        {
+            // Below the screen until the duel slides them up.
+            UIRectSettings place = Place(Vector2f(right ? 0.75f : 0.25f, 0.5f), Vector2f(right ? 0.75f : 0.25f, 0.5f), Vector2f(0.0f, -512.0f), Vector2f(300.0f, 28.0f));
+            GameObject* group = parts.Rect(right ? "OpponentMeter" : "PlayerMeter", host, place);
+            GameObject* fill = parts.Rect("Fill", group, Stretch());
+            OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(fill);
+            Game::FillBar* meter = parts.Behaviour<Game::FillBar>(group);
+            if (image == nullptr || meter == nullptr)
+                return false;
+            image->m_DrawMode = OrvixEngine::UI::ImageDrawMode::Filled;
+            image->m_FillMethod = OrvixEngine::UI::ImageFillMethod::FillHorizontal;
+            image->m_FillAmount = 1.0f;
+            image->m_Color = right ? OrvixEngine::Color::Make(0.8f, 0.15f, 0.1f, 1.0f) : OrvixEngine::Color::Make(0.1f, 0.55f, 0.2f, 1.0f);
+            meter->fillImage = image;
+            (right ? screen->opponentMeterGroup : screen->playerMeterGroup) = Wrap<OrvixEngine::GameObject>(group);
+            (right ? screen->opponentMeter : screen->playerMeter) = meter;
+        }
+        screen->blockHint = MakeHint(parts, host, "DuelBlockHint", false, "HOLD TO BLOCK");
+        screen->attackHint = MakeHint(parts, host, "DuelAttackHint", true, "TAP TO ATTACK");
+        if (!parts.ok || screen->bannerText == nullptr || screen->countText == nullptr || screen->playerText == nullptr || screen->opponentText == nullptr ||
+            screen->blockHint == nullptr || screen->attackHint == nullptr)
+            return false;
+        banner->SetActive(false);
+        result->SetActive(false);
+        return true;
     }
 }
 
@@ -610,7 +663,7 @@ bool WritePlayScene(const std::string& dataFolder)
     Game::HintPanel* rightHint = MakeHint(parts, canvas, "RightHint", true, "STEP RIGHT");
 
     MenuParts menus;
-    parts.ok = parts.ok && MakeMenus(parts, canvas, player, leftHint, leftHub, rightHub, coinsText != nullptr ? coinsHost : nullptr, menus);
+    parts.ok = parts.ok && MakeMenus(parts, canvas, player, leftHint, coinsText != nullptr ? coinsHost : nullptr, menus);
 
     // The points popup, the prefab placer with its formation coin, the level spawner.
     GameObject* popup = parts.ok ? MakePointsPopup(parts.kit, parts.font, parts.made) : nullptr;
@@ -664,6 +717,7 @@ bool WritePlayScene(const std::string& dataFolder)
         if (menus.swipeInput != nullptr)
             menus.swipeInput->zoomCamera = Wrap<OrvixEngine::Camera>(goalieCamera->QueryComponent<::Camera>());
         controller->playScreen = menus.playScreen;
+        parts.ok = FillDuelScreen(parts, menus, leftHub, rightHub, enemyCamera);
         controller->popupOne = menus.popupOne;
         controller->popupTwo = menus.popupTwo;
         controller->togglePanel = menus.togglePanel;

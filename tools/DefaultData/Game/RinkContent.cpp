@@ -14,6 +14,7 @@
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/DistanceLabel.h"
 #include "Scripts/Game/Menus/RandomRotator.h"
+#include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Rink/EnemyController.h"
 #include "Scripts/Game/Rink/EnemyPiece.h"
@@ -164,7 +165,11 @@ namespace RinkShapes
             node->SetLayer(kContactTargetLayer);
             enemy->kind = static_cast<int32_t>(kind);
             enemy->animator = Wrap<OrvixEngine::Animator>(model->FindComponentExact(Animator::kClassID));
-            ok = ok && enemy->animator != nullptr;
+            // The duel poses an opponent through an animator driver on its model.
+            Game::CharacterAnimator* driver = AddBehaviour<Game::CharacterAnimator>(kit, *model);
+            if (driver != nullptr)
+                driver->animator = enemy->animator;
+            ok = ok && enemy->animator != nullptr && driver != nullptr;
             return enemy;
         }
 

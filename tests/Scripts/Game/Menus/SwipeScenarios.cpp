@@ -22,9 +22,12 @@
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/UI/Core/Text.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/Menus/ZoomProbe.h"
 
 namespace GamePlayer
 {
+    TARMIC_REGISTER_CLASS("Game.dll", ZoomProbe)
+
     namespace SwipeChecks
     {
         using ScriptObject = OrvixEngine::GameObject;
@@ -56,20 +59,6 @@ namespace GamePlayer
             return value != nullptr ? Tarmic::StringToUTF8(value) : std::string();
         }
 
-        // Beside the window on its object, it hears the zoom's steps as the camera does.
-        struct ZoomProbe : OrvixEngine::TarmicBehaviour
-        {
-            TARMIC_CLASS(ZoomProbe, OrvixEngine::TarmicBehaviour, "GameTests", "ZoomProbe")
-            TARMIC_FIELD(float, last, Tarmic::kFieldPublic)
-            TARMIC_FIELD(int32_t, steps, Tarmic::kFieldPublic)
-            TARMIC_METHOD(SetFieldOfView)
-            void SetFieldOfView(float value)
-            {
-                last = value;
-                ++steps;
-            }
-        };
-        TARMIC_REGISTER_CLASS("Game.dll", ZoomProbe)
 
         struct Results
         {
