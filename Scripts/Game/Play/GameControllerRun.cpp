@@ -1,4 +1,4 @@
-// The game controller's menus side: the handlers of the scene's events (a run's start and end,
+// The game controller's run operations: the handlers of the scene's events (a run's start and end,
 // coins, the encounters, the tutorials' starters, the options' callbacks), the camera switches of
 // the encounters and the crash, and the per-frame read-outs.
 #include <cmath>
