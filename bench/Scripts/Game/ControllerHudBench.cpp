@@ -10,6 +10,8 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Scripts/Engine/GameObject.h"
@@ -18,7 +20,8 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/UI/Core/Text.h"
 
-namespace
+// Named: source batching compiles this file with the other benchmarks' unnamed helpers.
+namespace ControllerHudBench
 {
     using ScriptObject = OrvixEngine::GameObject;
 
@@ -42,10 +45,15 @@ namespace
         HudWorld()
         {
             StartGameBenchWorld();
+            // The saved coins and control setting live in a store of the benchmark's own.
+            InstallPlayerPrefsForScripts();
+            ::PlayerPrefs::SetStore(new MemoryPlayerPrefsStore());
             // The refresh reads only the controller's fields: a bare record carries them, beside a
             // real character, real texts and a real hint object; a controller component would run
             // the game's start-up on its wake-up.
             controller = static_cast<Game::GameController*>(Tarmic::ObjectNew(Game::GameController::Class()));
+            // Nothing else holds the bare record: a strong handle keeps it and what it references.
+            Tarmic::GCHandleNew(controller, Tarmic::kGCHandleStrong);
             player = static_cast<Game::PlayerController*>(static_cast<TarmicObject*>(
                 GetOrCreateScriptingObject(AddComponent(*CreateGameObject("Skater", "Transform", nullptr), TarmicBehaviour::kClassID, Game::PlayerController::Class(), nullptr))));
             controller->player = player;
