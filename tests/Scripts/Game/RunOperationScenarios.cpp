@@ -216,6 +216,34 @@ namespace GamePlayer
             scene.Destroy();
         }
 
+        // With a banner the shield's and the hint's messages go to it, framed by their prefixes and
+        // the shared suffix; a busy banner keeps its text.
+        void BannerCase(Player& player, Game::GameController* game)
+        {
+            ScriptObject* object = NewObject("Banner", game->gameObject());
+            Game::TweenSequenceProp* banner = object->AddComponent<Game::TweenSequenceProp>();
+            banner->panel = object->GetTransform();
+            banner->label = UIObject("BannerText", object)->AddComponent<OrvixEngine::UI::Text>();
+            game->messageBanner = banner;
+            // Its start draws it back to its rest, busy meanwhile.
+            Frames(player, 0.2);
+            const auto framed = [](const std::string& text, const std::string& prefix) {
+                return text.size() > prefix.size() + 2 && text.rfind(prefix, 0) == 0 && text.substr(text.size() - 2) == " ~";
+            };
+            game->GrantShield(1.0f);
+            const std::string shield = TextOf(banner->label);
+            Check(banner->IsBusy() && framed(shield, GameTexts::kRewardGrantedPrefix), "the shield's message is on the banner: " + shield);
+            game->ShowHintMessage();
+            Check(TextOf(banner->label) == shield, "a busy banner keeps its message");
+            Frames(player, 3.0 + 0.125 * 3.0 + 0.1);
+            Check(!banner->IsBusy(), "the banner is free after its 3 s and its way back");
+            game->ShowHintMessage();
+            Check(framed(TextOf(banner->label), GameTexts::kHintMessagePrefix) && TextOf(banner->label) != shield, "the hint's message: " + TextOf(banner->label));
+            game->messageBanner = nullptr;
+            Frames(player, 3.2);
+            OrvixEngine::Object::DestroyImmediate(object);
+        }
+
         // Hidden over 0 s the HUD's panels are off at once; shown over 0.5 s they slide back.
         void HudCase(Player& player, ControllerScene& scene)
         {
@@ -351,6 +379,7 @@ namespace GamePlayer
             PickupCases(player, scene.game);
             PointsPopupCases(player, scene.game);
             HudCase(player, scene);
+            BannerCase(player, scene.game);
             SmoothFollowCases(player, scene);
             PiecesCase(scene.game);
             TargetAheadCases(player, scene.game);
