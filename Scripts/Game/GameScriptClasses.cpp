@@ -50,6 +50,7 @@
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/SmallComponents.h"
+#include "Scripts/Game/Play/SmoothFollow.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Menus/DistanceLabel.h"
@@ -311,4 +312,6 @@ namespace Game
     // The character carousel and its cards.
     TARMIC_REGISTER_CLASS(kGameImageName, CarouselItem)
     TARMIC_REGISTER_CLASS(kGameImageName, CharacterCarousel)
+    // The pull of pickups toward the attracting character.
+    TARMIC_REGISTER_CLASS(kGameImageName, SmoothFollow)
 }

@@ -175,6 +175,9 @@ namespace GameTexts
     inline constexpr const char* kRewardGrantedKey = "run_reward_granted";
     inline constexpr const char* kRewardGrantedPrefix = "~ ";
     inline constexpr const char* kRewardGrantedSuffix = " ~";
+    // The second banner message; it ends with the shield message's suffix.
+    inline constexpr const char* kHintMessageKey = "run_hint_message";
+    inline constexpr const char* kHintMessagePrefix = "! ";
     // The reward's whole seconds follow this text.
     inline constexpr const char* kRewardSecondsKey = "run_reward_seconds";
     inline constexpr const char* kShotMissedKey = "run_shot_missed";

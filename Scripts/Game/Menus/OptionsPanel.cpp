@@ -277,7 +277,12 @@ namespace Game
     void OptionsPanel::PlayAfterInterstitial()
     {
         if (s_NextStep == nullptr)
-            s_NextStep = System::Action::FromLambda([] { SceneLoader::ReloadScene(); });
+            s_NextStep = System::Action::FromLambda([] {
+                if (GameController* controller = SceneLoader::Get<GameController>())
+                    controller->RestartLevel();
+                else
+                    SceneLoader::ReloadScene();
+            });
         if (SaveData::Instance()->GetPlayCount() > 3)
             AdsManager::Instance()->ShowInterstitial(s_NextStep);
         else

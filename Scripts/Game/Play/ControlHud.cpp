@@ -170,18 +170,29 @@ namespace Game
 
     void ControlHud::Show(float time)
     {
-        if (leftPanel != nullptr)
-            Tweener::MoveToLocal(leftPanel, Vector3{ 0.0f, 0.0f, 0.0f }, time);
-        if (rightPanel != nullptr)
-            Tweener::MoveToLocal(rightPanel, Vector3{ 0.0f, 0.0f, 0.0f }, time);
+        PlacePanel(leftPanel, Vector3{ 0.0f, 0.0f, 0.0f }, time);
+        PlacePanel(rightPanel, Vector3{ 0.0f, 0.0f, 0.0f }, time);
     }
 
     void ControlHud::Hide(float time)
     {
-        if (leftPanel != nullptr)
-            Tweener::MoveToLocal(leftPanel, Vector3{ -kPanelSlide, 0.0f, 0.0f }, time);
-        if (rightPanel != nullptr)
-            Tweener::MoveToLocal(rightPanel, Vector3{ kPanelSlide, 0.0f, 0.0f }, time);
+        PlacePanel(leftPanel, Vector3{ -kPanelSlide, 0.0f, 0.0f }, time);
+        PlacePanel(rightPanel, Vector3{ kPanelSlide, 0.0f, 0.0f }, time);
+    }
+
+    void ControlHud::PlacePanel(GameObject* panel, Vector3 to, float time)
+    {
+        if (panel == nullptr)
+            return;
+        // No time places the panel at once: a tween of none would land only on the next frame, and a
+        // slide still under way would carry it back.
+        if (time <= 0.0f)
+        {
+            Tweener::Stop(panel, false);
+            panel->GetTransform()->SetLocalPosition(to);
+            return;
+        }
+        Tweener::MoveToLocal(panel, to, time);
     }
 
     void ControlHud::SetPressesLeft(int32_t value)

@@ -80,6 +80,7 @@ namespace Game
         // Both panels to their places over the time; Hide to 512 units either side.
         void Show(float time);
         void Hide(float time);
+        static void PlacePanel(OrvixEngine::GameObject* panel, OrvixEngine::Vector3 to, float time);
         int32_t GetPressesLeft() { return pressesLeft; }
         // Reaching exactly 0 fades the controls, except on the first play.
         void SetPressesLeft(int32_t value);

@@ -25,6 +25,7 @@
 #include "Scripts/Game/Menus/PopupBase.h"
 #include "Scripts/Game/Menus/SceneHelpers.h"
 #include "Scripts/Game/Menus/SwipeInput.h"
+#include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Play/ControlHud.h"
 #include "Scripts/Game/Play/GameEventHub.h"
 #include "Scripts/Game/Play/GoalieController.h"
@@ -80,6 +81,9 @@ namespace Game
         TARMIC_FIELD(OrvixEngine::Vector2, stepBubbleSize, Tarmic::kFieldPublic)
         // Where the bubble of the encounter hint stands, and its size.
         TARMIC_FIELD(OrvixEngine::Rect, hintBubbleRect, Tarmic::kFieldPublic)
+        // The banner of the shield and hint messages; a scene without one shows them on the
+        // persistent popup panel.
+        TARMIC_FIELD(TweenSequenceProp*, messageBanner, Tarmic::kFieldPublic)
         TARMIC_FIELD(float, runTime, Tarmic::kFieldPrivate)
         TARMIC_FIELD(bool, runStarted, Tarmic::kFieldPrivate)
         TARMIC_FIELD(bool, runOver, Tarmic::kFieldPrivate)
@@ -112,8 +116,6 @@ namespace Game
         TARMIC_METHOD(ConfirmDialog)
         TARMIC_METHOD(OnBestLinkToggled)
         TARMIC_METHOD(ApplySavedLooks)
-        TARMIC_METHOD(OnPlayClicked)
-        TARMIC_METHOD(ContinueRun)
         TARMIC_METHOD(Start)
         TARMIC_METHOD(Update)
         TARMIC_METHOD(UseRunCamera)
@@ -158,6 +160,14 @@ namespace Game
         TARMIC_METHOD(OnRewardCoinArrived)
         TARMIC_METHOD(OpenFirstRunPopup)
         TARMIC_METHOD(FindTargetAhead)
+        TARMIC_METHOD(OnPlayClicked)
+        TARMIC_METHOD(OnRunFinished)
+        TARMIC_METHOD(ContinueRun)
+        TARMIC_METHOD(PlaceFormation)
+        TARMIC_METHOD(ShowBannerText)
+        TARMIC_METHOD(ShowHintMessage)
+        TARMIC_METHOD(RefreshSensitivity)
+        TARMIC_METHOD(RestartLevel)
 
         // ---- the run's resting state and its flows ----
         void Start();
@@ -202,10 +212,25 @@ namespace Game
         // ---- the menus' side: the handlers of the scene's events ----
         // The per-frame read-outs and the run's clock.
         void Update();
-        // The main menu's play handler: the run starts.
+        // The play button: a click, then the run starts.
+        void OnPlayClicked();
+        // The main menu's play handler: the run starts, unless the menu items are still moving.
         void BeginRun();
-        // Once per scene: the run is reported and saved, and the game-over routine starts.
+        // Once per run: the run is reported and saved, and the game-over routine starts.
         void FinishRun(float delay);
+        void OnRunFinished(float delay) { FinishRun(delay); }
+        // The ended run goes on (after a rewarded video): the character stands again with a shield
+        // and the run's panels and camera come back.
+        void ContinueRun();
+        // A celebration formation at the point; a non-zero count lays it across the depths.
+        void PlaceFormation(float x, float y, float z, int32_t alongDepth);
+        // The text on the banner for the seconds; a busy banner ignores it.
+        void ShowBannerText(TarmicString* text, float seconds);
+        void ShowHintMessage();
+        // The saved steering mode applies to the character again.
+        void RefreshSensitivity();
+        // The loaded level loads again; the objects kept across loads stay as they are.
+        void RestartLevel();
         void OnPickup(OrvixEngine::GameObject* coin);
         void OnSkaterMet(GoalieController* goalie);
         void OnPropCaught(EnemyController* enemy);
@@ -267,6 +292,11 @@ namespace Game
         static constexpr int32_t kRichCoinKind = 7;
         static constexpr int32_t kContactTargetLayer = 10;
         static constexpr float kMessageSeconds = 3.0f;
+        // How far ahead the tutorial step looks for a target, and the kind it looks for.
+        static constexpr float kTargetReach = 10.0f;
+        static constexpr int32_t kTargetKind = static_cast<int32_t>(ContactKind::StumblingObstacle);
+        // The shield a continued run starts with.
+        static constexpr float kContinueShield = 5.0f;
 
         // ---- the menu actions: the buttons of the menu and of the end-of-run panels ----
         // The stamp first, then the gift: the first one is worth an unlock, a later one a draw
@@ -293,14 +323,14 @@ namespace Game
         void OnBestLinkToggled(bool value);
         // The saved look on every outfit below the pieces root.
         void ApplySavedLooks();
-        // The menu's play button: the click, then the run.
-        void OnPlayClicked();
-        // The ended run goes on: play resumes from where the character stands.
-        void ContinueRun();
 
     private:
         // Only the camera given stays on.
         void UseCamera(OrvixEngine::Behaviour* active);
+        // The menu items go and the run's panels come, in the order they slide in.
+        void ShowRunPanels();
+        // The banner's prefix, the localized text and the closing suffix.
+        static TarmicString* BannerLine(const char* prefix, const char* key);
         void SetPiecesScale(float scale);
         // The camera's PositionFollower on or off.
         static void SetFollowerOn(OrvixEngine::Behaviour* camera, bool enabled);

@@ -135,21 +135,4 @@ namespace Game
         for (uint32_t i = 0; i < outfits->Length(); ++i)
             outfits->Data()[i]->ApplySkin(look);
     }
-
-    void GameController::OnPlayClicked()
-    {
-        PlayClickClip();
-        BeginRun();
-    }
-
-    void GameController::ContinueRun()
-    {
-        if (!runOver)
-            return;
-        runOver = false;
-        runStarted = true;
-        ControllerFlow::Release(player);
-        UseRunCamera();
-        SetFollowerOn(runCamera, true);
-    }
 }

@@ -558,6 +558,26 @@ namespace Game
         halted = true;
     }
 
+    void PlayerController::ResetForContinue()
+    {
+        Tweener::Stop(gameObject(), false);
+        if (body != nullptr && OrvixEngine::Object::IsNativeObjectAlive(body))
+        {
+            Transform* model = body->GetTransform();
+            Vector3 angles = model->GetLocalEulerAngles();
+            angles.y = 0.0f;
+            model->SetLocalEulerAngles(angles);
+        }
+        Transform* self = transform();
+        target = Vector3{ self->GetPosition().x, 0.0f, 0.0f };
+        self->SetPosition(target);
+        if (animator != nullptr && OrvixEngine::Object::IsNativeObjectAlive(animator))
+        {
+            animator->SetEnabled(true);
+            animator->ResetStates();
+        }
+    }
+
     void PlayerController::ResetPosition()
     {
         Transform* self = transform();

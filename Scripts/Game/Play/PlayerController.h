@@ -149,6 +149,8 @@ namespace Game
         TARMIC_METHOD(Halt)
         TARMIC_METHOD(ClearHalted)
         TARMIC_METHOD(Unfreeze)
+        TARMIC_METHOD(SetFrozen)
+        TARMIC_METHOD(ResetForContinue)
         TARMIC_METHOD(ResetPosition)
         TARMIC_METHOD(EnsureMinimumSpeed)
         TARMIC_METHOD(StartReward)
@@ -200,6 +202,11 @@ namespace Game
         void Halt();
         void ClearHalted() { halted = false; }
         void Unfreeze() { frozen = false; }
+        void SetFrozen(bool value) { frozen = value; }
+        // A continued run starts clean: the tweens on the character stop, the body faces along the
+        // rink again, the character stands on the centre lane at its x with its target there, and
+        // its animator driver runs from its resting states.
+        void ResetForContinue();
         void ResetPosition();
         void EnsureMinimumSpeed();
         void StartReward(float duration);

@@ -1,4 +1,4 @@
-// The game controller's menus side: the handlers of the scene's events (a run's start and end,
+// The game controller's run operations: the handlers of the scene's events (a run's start and end,
 // coins, the encounters, the tutorials' starters, the options' callbacks), the camera switches of
 // the encounters and the crash, and the per-frame read-outs.
 #include <cmath>
@@ -11,18 +11,21 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Menus/MenuSounds.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Localization/Localization.h"
 #include "Scripts/Game/Menus/DistanceLabel.h"
+#include "Scripts/Game/Menus/PopupPanel.h"
 #include "Scripts/Game/Menus/SceneHelpers.h"
 #include "Scripts/Game/Menus/PositionFollower.h"
 #include "Scripts/Game/Menus/Shaker.h"
 #include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Rink/LevelBuilder.h"
+#include "Scripts/Game/Rink/LevelPiece.h"
 #include "Scripts/Game/Services/AnalyticsManager.h"
 
 namespace Game
@@ -42,22 +45,60 @@ namespace Game
         WriteNumber(coinsText, GetCoins());
     }
 
+    void GameController::OnPlayClicked()
+    {
+        PlayClickClip();
+        BeginRun();
+    }
+
     void GameController::BeginRun()
     {
+        if (IsSet(titleSlide) && titleSlide->IsBusy())
+            return;
+        // A second play tap in the same run would report a second start.
         if (runStarted || runOver)
             return;
+        AnalyticsManager::LogRunStart(SaveData::Instance()->GetPlayCount());
+        SetFollowerOn(runCamera, true);
+        if (PopupPanel* panel = PopupPanel::LoadPersistentPrefab())
+            panel->Shrink(ControllerFlow::kPanelTime);
+        runStarted = true;
         // The start left the character frozen at its start line; a run lets it move.
         player->ClearHalted();
         player->Unfreeze();
         player->SetPaused(false);
-        player->ApplySteeringMode();
-        runStarted = true;
-        SetFollowerOn(runCamera, true);
+        RefreshSensitivity();
+        ShowRunPanels();
+    }
+
+    void GameController::ShowRunPanels()
+    {
+        if (IsSet(titleSlide))
+            titleSlide->HideItems();
         ShowPanel(hud, true, ControllerFlow::kPanelTime);
-        ShowPanel(scorePanel, true, ControllerFlow::kPanelTime);
         ShowPanel(buttonPanel, true, ControllerFlow::kPanelTime);
+        ShowPanel(resultsPanel, true, ControllerFlow::kPanelTime);
+        ShowPanel(rewardPanel, true, ControllerFlow::kPanelTime);
+        ShowPanel(scorePanel, true, ControllerFlow::kPanelTime);
         ShowPanel(profilePanel, true, ControllerFlow::kPanelTime);
-        AnalyticsManager::LogRunStart(SaveData::Instance()->GetPlayCount());
+    }
+
+    void GameController::ContinueRun()
+    {
+        runStarted = true;
+        runOver = false;
+        player->ResetForContinue();
+        player->SetFrozen(false);
+        // A lost duel leaves the character paused; its shield would never run down.
+        player->SetPaused(false);
+        if (playScreen != nullptr)
+            playScreen->RefillPlayerHealth();
+        GrantShield(kContinueShield);
+        ShowRunPanels();
+        SetFollowerOn(crashCamera, true);
+        SetFollowerOn(runCamera, true);
+        UseRunCamera();
+        Flash(ControllerFlow::kWhite(), false);
     }
 
     void GameController::FinishRun(float delay)
@@ -137,7 +178,16 @@ namespace Game
                 outfit->ApplySkin(skin);
     }
 
-    void GameController::OnSettingsClosed() { player->ApplySteeringMode(); }
+    void GameController::OnSettingsClosed() { RefreshSensitivity(); }
+
+    void GameController::RefreshSensitivity() { player->ApplySteeringMode(); }
+
+    void GameController::RestartLevel() { ReloadScene(); }
+
+    void GameController::PlaceFormation(float x, float y, float z, int32_t alongDepth)
+    {
+        PlaceFormationRoutine(OrvixEngine::Vector3{ x, y, z }, alongDepth != 0);
+    }
 
     void GameController::OnPopupOneClosed() { optionsPanel->Refresh(); }
 
@@ -146,16 +196,39 @@ namespace Game
     void GameController::GrantShield(float duration)
     {
         player->StartReward(duration);
-        const std::string text = std::string(GameTexts::kRewardGrantedPrefix) + Tarmic::StringToUTF8(Localized(GameTexts::kRewardGrantedKey)) +
-            GameTexts::kRewardGrantedSuffix;
-        ShowTimedMessage(Tarmic::StringNewUTF8(text.c_str()), kMessageSeconds);
+        ShowBannerText(BannerLine(GameTexts::kRewardGrantedPrefix, GameTexts::kRewardGrantedKey), kMessageSeconds);
+    }
+
+    void GameController::ShowHintMessage()
+    {
+        ShowBannerText(BannerLine(GameTexts::kHintMessagePrefix, GameTexts::kHintMessageKey), kMessageSeconds);
+    }
+
+    TarmicString* GameController::BannerLine(const char* prefix, const char* key)
+    {
+        const std::string text = std::string(prefix) + Tarmic::StringToUTF8(Localized(key)) + GameTexts::kRewardGrantedSuffix;
+        return Tarmic::StringNewUTF8(text.c_str());
+    }
+
+    void GameController::ShowBannerText(TarmicString* text, float seconds)
+    {
+        if (IsSet(messageBanner))
+            messageBanner->ShowText(text, seconds);
+        else
+            ShowTimedMessage(text, seconds);
     }
 
     void GameController::SetPiecesScale(float scale)
     {
-        Tarmic::Array<DistanceLabel*>* labels = piecesRoot->GetComponentsInChildren<DistanceLabel>(true);
-        for (uint32_t i = 0; i < labels->Length(); ++i)
-            labels->Data()[i]->transform()->SetLocalScale(OrvixEngine::Vector3{ scale, scale, scale });
+        // The pooling search of the start, narrowed to the labels themselves: a piece type derived
+        // from the label keeps its scale.
+        Tarmic::Array<LevelPiece*>* pieces = piecesRoot->GetComponentsInChildren<LevelPiece>(true);
+        for (uint32_t i = 0; i < pieces->Length(); ++i)
+        {
+            LevelPiece* piece = pieces->Data()[i];
+            if (piece->m_Class == DistanceLabel::Class())
+                piece->transform()->SetLocalScale(OrvixEngine::Vector3{ scale, scale, scale });
+        }
     }
 
     void GameController::HidePieces() { SetPiecesScale(0.0f); }
@@ -222,9 +295,7 @@ namespace Game
 
     int32_t GameController::OpenFirstRunPopup()
     {
-        SoundBank* bank = SoundBank::Instance();
-        if (bank->menuClips != nullptr)
-            bank->Play(bank->menuClips->click, 0.0f);
+        PlayClickClip();
         SaveData::Instance()->StampGiftTime();
         LevelBuilder* builder = LevelBuilder::Instance();
         const int32_t value = TutorialFlags::Instance()->GetFirstRunFlag() >= 1
@@ -238,13 +309,14 @@ namespace Game
 
     bool GameController::FindTargetAhead(OrvixEngine::Vector3& position)
     {
+        position = OrvixEngine::Vector3{ 0.0f, 0.0f, 0.0f };
         OrvixEngine::RaycastHit hit{};
-        if (!OrvixEngine::Physics::Raycast(player->transform()->GetPosition(), OrvixEngine::Vector3{ 1.0f, 0.0f, 0.0f }, hit, INFINITY,
+        if (!OrvixEngine::Physics::Raycast(player->transform()->GetPosition(), OrvixEngine::Vector3{ 1.0f, 0.0f, 0.0f }, hit, kTargetReach,
                 1 << kContactTargetLayer, OrvixEngine::QueryTriggerInteraction::Collide))
             return false;
         OrvixEngine::Collider* collider = hit.get_collider();
         ContactTarget* target = collider != nullptr ? collider->GetComponent<ContactTarget>() : nullptr;
-        if (target == nullptr)
+        if (target == nullptr || target->kind != kTargetKind)
             return false;
         position = target->transform()->GetPosition();
         return true;
