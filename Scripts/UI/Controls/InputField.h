@@ -328,6 +328,7 @@ namespace OrvixEngine::UI
         TARMIC_METHOD(OnSubmit, Tarmic::kVirtual)
         TARMIC_METHOD(OnEnable, Tarmic::kOverride)
         TARMIC_METHOD(OnDisable, Tarmic::kOverride)
+        TARMIC_METHOD(OnDestroy, Tarmic::kOverride)
         TARMIC_METHOD(OnPointerDown, Tarmic::kOverride)
         TARMIC_METHOD(OnSelect, Tarmic::kOverride)
         TARMIC_METHOD(OnDeselect, Tarmic::kOverride)
@@ -479,6 +480,8 @@ namespace OrvixEngine::UI
         void OnSubmit(UIEvent* data);
         void OnEnable();
         void OnDisable();
+        // The label generator's engine side goes with the field, not with a later collection.
+        void OnDestroy();
         void OnPointerDown(PointerEvent* data);
         void OnSelect(UIEvent* data);
         void OnDeselect(UIEvent* data);

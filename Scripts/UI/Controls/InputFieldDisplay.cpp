@@ -701,4 +701,14 @@ namespace OrvixEngine::UI
             Object::DestroyImmediate(m_CaretMesh);
         m_CaretMesh = nullptr;
     }
+
+    void InputField::OnDestroy()
+    {
+        if (m_LabelGenerator != nullptr)
+        {
+            m_LabelGenerator->Dispose();
+            m_LabelGenerator = nullptr;
+        }
+        Selectable::OnDestroy();
+    }
 }
