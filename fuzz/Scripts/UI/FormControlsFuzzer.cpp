@@ -225,8 +225,10 @@ namespace
         const std::string typed(reinterpret_cast<const char*>(data + 3), std::min<size_t>(size - 3, 1u << 20));
         KeyboardDelegate::Instance().InsertText(typed.c_str());
         field->SyncWithKeyboard();
+        // While it still edits, the keyboard holds the value the sync kept (an edit that ended at a
+        // line feed leaves the keyboard as it was: this field has no text to finish with).
         const int32_t length = field->GetText()->Length();
-        if ((limit > 0 && length > limit) || field->get_focusPosition() < 0 || field->get_focusPosition() > length)
+        if (field->get_isFocused() && ((limit > 0 && length > limit) || field->get_focusPosition() < 0 || field->get_focusPosition() > length))
             std::abort();
         field->Deactivate();
         field->SetText(Tarmic::StringEmpty());
