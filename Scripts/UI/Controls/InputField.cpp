@@ -465,21 +465,6 @@ namespace OrvixEngine::UI
             m_AnchorPosition = ClampPosition(position);
     }
 
-    // Without the label's line layout a field moves up to its start and down to its end, as a
-    // single-line field does.
-    void InputField::MoveVertically(bool extend, bool, bool down)
-    {
-        if (HasSelection() && !extend)
-        {
-            const int32_t edge = down ? std::max(EffectiveAnchor(), EffectiveFocus()) : std::min(EffectiveAnchor(), EffectiveFocus());
-            StorePositions(edge, edge);
-        }
-        const int32_t position = down ? GetText()->Length() : 0;
-        m_FocusPosition = ClampPosition(position);
-        if (!extend)
-            m_AnchorPosition = ClampPosition(position);
-    }
-
     void InputField::MoveUp(bool extend, bool toFirst) { MoveVertically(extend, toFirst, false); }
     void InputField::MoveDown(bool extend, bool toLast) { MoveVertically(extend, toLast, true); }
 
@@ -830,6 +815,7 @@ namespace OrvixEngine::UI
             SendEndEdit();
             Input::set_imeCompositionMode(IMECompositionMode::Auto);
         }
+        MarkCaretDirty();
     }
 
     void InputField::SyncWithKeyboard()
@@ -924,7 +910,7 @@ namespace OrvixEngine::UI
             const size_t at = static_cast<size_t>(std::clamp(m_AnchorPosition, 0, static_cast<int32_t>(full.size())));
             full.insert(at, composition);
         }
-        const std::u16string shown = m_InputType == InputKind::Password ? std::u16string(full.size(), m_AsteriskChar) : full;
+        std::u16string shown = m_InputType == InputKind::Password ? std::u16string(full.size(), m_AsteriskChar) : full;
         const bool empty = full.empty();
         if (Object::OpImplicit(m_Placeholder))
             m_Placeholder->SetEnabled(empty);
@@ -933,16 +919,20 @@ namespace OrvixEngine::UI
             m_DrawStart = 0;
             m_DrawEnd = m_Text != nullptr ? m_Text->Length() : 0;
         }
+        if (!empty)
+        {
+            // Only the window around the caret is shown when the value does not fit.
+            PopulateLabelGenerator(FromU16(shown));
+            FitDrawRange(EffectiveFocus());
+            const int32_t length = static_cast<int32_t>(shown.size());
+            const int32_t start = std::clamp(m_DrawStart, 0, length);
+            const int32_t end = std::clamp(m_DrawEnd, start, length);
+            shown = shown.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+            ShowCaret();
+        }
         m_TextComponent->set_text(FromU16(shown));
+        MarkCaretDirty();
         m_LabelUpdateRunning = false;
-    }
-
-    void InputField::ShowCaret()
-    {
-        if (!m_Focused)
-            return;
-        m_CaretVisible = true;
-        m_BlinkStartTime = Time::get_unscaledTime();
     }
 
     // ---- handlers ----------------------------------------------------------------------------
@@ -961,8 +951,7 @@ namespace OrvixEngine::UI
 
     void InputField::OnPointerDown(PointerEvent* data)
     {
-        if (data == nullptr || !IsComponentActive(this) || !CallCanInteract(this) || data->get_button() != PointerButton::Left
-            || !Object::OpImplicit(m_TextComponent) || m_Keyboard != nullptr)
+        if (!CanDrag(data))
             return;
         EventSystem* system = EventSystem::get_activeSystem();
         if (system != nullptr)
@@ -974,10 +963,13 @@ namespace OrvixEngine::UI
             OnSelect(data);
             return;
         }
-        // A press on a focused field places the caret at the end, where the label's character
-        // layout is not at hand; the first press keeps the select-all its focusing made.
+        // The first press focuses the field and keeps the select-all that made; a later one
+        // places the caret at the character pressed.
         if (wasFocused)
-            StorePositions(GetText()->Length(), GetText()->Length());
+        {
+            const int32_t position = ClampPosition(CharacterAtLocalPoint(ScreenToTextLocal(data->get_position())) + m_DrawStart);
+            StorePositions(position, position);
+        }
         RefreshLabel();
         data->Use();
     }
@@ -1015,7 +1007,10 @@ namespace OrvixEngine::UI
 
     void InputField::OnDisable()
     {
+        // The engine stops the component's routines with it.
+        m_BlinkRoutine = nullptr;
         Deactivate();
+        StopDisplayRoutines();
         Selectable::OnDisable();
     }
 }

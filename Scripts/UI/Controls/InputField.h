@@ -13,7 +13,9 @@
 #include "Scripts/Engine/Events/ScriptEvent.h"
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
+#include "Scripts/Engine/YieldInstructions.h"
 #include "Scripts/UI/Controls/Selectable.h"
+#include "Scripts/UI/Core/CanvasElement.h"
 #include "Scripts/UI/Core/Text.h"
 
 namespace OrvixEngine::UI
@@ -84,8 +86,63 @@ namespace OrvixEngine::UI
         TARMIC_METHOD(Invoke, Tarmic::kVirtual)
     };
 
+    struct InputField;
+
+    // The caret's blinking: once a frame while the field is focused and the rate is positive.
+    struct InputFieldBlinkRoutine : TarmicObject
+    {
+        TARMIC_CLASS(InputFieldBlinkRoutine, TarmicObject, "OrvixEngine.UI", "InputFieldBlinkRoutine", Tarmic::kTypeSealed)
+        TARMIC_IMPLEMENTS(System::Collections::IEnumerator)
+        TARMIC_IMPLEMENTS(System::IDisposable)
+        TARMIC_FIELD(InputField*, m_Field, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_Started, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_Done, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kVirtual)
+        TARMIC_METHOD(get_Current, Tarmic::kVirtual)
+        TARMIC_METHOD(Reset, Tarmic::kVirtual)
+        TARMIC_METHOD(Dispose, Tarmic::kVirtual)
+
+        static InputFieldBlinkRoutine* New(InputField* field);
+        bool MoveNext();
+        TarmicObject* get_Current() { return nullptr; }
+        void Reset() { Tarmic::RaiseNotSupported("A caret's blinking cannot be reset"); }
+        void Dispose() { m_Done = true; }
+    };
+
+    // Scrolls a selection while the drag stays outside the text, one step per interval of
+    // unscaled time, so a paused game's form still scrolls.
+    struct InputFieldDragRoutine : TarmicObject
+    {
+        TARMIC_CLASS(InputFieldDragRoutine, TarmicObject, "OrvixEngine.UI", "InputFieldDragRoutine", Tarmic::kTypeSealed)
+        TARMIC_IMPLEMENTS(System::Collections::IEnumerator)
+        TARMIC_IMPLEMENTS(System::IDisposable)
+        TARMIC_FIELD(InputField*, m_Field, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(PointerEvent*, m_Event, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(float, m_Waited, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_Stepped, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_Done, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(MoveNext, Tarmic::kVirtual)
+        TARMIC_METHOD(get_Current, Tarmic::kVirtual)
+        TARMIC_METHOD(Reset, Tarmic::kVirtual)
+        TARMIC_METHOD(Dispose, Tarmic::kVirtual)
+
+        static InputFieldDragRoutine* New(InputField* field, PointerEvent* data);
+        bool MoveNext();
+        TarmicObject* get_Current() { return nullptr; }
+        void Reset() { Tarmic::RaiseNotSupported("A field's drag scrolling cannot be reset"); }
+        void Dispose() { m_Done = true; }
+    };
+
     struct InputField : Selectable
     {
+        // Appended to the field's object name for its caret object.
+        inline static constexpr char kCaretNameSuffix[] = " Input Caret";
+        // Not saved, not shown in the hierarchy, not editable.
+        static constexpr int32_t kCaretHideFlags = 52;
+        // The drag's scrolling steps.
+        static constexpr float kSingleLineScrollInterval = 0.05f;
+        static constexpr float kMultiLineScrollInterval = 0.1f;
+
         inline static constexpr char kFormerTextComponent[] = "text";
         inline static constexpr char kFormerInputType[] = "inputType";
         inline static constexpr char kFormerAsteriskChar[] = "asteriskChar";
@@ -114,6 +171,7 @@ namespace OrvixEngine::UI
         TARMIC_IMPLEMENTS(DragEndHandler)
         TARMIC_IMPLEMENTS(PointerClickHandler)
         TARMIC_IMPLEMENTS(SubmitHandler)
+        TARMIC_IMPLEMENTS(CanvasElement)
         TARMIC_FIELD(TouchScreenKeyboard*, m_Keyboard, Tarmic::kFieldPrivate)
         TARMIC_FIELD(Text*, m_TextComponent, Tarmic::kFieldPrivate)
         TARMIC_ATTRIBUTE(SerializeField)
@@ -172,6 +230,15 @@ namespace OrvixEngine::UI
         TARMIC_FIELD(bool, m_WasCanceled, Tarmic::kFieldPrivate)
         TARMIC_FIELD(bool, m_FocusTransitionDone, Tarmic::kFieldPrivate)
         TARMIC_FIELD(Event*, m_PendingEvent, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(RectTransform*, m_CaretRect, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Tarmic::Array<UIVertex>*, m_CaretVertices, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(TextGenerator*, m_LabelGenerator, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(CanvasRenderer*, m_CaretRenderer, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Mesh*, m_CaretMesh, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_DragActive, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_DragOutside, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Coroutine*, m_BlinkRoutine, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(Coroutine*, m_DragRoutine, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(get_textComponent)
         TARMIC_METHOD(set_textComponent)
@@ -261,11 +328,27 @@ namespace OrvixEngine::UI
         TARMIC_METHOD(OnSubmit, Tarmic::kVirtual)
         TARMIC_METHOD(OnEnable, Tarmic::kOverride)
         TARMIC_METHOD(OnDisable, Tarmic::kOverride)
+        TARMIC_METHOD(OnDestroy, Tarmic::kOverride)
         TARMIC_METHOD(OnPointerDown, Tarmic::kOverride)
         TARMIC_METHOD(OnSelect, Tarmic::kOverride)
         TARMIC_METHOD(OnDeselect, Tarmic::kOverride)
         TARMIC_METHOD(ShowState, Tarmic::kOverride)
         TARMIC_METHOD(LateUpdate, Tarmic::kVirtual)
+        TARMIC_METHOD(RebuildForStage, Tarmic::kVirtual)
+        TARMIC_METHOD(OnLayoutRebuilt, Tarmic::kVirtual)
+        TARMIC_METHOD(OnGraphicRebuilt, Tarmic::kVirtual)
+        TARMIC_METHOD(IsElementDestroyed, Tarmic::kVirtual)
+        TARMIC_METHOD(GetElementTransform, Tarmic::kVirtual)
+        TARMIC_METHOD(FitDrawRange)
+        TARMIC_METHOD(MarkCaretDirty)
+        TARMIC_METHOD(RebuildCaretMesh)
+        TARMIC_METHOD(SyncCaretRect)
+        TARMIC_METHOD(FillCaretMesh)
+        TARMIC_METHOD(StartCaretBlink)
+        TARMIC_METHOD(CharacterAtLocalPoint)
+        TARMIC_METHOD(ScreenToTextLocal)
+        TARMIC_METHOD(CanDrag)
+        TARMIC_METHOD(IsSelectionVisible)
 
         void Construct();
 
@@ -389,18 +472,49 @@ namespace OrvixEngine::UI
         void SyncWithKeyboard();
         // Once a frame, after the updates.
         void LateUpdate() { SyncWithKeyboard(); }
-        void OnDragStart(PointerEvent*) {}
-        void OnDrag(PointerEvent*) {}
-        void OnDragEnd(PointerEvent*) {}
+        void OnDragStart(PointerEvent* data);
+        void OnDrag(PointerEvent* data);
+        void OnDragEnd(PointerEvent* data);
         void OnSelectedUpdate(UIEvent* data);
         void OnPointerClick(PointerEvent* data);
         void OnSubmit(UIEvent* data);
         void OnEnable();
         void OnDisable();
+        // The label generator's engine side goes with the field, not with a later collection.
+        void OnDestroy();
         void OnPointerDown(PointerEvent* data);
         void OnSelect(UIEvent* data);
         void OnDeselect(UIEvent* data);
         void ShowState(InteractionState state, bool instant);
+
+        // ---- display: the shown window of characters, the caret and selection mesh, blinking and
+        // the pointer's characters.
+        void RebuildForStage(RebuildStage stage);
+        void OnLayoutRebuilt() {}
+        void OnGraphicRebuilt() {}
+        bool IsElementDestroyed() { return IsDestroyed(); }
+        Transform* GetElementTransform() { return transform(); }
+        // Moves drawStart and drawEnd so the caret index lies inside the shown window.
+        void FitDrawRange(int32_t caret);
+        void MarkCaretDirty();
+        void RebuildCaretMesh();
+        void SyncCaretRect();
+        void FillCaretMesh(Mesh* mesh);
+        void StartCaretBlink();
+        // One blink step; false once the blinking has ended.
+        bool BlinkStep();
+        // One scroll step of a drag outside the text; false once the drag is back inside or over.
+        bool DragScrollStep(PointerEvent* data);
+        float DragScrollInterval() { return get_multiLine() ? kMultiLineScrollInterval : kSingleLineScrollInterval; }
+        Vector2 ScreenToTextLocal(Vector2 screenPoint);
+        // The index in the text's shown window before which a point in the text's space lies.
+        int32_t CharacterAtLocalPoint(Vector2 point);
+        bool CanDrag(PointerEvent* data);
+        bool IsSelectionVisible();
+        RectTransform* get_caretRect() { return m_CaretRect; }
+        Mesh* get_caretMesh() { return m_CaretMesh; }
+        TextGenerator* get_labelGenerator() { return m_LabelGenerator; }
+        bool get_dragActive() { return m_DragActive; }
 
         // The shortcut modifier of a platform: command on the desktop players of one maker (0, 1, 3),
         // control elsewhere.
@@ -418,5 +532,19 @@ namespace OrvixEngine::UI
         void StorePositions(int32_t anchor, int32_t focus);
         char16_t Validated(const std::u16string& text, const TextFacts& facts, int32_t index, char16_t c);
         void MoveVertically(bool extend, bool toEnd, bool down);
+        // Line queries over a generator's lines; a single-line field has one line.
+        int32_t LineOfCharacter(int32_t index, TextGenerator* generator);
+        static int32_t LineStart(TextGenerator* generator, int32_t line);
+        static int32_t LineEnd(TextGenerator* generator, int32_t line);
+        static float SumLineHeights(int32_t lineCount, TextGenerator* generator);
+        int32_t LineAtLocalPoint(Vector2 point, TextGenerator* generator);
+        int32_t CharacterAbove(int32_t index, bool toFirst);
+        int32_t CharacterBelow(int32_t index, bool toLast);
+        void PopulateLabelGenerator(TarmicString* shown);
+        void BuildCaretQuad(VertexHelper* builder, Vector2 offset);
+        void BuildSelectionQuads(VertexHelper* builder, Vector2 offset);
+        void CreateCaretVertices();
+        void CreateCaretObject();
+        void StopDisplayRoutines();
     };
 }

@@ -1,6 +1,8 @@
 // The value types' defaults and equality.
 #include "Scripts/UI/Controls/SelectableTypes.h"
 
+#include "Platform/Tarmic/TarmicGC.h"
+
 namespace OrvixEngine::UI
 {
     namespace

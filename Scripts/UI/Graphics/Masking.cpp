@@ -508,7 +508,9 @@ namespace OrvixEngine::UI
         Graphic* graphic = get_graphic();
         if (Object::OpImplicit(graphic))
         {
-            graphic->get_canvasRenderer()->set_hasPopInstruction(true);
+            // The renderer can be gone before the mask, as when the object is torn down.
+            if (CanvasRenderer* renderer = graphic->get_canvasRenderer(); Object::OpImplicit(renderer))
+                renderer->set_hasPopInstruction(true);
             Graphic::CallMarkMaterialDirty(graphic);
         }
         MaskQueries::NotifyStencilChange(this);
@@ -520,8 +522,11 @@ namespace OrvixEngine::UI
         if (Object::OpImplicit(graphic))
         {
             Graphic::CallMarkMaterialDirty(graphic);
-            graphic->get_canvasRenderer()->set_hasPopInstruction(false);
-            graphic->get_canvasRenderer()->set_popMaterialCount(0);
+            if (CanvasRenderer* renderer = graphic->get_canvasRenderer(); Object::OpImplicit(renderer))
+            {
+                renderer->set_hasPopInstruction(false);
+                renderer->set_popMaterialCount(0);
+            }
         }
         StencilMaterialCache::Release(m_MaskMaterial);
         m_MaskMaterial = nullptr;

@@ -12,7 +12,9 @@
 // of one mask beside a hash-map lookup each. A label whose string changes every frame (set, laid out,
 // turned into quads and handed to its renderer) beside the text generator populating the same
 // strings alone, and a three-level layout (10 rows of 10 cells of 5 elements) rebuilt beside a
-// hand-written two-pass loop over the same sizes.
+// hand-written two-pass loop over the same sizes. A 10,000-character paste into an empty input field
+// beside building the same string with a plain append loop, and a dropdown's Show with 50 options
+// beside instantiating its item 50 times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,6 +81,9 @@
 #include "Scripts/UI/EventSystem/TouchInputModule.h"
 #include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Controls/ScrollRect.h"
+#include "Scripts/UI/Controls/DefaultControlFactory.h"
+#include "Scripts/UI/Controls/Dropdown.h"
+#include "Scripts/UI/Controls/InputField.h"
 
 namespace UIBench
 {
@@ -114,6 +119,17 @@ namespace UIBench
         bool IsElementDestroyed() { return false; }
     };
     TARMIC_REGISTER_CLASS("UIBench.dll", Dirty)
+
+    // A field edited in place, as on a desktop player, so a paste goes in.
+    struct DesktopInputField : ScriptUI::InputField
+    {
+        TARMIC_CLASS(DesktopInputField, ScriptUI::InputField, "UIBench", "DesktopInputField")
+        TARMIC_CONSTRUCTOR(Construct)
+        TARMIC_METHOD(RunningPlatform, Tarmic::kOverride)
+
+        int32_t RunningPlatform() { return 7; }
+    };
+    TARMIC_REGISTER_CLASS("UIBench.dll", DesktopInputField)
 }
 
 namespace
@@ -1166,6 +1182,127 @@ namespace
         state.SetItemsProcessed(state.iterations() * kLayoutRows * kLayoutCells * kLayoutElements);
     }
     BENCHMARK(HandWrittenTwoPassLayout)->Unit(benchmark::kMicrosecond);
+
+    constexpr int kPasteLength = 10000;
+
+    TarmicString* PasteText()
+    {
+        static TarmicString* s_Text = nullptr;
+        if (s_Text == nullptr)
+        {
+            std::string text;
+            for (int i = 0; i < kPasteLength; ++i)
+                text.push_back("abcdefghij klmnopqrstuvwxyz"[i % 27]);
+            s_Text = Tarmic::StringNewUTF8(text.c_str());
+        }
+        return s_Text;
+    }
+
+    // A 10,000-character clipboard text pasted into an empty field: each character validated
+    // against the value built so far, one insertion, one value event.
+    void PasteTenThousandCharacters(benchmark::State& state)
+    {
+        EnsureWorld();
+        static ScriptUI::InputField* s_Field = nullptr;
+        if (s_Field == nullptr)
+            s_Field = AddScriptComponent<UIBench::DesktopInputField>(*CreateGameObject("field", "RectTransform", nullptr));
+        TarmicString* text = PasteText();
+        for (auto _ : state)
+        {
+            s_Field->SetText(Tarmic::StringEmpty());
+            s_Field->AppendText(text);
+            benchmark::DoNotOptimize(s_Field->GetText());
+        }
+        state.SetLabel(std::to_string(s_Field->GetText()->Length()) + " characters");
+        state.SetItemsProcessed(state.iterations() * kPasteLength);
+    }
+    BENCHMARK(PasteTenThousandCharacters)->Unit(benchmark::kMicrosecond);
+
+    // The same string built with a plain append loop and made a script string.
+    void AppendLoopOfTheSameCharacters(benchmark::State& state)
+    {
+        EnsureWorld();
+        TarmicString* text = PasteText();
+        const char16_t* units = reinterpret_cast<const char16_t*>(text->Chars());
+        for (auto _ : state)
+        {
+            std::u16string value;
+            for (int i = 0; i < text->Length(); ++i)
+                value.push_back(units[i]);
+            benchmark::DoNotOptimize(Tarmic::StringNewUTF16(reinterpret_cast<const uint16_t*>(value.data()), static_cast<int32_t>(value.size())));
+        }
+        state.SetItemsProcessed(state.iterations() * kPasteLength);
+    }
+    BENCHMARK(AppendLoopOfTheSameCharacters)->Unit(benchmark::kMicrosecond);
+
+    constexpr int kDropdownOptions = 50;
+
+    // The factory's dropdown with 50 options on a canvas.
+    ScriptUI::Dropdown* BenchDropdown()
+    {
+        static ScriptUI::Dropdown* s_Dropdown = nullptr;
+        if (s_Dropdown != nullptr)
+            return s_Dropdown;
+        EnsureGraphicsWorld();
+        // The list's fade reads the unscaled time.
+        if (GetManagerFromContext(kTimeManagerSlot) == nullptr)
+            SetManagerInContext(kTimeManagerSlot, new TimeManager(kMemBaseObject));
+        // Show selects the chosen item.
+        if (ScriptUI::EventSystem::get_activeSystem() == nullptr)
+            AddScriptComponent<ScriptUI::EventSystem>(*CreateGameObject("events", "Transform", nullptr));
+        GameObject* canvas = CreateGameObject("canvas", "RectTransform", "Canvas", nullptr);
+        OrvixEngine::GameObject* root = ScriptUI::DefaultControlFactory::CreateDropdown(ScriptUI::ControlSprites{});
+        root->GetTransform()->SetParent(ScriptOf<OrvixEngine::Transform>(canvas->GetTransformPtr()), false);
+        s_Dropdown = root->GetComponent<ScriptUI::Dropdown>();
+        ScriptUI::Dropdown::OptionList* options = ScriptUI::Dropdown::OptionList::New();
+        for (int i = 0; i < kDropdownOptions; ++i)
+            options->Add(ScriptUI::DropdownOption::New(Tarmic::StringNewUTF8(("Option " + std::to_string(i)).c_str()), nullptr));
+        s_Dropdown->set_options(options);
+        return s_Dropdown;
+    }
+
+    // Show: the template copied, 50 items made and placed, the blocker made; the list and the
+    // blocker are removed at once after each run, outside the timing.
+    void DropdownShowWithFiftyOptions(benchmark::State& state)
+    {
+        ScriptUI::Dropdown* dropdown = BenchDropdown();
+        int32_t items = 0;
+        for (auto _ : state)
+        {
+            dropdown->Show();
+            state.PauseTiming();
+            items = dropdown->get_items()->get_Count();
+            OrvixEngine::Object::DestroyImmediate(dropdown->get_blocker());
+            OrvixEngine::Object::DestroyImmediate(dropdown->get_listObject());
+            dropdown->DestroyListNow();
+            state.ResumeTiming();
+        }
+        state.SetLabel(std::to_string(items) + " items");
+    }
+    BENCHMARK(DropdownShowWithFiftyOptions)->Unit(benchmark::kMicrosecond);
+
+    // The list's item, as Show makes it, instantiated 50 times.
+    void InstantiateTheItemFiftyTimes(benchmark::State& state)
+    {
+        ScriptUI::Dropdown* dropdown = BenchDropdown();
+        dropdown->Show();
+        OrvixEngine::GameObject* item = OrvixEngine::Object::Instantiate<OrvixEngine::GameObject>(dropdown->get_items()->get_Item(0)->gameObject());
+        OrvixEngine::Object::DestroyImmediate(dropdown->get_blocker());
+        OrvixEngine::Object::DestroyImmediate(dropdown->get_listObject());
+        dropdown->DestroyListNow();
+        std::vector<OrvixEngine::GameObject*> copies(kDropdownOptions);
+        for (auto _ : state)
+        {
+            for (int i = 0; i < kDropdownOptions; ++i)
+                copies[i] = OrvixEngine::Object::Instantiate<OrvixEngine::GameObject>(item);
+            state.PauseTiming();
+            for (OrvixEngine::GameObject* copy : copies)
+                OrvixEngine::Object::DestroyImmediate(copy);
+            state.ResumeTiming();
+        }
+        OrvixEngine::Object::DestroyImmediate(item);
+    }
+    BENCHMARK(InstantiateTheItemFiftyTimes)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(SendToThreeHandlers);

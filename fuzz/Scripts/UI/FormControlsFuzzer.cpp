@@ -8,7 +8,10 @@
 //   3  key events (code, modifiers, character, two positions per 7 bytes) on a focused field whose
 //      text is the first bytes, each followed by a check that the positions stay inside the text;
 //   4  the rules over a text built character by character up to 1 MB, as the keyboard's text is
-//      taken: linear work, no stall.
+//      taken: linear work, no stall;
+//   5  the keyboard sync itself: a field (content type, line mode and limit from the first bytes)
+//      focused through the keyboard stand-in takes the rest as the host's typed text (any bytes,
+//      up to 1 MB): the value keeps to the limit.
 #include <sanitizer/lsan_interface.h>
 
 #include <algorithm>
@@ -28,6 +31,8 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Input/KeyboardDelegate.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -203,6 +208,35 @@ namespace
         }
     }
 
+    void KeyboardSync(const uint8_t* data, size_t size)
+    {
+        if (size < 3)
+            return;
+        UI::InputField* field = static_cast<UI::InputField*>(s_Field.instance);
+        if (!UI::InputField::HasOnScreenKeyboard(field->RunningPlatform()))
+            return;
+        field->set_contentType(static_cast<UI::InputContentType>(data[0] % 10));
+        field->set_lineType(static_cast<UI::LineMode>(data[1] % 3));
+        const int32_t limit = (data[2] & 1) != 0 ? 0 : data[2];
+        field->set_characterLimit(limit);
+        field->SetText(Tarmic::StringEmpty());
+        field->Activate();
+        ProcessPendingKeyboardShow();
+        const std::string typed(reinterpret_cast<const char*>(data + 3), std::min<size_t>(size - 3, 1u << 20));
+        KeyboardDelegate::Instance().InsertText(typed.c_str());
+        field->SyncWithKeyboard();
+        // While it still edits, the keyboard holds the value the sync kept (an edit that ended at a
+        // line feed leaves the keyboard as it was: this field has no text to finish with, so its
+        // positions are not reset either and only the limit is checked).
+        const int32_t length = field->GetText()->Length();
+        if (field->get_isFocused() && limit > 0 && length > limit)
+            std::abort();
+        field->Deactivate();
+        field->SetText(Tarmic::StringEmpty());
+        field->set_characterLimit(0);
+        KeyboardDelegate::DestroyInstance();
+    }
+
     void WriteSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("rule-person", { 0, 4, 3, 0, 0, 0, 'a', 0, 'A', 0, 'n', 0, ' ', 0 });
@@ -214,6 +248,8 @@ namespace
             text.push_back(0);
         }
         writer.Add("long-name", text);
+        writer.Add("keyboard-integer", { 5, 2, 0, 10, '-', '1', '2', 'a', '3' });
+        writer.Add("keyboard-submit", { 5, 0, 1, 0, 'f', 'i', 'r', 's', 't', '\n', 's', 'e', 'c' });
     }
 }
 
@@ -232,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    const uint8_t kind = data[0] % 5;
+    const uint8_t kind = data[0] % 6;
     TarmicObject* failure = Tarmic::CatchAtBoundary([&] {
         switch (kind)
         {
@@ -240,7 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 1: DropdownFields(data + 1, size - 1); break;
             case 2: FieldFields(data + 1, size - 1); break;
             case 3: Keys(data + 1, size - 1); break;
-            default: LongText(data + 1, size - 1); break;
+            case 4: LongText(data + 1, size - 1); break;
+            default: KeyboardSync(data + 1, size - 1); break;
         }
     });
     (void)failure;

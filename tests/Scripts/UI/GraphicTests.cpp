@@ -8,6 +8,7 @@
 
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -419,6 +420,19 @@ namespace UITests
         LogCapture log;
         EXPECT_EQ(image->get_materialForRendering(), m_Base);
         EXPECT_TRUE(log.Contains("nested more than eight deep"));
+    }
+
+    TEST_F(GraphicTest, AMaskWhoseRendererIsGoneStillTurnsOnAndOff)
+    {
+        Image* image = MakeImage("mask", &MakeCanvas());
+        GameObject* object = static_cast<GameObject*>(image->gameObject()->m_CachedPtr);
+        UI::Mask* mask = AddUI<UI::Mask>(*object);
+        DestroySingleObject(object->QueryComponent<::UI::CanvasRenderer>());
+        mask->SetEnabled(false);
+        EXPECT_FALSE(mask->GetIsActiveAndEnabled());
+        mask->SetEnabled(true);
+        EXPECT_TRUE(mask->GetIsActiveAndEnabled());
+        EXPECT_EQ(image->get_canvasRenderer(), nullptr);
     }
 
     // ---- rect clipping ----------------------------------------------------------------------

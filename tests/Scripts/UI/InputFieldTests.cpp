@@ -1,6 +1,8 @@
 // The input field: content-type presets, the five validation rules, in-place editing through the
 // GUI key queue (keys, shortcuts by platform, clipboard, pastes, limits), and editing through the
-// on-screen keyboard stand-in (validation of the typed text, limits, done, cancel, line feeds).
+// on-screen keyboard stand-in (validation of the typed text, limits, done, cancel, line feeds), and
+// the display: the caret and selection meshes, blinking, the characters under the pointer and
+// drag scrolling.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -8,16 +10,25 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
+#include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/KeyboardDelegate.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/UI/Canvas.h"
 #include "Scripts/Engine/Font.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Controls/InputField.h"
 #include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/Graphics/VertexHelper.h"
+#include "Scripts/UI/Layout/LayoutFitters.h"
 #include "tests/Scripts/UI/ControlTestSupport.h"
 
 namespace UITests
@@ -608,5 +619,266 @@ namespace UITests
         EXPECT_TRUE(log.values.empty()) << "the sync that ends at the line feed raises no value event";
         ASSERT_EQ(log.ends.size(), 1u);
         EXPECT_EQ(log.ends[0], "first");
+    }
+
+    // The display's routines (blinking, drag scrolling) wait in a delayed-call manager of the
+    // test's own, stepped by Frame. The text is 20 units per line and 10 per character.
+    class InputFieldDisplayTest : public InputFieldTest
+    {
+    protected:
+        InputFieldDisplayTest() : m_Calls(kMemBaseObject) {}
+
+        void SetUp() override
+        {
+            InputFieldTest::SetUp();
+            m_SavedCalls = GetManagerFromContext(kDelayedCallManagerSlot);
+            SetManagerInContext(kDelayedCallManagerSlot, &m_Calls);
+        }
+
+        void TearDown() override
+        {
+            InputFieldTest::TearDown();
+            m_Calls.CleanupBeforeDestroy();
+            SetManagerInContext(kDelayedCallManagerSlot, m_SavedCalls);
+        }
+
+        void Frame(double seconds)
+        {
+            NextFrame(seconds);
+            m_Calls.Update(kDelayedCallFrame);
+        }
+
+        // A field whose text is lines tall, the text at the origin, upper left aligned.
+        UI::InputField* MakeShownField(const char* value, int32_t lines, LineMode mode)
+        {
+            UI::InputField* field = MakeField(&NewLog(), "");
+            UI::Text* text = Label(field);
+            text->set_fontSize(20);
+            text->get_rectTransform()->SetSizeDelta(OrvixEngine::Vector2::Make(140.0f, 20.0f * static_cast<float>(lines)));
+            field->set_lineType(mode);
+            field->SetText(Str(value));
+            return field;
+        }
+
+        // The caret mesh keeps the fraction of a pixel the text was snapped by.
+        static constexpr float kSnapSlack = 1e-3f;
+
+        struct Quad
+        {
+            float left, bottom, right, top;
+        };
+
+        static std::vector<Quad> CaretQuads(UI::InputField* field)
+        {
+            field->RebuildCaretMesh();
+            std::vector<Quad> quads;
+            if (field->get_caretMesh() == nullptr)
+                return quads;
+            UI::VertexHelper* mesh = UI::VertexHelper::FromMesh(field->get_caretMesh());
+            for (int32_t i = 0; i + 3 < mesh->VertexCount(); i += 4)
+            {
+                OrvixEngine::UIVertex low, high;
+                mesh->GetVertex(low, i);
+                mesh->GetVertex(high, i + 2);
+                quads.push_back({ low.position.x, low.position.y, high.position.x, high.position.y });
+            }
+            mesh->Release();
+            return quads;
+        }
+
+        DelayedCallManager m_Calls;
+        Object* m_SavedCalls = nullptr;
+    };
+
+    TEST_F(InputFieldDisplayTest, TheCaretIsOneUnitWideAsTallAsTheFontOnAHiddenObjectBehindTheText)
+    {
+        UI::InputField* field = MakeShownField("abcdef", 1, LineMode::SingleLine);
+        Focus(field);
+        field->set_caretPosition(2);
+        const std::vector<Quad> quads = CaretQuads(field);
+        ASSERT_EQ(quads.size(), 1u);
+        const OrvixEngine::Rect rect = Label(field)->get_rectTransform()->GetRect();
+        EXPECT_NEAR(quads[0].right - quads[0].left, 1.0f, kSnapSlack);
+        EXPECT_NEAR(quads[0].top - quads[0].bottom, 20.0f, kSnapSlack);
+        EXPECT_NEAR(quads[0].left, rect.get_xMin() + 20.0f, kSnapSlack) << "after the second character";
+        EXPECT_NEAR(quads[0].top, rect.get_yMax(), kSnapSlack);
+
+        OrvixEngine::RectTransform* caretRect = field->get_caretRect();
+        ASSERT_NE(caretRect, nullptr);
+        OrvixEngine::Transform* caret = caretRect->transform();
+        EXPECT_EQ(Utf8(caret->gameObject()->GetName()), "field Input Caret");
+        EXPECT_EQ(static_cast<::Object*>(caret->gameObject()->m_CachedPtr)->GetHideFlags(), 52u);
+        EXPECT_EQ(caret->GetParent(), Label(field)->transform()->GetParent());
+        EXPECT_EQ(caret->GetParent()->GetChild(0), caret) << "first, so it draws behind the text";
+        UI::LayoutElement* element = caret->gameObject()->GetComponent<UI::LayoutElement>();
+        ASSERT_NE(element, nullptr);
+        EXPECT_TRUE(element->get_ignoreLayout());
+        EXPECT_EQ(caretRect->GetSizeDelta().y, 20.0f) << "the caret's rect follows the text's";
+
+        field->OnDeselect(nullptr);
+        EXPECT_TRUE(CaretQuads(field).empty()) << "no caret without focus";
+    }
+
+    TEST_F(InputFieldDisplayTest, ASelectionGivesOneQuadPerLineInTheSelectionColour)
+    {
+        UI::InputField* field = MakeShownField("aaaa\nbbbb\ncccc", 3, LineMode::MultiLineNewline);
+        Focus(field);
+        field->set_selectionAnchor(1);
+        field->set_selectionFocus(12);
+        const std::vector<Quad> quads = CaretQuads(field);
+        ASSERT_EQ(quads.size(), 3u);
+        const OrvixEngine::Rect rect = Label(field)->get_rectTransform()->GetRect();
+        for (size_t line = 0; line < quads.size(); ++line)
+        {
+            SCOPED_TRACE(line);
+            EXPECT_NEAR(quads[line].top, rect.get_yMax() - 20.0f * static_cast<float>(line), kSnapSlack);
+            EXPECT_NEAR(quads[line].top - quads[line].bottom, 20.0f, kSnapSlack);
+        }
+        EXPECT_NEAR(quads[0].left, rect.get_xMin() + 10.0f, kSnapSlack) << "from the anchor";
+        EXPECT_NEAR(quads[1].left, rect.get_xMin(), kSnapSlack);
+        EXPECT_NEAR(quads[2].left, rect.get_xMin(), kSnapSlack);
+        EXPECT_NEAR(quads[2].right, rect.get_xMin() + 20.0f, kSnapSlack) << "up to the focus";
+
+        UI::VertexHelper* mesh = UI::VertexHelper::FromMesh(field->get_caretMesh());
+        OrvixEngine::UIVertex vertex;
+        mesh->GetVertex(vertex, 0);
+        const OrvixEngine::Color32 expected = OrvixEngine::Color32::FromColor(field->get_selectionColor());
+        EXPECT_EQ(vertex.color.r, expected.r);
+        EXPECT_EQ(vertex.color.a, expected.a);
+        EXPECT_EQ(mesh->IndexCount(), 18);
+        mesh->Release();
+    }
+
+    TEST_F(InputFieldDisplayTest, TheCaretBlinksOnUnscaledTimeAtItsRate)
+    {
+        UI::InputField* field = MakeShownField("abc", 1, LineMode::SingleLine);
+        EXPECT_EQ(field->get_caretBlinkRate(), 0.85f);
+        m_Time.SetTimeScale(0.0f);
+        Focus(field);
+        // Visible for the first 0.588 s of every 1.176 s.
+        const struct
+        {
+            double at;
+            bool visible;
+        } rows[] = { { 0.1, true }, { 0.55, true }, { 0.63, false }, { 1.1, false }, { 1.22, true }, { 1.7, true }, { 1.8, false } };
+        double now = 0.0;
+        for (const auto& row : rows)
+        {
+            while (now < row.at - 1e-9)
+            {
+                Frame(0.01);
+                now += 0.01;
+            }
+            EXPECT_EQ(field->get_caretVisible(), row.visible) << "at " << row.at << " s";
+        }
+        m_Time.SetTimeScale(1.0f);
+
+        UI::InputField* steady = MakeShownField("abc", 1, LineMode::SingleLine);
+        steady->set_caretBlinkRate(0.0f);
+        Focus(steady);
+        for (int i = 0; i < 100; ++i)
+        {
+            Frame(0.02);
+            ASSERT_TRUE(steady->get_caretVisible()) << "a rate of 0 never hides the caret";
+        }
+    }
+
+    TEST_F(InputFieldDisplayTest, APointOnACharacterMapsToTheSideOfItsMiddle)
+    {
+        UI::InputField* field = MakeShownField("abcdef", 1, LineMode::SingleLine);
+        Focus(field);
+        const float left = Label(field)->get_rectTransform()->GetRect().get_xMin();
+        const struct
+        {
+            float x;
+            int32_t index;
+        } rows[] = { { -5.0f, 0 }, { 1.0f, 0 }, { 4.0f, 0 }, { 6.0f, 1 }, { 14.0f, 1 }, { 16.0f, 2 }, { 54.0f, 5 }, { 56.0f, 6 }, { 130.0f, 6 } };
+        for (const auto& row : rows)
+            EXPECT_EQ(field->CharacterAtLocalPoint(OrvixEngine::Vector2::Make(left + row.x, 0.0f)), row.index) << "at " << row.x;
+
+        UI::InputField* lines = MakeShownField("aaaa\nbbbb", 2, LineMode::MultiLineNewline);
+        Focus(lines);
+        const OrvixEngine::Rect rect = Label(lines)->get_rectTransform()->GetRect();
+        EXPECT_EQ(lines->CharacterAtLocalPoint(OrvixEngine::Vector2::Make(rect.get_xMin() + 26.0f, rect.get_yMax() + 5.0f)), 0) << "above the first line";
+        EXPECT_EQ(lines->CharacterAtLocalPoint(OrvixEngine::Vector2::Make(rect.get_xMin() + 26.0f, rect.get_yMax() - 25.0f)), 8)
+            << "the second line's third character, right of its middle";
+    }
+
+    TEST_F(InputFieldDisplayTest, TheFirstPressSelectsAllAndTheSecondPlacesTheCaret)
+    {
+        // On a screen overlay the pointer's screen point is brought into the text's space.
+        m_Canvas->QueryComponent<::UI::Canvas>()->SetRenderMode(::UI::kScreenSpaceOverlay);
+        UI::InputField* field = MakeShownField("abcdef", 1, LineMode::SingleLine);
+        const OrvixEngine::Rect rect = Label(field)->get_rectTransform()->GetRect();
+        field->OnPointerDown(PointerAt(rect.get_xMin() + 24.0f, 0.0f));
+        field->SyncWithKeyboard();
+        ASSERT_TRUE(field->get_isFocused());
+        EXPECT_EQ(field->get_selectionAnchor(), 6);
+        EXPECT_EQ(field->get_selectionFocus(), 0) << "everything selected";
+        field->OnPointerDown(PointerAt(rect.get_xMin() + 24.0f, 0.0f));
+        EXPECT_EQ(field->get_selectionAnchor(), 2);
+        EXPECT_EQ(field->get_selectionFocus(), 2) << "the caret goes before the third character";
+    }
+
+    TEST_F(InputFieldDisplayTest, DraggingBelowAMultiLineFieldSelectsALineMoreEveryTenthOfASecond)
+    {
+        UI::InputField* field = MakeShownField("aaaa\nbbbb\ncccc\ndddd\neeee\nffff", 2, LineMode::MultiLineNewline);
+        Focus(field);
+        field->set_caretPosition(0);
+        field->RefreshLabel();
+        // A paused game: the scrolling waits in unscaled time.
+        m_Time.SetTimeScale(0.0f);
+        const OrvixEngine::Rect rect = Label(field)->get_rectTransform()->GetRect();
+        UI::PointerEvent* below = PointerAt(rect.get_xMin() + 2.0f, rect.get_yMin() - 50.0f);
+        field->OnDragStart(below);
+        field->OnDrag(below);
+        EXPECT_TRUE(below->get_used());
+        // Below the two lines shown: the end of what is shown (after "bbbb", index 9), and at once
+        // the same column a line further down.
+        EXPECT_EQ(field->get_selectionFocus(), 14);
+        EXPECT_EQ(field->get_selectionAnchor(), 0);
+        std::vector<int32_t> focuses;
+        for (int step = 0; step < 9; ++step)
+        {
+            Frame(0.04);
+            focuses.push_back(field->get_selectionFocus());
+        }
+        // One line (five characters) more once 0.1 s have passed, none in between; the last line
+        // takes the selection to the end.
+        EXPECT_EQ(focuses, (std::vector<int32_t>{ 14, 14, 19, 19, 19, 24, 24, 24, 29 }));
+        field->OnDragEnd(below);
+        const int32_t ended = field->get_selectionFocus();
+        for (int step = 0; step < 10; ++step)
+            Frame(0.02);
+        EXPECT_EQ(field->get_selectionFocus(), ended) << "no scrolling once the drag ends";
+        m_Time.SetTimeScale(1.0f);
+    }
+
+    TEST_F(InputFieldDisplayTest, AValueWiderThanTheTextShowsTheWindowAroundTheCaret)
+    {
+        UI::InputField* field = MakeShownField("abcdefghijklmnopqrstuvwxyz", 1, LineMode::SingleLine);
+        EXPECT_EQ(Utf8(Label(field)->get_text()), "abcdefghijklmn") << "unfocused, what fits from the start";
+        Focus(field);
+        const struct
+        {
+            int32_t caret;
+            int32_t drawStart;
+            int32_t drawEnd;
+            const char* shown;
+        } rows[] = {
+            { 26, 12, 26, "mnopqrstuvwxyz" },  // past the right edge: the characters ending at the caret
+            { 20, 12, 26, "mnopqrstuvwxyz" },  // inside the window: it stays
+            { 5, 5, 19, "fghijklmnopqrs" },    // left of it: the characters starting at the caret
+            { 0, 0, 14, "abcdefghijklmn" },
+        };
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.caret);
+            field->set_caretPosition(row.caret);
+            field->RefreshLabel();
+            EXPECT_EQ(field->get_drawStart(), row.drawStart);
+            EXPECT_EQ(field->get_drawEnd(), row.drawEnd);
+            EXPECT_EQ(Utf8(Label(field)->get_text()), row.shown);
+        }
     }
 }
