@@ -42,3 +42,13 @@ if(ORVIX_SANITIZE OR ORVIX_BUILD_FUZZ)
     add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
   endif()
 endif()
+
+# The static libraries are thin archives: an index and the paths of their objects, which stay where
+# the compiler wrote them. A full archive copied every object once more (about 110 MB for the
+# game's data library alone), and the copies took a warm build's archive steps to a minute of disk
+# traffic in the main tree; lld reads the objects through the index as it reads a full archive.
+# Nothing installs or ships these libraries, so they never leave their build folder.
+foreach(_orvix_lang C CXX)
+  set(CMAKE_${_orvix_lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${_orvix_lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()

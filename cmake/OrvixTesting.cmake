@@ -74,6 +74,15 @@ function(orvix_test_shards binary count)
   set_property(GLOBAL PROPERTY "ORVIX_TEST_SHARDS ${binary}" ${count})
 endfunction()
 
+# A binary whose tests spend their time waiting on the wall clock (the engine's own timeouts and
+# retry intervals, a peer program's seconds of silence) rather than computing. Its CTest tests take
+# no processor: tools/run-tests hands CTest a resource file with one "processors" slot per job and
+# every other test takes one, so the waiting binaries run beside the busy ones instead of holding a
+# job idle for their half minute. CTest run without the resource file ignores it.
+function(orvix_wall_clock_tests binary)
+  set_property(GLOBAL PROPERTY "ORVIX_WALL_CLOCK_TESTS ${binary}" ON)
+endfunction()
+
 # Each CTest test carries its binary's name as its label; the configurations pick binaries by label
 # (a list-valued property would not survive the discovery script).
 function(orvix_register_tests binary)
@@ -92,6 +101,7 @@ function(orvix_register_tests binary)
   foreach(pattern IN LISTS isolated)
     add_test(NAME "${binary}: ${pattern}" COMMAND ${binary} "--gtest_filter=${pattern}" --gtest_also_run_disabled_tests)
     set_tests_properties("${binary}: ${pattern}" PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 300)
+    orvix_test_processors(${binary} "${binary}: ${pattern}")
   endforeach()
   # CTest starts the costliest tests first; until it has timed a run, a binary's number of source
   # batches stands for its cost, so the large binaries do not start last and run on alone.
@@ -101,6 +111,7 @@ function(orvix_register_tests binary)
   if(NOT shards)
     add_test(NAME ${binary} COMMAND ${binary} "--gtest_filter=${filter}" --gtest_also_run_disabled_tests)
     set_tests_properties(${binary} PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 1500 COST ${cost})
+    orvix_test_processors(${binary} ${binary})
     return()
   endif()
   math(EXPR last "${shards} - 1")
@@ -111,7 +122,16 @@ function(orvix_register_tests binary)
     add_test(NAME "${name}" COMMAND ${binary} "--gtest_filter=${filter}" --gtest_also_run_disabled_tests)
     set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${binary} TIMEOUT 1500 COST ${cost}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    orvix_test_processors(${binary} "${name}")
   endforeach()
+endfunction()
+
+# The processor slot a CTest test of the binary takes (see orvix_wall_clock_tests).
+function(orvix_test_processors binary test)
+  get_property(waits GLOBAL PROPERTY "ORVIX_WALL_CLOCK_TESTS ${binary}")
+  if(NOT waits)
+    set_tests_properties("${test}" PROPERTIES RESOURCE_GROUPS "processors:1")
+  endif()
 endfunction()
 
 # Test files that run threads without naming them in their text (code under test that starts its own
