@@ -189,6 +189,10 @@ namespace GameTexts
     inline constexpr const char* kTourHintKey = "hint_tour";
     inline constexpr const char* kStepHintKey = "hint_step";
     inline constexpr const char* kFirstRunPopupKey = "popup_first_run";
+    // The duel's start word and the swipe window's start word and instruction.
+    inline constexpr const char* kDuelFightWordKey = "DuelFightWord";
+    inline constexpr const char* kSwipeStartWordKey = "SwipeStartWord";
+    inline constexpr const char* kSwipeInstructionKey = "SwipeInstruction";
     // The coin popup's number follows this.
     inline constexpr const char* kPointsPrefix = "+";
     // ---- effects ----

@@ -16,6 +16,7 @@
 #include "Scripts/Game/Data/RandomLineTable.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/GameEvents.h"
+#include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Menus/SceneHelpers.h"
 #include "Scripts/Game/Menus/Shaker.h"
@@ -64,7 +65,6 @@ namespace Game
         constexpr int32_t kEaseIn = 3;
         constexpr int32_t kEaseOut = 4;
         constexpr int32_t kEaseLinearWalk = 21;
-        constexpr const char* kDuelFightWordKey = "DuelFightWord";
         constexpr const char* kDuelFightSuffix = "!";
         constexpr const char* kDuelBlockWord = "BLOCK!";
         constexpr const char* kDuelCommentSuffix = "!";
@@ -713,7 +713,7 @@ namespace Game
     {
         PlayScreen* s = screen;
         TarmicString* text = count > 0 ? DuelText(std::to_string(count).c_str())
-                                       : Tarmic::StringConcat(Localized(kDuelFightWordKey), DuelText(kDuelFightSuffix));
+                                       : Tarmic::StringConcat(Localized(GameTexts::kDuelFightWordKey), DuelText(kDuelFightSuffix));
         OrvixEngine::UI::Text* label = IsSet(s->countText) ? s->countText : nullptr;
         PlayScreenClipSet* clips = DuelClips();
         if (count > 0 && clips != nullptr && (label == nullptr || !System::StringEquals(text, label->get_text())))

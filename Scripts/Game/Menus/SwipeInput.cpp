@@ -15,6 +15,7 @@
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/GameEvents.h"
+#include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Menus/NullChecked.h"
 #include "Scripts/Game/Menus/SceneHelpers.h"
@@ -50,8 +51,6 @@ namespace Game
         constexpr float kPointerHold = 1.25f;
         constexpr float kPointerRest = 0.6f;
         constexpr int32_t kPointerEase = 4;
-        constexpr const char* kStartWordKey = "SwipeStartWord";
-        constexpr const char* kInstructionKey = "SwipeInstruction";
         constexpr const char* kStartWordSuffix = "!";
         constexpr const char* kFieldOfViewMessage = "SetFieldOfView";
         constexpr float kDegreesPerRadian = 57.29578f;
@@ -245,7 +244,7 @@ namespace Game
                     return false;
                 }
                 TarmicString* text = shown > 1 ? Tarmic::StringNewUTF8(std::to_string(count).c_str())
-                                               : Tarmic::StringConcat(Localized(kStartWordKey), Tarmic::StringNewUTF8(kStartWordSuffix));
+                                               : Tarmic::StringConcat(Localized(GameTexts::kSwipeStartWordKey), Tarmic::StringNewUTF8(kStartWordSuffix));
                 ShowLabel(text);
                 step = 3;
                 return true;
@@ -327,7 +326,7 @@ namespace Game
         {
             case 0:
             {
-                NullChecked(window->hintText)->set_text(Localized(kInstructionKey));
+                NullChecked(window->hintText)->set_text(Localized(GameTexts::kSwipeInstructionKey));
                 GoalieController* motion = NullChecked(window->skater);
                 const float x = OrvixEngine::Object::OpEquality(motion->GetChosenAim(), motion->aimA) ? -kPointerReach : kPointerReach;
                 place->SetLocalScale(Uniform(1.0f));

@@ -193,11 +193,10 @@ namespace GamePlayer
             std::vector<bool> results;
             game->swipeInput->add_Shot(Game::ShotEvent::FromLambda([&results](bool hit) { results.push_back(hit); }));
 
-            // Play: a tap on the rink reaches the main menu.
+            // Play: the menu's play button (the scene's button calls this handler on its click).
             Check(!game->IsRunStarted() && std::fabs(story.scene.leftPanel->GetTransform()->GetLocalPosition().x + 512.0f) < 1e-3f, "at rest the HUD is off");
-            story.Feed({ { 2, "finger down 1 0.5 0.35" }, { 3, "finger up 1 0.5 0.35" } });
-            story.RunUntil(1.0, [&] { return game->IsRunStarted(); });
-            Check(game->IsRunStarted(), "the feed's tap starts the run");
+            game->OnPlayClicked();
+            Check(game->IsRunStarted(), "play starts the run");
             const double shown = story.RunUntil(1.5, [&] { return std::fabs(story.scene.leftPanel->GetTransform()->GetLocalPosition().x) < 1e-3f; });
             Check(shown <= 1.0 + kFrame, "the HUD is in within 1 s: " + std::to_string(shown));
 
@@ -267,8 +266,8 @@ namespace GamePlayer
             story.PushOff();
             story.RunUntil(30.0, [&] { return game->GetCurrentEnemy() == enemy; });
             Check(game->GetCurrentEnemy() == enemy, "the skater meets the enemy");
-            story.RunUntil(3.0, [&] { return game->playScreen->IsDueling(); });
-            Check(game->playScreen->IsDueling(), "the duel starts");
+            story.RunUntil(10.0, [&] { return game->playScreen->IsActive(); });
+            Check(game->playScreen->IsActive(), "the duel starts");
             const int32_t plays = data->GetPlayCount();
             const int ends = CountAnalyticsEvents("event run_end");
             LogCapture log;

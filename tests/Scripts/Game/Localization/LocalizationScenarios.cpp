@@ -2,7 +2,9 @@
 // its fallback, missing keys, and the two components' application, failures and removal.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -11,8 +13,11 @@
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Localization/Localization.h"
 #include "Scripts/Game/Localization/LocalizedText.h"
+#include "Scripts/Game/Menus/MenuTexts.h"
+#include "Scripts/Game/Menus/ScreenTexts.h"
 #include "Scripts/UI/Core/Text.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Support/LogCapture.h"
@@ -78,6 +83,28 @@ namespace GamePlayer
             Check(U(Localization::DetectLanguage()) == "English", "the language is detected once per process");
             Check(U(Localization::GetStringForLanguage(S("menu.sound"), S("German"))) == "Ton: {0}", "another language's text, read afresh");
             Check(Localization::Instance()->HasKey(S("menu.off")) && !Localization::Instance()->HasKey(S("menu.nothing")), "HasKey");
+
+            // Every key the game's screens look up has a text in each bundled table: a missing one
+            // would put the bare key on screen.
+            std::vector<const char*> keys = { MenuTexts::kSteeringTemplateKey, MenuTexts::kSoundTemplateKey, MenuTexts::kOnWordKey, MenuTexts::kOffWordKey,
+                MenuTexts::kGiftWaitKey, MenuTexts::kFreeGiftKey, MenuTexts::kUnlockKey, MenuTexts::kContinueKey, MenuTexts::kVideoCoinsKey,
+                MenuTexts::kRateKey, MenuTexts::kUnlockNowKey, MenuTexts::kCoinsNeededKey, MenuTexts::kCoinsNeededForKey, ScreenTexts::kUnlockPriceKey,
+                ScreenTexts::kUnlockOwnedKey, ScreenTexts::kLoginWaitKey, ScreenTexts::kLoginSuccessKey, ScreenTexts::kLoginFailureKey,
+                ScreenTexts::kLoginInviteKey, GameTexts::kLevelSignalKey, GameTexts::kRewardGrantedKey, GameTexts::kHintMessageKey,
+                GameTexts::kRewardSecondsKey, GameTexts::kShotMissedKey, GameTexts::kShotCounterKey, GameTexts::kShotCounterCustomKey,
+                GameTexts::kDuelCounterKey, GameTexts::kEncounterHintKey, GameTexts::kTourHintKey, GameTexts::kStepHintKey,
+                GameTexts::kFirstRunPopupKey, GameTexts::kDuelFightWordKey, GameTexts::kSwipeStartWordKey, GameTexts::kSwipeInstructionKey };
+            keys.insert(keys.end(), std::begin(GameTexts::kVariantLabelKeys), std::end(GameTexts::kVariantLabelKeys));
+            keys.insert(keys.end(), std::begin(GameTexts::kKindKeys), std::end(GameTexts::kKindKeys));
+            for (const char* code : { "en", "de" })
+            {
+                StartOver(code);
+                std::string absent;
+                for (const char* key : keys)
+                    if (!Localization::Instance()->HasKey(S(key)))
+                        absent += std::string(" ") + key;
+                Check(absent.empty(), U(Localization::DetectLanguage()) + " has a text for every key the game looks up; missing:" + absent);
+            }
 
             LogCapture log;
             for (int i = 0; i < 2; ++i)
