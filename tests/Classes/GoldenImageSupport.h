@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,17 @@ namespace GoldenImage
         std::vector<uint8_t> rgb;
         const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
     };
+
+    // The pixels in the rectangle [x0, x1) x [y0, y1), clipped to the picture, that the test accepts.
+    template<class Accept>
+    int CountIn(const Picture& frame, int x0, int y0, int x1, int y1, Accept accept)
+    {
+        int count = 0;
+        for (int y = std::max(0, y0); y < std::min(frame.height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(frame.width, x1); ++x)
+                count += accept(frame.At(x, y)) ? 1 : 0;
+        return count;
+    }
 
     // A PNG file as RGB, alpha dropped. False when it cannot be read or decoded.
     bool ReadPicture(const std::string& path, Picture& out);

@@ -214,16 +214,6 @@ namespace GamePlayer
             return std::abs(pixel[0] - rgb[0]) <= tolerance && std::abs(pixel[1] - rgb[1]) <= tolerance && std::abs(pixel[2] - rgb[2]) <= tolerance;
         }
 
-        // Pixels in the rectangle [x0, x1) x [y0, y1), clipped to the frame, that the test accepts.
-        template<class Accept>
-        int CountIn(const GoldenImage::Picture& frame, int x0, int y0, int x1, int y1, Accept accept)
-        {
-            int count = 0;
-            for (int y = std::max(0, y0); y < std::min(frame.height, y1); ++y)
-                for (int x = std::max(0, x0); x < std::min(frame.width, x1); ++x)
-                    count += accept(frame.At(x, y)) ? 1 : 0;
-            return count;
-        }
 
         // The play scene after 120 frames: the start flash faded, the run not started.
         TEST(GameRinkGoldenImage, ThePlaySceneBeforeARunMatchesTheReference)
@@ -253,12 +243,12 @@ namespace GamePlayer
             const float torso[3] = { 0.0f, 1.05f, 0.0f };
             int x = 0, y = 0;
             Project(torso, frame.width, frame.height, x, y);
-            EXPECT_GT(CountIn(frame, x - 2, y - 2, x + 3, y + 3, [&jersey](const uint8_t* p) { return Near(p, jersey, 3); }), 12) << "at " << x << ", " << y;
+            EXPECT_GT(GoldenImage::CountIn(frame, x - 2, y - 2, x + 3, y + 3, [&jersey](const uint8_t* p) { return Near(p, jersey, 3); }), 12) << "at " << x << ", " << y;
             // The read-outs' dark blue ink (darker than the stands and the boards' trim behind them)
             // stands at the top, in the middle and at the right.
             const auto ink = [](const uint8_t* p) { return p[0] <= 35 && p[1] <= 45 && p[2] <= 110; };
-            EXPECT_GT(CountIn(frame, frame.width / 2 - 40, 0, frame.width / 2 + 40, frame.height / 4, ink), 20);
-            EXPECT_GT(CountIn(frame, frame.width * 3 / 4, 0, frame.width, frame.height / 4, ink), 20);
+            EXPECT_GT(GoldenImage::CountIn(frame, frame.width / 2 - 40, 0, frame.width / 2 + 40, frame.height / 4, ink), 20);
+            EXPECT_GT(GoldenImage::CountIn(frame, frame.width * 3 / 4, 0, frame.width, frame.height / 4, ink), 20);
             EXPECT_TRUE(GoldenImage::MatchesReference(frame, kRinkReferencePath));
         }
     }

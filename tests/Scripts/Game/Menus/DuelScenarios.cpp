@@ -25,6 +25,7 @@
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/Menus/MenuTestParts.h"
 #include "tests/Scripts/Game/Menus/ZoomProbe.h"
 #include "tests/Scripts/Game/SkaterFixture.h"
 
@@ -38,12 +39,7 @@ namespace GamePlayer
 
         constexpr double kFrame = 1.0 / 60.0;
 
-        void Run(Player& player, double seconds)
-        {
-            const int frames = static_cast<int>(std::lround(seconds / kFrame));
-            for (int i = 0; i < frames; ++i)
-                player.Frame(kFrame);
-        }
+        void Run(Player& player, double seconds) { RunSeconds(player, seconds, kFrame); }
 
         template<class C>
         bool RunUntil(Player& player, double seconds, C condition)

@@ -40,6 +40,7 @@
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/Menus/MenuTestParts.h"
 #include "tests/Scripts/Game/SkaterFixture.h"
 #include "tests/Support/LogCapture.h"
 
@@ -54,12 +55,7 @@ namespace GamePlayer
 
         constexpr double kFrame = 1.0 / 60.0;
 
-        void Run(Player& player, double seconds)
-        {
-            const int frames = static_cast<int>(std::lround(seconds / kFrame));
-            for (int i = 0; i < frames; ++i)
-                player.Frame(kFrame);
-        }
+        void Run(Player& player, double seconds) { RunSeconds(player, seconds, kFrame); }
 
         bool Near(float a, float b, float tolerance = 1e-3f) { return std::fabs(a - b) <= tolerance; }
         bool Near(Vector2 a, Vector2 b, float tolerance = 1e-3f) { return Near(a.x, b.x, tolerance) && Near(a.y, b.y, tolerance); }

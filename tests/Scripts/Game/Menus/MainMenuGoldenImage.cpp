@@ -32,16 +32,6 @@ namespace GamePlayer
             "60 finger down 1 0.15 0.1111\n"
             "61 finger up 1 0.15 0.1111\n";
 
-        // Pixels in [x0, x1) x [y0, y1) that the test accepts.
-        template<class Accept>
-        int CountIn(const GoldenImage::Picture& frame, int x0, int y0, int x1, int y1, Accept accept)
-        {
-            int count = 0;
-            for (int y = std::max(0, y0); y < std::min(frame.height, y1); ++y)
-                for (int x = std::max(0, x0); x < std::min(frame.width, x1); ++x)
-                    count += accept(frame.At(x, y)) ? 1 : 0;
-            return count;
-        }
 
         // The panel's pale fill, and the labels' white on the toggles' blue.
         bool PanelFill(const uint8_t* p) { return p[0] >= 225 && p[1] >= 235 && p[2] >= 245; }
@@ -80,10 +70,10 @@ namespace GamePlayer
             const int left = frame.width / 2 - 200, right = frame.width / 2 + 200;
             const int top = frame.height / 2 - 150, bottom = frame.height / 2 + 150;
             const int strip = 8;
-            const int inLeft = CountIn(frame, left + 2, top + 50, left + 2 + strip, bottom - 50, PanelFill);
-            const int inRight = CountIn(frame, right - 2 - strip, top + 50, right - 2, bottom - 50, PanelFill);
-            const int outLeft = CountIn(frame, left - 2 - strip, top + 50, left - 2, bottom - 50, PanelFill);
-            const int outRight = CountIn(frame, right + 2, top + 50, right + 2 + strip, bottom - 50, PanelFill);
+            const int inLeft = GoldenImage::CountIn(frame, left + 2, top + 50, left + 2 + strip, bottom - 50, PanelFill);
+            const int inRight = GoldenImage::CountIn(frame, right - 2 - strip, top + 50, right - 2, bottom - 50, PanelFill);
+            const int outLeft = GoldenImage::CountIn(frame, left - 2 - strip, top + 50, left - 2, bottom - 50, PanelFill);
+            const int outRight = GoldenImage::CountIn(frame, right + 2, top + 50, right + 2 + strip, bottom - 50, PanelFill);
             const int full = strip * (bottom - top - 100);
             EXPECT_GT(inLeft, full * 9 / 10);
             EXPECT_GT(inRight, full * 9 / 10);
@@ -93,9 +83,9 @@ namespace GamePlayer
             // 22 and -28 above the middle), none in the gaps between them.
             const int labelTops[3] = { frame.height / 2 - 72 - 22, frame.height / 2 - 22 - 22, frame.height / 2 + 28 - 22 };
             for (int i = 0; i < 3; ++i)
-                EXPECT_GT(CountIn(frame, frame.width / 2 - 170, labelTops[i], frame.width / 2 + 170, labelTops[i] + 44, LabelInk), 30) << "label " << i;
+                EXPECT_GT(GoldenImage::CountIn(frame, frame.width / 2 - 170, labelTops[i], frame.width / 2 + 170, labelTops[i] + 44, LabelInk), 30) << "label " << i;
             for (int i = 0; i < 2; ++i)
-                EXPECT_EQ(CountIn(frame, frame.width / 2 - 170, labelTops[i] + 45, frame.width / 2 + 170, labelTops[i + 1] - 1, LabelInk), 0) << "gap " << i;
+                EXPECT_EQ(GoldenImage::CountIn(frame, frame.width / 2 - 170, labelTops[i] + 45, frame.width / 2 + 170, labelTops[i + 1] - 1, LabelInk), 0) << "gap " << i;
             EXPECT_TRUE(GoldenImage::MatchesReference(frame, kReferencePath));
         }
     }

@@ -44,6 +44,7 @@
 #include "Scripts/UI/Graphics/Graphic.h"
 #include "tests/Scripts/Game/ControllerFixture.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/Menus/MenuTestParts.h"
 #include "tests/Support/LogCapture.h"
 
 namespace GamePlayer
@@ -61,12 +62,7 @@ namespace GamePlayer
 
         constexpr double kFrame = 1.0 / 60.0;
 
-        void Run(Player& player, double seconds)
-        {
-            const int frames = static_cast<int>(std::lround(seconds / kFrame));
-            for (int i = 0; i < frames; ++i)
-                player.Frame(kFrame);
-        }
+        void Run(Player& player, double seconds) { RunSeconds(player, seconds, kFrame); }
 
         std::string Word(const char* key) { return Tarmic::StringToUTF8(Game::Localization::GetLocalizedString(Tarmic::StringNewUTF8(key))); }
 

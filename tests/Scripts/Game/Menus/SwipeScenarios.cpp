@@ -22,6 +22,7 @@
 #include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/UI/Core/Text.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/Menus/MenuTestParts.h"
 #include "tests/Scripts/Game/Menus/ZoomProbe.h"
 
 namespace GamePlayer
@@ -46,12 +47,7 @@ namespace GamePlayer
             return object;
         }
 
-        void Run(Player& player, double seconds)
-        {
-            const int frames = static_cast<int>(std::lround(seconds / kFrame));
-            for (int i = 0; i < frames; ++i)
-                player.Frame(kFrame);
-        }
+        void Run(Player& player, double seconds) { RunSeconds(player, seconds, kFrame); }
 
         std::string TextOf(OrvixEngine::UI::Text* text)
         {

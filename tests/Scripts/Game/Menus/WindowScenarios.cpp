@@ -22,6 +22,7 @@
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/Menus/MenuTestParts.h"
 
 namespace GamePlayer
 {
@@ -53,12 +54,7 @@ namespace GamePlayer
             return text;
         }
 
-        void Run(Player& player, double seconds)
-        {
-            const int frames = static_cast<int>(std::lround(seconds / kFrame));
-            for (int i = 0; i < frames; ++i)
-                player.Frame(kFrame);
-        }
+        void Run(Player& player, double seconds) { RunSeconds(player, seconds, kFrame); }
 
         // A window on an inactive object, so its fields are set before it opens.
         template<class T>
