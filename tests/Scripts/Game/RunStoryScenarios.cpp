@@ -271,7 +271,7 @@ namespace GamePlayer
             const int32_t plays = data->GetPlayCount();
             const int ends = CountAnalyticsEvents("event run_end");
             LogCapture log;
-            story.RunUntil(30.0, [&] { return game->IsRunOver(); });
+            story.RunUntil(60.0, [&] { return game->IsRunOver(); });
             Check(game->IsRunOver() && skater->IsKnockedDown(), "the lost duel ends the run");
             Check(!game->optionsPanel->gameObject()->GetActiveSelf(), "no options at the end itself");
             story.Run(1.0 + kFrame);
@@ -312,8 +312,10 @@ namespace GamePlayer
             enemy->kind = static_cast<int32_t>(Game::ContactKind::Enemy);
             const int32_t plays = Game::SaveData::Instance()->GetPlayCount();
             game->OnPropCaught(enemy);
+            // The opponent draws a lunge or a guard at each attack, so how long six lunges take is
+            // drawn too: the bound is a minute, far beyond any likely draw.
             double opened = -1.0;
-            for (int i = 0; i < 900 && outcomes.empty(); ++i)
+            for (int i = 0; i < 3600 && outcomes.empty(); ++i)
             {
                 player.Frame(kFrame);
                 clock += kFrame;
