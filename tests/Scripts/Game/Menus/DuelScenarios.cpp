@@ -14,6 +14,8 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Audio/AudioPlayer.h"
+#include "Scripts/Game/Audio/SoundSettings.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/Menus/HintPanel.h"
 #include "Scripts/Game/Menus/HudPanels.h"
@@ -334,10 +336,17 @@ namespace GamePlayer
             duel.Press(duel.attack);
             Run(player, 2 * kFrame);
             screen->BeginMove(duel.Opponent(), PlayScreen::kLunge);
-            Run(player, 0.6);
+            const int32_t beforeHits = Game::AudioPlayer::Instance()->nextSourceIndex;
+            Run(player, screen->lungeTime);
+            const int32_t afterPlayerHit = Game::AudioPlayer::Instance()->nextSourceIndex;
+            Run(player, 0.6 - screen->lungeTime);
+            const int32_t afterOpponentLunge = Game::AudioPlayer::Instance()->nextSourceIndex;
             Check(Near(screen->GetOpponentHealth(), 0.8f) && Near(screen->GetPlayerHealth(), 1.0f),
                 "the struck attacker's lunge deals nothing: player " + std::to_string(screen->GetPlayerHealth()));
             Check(!screen->playerText->GetEnabled(), "and no comment of a hit floats over the player");
+            Check(afterPlayerHit != beforeHits && afterOpponentLunge == afterPlayerHit,
+                "the landed hit plays its sound, the struck attacker's lunge none: " + std::to_string(beforeHits) + " " + std::to_string(afterPlayerHit) + " " +
+                    std::to_string(afterOpponentLunge));
             Destroy(duel);
         }
 
@@ -535,9 +544,11 @@ namespace GamePlayer
         void DuelScenario()
         {
             s_Scenario = Scenario::Menus;
-            StartChild("orvix-duel-screen");
+            // The game's resources give the sound bank its clips, so that the hits' sounds can be counted.
+            StartChild("orvix-duel-screen", true);
             Player player;
             StartOrEnd(player);
+            Game::SoundSettings::SetEffectsVolume(1.0f);
             Game::TutorialFlags::Instance()->SetDuelFlag(1);
             IntroCase(player);
             DifficultyCase(player);
