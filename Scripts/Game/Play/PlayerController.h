@@ -224,7 +224,8 @@ namespace Game
         bool IsPaused() { return paused; }
         void SetPaused(bool value) { paused = value; }
         bool IsRewardActive() { return rewardActive; }
-        float GetRewardLeft() { return 1.0f - rewardElapsed / rewardDuration; }
+        // A shield of no length has nothing left, rather than the infinity or NaN of a division by 0.
+        float GetRewardLeft() { return rewardDuration > 0.0f ? 1.0f - rewardElapsed / rewardDuration : 0.0f; }
         int32_t GetStrokeIndex() { return strokeIndex; }
         void SetStrokeIndex(int32_t value) { strokeIndex = value % 2; }
         int32_t GetVariantIndex() { return variant; }

@@ -466,6 +466,11 @@ namespace GamePlayer
             player.Frame(kFrame);
             Check(Near(Local(title->panel), Vector3::get_zero(), 0.5f), "the bar slides in over a second when the shield starts: " + Describe(Local(title->panel)));
             Check(Near(title->fillImage->get_fillAmount(), 0.75f), "its fill is the part of the shield left: " + std::to_string(title->fillImage->get_fillAmount()));
+            skater.player->rewardDuration = 0.0f;
+            player.Frame(kFrame);
+            Check(skater.player->GetRewardLeft() == 0.0f && title->fillImage->get_fillAmount() == 0.0f,
+                "a shield of no length has nothing left and shows an empty bar: " + std::to_string(skater.player->GetRewardLeft()));
+            skater.player->rewardDuration = 4.0f;
             skater.player->rewardActive = false;
             Run(player, 1.1);
             Check(Near(Local(title->panel), away), "the bar slides out when the shield ends: " + Describe(Local(title->panel)));
