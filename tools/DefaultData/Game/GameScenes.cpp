@@ -355,8 +355,9 @@ namespace
             menus.profilePanel->picture = parts.Graphic<OrvixEngine::UI::Image>(parts.Rect("ProfilePicture", host, Place(Vector2f(0.0f, 0.0f), Vector2f(0.3f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f))));
             if (menus.profilePanel->picture != nullptr)
                 menus.profilePanel->picture->m_Color = OrvixEngine::Color::Make(0.1f, 0.2f, 0.55f, 0.6f);
-            // From the canvas's middle: shown in the top-left corner, hidden beyond the left edge.
-            menus.profilePanel->hiddenX = -480.0f;
+            // From the canvas's middle: shown in the top-left corner, hidden far enough beyond the left
+            // edge that the score, which overhangs the panel on the right, goes too.
+            menus.profilePanel->hiddenX = -640.0f;
             menus.profilePanel->hiddenY = 140.0f;
             menus.profilePanel->shownX = -195.0f;
             menus.profilePanel->shownY = 140.0f;
