@@ -56,6 +56,10 @@ namespace GamePlayer
             if (bundle.empty())
                 return "";
             std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
+            // Preferences of the run's own: what a played game saved in the user's store (coins, the
+            // first play's flags) must not reach the checks.
+            if (setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1) != 0)
+                return "";
             const bool written = RunInChildProcess([&bundle] {
                 CreateFileSystem();
                 RegisterEngineClassesForTools();

@@ -350,8 +350,10 @@ namespace
         menus.profilePanel = MenuPanel<Game::ProfilePanel>(parts, canvas, "ProfilePanel", Place(Vector2f(0.0f, 1.0f), Vector2f(0.0f, 1.0f), Vector2f(130.0f, -40.0f), Vector2f(240.0f, 60.0f)), true, &host);
         if (menus.profilePanel != nullptr)
         {
-            menus.profilePanel->nameText = parts.Label(host, "ProfileName", Place(Vector2f(0.3f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 20);
-            menus.profilePanel->scoreText = parts.Label(host, "ProfileScore", Place(Vector2f(0.3f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 20);
+            menus.profilePanel->nameText = parts.Label(host, "ProfileName", Place(Vector2f(0.35f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 20,
+                OrvixEngine::TextAnchor::MiddleLeft);
+            menus.profilePanel->scoreText = parts.Label(host, "ProfileScore", Place(Vector2f(0.35f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 20,
+                OrvixEngine::TextAnchor::MiddleLeft);
             menus.profilePanel->picture = parts.Graphic<OrvixEngine::UI::Image>(parts.Rect("ProfilePicture", host, Place(Vector2f(0.0f, 0.0f), Vector2f(0.3f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f))));
             if (menus.profilePanel->picture != nullptr)
                 menus.profilePanel->picture->m_Color = OrvixEngine::Color::Make(0.1f, 0.2f, 0.55f, 0.6f);

@@ -19,6 +19,7 @@
 #include "Scripts/UI/Graphics/Image.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/UIScene.h"
+#include "tools/DefaultData/UISceneGraphics.h"
 
 namespace
 {
@@ -201,18 +202,33 @@ namespace
         GameObject* second = b.MenuRect("SecondSlot", row, At(105.0f, 6.0f, 170.0f, 56.0f));
         offers->firstSlotLabel = b.MenuLabel(row, "FirstSlotLabel", At(-105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
         offers->secondSlotLabel = b.MenuLabel(row, "SecondSlotLabel", At(105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
-        GameObject* coins = b.MenuRect("CoinGroup", host, At(0.0f, -84.0f, 420.0f, 40.0f));
+        // The coin line stands under the row; once the coins suffice the panel moves the group to its
+        // parent's origin with the unlock offer in it, so the origin is the second slot's place.
+        GameObject* coinPlace = b.MenuRect("CoinPlace", host, At(105.0f, 6.0f, 0.0f, 0.0f));
+        GameObject* coins = b.MenuRect("CoinGroup", coinPlace, At(-105.0f, -90.0f, 420.0f, 40.0f));
         offers->coinText = b.MenuLabel(coins, "CoinText", At(0.0f, 0.0f, 420.0f, 30.0f), "", 18, kInk);
-        offers->giftButton = b.MenuButton("GiftButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kWarm, "GIFT", controller, "OnGiftClicked");
-        offers->unlockButton = b.MenuButton("UnlockButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "UNLOCK", controller, "OpenUnlockScreen");
-        offers->videoButton = b.MenuButton("VideoButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "VIDEO", self, "WatchVideo");
-        offers->rateButton = b.MenuButton("RateButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kButton, "RATE", controller, "OnRateClicked");
+        // The offers blink yellow and come back white, so they are white buttons with ink labels, each
+        // outlined in ink to stand apart from the pale panel.
+        OrvixEngine::UI::Text* offerLabels[4] = {};
+        offers->giftButton = b.MenuButton("GiftButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kWhite, "GIFT", controller, "OnGiftClicked", nullptr, &offerLabels[0]);
+        offers->unlockButton = b.MenuButton("UnlockButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kWhite, "UNLOCK", controller, "OpenUnlockScreen", nullptr, &offerLabels[1]);
+        offers->videoButton = b.MenuButton("VideoButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kWhite, "VIDEO", self, "WatchVideo", nullptr, &offerLabels[2]);
+        offers->rateButton = b.MenuButton("RateButton", host, At(0.0f, 0.0f, 160.0f, 52.0f), kWhite, "RATE", controller, "OnRateClicked", nullptr, &offerLabels[3]);
+        for (OrvixEngine::UI::Text* label : offerLabels)
+            if (label != nullptr)
+                label->m_Color = kInk;
+        for (OrvixEngine::UI::Button* offer : { offers->giftButton, offers->unlockButton, offers->videoButton, offers->rateButton })
+            b.tools.ok = b.tools.ok && offer != nullptr &&
+                AddUIShadow(*static_cast<GameObject*>(NativeOf(offer->gameObject())), true, ColorRGBAf(kInk.r, kInk.g, kInk.b, 1.0f), Vector2f(2.0f, -2.0f), b.tools.uiScripts) != nullptr;
         b.MenuButton("PlayAgainButton", host, At(0.0f, -126.0f, 200.0f, 36.0f), kWarm, "PLAY AGAIN", controller, "OnFadeClicked");
         if (!b.tools.ok)
             return nullptr;
         offers->rowExtra = Wrap<OrvixEngine::GameObject>(rowExtra);
         offers->rowPair = Wrap<OrvixEngine::GameObject>(rowPair);
         offers->buttonRow = Wrap<OrvixEngine::Transform>(TransformOf(row));
+        // A lone offer keeps the row where it is: dropped, it would cover the coin line and the
+        // play-again button of this panel.
+        offers->rowDrop = 0.0f;
         offers->firstSlot = Wrap<OrvixEngine::Transform>(TransformOf(first));
         offers->secondSlot = Wrap<OrvixEngine::Transform>(TransformOf(second));
         offers->coinGroup = Wrap<OrvixEngine::Transform>(TransformOf(coins));
