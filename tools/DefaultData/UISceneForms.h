@@ -26,7 +26,6 @@ struct UIFormsSceneLayout
     static constexpr float kLeftX = -150.0f, kRightX = 150.0f, kWidth = 240.0f, kHeight = 30.0f;
     static constexpr float kRow0 = 130.0f, kRow1 = 85.0f, kRow2 = 40.0f, kRow3 = -5.0f;
     static constexpr float kMultiLineY = -30.0f, kMultiLineHeight = 80.0f;
-    static constexpr float kFontSize = 16.0f;
 };
 
 // The game objects' names the scene's tests look for.
