@@ -1408,7 +1408,8 @@ namespace UIPlayer
     {
         std::string text;
         for (const ListSample& sample : samples)
-            text += " " + std::to_string(sample.feedFrame) + (sample.open ? ":" + std::to_string(sample.alpha).substr(0, 4) : ":-") + (sample.blocker ? "b" : "");
+            text += " " + std::to_string(sample.feedFrame) + (sample.open ? ":" + std::to_string(sample.alpha).substr(0, 4) : ":-") +
+                (sample.blocker ? "b" : "");
         return text;
     }
 
@@ -1487,7 +1488,8 @@ namespace UIPlayer
             {
                 DropdownItem* item = items->get_Item(i);
                 const float y = item->get_rectTransform()->GetPosition().y - originY;
-                layout += " " + Tarmic::StringToUTF8(item->gameObject()->GetName()) + " y " + std::to_string(y) + (item->get_toggle()->get_isOn() ? " on" : " off");
+                layout += " " + Tarmic::StringToUTF8(item->gameObject()->GetName()) + " y " + std::to_string(y) +
+                    (item->get_toggle()->get_isOn() ? " on" : " off");
                 Check(std::abs(y - FormsItemY(i)) <= 0.5f, "item " + std::to_string(i) + " in its place:" + layout);
                 Check(item->get_toggle()->get_isOn() == (i == 1), "only the second item is on:" + layout);
                 Check((system != nullptr && system->get_selectedObject() == item->gameObject()) == (i == 1), "the second item is selected:" + layout);
@@ -1535,6 +1537,8 @@ namespace UIPlayer
     struct FieldCase
     {
         const char* field;
+        // The field's centre in canvas units.
+        float x, y;
         int start;
         std::vector<std::pair<int, std::string>> feed;
         int32_t keyboardType;
@@ -1551,30 +1555,21 @@ namespace UIPlayer
     // activation, and the multi-line-submit field ends at the first line feed.
     void FieldsScenario()
     {
+        using L = FormsLayout;
         const std::vector<FieldCase> cases = {
-            { kUIFormsIntegerFieldName, 5, { { 5, "text -12a3" }, { 10, "key return" } }, 4, false, "-123", "-123", "" },
-            { kUIFormsPersonNameFieldName, 25, { { 5, "text anna o'neil" }, { 7, "text '" }, { 10, "key return" } }, 0, false, "Anna O'neil", "Anna O'neil",
-                "Anna O'neil" },
-            { kUIFormsLimitFieldName, 45, { { 5, "text abcdefgh" }, { 10, "key return" } }, 0, false, "abcde", "abcde", "" },
-            { kUIFormsValueFieldName, 65, { { 5, "text  Cup" }, { 10, "key escape" } }, 0, false, kUIFormsValueText, kUIFormsValueText, "Orvix Hockey Cup" },
-            { kUIFormsMultiLineFieldName, 85, { { 5, "text first line" }, { 7, "key newline" }, { 8, "text more" } }, 0, true, "first line", "first line",
-                "" },
-        };
-        const auto centreOf = [](const char* name) {
-            const std::string field = name;
-            const bool left = field == kUIFormsValueFieldName || field == kUIFormsPlaceholderFieldName || field == kUIFormsPasswordFieldName;
-            const float y = field == kUIFormsIntegerFieldName      ? FormsLayout::kRow0
-                : field == kUIFormsPersonNameFieldName || field == kUIFormsPlaceholderFieldName ? FormsLayout::kRow1
-                : field == kUIFormsLimitFieldName || field == kUIFormsValueFieldName           ? FormsLayout::kRow2
-                : field == kUIFormsPasswordFieldName                                           ? FormsLayout::kRow3
-                                                                                               : FormsLayout::kMultiLineY;
-            return std::make_pair(left ? FormsLayout::kLeftX : FormsLayout::kRightX, y);
+            { kUIFormsIntegerFieldName, L::kRightX, L::kRow0, 5, { { 5, "text -12a3" }, { 10, "key return" } }, 4, false, "-123", "-123", "" },
+            { kUIFormsPersonNameFieldName, L::kRightX, L::kRow1, 25, { { 5, "text anna o'neil" }, { 7, "text '" }, { 10, "key return" } }, 0, false,
+                "Anna O'neil", "Anna O'neil", "Anna O'neil" },
+            { kUIFormsLimitFieldName, L::kRightX, L::kRow2, 45, { { 5, "text abcdefgh" }, { 10, "key return" } }, 0, false, "abcde", "abcde", "" },
+            { kUIFormsValueFieldName, L::kLeftX, L::kRow2, 65, { { 5, "text  Cup" }, { 10, "key escape" } }, 0, false, kUIFormsValueText,
+                kUIFormsValueText, "Orvix Hockey Cup" },
+            { kUIFormsMultiLineFieldName, L::kRightX, L::kMultiLineY, 85, { { 5, "text first line" }, { 7, "key newline" }, { 8, "text more" } }, 0,
+                true, "first line", "first line", "" },
         };
         std::vector<std::pair<int, std::string>> lines;
         for (const FieldCase& row : cases)
         {
-            const auto [x, y] = centreOf(row.field);
-            lines.emplace_back(row.start, FormsTap(row.start, x, y));
+            lines.emplace_back(row.start, FormsTap(row.start, row.x, row.y));
             for (const auto& [after, line] : row.feed)
                 lines.emplace_back(row.start + after, std::to_string(row.start + after) + " " + line + "\n");
         }
