@@ -1544,9 +1544,10 @@ namespace UIPlayer
         int32_t keyboardType;
         bool multiline;
         const char* finalText;
-        // The one end the field raises, and a change seen on the way ("" for none to look for).
+        // The one end the field raises, and how many changes to a text it raises on the way.
         const char* ended;
-        const char* changedOnTheWay;
+        const char* changedTo;
+        int changes;
     };
 
     // The fields' runs, one after another in a single play: the integer field keeps the digits and
@@ -1557,14 +1558,16 @@ namespace UIPlayer
     {
         using L = FormsLayout;
         const std::vector<FieldCase> cases = {
-            { kUIFormsIntegerFieldName, L::kRightX, L::kRow0, 5, { { 5, "text -12a3" }, { 10, "key return" } }, 4, false, "-123", "-123", "" },
+            { kUIFormsIntegerFieldName, L::kRightX, L::kRow0, 5, { { 5, "text -12a3" }, { 10, "key return" } }, 4, false, "-123", "-123", "-123", 1 },
+            // The refused apostrophe reached the field: a second change, to the same text.
             { kUIFormsPersonNameFieldName, L::kRightX, L::kRow1, 25, { { 5, "text anna o'neil" }, { 7, "text '" }, { 10, "key return" } }, 0, false,
-                "Anna O'neil", "Anna O'neil", "Anna O'neil" },
-            { kUIFormsLimitFieldName, L::kRightX, L::kRow2, 45, { { 5, "text abcdefgh" }, { 10, "key return" } }, 0, false, "abcde", "abcde", "" },
+                "Anna O'neil", "Anna O'neil", "Anna O'neil", 2 },
+            { kUIFormsLimitFieldName, L::kRightX, L::kRow2, 45, { { 5, "text abcdefgh" }, { 10, "key return" } }, 0, false, "abcde", "abcde", "abcde", 1 },
             { kUIFormsValueFieldName, L::kLeftX, L::kRow2, 65, { { 5, "text  Cup" }, { 10, "key escape" } }, 0, false, kUIFormsValueText,
-                kUIFormsValueText, "Orvix Hockey Cup" },
+                kUIFormsValueText, "Orvix Hockey Cup", 1 },
+            // What is typed after the line feed reaches no field.
             { kUIFormsMultiLineFieldName, L::kRightX, L::kMultiLineY, 85, { { 5, "text first line" }, { 7, "key newline" }, { 8, "text more" } }, 0,
-                true, "first line", "first line", "" },
+                true, "first line", "first line", "first line", 1 },
         };
         std::vector<std::pair<int, std::string>> lines;
         for (const FieldCase& row : cases)
@@ -1606,15 +1609,15 @@ namespace UIPlayer
             Check(keyboards[i] == shown, name + ": the tap opens the keyboard stand-in " + shown + ", not " + keyboards[i]);
             Check(finals[i] == "[" + std::string(row.finalText) + "]", name + ": the field ends with [" + row.finalText + "], not " + finals[i]);
             std::vector<std::string> ends;
-            bool changed = row.changedOnTheWay[0] == '\0';
+            int changes = 0;
             for (const std::string& line : logged)
             {
                 if (line.rfind(name + " ended ", 0) == 0)
                     ends.push_back(line.substr(0, line.find(" frame ")));
-                changed = changed || line.rfind(name + " changed [" + row.changedOnTheWay + "]", 0) == 0;
+                changes += line.rfind(name + " changed [" + row.changedTo + "] ", 0) == 0 ? 1 : 0;
             }
             Check(ends == std::vector<std::string>{ name + " ended [" + row.ended + "]" }, name + ": one end with [" + row.ended + "]:" + Joined(logged));
-            Check(changed, name + ": the change to [" + row.changedOnTheWay + "] on the way:" + Joined(logged));
+            Check(changes == row.changes, name + ": " + std::to_string(row.changes) + " change(s) to [" + row.changedTo + "]:" + Joined(logged));
         }
         EndChild();
     }
