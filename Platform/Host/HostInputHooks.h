@@ -53,6 +53,8 @@ enum HostEditKey : int32_t
     kHostKeyReturn = 0,
     kHostKeyEscape = 1,
     kHostKeyBackspace = 2,
+    // A line break typed into a multi-line editor, where return would be Done.
+    kHostKeyNewline = 3,
 };
 
 struct HostInputHooks

@@ -442,4 +442,6 @@ void KeyboardEditKey(int32_t key)
         keyboard->TextInputCancel();
     else if (key == kBackspaceKey)
         keyboard->DeleteBackward();
+    else if (key == kNewlineKey)
+        keyboard->InsertText("\n");
 }

@@ -155,5 +155,7 @@ enum KeyboardEditKeyCode : int32_t
     // Cancel.
     kEscapeKey = 1,
     kBackspaceKey = 2,
+    // Types a line feed, as a multi-line editor's own return key does.
+    kNewlineKey = 3,
 };
 void KeyboardEditKey(int32_t key);

@@ -20,7 +20,7 @@ namespace
     const char* const kButtonNames[kHostButtonCount] = { "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
         "leftshoulder", "rightshoulder", "up", "down", "left", "right" };
     const char* const kAxisNames[kHostAxisCount] = { "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger" };
-    const char* const kEditKeyNames[] = { "return", "escape", "backspace" };
+    const char* const kEditKeyNames[] = { "return", "escape", "backspace", "newline" };
     // Sane bounds for hand-written files; nothing legitimate comes near them.
     const int64_t kMaxFrame = int64_t(1) << 40;
     // A recorded session of hours is a few megabytes; the bound keeps a wrong path from filling memory.

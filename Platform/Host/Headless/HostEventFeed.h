@@ -8,7 +8,7 @@
 //   <frame> capability available|unavailable|undetermined   the view's force-touch capability
 //   <frame> mouse down|move|up <x> <y>                the left button, as one more finger
 //   <frame> text <UTF-8 text to the end of the line>
-//   <frame> key return|escape|backspace
+//   <frame> key return|escape|backspace|newline      newline types a line feed
 //   <frame> controller add <id> basic|extended
 //   <frame> controller remove <id>
 //   <frame> button <id> a|b|x|y|back|guide|start|leftstick|rightstick|leftshoulder|rightshoulder|up|down|left|right down|up

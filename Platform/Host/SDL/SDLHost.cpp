@@ -519,6 +519,8 @@ bool SDLHost::PushMouseButton(bool down, int32_t x, int32_t y)
 
 bool SDLHost::PushEditKey(int32_t key)
 {
+    if (key != kHostKeyReturn && key != kHostKeyEscape && key != kHostKeyBackspace)
+        return false;
     SDL_Event event;
     std::memset(&event, 0, sizeof(event));
     event.type = SDL_KEYDOWN;

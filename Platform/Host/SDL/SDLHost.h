@@ -109,7 +109,8 @@ public:
     bool PushText(const char* utf8);
     // The left button at window coordinates.
     bool PushMouseButton(bool down, int32_t x, int32_t y);
-    // A HostEditKey as the key that makes it.
+    // A HostEditKey as the key that makes it; false for the newline key, which no key of this host
+    // makes.
     bool PushEditKey(int32_t key);
     bool PushControllerAxis(int32_t controller, int32_t axis, int16_t value);
     bool PushControllerButton(int32_t controller, int32_t button, bool down);

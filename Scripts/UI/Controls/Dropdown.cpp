@@ -8,6 +8,7 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/CanvasGroup.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/RectTransformUtility.h"
@@ -426,6 +427,8 @@ namespace OrvixEngine::UI
         blockerCanvas->set_sortingLayerID(listCanvas->get_sortingLayerID());
         blockerCanvas->set_sortingOrder(listCanvas->get_sortingOrder() - 1);
         blocker->AddComponent<GraphicRaycaster>();
+        // A graphic reaches the canvas, and so the raycaster, only through a canvas renderer.
+        EnsureComponent<CanvasRenderer>(blocker);
         Image* image = blocker->AddComponent<Image>();
         image->set_color(Color::Make(0.0f, 0.0f, 0.0f, 0.0f));
         Button* button = blocker->AddComponent<Button>();

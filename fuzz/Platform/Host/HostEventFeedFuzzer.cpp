@@ -18,7 +18,7 @@ namespace
                               "4 finger up 1 0.3 0.2\n5 mouse down 0.5 0.5\n6 mouse up 0.5 0.5\n");
         writer.Add("controllers", "1 controller add 0 basic\n1 controller add 1 extended\n2 button 0 up down\n2 axis 1 leftx 0.595\n"
                                   "3 button 1 start down\n4 button 1 start up\n5 controller remove 0\n");
-        writer.Add("keyboard", "1 text hello w\xC3\xB6rld\n2 key backspace\n3 key return\n4 key escape\n");
+        writer.Add("keyboard", "1 text hello w\xC3\xB6rld\n2 key backspace\n3 key return\n4 key escape\n5 key newline\n");
         writer.Add("lifecycle", "1 accel 0 -1 0\r\n2 resign\r\n3 activate\r\n4 terminate\r\n");
         writer.Add("backwards", "5 resign\n4 activate\n");
         writer.Add("bad-axis", "1 axis 0 leftx 2\n");

@@ -38,11 +38,12 @@ namespace
             "7 terminate\n"
             "8 finger move 3 0.5 0.5 radius 10 1.5 force 0.5 6.67\n"
             "8 capability available\n"
-            "8 capability undetermined\n";
+            "8 capability undetermined\n"
+            "9 key newline\n";
         std::vector<HostFeedEvent> events;
         std::string error;
         ASSERT_TRUE(ReadHostEventFeed(text, events, error)) << error;
-        ASSERT_EQ(events.size(), 15u);
+        ASSERT_EQ(events.size(), 16u);
         EXPECT_FALSE(events[0].forceKnown);
         EXPECT_FALSE(events[0].radiusKnown);
         EXPECT_TRUE(events[12].forceKnown);
@@ -60,6 +61,8 @@ namespace
         EXPECT_EQ(events[1].phase, HostFingerEvent::kUp);
         EXPECT_EQ(events[2].text, "hello  w\xC3\xB6rld ");
         EXPECT_EQ(events[3].index, kHostKeyEscape);
+        EXPECT_EQ(events[15].kind, HostFeedEvent::kEditKey);
+        EXPECT_EQ(events[15].index, kHostKeyNewline);
         EXPECT_EQ(events[4].phase, 0);
         EXPECT_EQ(events[5].kind, HostFeedEvent::kControllerRemoved);
         EXPECT_EQ(events[6].index, 6);

@@ -228,6 +228,8 @@ namespace
         ASSERT_TRUE(m_SDL.PushControllerAxis(0, 1, -32768));
         ASSERT_TRUE(m_SDL.PushControllerButton(0, 3, true));
         ASSERT_TRUE(m_SDL.PushControllerButton(0, 3, false));
+        // No key of this host makes the feed's newline key: nothing is pushed for it.
+        EXPECT_FALSE(m_SDL.PushEditKey(kHostKeyNewline));
         m_SDL.Poll();
         const std::vector<std::string> expected = {
             "finger 0 7 25", "finger 1 7 50", "finger 2 7 75", "text h\xC3\xA9", "axis 0 1 -100", "button 0 3 down", "button 0 3 up",

@@ -395,6 +395,10 @@ namespace
         EXPECT_EQ(KeyboardGetText(), "hello w\xC3\xB6");
         KeyboardEditKey(kBackspaceKey);
         EXPECT_EQ(KeyboardGetText(), "hello w");
+        // The newline key types a line feed and leaves the keyboard open.
+        KeyboardEditKey(kNewlineKey);
+        EXPECT_EQ(KeyboardGetText(), "hello w\n");
+        EXPECT_TRUE(KeyboardIsActive());
 
         // Cancel: the text the keyboard was opened with, even after typing.
         KeyboardEditKey(kEscapeKey);

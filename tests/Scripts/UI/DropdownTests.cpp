@@ -10,6 +10,7 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
 #include "Scripts/Engine/CanvasGroup.h"
+#include "Scripts/Engine/CanvasRenderer.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Controls/Button.h"
@@ -221,6 +222,7 @@ namespace UITests
         EXPECT_EQ(blockerRect->GetRect().get_size().x, 800.0f);
         EXPECT_EQ(blockerRect->GetRect().get_size().y, 800.0f);
         EXPECT_EQ(blocker->GetComponent<UI::Image>()->get_color().a, 0.0f);
+        EXPECT_NE(blocker->GetComponent<OrvixEngine::CanvasRenderer>(), nullptr) << "its clear image is drawn and so can be hit";
 
         UI::Dropdown::ItemList* items = parts.dropdown->get_items();
         ASSERT_EQ(items->get_Count(), 3);

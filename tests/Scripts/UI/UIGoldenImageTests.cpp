@@ -8,7 +8,9 @@
 // edge. The UI layout's scene (a scaled canvas with a fitted column of texts, a row and a grid of
 // images and a last text whose glyphs rebuild the font's texture) is captured under a font-service
 // configuration that knows no installed font and compared with its reference; played in batch mode
-// the column is as tall as its padding, texts and spacings, and the canvas is scaled by a half.
+// the column is as tall as its padding, texts and spacings, and the canvas is scaled by a half. The
+// UI controls' and the UI forms' scenes are compared with theirs, the forms' besides showing its
+// dropdown's arrow, its list closed and its placeholder paler than a value.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -38,6 +40,7 @@
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/UISceneGraphics.h"
 #include "tools/DefaultData/UISceneControls.h"
+#include "tools/DefaultData/UISceneForms.h"
 #include "tools/DefaultData/UISceneLayout.h"
 #include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
@@ -429,5 +432,83 @@ namespace
         EXPECT_GT(livePixel[2], disabledPixel[2] + 20) << "the disabled button's tint";
 
         EXPECT_TRUE(GoldenImage::MatchesReference(frame, kControlsReferencePath));
+    }
+}
+
+namespace
+{
+    // ---- The forms scene
+
+    const char* const kFormsReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/UIFormsReference.png";
+    const char* const kFormsFixtureName = "ui-forms-golden";
+    using FormsLayout = UIFormsSceneLayout;
+
+    // The folder as the builder writes it, under the isolated font configuration.
+    [[noreturn]] void WriteFormsFixture(const std::string& bundle)
+    {
+        const std::string fontConfig = GoldenImage::WriteIsolatedFontConfig(bundle);
+        bool ok = !fontConfig.empty() && setenv("FONTCONFIG_FILE", fontConfig.c_str(), 1) == 0;
+        CreateFileSystem();
+        RegisterEngineClassesForTools();
+        ok = ok && WriteUIFormsDataFolder(AppendPathName(bundle, "Data"));
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(ok ? 0 : 1);
+    }
+
+    const PlayerFixture& GetFormsFixture()
+    {
+        static std::unique_ptr<PlayerFixture> s_Fixture;
+        if (s_Fixture)
+            return *s_Fixture;
+        s_Fixture = std::make_unique<PlayerFixture>();
+        if (s_Fixture->Write(kFormsFixtureName, &WriteFormsFixture))
+        {
+            ScopedEnvironment fonts("FONTCONFIG_FILE", AppendPathName(s_Fixture->bundle, "fonts.conf").c_str());
+            s_Fixture->Capture();
+        }
+        return *s_Fixture;
+    }
+
+    // The darkest channel sum in the box, 765 for white.
+    int DarkestIn(const GoldenImage::Picture& frame, const PixelBox& box)
+    {
+        int darkest = 765;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                darkest = std::min(darkest, frame.At(x, y)[0] + frame.At(x, y)[1] + frame.At(x, y)[2]);
+        return darkest;
+    }
+
+    TEST(UIFormsGoldenImage, TheFormsSceneMatchesItsReferenceWithItsListClosedAndItsPlaceholderPaler)
+    {
+        const PlayerFixture& fixture = GetFormsFixture();
+        ASSERT_TRUE(fixture.ready) << GoldenImage::Describe(fixture.run);
+        const GoldenImage::Picture& frame = fixture.frame;
+        ASSERT_EQ(frame.width, kWidth);
+        ASSERT_EQ(frame.height, kHeight);
+        const uint8_t* clear = frame.At(2, 2);
+
+        // The arrow at the dropdown's right end is drawn dark on the white box.
+        const float arrowX = FormsLayout::kLeftX + FormsLayout::kWidth / 2.0f - 15.0f;
+        EXPECT_LT(DarkestIn(frame, Box(arrowX, FormsLayout::kRow0, 16.0f, 16.0f)), 300) << "the dropdown's arrow";
+
+        // The template stays inactive: the strip between the dropdown and the field below it is
+        // the clear colour.
+        const float gapY = (FormsLayout::kRow0 + FormsLayout::kRow1) / 2.0f;
+        const PixelBox gap = Box(FormsLayout::kLeftX, gapY, FormsLayout::kWidth - 4.0f, 4.0f);
+        int covered = 0;
+        for (int y = gap.top; y < gap.bottom; ++y)
+            for (int x = gap.left; x < gap.right; ++x)
+                covered += SameColor(frame.At(x, y), clear) ? 0 : 1;
+        EXPECT_EQ(covered, 0) << "pixels of an open list below the dropdown";
+
+        // The placeholder's prompt is drawn at half the value's alpha: its darkest pixel is paler.
+        const PixelBox valueText = Box(FormsLayout::kLeftX - 40.0f, FormsLayout::kRow2, 120.0f, 16.0f);
+        const PixelBox promptText = Box(FormsLayout::kLeftX - 40.0f, FormsLayout::kRow1, 120.0f, 16.0f);
+        EXPECT_LT(DarkestIn(frame, valueText), 300) << "the value's text";
+        EXPECT_GT(DarkestIn(frame, promptText), DarkestIn(frame, valueText) + 150) << "the placeholder's prompt is paler than the value";
+
+        EXPECT_TRUE(GoldenImage::MatchesReference(frame, kFormsReferencePath));
     }
 }

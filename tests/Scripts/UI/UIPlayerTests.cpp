@@ -7,8 +7,9 @@
 // the rebuild pass and a quad built with the mesh builder: the headless fixture player's output
 // shows the stages and notices each probe got, and its frame the quad. A third level, played in
 // batch mode with a recorded feed of fingers, shows taps reaching an image's handlers and its event
-// trigger in order. The engine starts once per process, so each scenario runs in a child process of
-// its own.
+// trigger in order. The controls' and the forms' scenes of the default-data builder, played on the
+// recorded feed, show their controls answering taps and the keyboard stand-in's text. The engine
+// starts once per process, so each scenario runs in a child process of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +50,12 @@
 #include "Scripts/UI/Core/CanvasElement.h"
 #include "Scripts/UI/Core/Text.h"
 #include "tools/DefaultData/UISceneControls.h"
+#include "tools/DefaultData/UISceneForms.h"
+#include "Runtime/Input/KeyboardDelegate.h"
+#include "Scripts/Engine/Canvas.h"
+#include "Scripts/UI/Controls/Dropdown.h"
+#include "Scripts/UI/Controls/InputField.h"
+#include "Scripts/UI/EventSystem/EventSystem.h"
 #include "Scripts/UI/Controls/Toggle.h"
 #include "Scripts/UI/Controls/Slider.h"
 #include "Scripts/UI/Controls/ScrollRect.h"
@@ -212,13 +219,14 @@ namespace UIPlayer
     void Check(bool condition, const std::string& text) { s_Checks.Expect(condition, text); }
     [[noreturn]] void EndChild() { s_Checks.Finish(s_Bundle); }
 
-    // The frame the fixture player captures headless on the bundle, as RGBA rows top first; empty
-    // when the run or the decoding failed (the run's output then goes to stderr).
-    std::vector<uint8_t> CaptureFrame(int& width, int& height, std::string* playerOutput = nullptr)
+    // The frame the fixture player captures headless on the bundle (the fourth, or the one the
+    // options name), as RGBA rows top first; empty when the run or the decoding failed (the run's
+    // output then goes to stderr).
+    std::vector<uint8_t> CaptureFrame(int& width, int& height, std::string* playerOutput = nullptr, const std::string& options = "-frames 4")
     {
         const std::string shot = AppendPathName(s_Bundle, "frame.png");
         const std::string output = AppendPathName(s_Bundle, "player.log");
-        const std::string command = std::string("'") + ORVIX_FIXTURE_PLAYER_PATH + "' -headless -bundlePath '" + s_Bundle + "' -frames 4 -screenshot '" +
+        const std::string command = std::string("'") + ORVIX_FIXTURE_PLAYER_PATH + "' -headless -bundlePath '" + s_Bundle + "' " + options + " -screenshot '" +
             shot + "' > '" + output + "' 2>&1";
         std::vector<uint8_t> bytes;
         if (std::system(command.c_str()) == 0)
@@ -1104,16 +1112,20 @@ namespace UIPlayer
         return Step(ok && viewRect != nullptr, "the controls' listeners");
     }
 
-    // Plays the controls' bundle on the feed at 640 x 360 in frames of dt, calling after each the
-    // step with the feed's frame; the control loggers' lines ("<object> <what>") of the run.
+    // Plays the controls' bundle (or the one the maker writes) on the feed at 640 x 360 in frames of
+    // dt, calling after each the step with the feed's frame; the control loggers' lines ("<object>
+    // <what>") of the run.
     std::vector<std::string> PlayControls(const char* name, const std::string& feedText, int frames, double dt, bool stopTime,
-        const std::function<void(int feedFrame)>& step)
+        const std::function<void(int feedFrame)>& step, LevelMaker make = &MakeControlsObjects)
     {
         s_Bundle = MakeTempFolder(name);
-        if (s_Bundle.empty() || !RunInChildProcess([] {
+        if (s_Bundle.empty() || !RunInChildProcess([make] {
                 CreateFileSystem();
                 RegisterEngineClassesForTools();
-                return WriteData(AppendPathName(s_Bundle, "Data"), &MakeControlsObjects);
+                // The forms' controls are made by script code, whose objects are made through
+                // the engine's calls.
+                SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
+                return WriteData(AppendPathName(s_Bundle, "Data"), make);
             }))
         {
             Check(false, "the bundle was written");
@@ -1331,6 +1343,347 @@ namespace UIPlayer
             Check(highestAfter <= -range + 0.01f, "the return never passes the edge:" + Describe(samples));
         }
         EndChild();
+    }
+
+    // ---- The forms' scene on the recorded feed
+
+    using FormsLayout = UIFormsSceneLayout;
+    UIFormsSceneObjects s_FormsScene;
+    const char* const kFormsFieldNames[] = { kUIFormsPlaceholderFieldName, kUIFormsValueFieldName, kUIFormsPasswordFieldName, kUIFormsIntegerFieldName,
+        kUIFormsPersonNameFieldName, kUIFormsLimitFieldName, kUIFormsMultiLineFieldName };
+
+    // The builder's scene with a camera; the dropdown's choice and every field's changes and ends
+    // logged through their stored listeners.
+    bool MakeFormsObjects(Level& level)
+    {
+        if (!Step(MakeUIFormsScene(s_FormsScene), "the forms scene"))
+            return false;
+        s_LevelFont = s_FormsScene.font;
+        level.scripts = s_FormsScene.scripts;
+        level.assets = s_FormsScene.assets;
+        GameObject* camera = MakeSceneCamera(Vector3f(0.0f, 0.0f, -10.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        level.roots = { camera, s_FormsScene.overlay, s_FormsScene.events };
+        const auto logger = [&level](const char* name) -> Object* {
+            GameObject* object = FindGameObject(name);
+            return object != nullptr ? AddUIScriptBehaviour(*object, UIFixtures::ControlLogger::Class(), level.scripts) : nullptr;
+        };
+        using namespace OrvixEngine::UI;
+        auto* dropdown = ScriptComponent<Dropdown>(FindGameObject(kUIFormsDropdownName));
+        bool ok = camera != nullptr && dropdown != nullptr &&
+            AddUIPersistentListener(dropdown->get_onValueChanged(), logger(kUIFormsDropdownName), "OnChose");
+        for (const char* name : kFormsFieldNames)
+        {
+            auto* field = ScriptComponent<InputField>(FindGameObject(name));
+            Object* target = field != nullptr ? logger(name) : nullptr;
+            ok = ok && target != nullptr && AddUIPersistentListener(field->get_onValueChange(), target, "OnChanged") &&
+                AddUIPersistentListener(field->get_onEndEdit(), target, "OnEnded");
+        }
+        return Step(ok, "the forms' listeners");
+    }
+
+    // The centre of the dropdown's open list's item i, in canvas units: the list's top is 2 units
+    // above the dropdown's bottom, its items 20 tall inside a 4-unit inset of the template's content.
+    float FormsItemY(int index)
+    {
+        return FormsLayout::kRow0 - FormsLayout::kHeight / 2.0f + 2.0f - 4.0f - 10.0f - 20.0f * float(index);
+    }
+
+    std::string FormsTap(int frame, float x, float y)
+    {
+        const std::string at = FeedPoint(x, y);
+        return std::to_string(frame) + " finger down 1 " + at + "\n" + std::to_string(frame) + " finger up 1 " + at + "\n";
+    }
+
+    // The dropdown's list in one frame: whether it exists and its group's alpha, the blocker, and
+    // (in the frame after an opening tap) the layout the test checks.
+    struct ListSample
+    {
+        int feedFrame = 0;
+        bool open = false;
+        float alpha = -1.0f;
+        bool blocker = false;
+    };
+
+    std::string Describe(const std::vector<ListSample>& samples)
+    {
+        std::string text;
+        for (const ListSample& sample : samples)
+            text += " " + std::to_string(sample.feedFrame) + (sample.open ? ":" + std::to_string(sample.alpha).substr(0, 4) : ":-") +
+                (sample.blocker ? "b" : "");
+        return text;
+    }
+
+    // Taps on the dropdown and its list: it opens above everything with the chosen item on and
+    // selected; a tap on another item chooses it once and the list fades out and goes; a tap
+    // during the fade opens nothing; the chosen item and the blocker close it without a choice;
+    // with the time scale 0 it still closes and opens again.
+    void DropdownScenario()
+    {
+        const float x = FormsLayout::kLeftX - 20.0f;
+        struct Tap
+        {
+            int frame;
+            float y;
+        };
+        const Tap taps[] = {
+            { 5, FormsLayout::kRow0 },  // opens
+            { 20, FormsItemY(2) },      // chooses the third
+            { 22, FormsLayout::kRow0 }, // during the fade: opens nothing
+            { 35, FormsLayout::kRow0 }, // opens
+            { 45, FormsItemY(2) },      // the chosen one: closes without a choice
+            { 60, FormsLayout::kRow0 }, // opens
+            { 70, -160.0f },            // the blocker: closes
+            { 90, FormsLayout::kRow0 }, // opens with the time scale 0
+            { 100, FormsItemY(0) },     // chooses the first
+            { 115, FormsLayout::kRow0 } // opens again
+        };
+        std::string feed;
+        for (const Tap& tap : taps)
+            feed += FormsTap(tap.frame, tap.y < -100.0f ? -280.0f : x, tap.y);
+
+        using namespace OrvixEngine::UI;
+        std::vector<ListSample> samples;
+        std::string layout;
+        bool laidOut = false;
+        int32_t value = -1;
+        const std::vector<std::string> lines = PlayControls("orvix-ui-dropdown", feed, 125, 0.02, false, [&](int feedFrame) {
+            if (feedFrame == 85)
+                OrvixEngine::Time::set_timeScale(0.0f);
+            auto* dropdown = ScriptComponent<Dropdown>(FindGameObject(kUIFormsDropdownName));
+            OrvixEngine::GameObject* list = dropdown != nullptr ? dropdown->get_listObject() : nullptr;
+            // The step runs after the frame the feed's events of the number before were played in.
+            ListSample sample;
+            sample.feedFrame = feedFrame - 1;
+            sample.open = OrvixEngine::Object::OpImplicit(list);
+            sample.blocker = dropdown != nullptr && OrvixEngine::Object::OpImplicit(dropdown->get_blocker());
+            if (sample.open)
+                if (auto* group = list->GetComponent<OrvixEngine::CanvasGroup>())
+                    sample.alpha = group->get_alpha();
+            samples.push_back(sample);
+            value = dropdown != nullptr ? dropdown->get_value() : -1;
+            if (sample.feedFrame != 5 || !sample.open || !sample.blocker)
+                return;
+            // The frame after the first tap: the list's canvas and the blocker's, the items.
+            laidOut = true;
+            auto* listCanvas = list->GetComponent<OrvixEngine::Canvas>();
+            auto* blockerCanvas = dropdown->get_blocker()->GetComponent<OrvixEngine::Canvas>();
+            GameObject* overlay = FindGameObject("overlay");
+            auto* blockerObject = static_cast<GameObject*>(dropdown->get_blocker()->GetCachedPtr());
+            ::UI::RectTransform* blockerRect = blockerObject != nullptr ? IsRectTransform(blockerObject->GetTransformPtr()) : nullptr;
+            ::UI::RectTransform* overlayRect = overlay != nullptr ? IsRectTransform(overlay->GetTransformPtr()) : nullptr;
+            Check(listCanvas != nullptr && listCanvas->get_overrideSorting() && listCanvas->get_sortingOrder() == Dropdown::kListSortingOrder,
+                "the list's canvas sorts on its own at 30000");
+            Check(blockerCanvas != nullptr && blockerCanvas->get_overrideSorting() && blockerCanvas->get_sortingOrder() == Dropdown::kListSortingOrder - 1,
+                "the blocker's canvas sorts right below the list");
+            Check(blockerRect != nullptr && overlayRect != nullptr && blockerRect->GetRect().width == overlayRect->GetRect().width &&
+                    blockerRect->GetRect().height == overlayRect->GetRect().height,
+                "the blocker covers the canvas");
+            Dropdown::ItemList* items = dropdown->get_items();
+            Check(items != nullptr && items->get_Count() == 3, "three items");
+            if (items == nullptr || items->get_Count() != 3 || overlayRect == nullptr)
+                return;
+            const float originY = overlayRect->GetPosition().y;
+            EventSystem* system = EventSystem::get_activeSystem();
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                DropdownItem* item = items->get_Item(i);
+                const float y = item->get_rectTransform()->GetPosition().y - originY;
+                layout += " " + Tarmic::StringToUTF8(item->gameObject()->GetName()) + " y " + std::to_string(y) +
+                    (item->get_toggle()->get_isOn() ? " on" : " off");
+                Check(std::abs(y - FormsItemY(i)) <= 0.5f, "item " + std::to_string(i) + " in its place:" + layout);
+                Check(item->get_toggle()->get_isOn() == (i == 1), "only the second item is on:" + layout);
+                Check((system != nullptr && system->get_selectedObject() == item->gameObject()) == (i == 1), "the second item is selected:" + layout);
+            }
+        }, &MakeFormsObjects);
+
+        const std::vector<std::string> chosen = { "dropdown chose 2", "dropdown chose 0" };
+        std::vector<std::string> choices;
+        for (const std::string& line : lines)
+            if (line.rfind("dropdown ", 0) == 0)
+                choices.push_back(line.substr(0, line.find(" frame ")));
+        Check(choices == chosen, "one choice for each tap on another item:" + Joined(lines));
+        Check(laidOut, "the first tap opened the list with its blocker:" + Describe(samples));
+
+        // Each frame's state by the feed's frame.
+        const auto at = [&samples](int frame) {
+            for (const ListSample& sample : samples)
+                if (sample.feedFrame == frame)
+                    return sample;
+            return ListSample();
+        };
+        const auto closedBetween = [&samples](int from, int to) {
+            for (const ListSample& sample : samples)
+                if (sample.feedFrame >= from && sample.feedFrame <= to && (sample.open || sample.blocker))
+                    return false;
+            return true;
+        };
+        const std::string seen = Describe(samples);
+        // Opened and faded in over 0.15 s of unscaled time.
+        Check(at(5).open && at(5).blocker && at(14).alpha == 1.0f && at(6).alpha > 0.0f && at(6).alpha < 1.0f, "the list fades in:" + seen);
+        // Chosen: the blocker goes at once, the list fades and is gone 0.15 s later; the tap in
+        // the fade opened nothing.
+        Check(!at(20).blocker && at(20).open && at(23).open && at(23).alpha < at(21).alpha && at(23).alpha > 0.0f, "the list fades out:" + seen);
+        Check(closedBetween(31, 34), "the faded list is destroyed and the tap during the fade opened none:" + seen);
+        Check(at(35).open && at(40).open && closedBetween(56, 59), "the chosen item closes the list:" + seen);
+        Check(at(60).open && !at(70).blocker && closedBetween(80, 89), "the blocker closes the list:" + seen);
+        Check(at(90).open && at(99).alpha == 1.0f && closedBetween(110, 114), "with the time scale 0 the list still fades out and goes:" + seen);
+        Check(at(116).open, "with the time scale 0 the dropdown opens again:" + seen);
+        Check(value == 0, "the dropdown holds the last choice: " + std::to_string(value));
+        EndChild();
+    }
+
+    // One field's edit on the recorded feed: a tap at the start frame opens the keyboard stand-in,
+    // the feed's lines (frames after the start) type and end, and the field ends with its text.
+    struct FieldCase
+    {
+        const char* field;
+        // The field's centre in canvas units.
+        float x, y;
+        int start;
+        std::vector<std::pair<int, std::string>> feed;
+        int32_t keyboardType;
+        bool multiline;
+        const char* finalText;
+        // The one end the field raises, and how many changes to a text it raises on the way.
+        const char* ended;
+        const char* changedTo;
+        int changes;
+    };
+
+    // The fields' runs, one after another in a single play: the integer field keeps the digits and
+    // the leading minus, the person-name field capitalises words and takes one apostrophe, the
+    // limit cuts the keyboard's text, return ends the edit, escape restores the text held at
+    // activation, and the multi-line-submit field ends at the first line feed.
+    void FieldsScenario()
+    {
+        using L = FormsLayout;
+        const std::vector<FieldCase> cases = {
+            { kUIFormsIntegerFieldName, L::kRightX, L::kRow0, 5, { { 5, "text -12a3" }, { 10, "key return" } }, 4, false, "-123", "-123", "-123", 1 },
+            // The refused apostrophe reached the field: a second change, to the same text.
+            { kUIFormsPersonNameFieldName, L::kRightX, L::kRow1, 25, { { 5, "text anna o'neil" }, { 7, "text '" }, { 10, "key return" } }, 0, false,
+                "Anna O'neil", "Anna O'neil", "Anna O'neil", 2 },
+            { kUIFormsLimitFieldName, L::kRightX, L::kRow2, 45, { { 5, "text abcdefgh" }, { 10, "key return" } }, 0, false, "abcde", "abcde", "abcde", 1 },
+            { kUIFormsValueFieldName, L::kLeftX, L::kRow2, 65, { { 5, "text  Cup" }, { 10, "key escape" } }, 0, false, kUIFormsValueText,
+                kUIFormsValueText, "Orvix Hockey Cup", 1 },
+            // What is typed after the line feed reaches no field.
+            { kUIFormsMultiLineFieldName, L::kRightX, L::kMultiLineY, 85, { { 5, "text first line" }, { 7, "key newline" }, { 8, "text more" } }, 0,
+                true, "first line", "first line", "first line", 1 },
+        };
+        std::vector<std::pair<int, std::string>> lines;
+        for (const FieldCase& row : cases)
+        {
+            lines.emplace_back(row.start, FormsTap(row.start, row.x, row.y));
+            for (const auto& [after, line] : row.feed)
+                lines.emplace_back(row.start + after, std::to_string(row.start + after) + " " + line + "\n");
+        }
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string feed;
+        for (const auto& line : lines)
+            feed += line.second;
+
+        // What each case's keyboard was once shown, and its field's text and focus at its end.
+        std::vector<std::string> keyboards(cases.size()), finals(cases.size());
+        const std::vector<std::string> logged = PlayControls("orvix-ui-fields", feed, 105, 0.02, false, [&](int feedFrame) {
+            for (size_t i = 0; i < cases.size(); ++i)
+            {
+                const FieldCase& row = cases[i];
+                if (feedFrame == row.start + 3)
+                {
+                    const KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+                    keyboards[i] = keyboard == nullptr ? "none"
+                                                       : std::string(keyboard->IsActive() ? "active" : "inactive") + " type " +
+                            std::to_string(keyboard->GetKeyboardType()) + (keyboard->IsMultiline() ? " multi-line" : " single-line");
+                }
+                if (feedFrame == row.start + 15)
+                {
+                    auto* field = ScriptComponent<OrvixEngine::UI::InputField>(FindGameObject(row.field));
+                    finals[i] = field == nullptr ? "no field" : "[" + Tarmic::StringToUTF8(field->GetText()) + "]" + (field->get_isFocused() ? " focused" : "");
+                }
+            }
+        }, &MakeFormsObjects);
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            const FieldCase& row = cases[i];
+            const std::string name = row.field;
+            const std::string shown = "active type " + std::to_string(row.keyboardType) + (row.multiline ? " multi-line" : " single-line");
+            Check(keyboards[i] == shown, name + ": the tap opens the keyboard stand-in " + shown + ", not " + keyboards[i]);
+            Check(finals[i] == "[" + std::string(row.finalText) + "]", name + ": the field ends with [" + row.finalText + "], not " + finals[i]);
+            std::vector<std::string> ends;
+            int changes = 0;
+            for (const std::string& line : logged)
+            {
+                if (line.rfind(name + " ended ", 0) == 0)
+                    ends.push_back(line.substr(0, line.find(" frame ")));
+                changes += line.rfind(name + " changed [" + row.changedTo + "] ", 0) == 0 ? 1 : 0;
+            }
+            Check(ends == std::vector<std::string>{ name + " ended [" + row.ended + "]" }, name + ": one end with [" + row.ended + "]:" + Joined(logged));
+            Check(changes == row.changes, name + ": " + std::to_string(row.changes) + " change(s) to [" + row.changedTo + "]:" + Joined(logged));
+        }
+        EndChild();
+    }
+
+    // The frame the fixture player draws headless 17 frames after a tap on the dropdown: the
+    // list's items, faded in, lie over the field below it, the second item's label dark where the
+    // field's pale placeholder was and the first item's background over the field's frame.
+    void OpenListFrameScenario()
+    {
+        s_Bundle = MakeTempFolder("orvix-ui-open-list");
+        if (s_Bundle.empty() || !RunInChildProcess([] {
+                CreateFileSystem();
+                RegisterEngineClassesForTools();
+                SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
+                return WriteData(AppendPathName(s_Bundle, "Data"), &MakeFormsObjects);
+            }))
+        {
+            Check(false, "the bundle was written");
+            EndChild();
+        }
+        const std::string feedPath = AppendPathName(s_Bundle, "feed.txt");
+        FILE* file = std::fopen(feedPath.c_str(), "wb");
+        const std::string feed = FormsTap(3, FormsLayout::kLeftX - 20.0f, FormsLayout::kRow0);
+        Check(file != nullptr && std::fwrite(feed.data(), 1, feed.size(), file) == feed.size(), "the feed was written");
+        if (file != nullptr)
+            std::fclose(file);
+        int width = 0, height = 0;
+        const std::vector<uint8_t> frame = CaptureFrame(width, height, nullptr, "-frames 20 -eventFeed '" + feedPath + "'");
+        Check(!frame.empty() && width == 640 && height == 360, "the fixture player captured a 640 x 360 frame");
+        if (frame.empty() || width != 640 || height != 360)
+            EndChild();
+        const auto pixel = [&frame](float x, float y) {
+            const int column = int(std::lround(320.0f + x)), row = int(std::lround(180.0f - y));
+            return &frame[(size_t(row) * 640 + size_t(column)) * 4];
+        };
+        // The field's top frame row, two units inside its rect, under the first item.
+        const uint8_t* covered = pixel(FormsLayout::kLeftX - 20.0f, FormsLayout::kRow1 + FormsLayout::kHeight / 2.0f - 1.0f);
+        Check(std::abs(covered[0] - 245) <= 4 && std::abs(covered[2] - 245) <= 4,
+            "the first item's background covers the field's frame: " + std::to_string(covered[0]) + " " + std::to_string(covered[2]));
+        // The second item's label: as dark as a value's text, where the placeholder is pale.
+        int darkest = 765;
+        for (float y = FormsItemY(1) - 6.0f; y <= FormsItemY(1) + 6.0f; y += 1.0f)
+            for (float x = FormsLayout::kLeftX - FormsLayout::kWidth / 2.0f + 20.0f; x <= FormsLayout::kLeftX - 60.0f; x += 1.0f)
+                darkest = std::min(darkest, pixel(x, y)[0] + pixel(x, y)[1] + pixel(x, y)[2]);
+        // The prompt's darkest is about 450 of 765, a label's below 380.
+        Check(darkest < 380, "the second item's label is drawn over the field: darkest " + std::to_string(darkest));
+        EndChild();
+    }
+
+
+    TEST(UIFormsScenario, TapsOpenTheDropdownAboveEverythingChooseOnceAndCloseThroughTheFadeEvenWithTimeStopped)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(DropdownScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST(UIFormsScenario, TheKeyboardStandInsTextIsValidatedLimitedAndEndedByReturnEscapeOrALineFeed)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(FieldsScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    TEST(UIFormsScenario, TheOpenListIsDrawnOverTheFieldBelowIt)
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(OpenListFrameScenario(), testing::ExitedWithCode(0), "");
     }
 
 

@@ -212,6 +212,18 @@ namespace UIFixtures
         Say("control " + NameOf(gameObject()) + " slid " + text + " frame " + std::to_string(Time::get_frameCount()));
     }
 
+    void ControlLogger::OnChose(int32_t index)
+    {
+        Say("control " + NameOf(gameObject()) + " chose " + std::to_string(index) + " frame " + std::to_string(Time::get_frameCount()));
+    }
+
+    // The text in brackets, so an empty one and trailing blanks show.
+    void ControlLogger::LogText(const char* what, TarmicString* text)
+    {
+        Say("control " + NameOf(gameObject()) + " " + what + " [" + (text != nullptr ? Tarmic::StringToUTF8(text) : std::string("null")) + "] frame " +
+            std::to_string(Time::get_frameCount()));
+    }
+
     void FontRebuildLogger::Awake()
     {
         Font::add_textureRebuilt(FontTextureRebuiltEvent::FromMethod(nullptr, UI::UIMethod(Class(), "OnRebuilt", 1)));

@@ -170,17 +170,27 @@ namespace UIFixtures
     };
 
     // The controls' stored listeners' target: logs "control <object> clicked frame <frame>",
-    // "control <object> toggled <true|false>" and "control <object> slid <value> frame <frame>".
+    // "control <object> toggled <true|false>", "control <object> slid <value> frame <frame>", a
+    // dropdown's "control <object> chose <index> frame <frame>" and a field's "control <object>
+    // changed [<text>] frame <frame>" and "control <object> ended [<text>] frame <frame>".
     struct ControlLogger : OrvixEngine::TarmicBehaviour
     {
         TARMIC_CLASS(ControlLogger, OrvixEngine::TarmicBehaviour, "UIFixtures", "ControlLogger")
         TARMIC_METHOD(OnClicked)
         TARMIC_METHOD(OnToggled)
         TARMIC_METHOD(OnSlid)
+        TARMIC_METHOD(OnChose)
+        TARMIC_METHOD(OnChanged)
+        TARMIC_METHOD(OnEnded)
 
         void OnClicked();
         void OnToggled(bool on);
         void OnSlid(float value);
+        void OnChose(int32_t index);
+        void OnChanged(TarmicString* text) { LogText("changed", text); }
+        void OnEnded(TarmicString* text) { LogText("ended", text); }
+
+        void LogText(const char* what, TarmicString* text);
     };
 
     // Logs "font rebuilt <font> frame <frame>" for every font texture rebuild from its Awake on: on
