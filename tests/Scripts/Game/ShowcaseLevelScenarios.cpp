@@ -36,6 +36,7 @@
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/ShowcaseCopies.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
@@ -161,17 +162,7 @@ namespace GamePlayer
             return controller;
         }
 
-        // The live copies of the named effect, in the order of their instance IDs (the order made).
-        std::vector<ScriptObject*> CopiesOf(const std::string& name)
-        {
-            std::vector<Object*> found;
-            Object::FindObjectsOfType(::GameObject::kClassID, found, false);
-            std::vector<ScriptObject*> copies;
-            for (Object* object : found)
-                if (std::string(object->GetName()) == name + "(Clone)")
-                    copies.push_back(Wrap(object));
-            return copies;
-        }
+        std::vector<ScriptObject*> CopiesOf(const std::string& name) { return LiveEffectCopies(name); }
 
         // Every copy of the named effect seen while frames pass, once each, in the order they appear.
         struct CopyWatch

@@ -210,6 +210,18 @@ namespace
             return list;
         }
 
+        // A prefab cycler on the ground, over the effects, with the ground's two looks.
+        template<class C>
+        void GroundCycler(Game::EffectList* effectList)
+        {
+            if (C* cycler = Behaviour<C>(ground))
+            {
+                cycler->effects = effectList;
+                cycler->groundMaterial = Wrap<OrvixEngine::Material>(ice);
+                cycler->altGroundMaterial = Wrap<OrvixEngine::Material>(snow);
+            }
+        }
+
         OrvixEngine::Renderer* GroundRenderer() { return Wrap<OrvixEngine::Renderer>(ground->FindComponentExact(MeshRenderer::kClassID)); }
         OrvixEngine::Collider* GroundCollider() { return Wrap<OrvixEngine::Collider>(ground->FindComponentExact(BoxCollider::kClassID)); }
 
@@ -328,17 +340,10 @@ namespace
         // Only the heights variant lists the celebrations.
         if (level != kShowcaseMaterialsLevel)
             parts.celebrations.clear();
-        OrvixEngine::Material* ice = Wrap<OrvixEngine::Material>(parts.ice);
-        OrvixEngine::Material* snow = Wrap<OrvixEngine::Material>(parts.snow);
         switch (level)
         {
             case kShowcaseCyclerLevel:
-                if (Game::EffectCycler* cycler = parts.Behaviour<Game::EffectCycler>(parts.ground))
-                {
-                    cycler->effects = parts.List(parts.effects);
-                    cycler->groundMaterial = ice;
-                    cycler->altGroundMaterial = snow;
-                }
+                parts.GroundCycler<Game::EffectCycler>(parts.List(parts.effects));
                 break;
             case kShowcaseGroupsLevel:
             {
@@ -354,12 +359,7 @@ namespace
             case kShowcaseMaterialsLevel:
                 // Every particle prefab of the game: the celebrations' names begin with no prefix of
                 // the height table, so they stand on the ground.
-                if (Game::EffectCyclerMaterials* cycler = parts.Behaviour<Game::EffectCyclerMaterials>(parts.ground))
-                {
-                    cycler->effects = parts.List(parts.effects, parts.celebrations);
-                    cycler->groundMaterial = ice;
-                    cycler->altGroundMaterial = snow;
-                }
+                parts.GroundCycler<Game::EffectCyclerMaterials>(parts.List(parts.effects, parts.celebrations));
                 break;
             case kShowcaseLabelsLevel:
             {
