@@ -1,7 +1,8 @@
 // The effects showcase's bundle as the builder writes it, played on recorded feeds in the headless
 // player: clicks on each level's ground and on its GUI row or GUI-texture widgets, auto-spawn along
 // the row at an interval in normal and slow time, the kept copies of a looping effect, the heights
-// by name, the labelled level's camera dolly and its restore; and the first level's golden image.
+// by name, the labelled level's camera dolly and its restore, the pool level's preloaded copies;
+// and the first level's golden image.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include "Scripts/Game/Effects/EffectLifeCycle.h"
 #include "Scripts/Game/Effects/EffectShowcase.h"
 #include "Scripts/Game/Effects/GuiTextureWidgets.h"
+#include "Scripts/Game/Effects/PrefabPool.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
@@ -473,6 +475,34 @@ namespace GamePlayer
             EndShowcase();
         }
 
+        // ---- the pool ----
+
+        // The pool level preloads every effect: once started, a prefab's copies come in turn, the
+        // fourth spawn of three copies giving the first again, made at load and not at the spawn.
+        void PoolScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            ShowcaseRun run(FeedText{}, kLabelsWidth, kLabelsHeight, kShowcasePoolLevel);
+            Game::PrefabPool* pool = FindController<Game::PrefabPool>("Pool");
+            Check(Game::PrefabPool::IsReady() && pool->prefabs != nullptr && pool->prefabs->Length() == 12, "the pool is ready with the dozen effects");
+            if (pool->prefabs == nullptr || pool->prefabs->Length() != 12)
+                EndShowcase();
+            for (uint32_t i = 0; i < pool->prefabs->Length(); ++i)
+            {
+                ScriptObject* prefab = pool->prefabs->Data()[i];
+                std::vector<ScriptObject*> copies;
+                for (int32_t n = 0; n <= kShowcasePoolCopies; ++n)
+                    copies.push_back(Game::PrefabPool::Spawn(prefab, true));
+                bool distinct = copies[0] != nullptr && copies[1] != nullptr && copies[2] != nullptr;
+                for (int32_t a = 0; distinct && a < kShowcasePoolCopies; ++a)
+                    for (int32_t b = a + 1; b < kShowcasePoolCopies; ++b)
+                        distinct = distinct && copies[size_t(a)] != copies[size_t(b)];
+                Check(distinct && copies[size_t(kShowcasePoolCopies)] == copies[0] && copies[0]->GetActiveSelf(),
+                    Tarmic::StringToUTF8(prefab->GetName()) + " hands out its three copies in turn, then the first again, active");
+            }
+            EndShowcase();
+        }
+
         using ShowcaseLevelScenarios = ScenarioTest;
 
         TEST_F(ShowcaseLevelScenarios, TheCyclerLevelSpawnsOnItsGroundSwitchesByItsRowAndAutoSpawnsAlongTheRowInNormalAndSlowTime)
@@ -493,6 +523,11 @@ namespace GamePlayer
         TEST_F(ShowcaseLevelScenarios, TheLabelsLevelsWidgetsCameraDollyAndRestore)
         {
             EXPECT_EXIT(LabelsScenario(), testing::ExitedWithCode(0), "");
+        }
+
+        TEST_F(ShowcaseLevelScenarios, ThePoolLevelPreloadsEveryEffect)
+        {
+            EXPECT_EXIT(PoolScenario(), testing::ExitedWithCode(0), "");
         }
 
         // Warm particle pixels: red well above blue, unlike the blue ground and the dark sky.

@@ -2,7 +2,6 @@
 #include "tools/DefaultData/Game/ShowcaseScenes.h"
 
 #include <cstring>
-#include <functional>
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Runtime/Camera/Camera.h"
@@ -30,6 +29,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/Effects/EffectShowcase.h"
 #include "Scripts/Game/Effects/GuiTextureWidgets.h"
+#include "Scripts/Game/Effects/PrefabPool.h"
 #include "Scripts/Game/Effects/ShowcaseTexts.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/GameTexts.h"
@@ -52,7 +52,8 @@ const ShowcaseWidget kShowcaseWidgets[5] = {
 
 const std::vector<std::string>& GetShowcaseSceneNames()
 {
-    static const std::vector<std::string> names = { "EffectShowcase", "EffectShowcaseGroups", "EffectShowcaseHeights", "EffectShowcaseLabels" };
+    static const std::vector<std::string> names = { "EffectShowcase", "EffectShowcaseGroups", "EffectShowcaseHeights", "EffectShowcaseLabels",
+        "EffectShowcasePool" };
     return names;
 }
 
@@ -380,6 +381,15 @@ namespace
                 }
                 break;
             }
+            case kShowcasePoolLevel:
+                if (Game::PrefabPool* pool = parts.Behaviour<Game::PrefabPool>(parts.Host("Pool")))
+                {
+                    pool->prefabs = parts.List(parts.effects);
+                    pool->counts = Tarmic::Array<int32_t>::New(static_cast<uint32_t>(parts.effects.size()));
+                    for (uint32_t i = 0; i < pool->counts->Length(); ++i)
+                        pool->counts->Data()[i] = kShowcasePoolCopies;
+                }
+                break;
         }
         if (!parts.ok)
             ErrorString(Format("The effect showcase's level %d cannot be made", static_cast<int>(level)));
@@ -413,7 +423,7 @@ bool WriteShowcaseDataFolder(const std::string& dataFolder)
         content.addLevel = [&first](SerializedFileWriter& writer) { return first.Write(writer); };
         ok = MakeShowcaseLevel(first, kShowcaseCyclerLevel) && WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content);
     }
-    for (ShowcaseLevel level : { kShowcaseGroupsLevel, kShowcaseMaterialsLevel, kShowcaseLabelsLevel })
+    for (ShowcaseLevel level : { kShowcaseGroupsLevel, kShowcaseMaterialsLevel, kShowcaseLabelsLevel, kShowcasePoolLevel })
         ok = ok && WriteShowcaseLevelFile(dataFolder, level);
     ok = ok && WriteSharedAssetsFiles(dataFolder, static_cast<int32_t>(GetShowcaseSceneNames().size())) && WriteBuiltinResourcesFile(dataFolder);
     CleanupScriptRuntime();

@@ -1,13 +1,15 @@
-// The effects showcase's data folder: four levels on the game's effect prefabs, each a ground of
+// The effects showcase's data folder: five levels on the game's effect prefabs, each a ground of
 // two looks with its collider under a camera and a sun. Level 0 holds the prefab cycler on the
 // ground with its GUI row (drawn on the default GUI skin of the built-in resources); level 1 the
 // children cycler that keeps its copies; level 2 the prefab cycler that places copies at heights by
 // name; level 3 the labelled children cycler with its two GUI texts and the GUI-texture widgets
-// for previous, next, ground, orbit and slow motion. The prefabs in a level stand inactive at the
-// height of their name's prefix, and every particle system in them has a fixed seed, so a run on
-// the same input draws the same frames.
+// for previous, next, ground, orbit and slow motion; level 4 the prefab pool preloading every
+// effect (for scripts that show effects without making objects). The prefabs in a level stand
+// inactive at the height of their name's prefix, and every particle system in them has a fixed
+// seed, so a run on the same input draws the same frames.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,11 @@ enum ShowcaseLevel
     kShowcaseGroupsLevel,
     kShowcaseMaterialsLevel,
     kShowcaseLabelsLevel,
+    kShowcasePoolLevel,
 };
+
+// How many copies of each effect the pool level preloads.
+constexpr int32_t kShowcasePoolCopies = 3;
 
 // The camera of every level, looking at the ground's centre, its vertical field of view in degrees.
 constexpr float kShowcaseCameraPosition[3] = { 0.0f, 7.0f, -9.0f };
