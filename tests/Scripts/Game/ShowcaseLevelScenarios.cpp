@@ -32,6 +32,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Effects/EffectLifeCycle.h"
+#include "Scripts/Game/Effects/EffectMovers.h"
 #include "Scripts/Game/Effects/EffectShowcase.h"
 #include "Scripts/Game/Effects/GuiTextureWidgets.h"
 #include "Scripts/Game/Effects/PrefabPool.h"
@@ -243,15 +244,18 @@ namespace GamePlayer
             OrvixEngine::Material* snow = cycler->altGroundMaterial;
             Check(ice != nullptr && snow != nullptr && ice != snow && ground->get_sharedMaterial() == ice, "the ground has its two looks, the first on");
 
-            run.RunTo(12);
+            CopyWatch spawned("Sparks");
+            for (; run.Frame() < 12; run.player.Frame(kFrame))
+                spawned.Look();
             std::vector<ScriptObject*> sparks = CopiesOf("Sparks");
             const Vector3 hit = GroundPoint(0.5f * kWideWidth, 0.25f * kWideHeight);
             const Vector3 at = sparks.size() == 1 ? sparks[0]->GetTransform()->GetPosition() : Vector3{};
             Check(sparks.size() == 1 && Near(at.x, hit.x, 0.02f) && Near(at.z, hit.z, 0.02f) && Near(at.y, 0.15f, 0.02f),
                 "a click on the ground spawns the current effect at the hit point at its prefab height: " + Number(at.x) + " " + Number(at.y) + " " +
                     Number(at.z) + " for " + Number(hit.x) + " " + Number(hit.z));
-            run.RunTo(18);
-            Check(CopiesOf("Sparks").size() <= 1, "a click beside the ground spawns nothing");
+            for (; run.Frame() < 18; run.player.Frame(kFrame))
+                spawned.Look();
+            Check(spawned.positions.size() == 1, "a click beside the ground spawns nothing: " + std::to_string(spawned.positions.size()) + " copies made");
 
             frame = 20;
             for (const auto& step : steps)
@@ -404,21 +408,27 @@ namespace GamePlayer
             const ShowcaseWidget& previous = kShowcaseWidgets[0];
             const ShowcaseWidget& next = kShowcaseWidgets[1];
             const ShowcaseWidget& ground = kShowcaseWidgets[2];
+            const ShowcaseWidget& orbit = kShowcaseWidgets[3];
+            const ShowcaseWidget& slow = kShowcaseWidgets[4];
             auto feedX = [](float x) { return x / kLabelsWidth; };
             auto feedY = [](float y) { return 1.0f - y / kLabelsHeight; };
-            // Clicks on the widgets: inside, and exactly on the right and the top edge.
+            // Clicks on the widgets: inside, and exactly on the right and the top edge; what each
+            // leaves: the current effect and its counter, the ground, the orbit switch flipped from
+            // its start, slow motion.
             const struct
             {
                 float x, y;
                 int32_t index;
                 const char* counter;
-                bool groundShown;
+                bool groundShown, orbitFlipped, slowMotion;
             } clicks[] = {
-                { feedX(previous.x + 1.0f), feedY(previous.y + 1.0f), 11, "12 / 12", true },
-                { feedX(next.x + next.width), feedY(next.y + 20.0f), 11, "12 / 12", true },
-                { feedX(next.x + 30.0f), feedY(next.y + next.height), 11, "12 / 12", true },
-                { feedX(next.x + next.width - 1.0f), feedY(next.y + next.height - 1.0f), 0, "1 / 12", true },
-                { feedX(ground.x + 5.0f), feedY(ground.y + 5.0f), 0, "1 / 12", false },
+                { feedX(previous.x + 1.0f), feedY(previous.y + 1.0f), 11, "12 / 12", true, false, false },
+                { feedX(next.x + next.width), feedY(next.y + 20.0f), 11, "12 / 12", true, false, false },
+                { feedX(next.x + 30.0f), feedY(next.y + next.height), 11, "12 / 12", true, false, false },
+                { feedX(next.x + next.width - 1.0f), feedY(next.y + next.height - 1.0f), 0, "1 / 12", true, false, false },
+                { feedX(ground.x + 5.0f), feedY(ground.y + 5.0f), 0, "1 / 12", false, false, false },
+                { feedX(orbit.x + 5.0f), feedY(orbit.y + 5.0f), 0, "1 / 12", false, true, false },
+                { feedX(slow.x + 5.0f), feedY(slow.y + 5.0f), 0, "1 / 12", false, true, true },
             };
             FeedText feed;
             int64_t frame = 10;
@@ -442,13 +452,15 @@ namespace GamePlayer
             Game::EffectCyclerLabels* labels = FindController<Game::EffectCyclerLabels>("Showcase");
             Check(LabelText(labels->nameLabel) == "BallisticDebris" && LabelText(labels->counterLabel) == "1 / 12",
                 "the labels show the first effect by name: " + LabelText(labels->nameLabel) + ", " + LabelText(labels->counterLabel));
+            const bool orbitAtStart = Game::TargetOrbiter::orbitEnabled;
             frame = 10;
             for (const auto& click : clicks)
             {
                 run.RunTo(frame + 3);
                 frame += 4;
                 Check(labels->currentIndex == click.index && LabelText(labels->counterLabel) == click.counter &&
-                        labels->groundRenderer->get_enabled() == click.groundShown,
+                        labels->groundRenderer->get_enabled() == click.groundShown && (Game::TargetOrbiter::orbitEnabled != orbitAtStart) == click.orbitFlipped &&
+                        labels->slowMotion == click.slowMotion && Near(OrvixEngine::Time::get_timeScale(), click.slowMotion ? 0.33f : 1.0f),
                     "a click at " + Number(click.x * kLabelsWidth) + ", " + Number((1.0f - click.y) * kLabelsHeight) + " leaves " +
                         std::to_string(labels->currentIndex) + " and " + LabelText(labels->counterLabel));
             }
