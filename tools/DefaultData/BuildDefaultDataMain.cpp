@@ -6,10 +6,11 @@
 // golden image's scene, with --gi-sample the realtime GI sample, with --procedural-sample the
 // procedural textures sample, with --skater-looks the game's skater in two looks, with
 // --force-touch-demo the force-touch plug-in's demo, with --ui-graphics the UI graphics' golden
-// image scene, with --ui-layout the UI layout's, with --ui-controls the UI controls', with --ui-forms the UI forms', or with
-// --render-paths N the rendering paths' scene drawn on path N. Usage:
+// image scene, with --ui-layout the UI layout's, with --ui-controls the UI controls', with --ui-forms the UI forms', with
+// --effect-showcase the effects showcase's levels, or with --render-paths N the rendering paths' scene drawn on path N. Usage:
 //   orvix-build-data [--demo-levels | --first-scene | --text-scene | --lit-spheres | --lit-scene | --particles | --gi-sample
-//                     | --procedural-sample | --skater-looks | --force-touch-demo | --ui-graphics | --ui-layout | --ui-controls | --ui-forms | --render-paths N] <output Data folder>
+//                     | --procedural-sample | --skater-looks | --force-touch-demo | --ui-graphics | --ui-layout | --ui-controls | --ui-forms
+//                     | --effect-showcase | --render-paths N] <output Data folder>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/ForceTouch/ForceTouchDemoScene.h"
 #include "tools/DefaultData/Game/GameResources.h"
+#include "tools/DefaultData/Game/ShowcaseScenes.h"
 #include "tools/DefaultData/Game/SkaterLooksScene.h"
 #include "tools/DefaultData/GISampleScene.h"
 #include "tools/DefaultData/LitScene.h"
@@ -59,14 +61,15 @@ int main(int argc, char** argv)
     const bool uiLayout = argc == 3 && std::strcmp(argv[1], "--ui-layout") == 0;
     const bool uiControls = argc == 3 && std::strcmp(argv[1], "--ui-controls") == 0;
     const bool uiForms = argc == 3 && std::strcmp(argv[1], "--ui-forms") == 0;
+    const bool effectShowcase = argc == 3 && std::strcmp(argv[1], "--effect-showcase") == 0;
     const bool renderPaths = argc == 4 && std::strcmp(argv[1], "--render-paths") == 0 && argv[2][0] >= '0' && argv[2][0] <= '3' && argv[2][1] == '\0';
     const char* folder = argv[argc - 1];
     if ((argc != 2 && !demoLevels && !firstScene && !textScene && !guiTextures && !litSpheres && !litScene && !particles && !giSample && !proceduralSample &&
-            !skaterLooks && !forceTouchDemo && !uiGraphics && !uiLayout && !uiControls && !uiForms && !renderPaths) || folder[0] == '\0' || help)
+            !skaterLooks && !forceTouchDemo && !uiGraphics && !uiLayout && !uiControls && !uiForms && !effectShowcase && !renderPaths) || folder[0] == '\0' || help)
     {
         std::fprintf(help ? stdout : stderr,
             "usage: orvix-build-data [--demo-levels | --first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --particles | --gi-sample\n"
-            "                        | --procedural-sample | --skater-looks | --force-touch-demo | --ui-graphics | --ui-layout | --ui-controls | --ui-forms\n"
+            "                        | --procedural-sample | --skater-looks | --force-touch-demo | --ui-graphics | --ui-layout | --ui-controls | --ui-forms | --effect-showcase\n"
             "                        | --render-paths N] <output Data folder>\n"
             "Writes the game: mainData (every global manager this build stores, and level 0, the start-up\n"
             "scene: its loader and a title over a view of the rink), level0 (level 1, the play scene), the\n"
@@ -98,6 +101,10 @@ int main(int argc, char** argv)
             "with --ui-forms the UI forms' scene (a dropdown of three options and input fields: one showing its\n"
             "placeholder, one with a value, a masked password, an integer, a person-name, a five-character and a\n"
             "multi-line field),\n"
+            "with --effect-showcase the effects showcase (level 0 the effect cycler on its ground with its GUI row,\n"
+            "then the variant that keeps its copies, the one that places them at heights by name, and the one\n"
+            "with two labels and GUI-texture buttons, and a pool preloading the effects, all on the game's effect\n"
+            "prefabs),\n"
             "with --render-paths N the rendering paths' scene (a lightmapped floor, a probe-lit sphere, a\n"
             "metallic box in a reflection probe, a box one light leaves out, a shadowed sun, a point and a\n"
             "spot light) with its camera on rendering path N (0 vertex lit, 1 forward, 2 light prepass,\n"
@@ -187,6 +194,10 @@ int main(int argc, char** argv)
     else if (uiForms)
     {
         written = WriteUIFormsDataFolder(folder);
+    }
+    else if (effectShowcase)
+    {
+        written = WriteShowcaseDataFolder(folder);
     }
     else
     {

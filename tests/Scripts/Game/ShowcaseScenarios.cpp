@@ -32,11 +32,23 @@
 #include "Scripts/Game/Effects/GuiTextureWidgets.h"
 #include "Scripts/Game/Effects/ShowcaseTexts.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/ShowcaseCopies.h"
 #include "tests/Support/LogCapture.h"
 #include "tools/DefaultData/ParticleEffects.h"
 
 namespace GamePlayer
 {
+    std::vector<OrvixEngine::GameObject*> LiveEffectCopies(const std::string& name)
+    {
+        std::vector<Object*> found;
+        Object::FindObjectsOfType(::GameObject::kClassID, found, false);
+        std::vector<OrvixEngine::GameObject*> copies;
+        for (Object* object : found)
+            if (std::string(object->GetName()) == name + "(Clone)")
+                copies.push_back(static_cast<OrvixEngine::GameObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(object))));
+        return copies;
+    }
+
     namespace ShowcaseChecks
     {
         using OrvixEngine::Vector3;
@@ -116,17 +128,7 @@ namespace GamePlayer
             return camera;
         }
 
-        // The live copies of the named effect.
-        std::vector<ScriptObject*> CopiesOf(const std::string& name)
-        {
-            std::vector<Object*> found;
-            Object::FindObjectsOfType(::GameObject::kClassID, found, false);
-            std::vector<ScriptObject*> copies;
-            for (Object* object : found)
-                if (std::string(object->GetName()) == name + "(Clone)")
-                    copies.push_back(Wrap(object));
-            return copies;
-        }
+        std::vector<ScriptObject*> CopiesOf(const std::string& name) { return LiveEffectCopies(name); }
 
         void DestroyCopies(const std::string& name)
         {
