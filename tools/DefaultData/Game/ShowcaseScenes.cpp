@@ -298,7 +298,7 @@ namespace
             }
         }
 
-        bool Write(SerializedFileWriter& writer)
+        bool WriteLevel(SerializedFileWriter& writer)
         {
             if (!ok)
                 return false;
@@ -402,7 +402,7 @@ namespace
         ShowcaseParts parts;
         SerializedFileWriter writer;
         const std::string path = AppendPathName(dataFolder, "level" + std::to_string(static_cast<int>(level) - 1));
-        const bool ok = MakeShowcaseLevel(parts, level) && parts.Write(writer) && writer.WriteToFile(path.c_str());
+        const bool ok = MakeShowcaseLevel(parts, level) && parts.WriteLevel(writer) && writer.WriteToFile(path.c_str());
         if (!ok)
             ErrorString(Format("The effect showcase's level %d cannot be written", static_cast<int>(level)));
         return ok;
@@ -420,7 +420,7 @@ bool WriteShowcaseDataFolder(const std::string& dataFolder)
         MainDataContent content;
         content.extraAssemblies = { Game::kGameImageName };
         content.sceneNames = GetShowcaseSceneNames();
-        content.addLevel = [&first](SerializedFileWriter& writer) { return first.Write(writer); };
+        content.addLevel = [&first](SerializedFileWriter& writer) { return first.WriteLevel(writer); };
         ok = MakeShowcaseLevel(first, kShowcaseCyclerLevel) && WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content);
     }
     for (ShowcaseLevel level : { kShowcaseGroupsLevel, kShowcaseMaterialsLevel, kShowcaseLabelsLevel, kShowcasePoolLevel })
