@@ -222,15 +222,7 @@ bool MakeUIControlsScene(UIControlsSceneObjects& scene)
 
 void DestroyUIControlsScene(UIControlsSceneObjects& scene)
 {
-    for (GameObject** object : { &scene.overlay, &scene.events })
-        if (*object != nullptr)
-        {
-            DestroyObjectImmediately(*object);
-            *object = nullptr;
-        }
-    for (Object* asset : scene.assets)
-        DestroySingleObject(asset);
-    scene.assets.clear();
+    DestroyUISceneObjects(scene.overlay, scene.events, scene.assets);
 }
 
 bool WriteUIControlsDataFolder(const std::string& dataFolder)

@@ -277,15 +277,7 @@ bool AddUIFormsScene(SerializedFileWriter& writer, const UIFormsSceneObjects& sc
 
 void DestroyUIFormsScene(UIFormsSceneObjects& scene)
 {
-    for (GameObject** object : { &scene.overlay, &scene.events })
-        if (*object != nullptr)
-        {
-            DestroyObjectImmediately(*object);
-            *object = nullptr;
-        }
-    for (Object* asset : scene.assets)
-        DestroySingleObject(asset);
-    scene.assets.clear();
+    DestroyUISceneObjects(scene.overlay, scene.events, scene.assets);
     if (scene.font != nullptr)
         DestroySingleObject(scene.font);
     scene.font = nullptr;

@@ -70,6 +70,19 @@ Texture2D* MakeUITexture(int32_t width, int32_t height, ColorRGBA32 (*texel)(int
     return texture;
 }
 
+void DestroyUISceneObjects(GameObject*& overlay, GameObject*& events, std::vector<Object*>& assets)
+{
+    for (GameObject** object : { &overlay, &events })
+        if (*object != nullptr)
+        {
+            DestroyObjectImmediately(*object);
+            *object = nullptr;
+        }
+    for (Object* asset : assets)
+        DestroySingleObject(asset);
+    assets.clear();
+}
+
 Sprite* MakeUISprite(Texture2D* texture, float border, const char* name)
 {
     if (texture == nullptr)

@@ -42,6 +42,10 @@ Texture2D* MakeUITexture(int32_t width, int32_t height, ColorRGBA32 (*texel)(int
 // when it cannot be made.
 Sprite* MakeUISprite(Texture2D* texture, float border, const char* name);
 
+// Destroys a UI scene's overlay canvas and event system (each set to null) and its assets (the list
+// emptied): what the UI scenes' builders made for one write.
+void DestroyUISceneObjects(GameObject*& overlay, GameObject*& events, std::vector<Object*>& assets);
+
 // An image with the settings on the game object (which needs a canvas renderer beside it).
 TarmicBehaviour* AddUIImage(GameObject& gameObject, const UIImageSettings& settings, UIScriptAssets& scripts);
 // A raw image of the texture drawn over the uv rectangle, tinted.
