@@ -9,6 +9,8 @@
 
 #include "bench/Scripts/Game/BenchScriptObjects.h"
 #include "bench/Scripts/Game/GameBenchWorld.h"
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicObject.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -44,11 +46,15 @@ namespace
                 json += (i > 0 ? ",\"" : "\"") + TableKey(i) + "\":\"" + TableValue(i) + "\"";
             json += "}";
             Game::Localization::Instance()->table = Game::Localization::ReadTable(Tarmic::StringNewUTF8(json.c_str()));
+            // The collector does not scan this vector: a strong handle keeps each key alive.
             for (int i = 0; i < kTableKeys; ++i)
             {
                 keys.push_back(Tarmic::StringNewUTF8(TableKey(i).c_str()));
+                Tarmic::GCHandleNew(keys.back(), Tarmic::kGCHandleStrong);
                 peer.emplace(UnitsOf(keys.back()), UnitsOf(Tarmic::StringNewUTF8(TableValue(i).c_str())));
             }
+            // A collection here makes a key left unrooted fail every run, not only on a busy machine.
+            Tarmic::Collect();
         }
     };
 

@@ -46,6 +46,8 @@
 #include "Scripts/UI/Layout/LayoutRebuildTask.h"
 
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
+#include "Platform/Tarmic/TarmicGC.h"
+#include "Platform/Tarmic/TarmicObject.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -1004,9 +1006,13 @@ namespace
     std::vector<TarmicString*>& LabelStrings()
     {
         static std::vector<TarmicString*> s_Strings;
+        // The collector does not scan this vector: a strong handle keeps each string alive.
         if (s_Strings.empty())
             for (int i = 0; i < kLabelStrings; ++i)
+            {
                 s_Strings.push_back(Tarmic::StringNewUTF8(("Score " + std::to_string(1000 + 37 * i) + "  Time 0:" + std::to_string(10 + i)).c_str()));
+                Tarmic::GCHandleNew(s_Strings.back(), Tarmic::kGCHandleStrong);
+            }
         return s_Strings;
     }
 
