@@ -112,7 +112,7 @@ namespace Game
             Next();
             return true;
         }
-        SceneLoader::LoadScene(S(GameTexts::kPlaySceneName));
+        SceneLoader::LoadScene(S(GameTexts::kLoadingSceneName));
         return false;
     }
 

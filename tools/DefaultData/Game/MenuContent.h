@@ -1,5 +1,6 @@
 // The play scene's menus on the HUD canvas: the settings window (three labelled toggles, the reset,
-// the openers of the info popup, the side panel and the link panel, and its close), the pause
+// the openers of the info popup, the side panel (the friends board, made with the unlock screen)
+// and the link panel, and its close), the pause
 // window (countdown, pause panel, background) with its button on the HUD, the end-of-run offers
 // panel (four offers, the rows, two labelled slots, the coin line, a play-again button), the gift
 // popup with its coin reward popup, the side and link panels and the menu's play button over the
