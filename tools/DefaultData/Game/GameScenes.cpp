@@ -238,7 +238,7 @@ namespace
     {
         const float left = right ? 0.5f : 0.0f;
         panel = parts.Rect(name, canvas, Stretch());
-        UIRectSettings place = Place(Vector2f(left, 0.0f), Vector2f(left + 0.5f, 0.45f), Vector2f(0.0f, 0.0f), Vector2f(-24.0f, -24.0f));
+        UIRectSettings place = Place(Vector2f(left, 0.0f), Vector2f(left + 0.5f, kControlHeightShare), Vector2f(0.0f, 0.0f), Vector2f(-24.0f, -24.0f));
         place.pivot = Vector2f(0.5f, 0.5f);
         const std::string buttonName = std::string(name) + "Button";
         GameObject* button = parts.Rect(buttonName.c_str(), panel, place);

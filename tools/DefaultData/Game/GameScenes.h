@@ -17,6 +17,8 @@
 constexpr float kRunCameraPosition[3] = { -5.0f, 3.2f, 0.0f };
 constexpr float kRunCameraTarget[3] = { 3.0f, 0.6f, 0.0f };
 constexpr float kRunCameraFieldOfView = 55.0f;
+// The two on-screen controls share the screen's lower part, this much of its height.
+constexpr float kControlHeightShare = 0.45f;
 
 // The build list of the game's data folder: the start-up scene, the play scene, then the loading
 // scene the start-up loader loads by name (last, so that the play scene keeps its index).

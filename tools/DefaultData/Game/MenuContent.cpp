@@ -77,10 +77,10 @@ namespace
             return false;
         Object* self = NativeOf(pause);
         b.MenuLabel(panel, "PauseTitle", At(0.0f, 60.0f, 300.0f, 40.0f), "PAUSED", 30, kInk);
-        b.MenuButton("ResumeButton", panel, At(0.0f, 2.0f, 220.0f, 44.0f), kButton, "RESUME", self, "Resume");
+        b.MenuButton("ResumeButton", panel, At(0.0f, kResumeButtonY, 220.0f, 44.0f), kButton, "RESUME", self, "Resume");
         b.MenuButton("HomeButton", panel, At(0.0f, -56.0f, 220.0f, 44.0f), kWarm, "HOME", self, "OnHomeClicked");
         pause->countdownText = b.MenuLabel(host, "PauseCountdown", At(0.0f, 0.0f, 300.0f, 160.0f), "3", 120, kWhite);
-        b.MenuButton("PauseButton", &canvas, At(40.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "II", host, "SetActive", &kTrue);
+        b.MenuButton("PauseButton", &canvas, At(kPauseButtonX, kPauseButtonY, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "II", host, "SetActive", &kTrue);
         if (!b.tools.ok)
             return false;
         pause->pausePanel = Wrap<OrvixEngine::Component>(TransformOf(panel));
@@ -102,8 +102,8 @@ namespace
         b.MenuLabel(rowExtra, "RowExtraText", Filling(), "TAKE AN OFFER", 20, kInk);
         GameObject* row = b.MenuRect("ButtonRow", host, At(0.0f, 0.0f, 420.0f, 80.0f));
         GameObject* rowPair = b.MenuImage("RowPair", row, At(0.0f, 0.0f, 4.0f, 60.0f), kInk);
-        GameObject* first = b.MenuRect("FirstSlot", row, At(-105.0f, 6.0f, 170.0f, 56.0f));
-        GameObject* second = b.MenuRect("SecondSlot", row, At(105.0f, 6.0f, 170.0f, 56.0f));
+        GameObject* first = b.MenuRect("FirstSlot", row, At(kOfferFirstSlotX, kOfferSlotY, 170.0f, 56.0f));
+        GameObject* second = b.MenuRect("SecondSlot", row, At(-kOfferFirstSlotX, kOfferSlotY, 170.0f, 56.0f));
         offers->firstSlotLabel = b.MenuLabel(row, "FirstSlotLabel", At(-105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
         offers->secondSlotLabel = b.MenuLabel(row, "SecondSlotLabel", At(105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
         GameObject* coins = b.MenuRect("CoinGroup", host, At(0.0f, -84.0f, 420.0f, 40.0f));
@@ -154,7 +154,7 @@ namespace
             return nullptr;
         reward->amountText = b.MenuLabel(rewardHost, "CoinRewardAmount", At(30.0f, 0.0f, 200.0f, 60.0f), "", 36, kInk);
         // The reward stays until it is closed, which refreshes the offers behind it.
-        b.MenuButton("CoinRewardClose", rewardHost, At(130.0f, 35.0f, 32.0f, 32.0f), kWarm, "X", NativeOf(reward), "Close");
+        b.MenuButton("CoinRewardClose", rewardHost, At(kRewardCloseX, kRewardCloseY, 32.0f, 32.0f), kWarm, "X", NativeOf(reward), "Close");
         if (!b.tools.ok)
             return nullptr;
         reward->coinIcon = Wrap<OrvixEngine::Component>(TransformOf(coin));
@@ -180,13 +180,14 @@ bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::Gam
     if (play != nullptr)
         tools.ok = AddUIButtonListener(*static_cast<TarmicBehaviour*>(NativeOf(play)), NativeOf(play->gameObject()), "SetActive", &kFalse);
     b.MenuButton("SettingsButton", &canvas, At(96.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "=", self, "OpenMainMenu");
-    Game::CoinRewardPopup* reward = nullptr;
-    Game::FirstRunPopup* gift = MakeGift(b, canvas, reward);
     GameObject* link = MakeNote(b, canvas, "LinkPanel", "FOLLOW THE RINK");
     // The pause button under the windows' shades, so that it cannot be pressed through them.
     const bool paused = tools.ok && MakePause(b, canvas);
     Game::OptionsPanel* offers = tools.ok ? MakeOffers(b, canvas, self) : nullptr;
     Game::MainMenu* settings = tools.ok ? MakeSettings(b, canvas, self) : nullptr;
+    // The gift and its reward over the offers panel they are opened from.
+    Game::CoinRewardPopup* reward = nullptr;
+    Game::FirstRunPopup* gift = tools.ok ? MakeGift(b, canvas, reward) : nullptr;
     if (!tools.ok || !paused || offers == nullptr || settings == nullptr || gift == nullptr)
     {
         tools.ok = false;
