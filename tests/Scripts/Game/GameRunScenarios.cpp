@@ -48,12 +48,13 @@ namespace GamePlayer
 
         bool Enabled(OrvixEngine::Behaviour* behaviour) { return behaviour != nullptr && behaviour->GetEnabled(); }
 
-        // The game's bundle under the fixed clock, written as the default data is; empty when it
-        // cannot be.
+        // The game's bundle under the fixed clock, written as the default data is, with a
+        // preferences folder of its own (the user's is shared by every run on the machine); empty
+        // when it cannot be.
         std::string WriteGameBundle(const char* prefix)
         {
             const std::string bundle = MakeTempFolder(prefix);
-            if (bundle.empty())
+            if (bundle.empty() || setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1) != 0)
                 return "";
             std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
             const bool written = RunInChildProcess([&bundle] {

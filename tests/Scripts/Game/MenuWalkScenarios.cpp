@@ -27,6 +27,8 @@
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/CarouselItem.h"
+#include "Scripts/Game/Menus/CharacterCarousel.h"
+#include "Scripts/Game/Menus/PopupPanel.h"
 #include "Scripts/Game/Menus/CharacterUnlockScreen.h"
 #include "Scripts/Game/Menus/LoadingScreen.h"
 #include "Scripts/Game/Menus/OptionsPanel.h"
@@ -85,24 +87,46 @@ namespace GamePlayer
         }
 
         // The feed's frames, from the player's first. The play scene is current from frame 65.
-        constexpr int kPlayFrame = 95;
-        constexpr int kPauseFrame = 140;
-        constexpr int kResumeFrame = 150;
+        constexpr int kCarouselFrame = 75;
+        // The drag starts once the window has slid in, and moves the same way each frame.
+        constexpr int kDragFrame = 95;
+        constexpr int kDragMoves = 10;
+        constexpr int kCarouselCloseFrame = 115;
+        // The rest comes this much later than a walk without the carousel would have it.
+        constexpr int kAfterCarousel = 45;
+        constexpr int kPlayFrame = kAfterCarousel + 95;
+        constexpr int kPauseFrame = kAfterCarousel + 140;
+        constexpr int kResumeFrame = kAfterCarousel + 150;
         // Four strokes on the controls, right and left by turns, skate the skater off its line.
-        constexpr int kStrokeFrames[4] = { 250, 258, 266, 274 };
-        constexpr int kCrashFrame = 290;
+        constexpr int kStrokeFrames[4] = { kAfterCarousel + 250, kAfterCarousel + 258, kAfterCarousel + 266, kAfterCarousel + 274 };
+        constexpr int kCrashFrame = kAfterCarousel + 290;
         // The game-over panels come some 2.3 s after the knock-down; the offers slide in for 0.5 s.
-        constexpr int kOffersFrame = 380;
-        constexpr int kGiftFrame = 385;
-        constexpr int kRewardFrame = 435;
-        constexpr int kRewardCloseFrame = 440;
-        constexpr int kUnlockOfferFrame = 465;
-        constexpr int kUnlockFrame = 470;
-        constexpr int kCardFrame = 495;
+        constexpr int kOffersFrame = kAfterCarousel + 380;
+        constexpr int kGiftFrame = kAfterCarousel + 385;
+        constexpr int kRewardFrame = kAfterCarousel + 435;
+        constexpr int kRewardCloseFrame = kAfterCarousel + 440;
+        constexpr int kUnlockOfferFrame = kAfterCarousel + 465;
+        constexpr int kUnlockFrame = kAfterCarousel + 470;
+        constexpr int kCardFrame = kAfterCarousel + 495;
+
+        // A drag of one finger from a canvas point (from the canvas's middle) by dx in equal moves.
+        std::string Drag(int frame, float x, float y, float dx, int moves)
+        {
+            const auto at = [](float px, float py) {
+                return std::to_string((static_cast<float>(kWidth) / 2.0f + px) / kWidth) + " " + std::to_string((static_cast<float>(kHeight) / 2.0f - py) / kHeight);
+            };
+            std::string lines = std::to_string(frame) + " finger down 2 " + at(x, y) + "\n";
+            for (int i = 1; i <= moves; ++i)
+                lines += std::to_string(frame + i) + " finger move 2 " + at(x + dx * static_cast<float>(i) / static_cast<float>(moves), y) + "\n";
+            return lines + std::to_string(frame + moves + 1) + " finger up 2 " + at(x + dx, y) + "\n";
+        }
 
         std::string WalkFeed()
         {
             std::string feed = "# The walk from the start-up to the unlock.\n";
+            feed += Tap(kCarouselFrame, kCarouselButtonX, kCarouselButtonY, true);
+            feed += Drag(kDragFrame, 0.0f, 0.0f, -2.0f * kCarouselSpacing, kDragMoves);
+            feed += Tap(kCarouselCloseFrame, kCarouselCloseX, kCarouselCloseY);
             // Play: the menu's play button lies over the whole canvas, under the HUD's buttons.
             feed += Tap(kPlayFrame, 0.0f, -40.0f);
             feed += Tap(kPauseFrame, kPauseButtonX, kPauseButtonY, true);
@@ -121,8 +145,9 @@ namespace GamePlayer
             return feed;
         }
 
-        // Played once before, the shot, duel and encounter-hint tutorials done, the first three
-        // characters unlocked; the first-run and unlock flags untouched.
+        // In the bundle's own preferences folder: played once before, the shot, duel and
+        // encounter-hint tutorials done, the first three characters unlocked; the first-run and
+        // unlock flags untouched.
         bool PrepareStore()
         {
             return RunInChildProcess([] {
@@ -143,7 +168,7 @@ namespace GamePlayer
             Check(!bundle.empty(), "the game's bundle was written");
             if (bundle.empty())
                 EndChild();
-            Check(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1) == 0 && setenv("LANG", "en_US.UTF-8", 1) == 0 && PrepareStore(),
+            Check(setenv("LANG", "en_US.UTF-8", 1) == 0 && PrepareStore(),
                 "the store was prepared");
             std::vector<HostFeedEvent> events;
             std::string error;
@@ -187,6 +212,24 @@ namespace GamePlayer
             Check(OrvixEngine::Application::get_loadedLevel() == kPlaySceneIndex && playFrame - loadingFrame >= 60 && playFrame - loadingFrame <= 64,
                 "the play scene loads 2 s after the loading screen's show began: after " + std::to_string(playFrame - loadingFrame) + " frames");
             frame = playFrame;
+
+            // 2. The carousel, opened from its button, dragged left by two card spacings.
+            runTo(kDragFrame);
+            Game::CharacterCarousel* carousel = OrvixEngine::Object::FindObjectOfType<Game::CharacterCarousel>();
+            Check(carousel != nullptr && carousel->Count() > 2 && Game::SaveData::Instance()->GetSelectedCharacter() == 0,
+                "the carousel's button opened it on the saved selection");
+            if (carousel == nullptr || carousel->Count() <= 2)
+                EndChild();
+            runTo(kDragFrame + kDragMoves + 3);
+            Game::CharacterRecord* chosen = carousel->ItemAt(2)->GetRecord();
+            Check(Game::SaveData::Instance()->GetSelectedCharacter() == 2 && chosen != nullptr &&
+                    Tarmic::StringToUTF8(Game::SaveData::Instance()->GetOutfitPart1()) == Tarmic::StringToUTF8(chosen->look),
+                "the drag saved selection 2 and applied its character: " + std::to_string(Game::SaveData::Instance()->GetSelectedCharacter()));
+            runTo(kCarouselCloseFrame + 3);
+            Game::PopupPanel* overlay = Game::PopupPanel::LoadPersistentPrefab();
+            Check(!carousel->gameObject()->GetActiveSelf() && overlay != nullptr && Near(overlay->popPart1->transform()->GetLocalScale().x, 1.0f, 1e-3f) &&
+                    Near(overlay->popPart2->GetTransform()->GetLocalScale().x, 1.0f, 1e-3f),
+                "the close button closed the carousel and the overlay's parts are back at full size");
 
             // 3. Play.
             runTo(kPlayFrame);

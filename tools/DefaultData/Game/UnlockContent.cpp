@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Events/ScriptEvent.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Menus/CarouselItem.h"
+#include "Scripts/Game/Menus/CharacterCarousel.h"
 #include "Scripts/Game/Menus/CharacterUnlockScreen.h"
 #include "Scripts/Game/Menus/FriendsScreen.h"
 #include "Scripts/Game/Menus/HintPanel.h"
@@ -34,6 +35,7 @@ namespace
     const Color kDoor = Color::Make(0.3f, 0.34f, 0.45f, 1.0f);
     const Color kLight = Color::Make(1.0f, 0.95f, 0.7f, 0.9f);
     const Color kGold = Color::Make(1.0f, 0.78f, 0.12f, 1.0f);
+    const bool kOpen = true;
 
     // The listener the button's click was given last: the builder's helper stores no object or
     // float arguments, so they are written here.
@@ -227,18 +229,54 @@ namespace
         host->SetActive(false);
         return tuning;
     }
+
+    // The carousel's window: the strip of cards (made from the card at its opening), the centre
+    // slot the selection stands in, the play button of an unlocked selection and the locked panel of
+    // another, and its close; the menu's button on the HUD opens it.
+    bool MakeCarousel(MenuBuilder& b, GameObject& canvas, GameObject* card)
+    {
+        GameObject* panel = nullptr;
+        GameObject* host = b.MenuWindow("CarouselWindow", &canvas, Vector2f(600.0f, 300.0f), panel);
+        Game::CharacterCarousel* carousel = b.MenuBehaviour<Game::CharacterCarousel>(host);
+        if (carousel == nullptr)
+            return false;
+        Object* self = NativeOf(carousel);
+        b.MenuLabel(panel, "CarouselTitle", At(0.0f, 128.0f, 560.0f, 34.0f), "SKATERS", 26, MenuKit::kInk);
+        GameObject* strip = b.MenuRect("CarouselStrip", panel, At(0.0f, 10.0f, 10.0f, 10.0f));
+        GameObject* centre = b.MenuRect("CarouselCentre", panel, At(0.0f, 10.0f, 10.0f, 10.0f));
+        OrvixEngine::UI::Button* play = b.MenuButton("CarouselPlay", panel, At(-80.0f, -122.0f, 140.0f, 36.0f), MenuKit::kButton, "SKATE", self, "Close");
+        GameObject* locked = b.MenuImage("CarouselLocked", panel, At(-80.0f, -122.0f, 140.0f, 36.0f), MenuKit::kInk);
+        b.MenuLabel(locked, "CarouselLockedText", Filling(), "", 18, MenuKit::kWhite);
+        b.MenuButton("CarouselClose", panel, At(kCarouselCloseX, kCarouselCloseY, 140.0f, 36.0f), MenuKit::kWarm, "CLOSE", self, "Close");
+        b.MenuButton("CarouselButton", &canvas, At(kCarouselButtonX, kCarouselButtonY, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), MenuKit::kButton, "S", host, "SetActive",
+            &kOpen);
+        if (!b.tools.ok || play == nullptr)
+            return false;
+        carousel->content = Wrap<OrvixEngine::Transform>(TransformOf(strip));
+        carousel->centreSlot = Wrap<OrvixEngine::Transform>(TransformOf(centre));
+        carousel->itemPrefab = Wrap<OrvixEngine::GameObject>(card);
+        carousel->spacing = kCarouselSpacing;
+        carousel->playButton = ComponentOf(static_cast<GameObject*>(NativeOf(play->gameObject())));
+        carousel->lockedPanel = ComponentOf(locked);
+        carousel->slideFrom = static_cast<int32_t>(Game::PopupSlide::FromAbove);
+        carousel->panel = Wrap<OrvixEngine::Transform>(TransformOf(panel));
+        locked->SetActive(false);
+        host->SetActive(false);
+        return true;
+    }
 }
 
 bool AddUnlockContent(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller)
 {
     MenuBuilder b{ tools };
     Game::CharacterUnlockScreen* unlock = tools.ok ? MakeUnlockScreen(b, canvas) : nullptr;
+    const bool carousel = unlock != nullptr && MakeCarousel(b, canvas, static_cast<GameObject*>(NativeOf(unlock->cardPrefab)));
     Game::FriendsScreen* friends = tools.ok ? MakeFriendsBoard(b, canvas) : nullptr;
     Game::TuningPanel* tuning = tools.ok ? MakeTuningPanel(b, canvas, controller.player) : nullptr;
-    if (!tools.ok || unlock == nullptr || friends == nullptr || tuning == nullptr)
+    if (!tools.ok || unlock == nullptr || !carousel || friends == nullptr || tuning == nullptr)
     {
         tools.ok = false;
-        ErrorString("The play scene's unlock screen, friends board or tuning panel cannot be made");
+        ErrorString("The play scene's unlock screen, carousel, friends board or tuning panel cannot be made");
         return false;
     }
     controller.unlockScreen = Wrap<OrvixEngine::GameObject>(NativeOf(unlock->gameObject()));

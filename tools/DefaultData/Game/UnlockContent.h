@@ -3,7 +3,8 @@
 // and the floating marker, the hint panel, the result group, the showcase slot and the close
 // button, over a card like the carousel's), the friends board (its rows with rank, name, score,
 // picture and badge, the login button) opened by the settings' "MORE" button, and the tuning panel
-// (four values with a minus and a plus button each), inactive.
+// (four values with a minus and a plus button each), inactive; the character carousel with its
+// button on the HUD, beside the settings button.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,12 @@ constexpr float kUnlockCardHeight = 150.0f;
 constexpr float kUnlockCardBob = 50.0f;
 constexpr float kUnlockCloseX = 0.0f;
 constexpr float kUnlockCloseY = -140.0f;
+// The carousel's button, from the canvas's top-left corner; its cards' spacing and its close.
+constexpr float kCarouselButtonX = 152.0f;
+constexpr float kCarouselButtonY = -40.0f;
+constexpr float kCarouselSpacing = 140.0f;
+constexpr float kCarouselCloseX = 80.0f;
+constexpr float kCarouselCloseY = -122.0f;
 constexpr int32_t kFriendsRowCount = 5;
 constexpr float kFriendsFirstRowY = 96.0f;
 constexpr float kFriendsRowStep = 40.0f;
