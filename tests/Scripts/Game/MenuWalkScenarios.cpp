@@ -198,7 +198,10 @@ namespace GamePlayer
             runTo(loadingFrame + 18);
             Check(Near(loading->firstPart->GetTransform()->GetLocalScale().x, 1.0f, 1e-3f) && Near(loading->secondPart->GetTransform()->GetLocalScale().y, 1.0f, 1e-3f),
                 "both parts popped in within half a second");
-            Check(CountStartingWith(AnalyticsKit::Testing::GetAnalyticsLog(), "session ") == 1, "one analytics session started");
+            // The game's session with its key; the start-up scene's auto-start adds one without.
+            const std::vector<std::string>& analytics = AnalyticsKit::Testing::GetAnalyticsLog();
+            Check(CountStartingWith(analytics, "session ") - CountStartingWith(analytics, "session  ") == 1 && CountStartingWith(analytics, "session  ") == 1,
+                "one analytics session of the game's started, beside the auto-start's keyless one");
             // The start-up's one-time part and each wake-up ask for an interstitial.
             Check(CountStartingWith(InterstitialKit::Testing::GetCallLog(), "cache ") == 3,
                 "the start-up asked twice and the loading screen once for an ad: " + std::to_string(CountStartingWith(InterstitialKit::Testing::GetCallLog(), "cache ")));

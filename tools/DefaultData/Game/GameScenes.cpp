@@ -45,6 +45,8 @@
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
+#include "Scripts/Game/Services/SocialService.h"
+#include "Scripts/Game/Services/StartupComponents.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/Graphics/Image.h"
@@ -339,7 +341,8 @@ const std::vector<std::string>& GetGameSceneNames()
 
 namespace
 {
-    // The start-up scene: its loader, the title, and the rink it stands over.
+    // The start-up scene: its loader with the services' start-up components, the title, and the
+    // rink it stands over.
     bool MakeStartupScene(SceneParts& parts)
     {
         parts.Start();
@@ -348,6 +351,11 @@ namespace
         parts.Camera("Main Camera", Vector3f(-6.0f, 5.0f, -9.0f), Vector3f(6.0f, 0.0f, 0.0f), true);
         GameObject* loader = parts.Root("StartupLoader", Vector3f(0.0f, 0.0f, 0.0f));
         parts.Behaviour<Game::StartupSceneLoader>(loader);
+        // The outside services' start-up components, each on its own messages. The platform game
+        // service's sign-in stays out: its answer is a log line on every start.
+        parts.Behaviour<Game::PluginStarter>(loader);
+        parts.Behaviour<Game::AnalyticsAutoStart>(loader);
+        parts.Behaviour<Game::AdEventLogger>(loader);
         GameObject* canvas = parts.Canvas("TitleCanvas", false);
         parts.Label(canvas, "Title", Place(Vector2f(0.5f, 0.7f), Vector2f(0.5f, 0.7f), Vector2f(0.0f, 0.0f), Vector2f(900.0f, 140.0f)), "RINK RUN", 96);
         if (!parts.ok)

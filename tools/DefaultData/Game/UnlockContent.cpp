@@ -248,10 +248,16 @@ namespace
         GameObject* locked = b.MenuImage("CarouselLocked", panel, At(-80.0f, -122.0f, 140.0f, 36.0f), MenuKit::kInk);
         b.MenuLabel(locked, "CarouselLockedText", Filling(), "", 18, MenuKit::kWhite);
         b.MenuButton("CarouselClose", panel, At(kCarouselCloseX, kCarouselCloseY, 140.0f, 36.0f), MenuKit::kWarm, "CLOSE", self, "Close");
-        b.MenuButton("CarouselButton", &canvas, At(kCarouselButtonX, kCarouselButtonY, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), MenuKit::kButton, "S", host, "SetActive",
-            &kOpen);
-        if (!b.tools.ok || play == nullptr)
+        OrvixEngine::UI::Button* opener = b.MenuButton("CarouselButton", &canvas, At(kCarouselButtonX, kCarouselButtonY, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)),
+            MenuKit::kButton, "S", host, "SetActive", &kOpen);
+        if (!b.tools.ok || play == nullptr || opener == nullptr)
             return false;
+        // Beside the settings button, under every window's shade, so that it cannot be pressed
+        // through them.
+        Transform* canvasTransform = TransformOf(&canvas);
+        for (int32_t i = 0; i < canvasTransform->GetChildrenCount(); ++i)
+            if (std::string(canvasTransform->GetChild(i).GetGameObject().GetName()) == "SettingsButton")
+                TransformOf(static_cast<GameObject*>(NativeOf(opener->gameObject())))->SetSiblingIndex(i + 1, false);
         carousel->content = Wrap<OrvixEngine::Transform>(TransformOf(strip));
         carousel->centreSlot = Wrap<OrvixEngine::Transform>(TransformOf(centre));
         carousel->itemPrefab = Wrap<OrvixEngine::GameObject>(card);
