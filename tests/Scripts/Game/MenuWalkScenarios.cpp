@@ -21,6 +21,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Data/SaveData.h"
@@ -48,6 +49,7 @@
 #include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/LoadingContent.h"
 #include "tools/DefaultData/Game/MenuContent.h"
+#include "tools/DefaultData/Game/PortraitContent.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
 
 namespace GamePlayer
@@ -215,6 +217,13 @@ namespace GamePlayer
             Check(OrvixEngine::Application::get_loadedLevel() == kPlaySceneIndex && playFrame - loadingFrame >= 60 && playFrame - loadingFrame <= 64,
                 "the play scene loads 2 s after the loading screen's show began: after " + std::to_string(playFrame - loadingFrame) + " frames");
             frame = playFrame;
+
+            // The friends board's and the cards' pictures are in the resources.
+            std::string missing;
+            for (const std::string& path : GetPortraitPaths())
+                if (OrvixEngine::Resources::Load<OrvixEngine::Sprite>(Tarmic::StringNewUTF8(path.c_str())) == nullptr)
+                    missing += path + " ";
+            Check(missing.empty(), "every portrait loads from the resources: missing " + missing);
 
             // 2. The carousel, opened from its button, dragged left by two card spacings.
             runTo(kDragFrame);

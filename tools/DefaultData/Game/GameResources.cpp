@@ -1,6 +1,7 @@
 // The game's resources file: a tone or a noise burst for every slot of the sound bank, the bank's prefab over them,
 // and the two JSON tables as text assets.
 #include "tools/DefaultData/Game/GameResources.h"
+#include "tools/DefaultData/Game/PortraitContent.h"
 #include "tools/DefaultData/Game/WindowContent.h"
 
 #include <cstring>
@@ -294,6 +295,13 @@ bool AddGameTable(GameResources& resources, const char* path, const std::string&
     return AddTable(resources, path, json);
 }
 
+void AddGameAsset(GameResources& resources, const std::string& path, Object* object, const std::vector<Object*>& dependencies)
+{
+    resources.objects.insert(resources.objects.end(), dependencies.begin(), dependencies.end());
+    resources.objects.push_back(object);
+    AddEntry(resources, path, object, dependencies);
+}
+
 void AddGamePrefab(GameResources& resources, const std::string& path, GameObject* root, const std::vector<Object*>& assets)
 {
     std::vector<Object*> hierarchy;
@@ -358,6 +366,7 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
         AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) &&
         AddTable(resources, GameTexts::kServiceSettingsPath, GetDefaultServiceSettings()) && AddCharacterPrefabs(resources);
     ok = ok && AddStringTables(resources) && AddOverlayPrefab(resources);
+    ok = ok && AddPortraits(resources);
     ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);
     if (!ok)
         return false;
