@@ -1,6 +1,6 @@
 // The game as the default data holds it, walked through by one recorded feed in the batch-mode
-// player on the virtual clock: the start-up and loading scenes, the play, the pause and its resume,
-// the end of an untouched run with its offers, the first gift, and the unlock it pays for. The
+// player on the virtual clock: the start-up and loading scenes, the carousel, the play, the pause
+// and its resume, the end of a run with its offers, the first gift, and the unlock it pays for. The
 // feed's touch points are the scene builder's layout constants; the store is prepared as a player's
 // second session would find it.
 #include <gtest/gtest.h>
