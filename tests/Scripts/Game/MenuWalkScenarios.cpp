@@ -30,7 +30,9 @@
 #include "Scripts/Game/Menus/CarouselItem.h"
 #include "Scripts/Game/Menus/CharacterCarousel.h"
 #include "Scripts/Game/Menus/PopupPanel.h"
+#include "Scripts/Game/Menus/TuningPanel.h"
 #include "Scripts/Game/Menus/CharacterUnlockScreen.h"
+#include "Scripts/Game/Menus/FriendsScreen.h"
 #include "Scripts/Game/Menus/LoadingScreen.h"
 #include "Scripts/Game/Menus/OptionsPanel.h"
 #include "Scripts/Game/Menus/PauseMenu.h"
@@ -337,7 +339,94 @@ namespace GamePlayer
             EndChild();
         }
 
+        // The first object of the name below the transform, active or not.
+        OrvixEngine::GameObject* ChildNamed(OrvixEngine::Transform* parent, const char* name)
+        {
+            for (int32_t i = 0; parent != nullptr && i < parent->GetChildCount(); ++i)
+            {
+                OrvixEngine::Transform* child = parent->GetChild(i);
+                if (Tarmic::StringToUTF8(child->gameObject()->GetName()) == name)
+                    return child->gameObject();
+                if (OrvixEngine::GameObject* below = ChildNamed(child, name))
+                    return below;
+            }
+            return nullptr;
+        }
+
+        // The play scene's friends board and tuning panel as the data holds them, on a fresh store
+        // and the stand-ins' defaults: the settings' second opener shows the board with the
+        // opponents ranked, their portraits, the invitation and the login button; the tuning
+        // panel rests inactive and its minus button of value 2 takes its step off that value.
+        void BoardAndTuningScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            const std::string bundle = GameRun::WriteGameBundle("orvix-menu-board");
+            Check(!bundle.empty() && setenv("LANG", "en_US.UTF-8", 1) == 0, "the game's bundle was written");
+            if (bundle.empty())
+                EndChild();
+            LogCapture log;
+            BatchModePlayer player;
+            player.window.SetPixelSize(kWidth, kHeight);
+            Check(player.Start(bundle), "the player started on the game's bundle");
+            for (int i = 0; i < 100; ++i)
+                player.Frame(kFrame);
+            Game::GameController* game = Game::SceneLoader::Get<Game::GameController>();
+            Check(game != nullptr, "the play scene runs");
+            if (game == nullptr)
+                EndChild();
+
+            game->OpenSidePanel();
+            for (int i = 0; i < 20; ++i)
+                player.Frame(kFrame);
+            Game::FriendsScreen* board = game->sidePanel->GetComponent<Game::FriendsScreen>();
+            Check(board != nullptr && board->gameObject()->GetActiveSelf() && board->GetRows() != nullptr &&
+                    board->GetRows()->Length() == static_cast<uint32_t>(kFriendsRowCount),
+                "the settings' opener shows the friends board with its rows");
+            if (board == nullptr || board->GetRows() == nullptr || board->GetRows()->Length() == 0)
+                EndChild();
+            Game::PictureView* first = board->GetRows()->Data()[0];
+            Check(TextOf(first->rankText) == "1" && TextOf(first->nameText).find("Coach") != std::string::npos && TextOf(first->scoreText) == "500" &&
+                    first->picture->m_OverrideSprite != nullptr,
+                "the best opponent heads the board with its portrait: " + TextOf(first->nameText) + " " + TextOf(first->scoreText));
+            int invites = 0;
+            for (uint32_t i = 0; i < board->GetRows()->Length(); ++i)
+                invites += !Shown(board->GetRows()->Data()[i]->rankText) && Shown(board->GetRows()->Data()[i]->nameText) ? 1 : 0;
+            Check(invites == 1 && Shown(board->loginButton), "logged out, one row invites and the login button shows");
+
+            OrvixEngine::Transform* canvas = game->distanceText->transform()->GetParent();
+            OrvixEngine::GameObject* tuningHost = ChildNamed(canvas, "TuningPanel");
+            Check(tuningHost != nullptr && !tuningHost->GetActiveSelf(), "the tuning panel rests inactive");
+            if (tuningHost == nullptr)
+                EndChild();
+            tuningHost->SetActive(true);
+            player.Frame(kFrame);
+            Game::TuningPanel* tuning = tuningHost->GetComponent<Game::TuningPanel>();
+            OrvixEngine::GameObject* less = ChildNamed(tuningHost->GetTransform(), "TuningLess2");
+            Check(tuning != nullptr && tuning->target == game->player && less != nullptr, "the panel tunes the skater");
+            if (tuning == nullptr || less == nullptr)
+                EndChild();
+            const float before = Game::TuningPanel::Value(game->player, 2);
+            const std::string shown = TextOf(tuning->valueText2);
+            less->GetComponent<OrvixEngine::UI::Button>()->get_onClick()->Invoke();
+            Check(Near(Game::TuningPanel::Value(game->player, 2), before - kTuningStep, 1e-5f) && TextOf(tuning->valueText2) != shown,
+                "value 2's minus button takes its step off and the label follows: " + shown + " to " + TextOf(tuning->valueText2));
+
+            std::string errors;
+            for (size_t i = 0; i < log.Types().size(); ++i)
+                if (log.Types()[i] == kLogTypeError || log.Types()[i] == kLogTypeException || log.Types()[i] == kLogTypeAssert)
+                    errors += log.Messages()[i] + "\n";
+            Check(errors.empty(), "the log holds no error entry and no script exception:\n" + errors);
+            player.Quit();
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            EndChild();
+        }
+
         using MenuWalkTest = ScenarioTest;
+
+        TEST_F(MenuWalkTest, TheDataFriendsBoardRanksTheOpponentsAndTheTuningButtonsStepTheirValue)
+        {
+            EXPECT_EXIT(BoardAndTuningScenario(), testing::ExitedWithCode(0), "");
+        }
 
         TEST_F(MenuWalkTest, TheFeedWalksFromTheStartUpThroughARunAndTheGiftToTheUnlock)
         {
