@@ -116,6 +116,8 @@ namespace GameTexts
     inline constexpr const char* kRowObjectName = "Row";
     // The scene the start-up scene goes on to: the menu and the run.
     inline constexpr const char* kPlaySceneName = "Rink";
+    // The scene between them that shows while the play scene loads.
+    inline constexpr const char* kLoadingSceneName = "Loading";
     inline constexpr const char* kRowEndKey = "end";
     inline constexpr const char* kEnvelopePeakKey = "peak";
     inline constexpr const char* kEnvelopeBaseKey = "base";

@@ -69,7 +69,13 @@ namespace Game
     {
         RunStep("ad caching", [] { AdsManager::Instance()->CacheInterstitial(); });
         RunStep("analytics", [] { AnalyticsManager::StartSessions(); });
-        RunStep("social tables", [] { SocialManager::Instance()->Setup(); });
+        // The built-in opponents' entries are made once here: the friends board and the level's
+        // friend markers list them from the first scene on.
+        RunStep("social tables", [] {
+            SocialManager* social = SocialManager::Instance();
+            social->Setup();
+            social->InitEntries();
+        });
         RunStep("level layout", [] {
             LevelBuilder* builder = LevelBuilder::Instance();
             builder->Setup();
@@ -112,7 +118,7 @@ namespace Game
             Next();
             return true;
         }
-        SceneLoader::LoadScene(S(GameTexts::kPlaySceneName));
+        SceneLoader::LoadScene(S(GameTexts::kLoadingSceneName));
         return false;
     }
 

@@ -1,6 +1,7 @@
 // Every scene's main object: its wake-up makes it the current loader and, once an application run,
 // performs the game's one-time start-up. It loads scenes by name and reloads the current one. The
-// first scene's loader goes on to the play scene; the level spawner lays out the level's rows.
+// first scene's loader goes on to the loading scene, whose screen loads the play scene; the level
+// spawner lays out the level's rows.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +44,7 @@ namespace Game
         static void RunStartup();
     };
 
-    // Waits a frame, then loads the play scene.
+    // Waits a frame, then loads the loading scene.
     struct StartupLoadRoutine : TimedRoutine
     {
         TARMIC_CLASS(StartupLoadRoutine, TimedRoutine, "Game", "StartupLoadRoutine", Tarmic::kTypeSealed)

@@ -49,7 +49,7 @@ namespace
             BatchModePlayer* player = new BatchModePlayer();
             if (bundle.empty() || !player->Start(bundle))
                 return static_cast<BatchModePlayer*>(nullptr);
-            for (int i = 0; i < 20 && OrvixEngine::Application::get_loadedLevel() != 1; ++i)
+            for (int i = 0; i < 100 && OrvixEngine::Application::get_loadedLevel() != 1; ++i)
                 player->Frame(kFrame);
             std::system(("rm -rf '" + bundle + "'").c_str());
             return OrvixEngine::Application::get_loadedLevel() == 1 ? player : nullptr;

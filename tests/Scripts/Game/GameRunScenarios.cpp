@@ -48,18 +48,17 @@ namespace GamePlayer
 
         bool Enabled(OrvixEngine::Behaviour* behaviour) { return behaviour != nullptr && behaviour->GetEnabled(); }
 
-        // The game's bundle under the fixed clock, written as the default data is; empty when it
-        // cannot be.
+        // The game's bundle under the fixed clock, written as the default data is, with a
+        // preferences folder of its own (the user's is shared by every run on the machine); empty
+        // when it cannot be.
         std::string WriteGameBundle(const char* prefix)
         {
             const std::string bundle = MakeTempFolder(prefix);
-            if (bundle.empty())
-                return "";
-            std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
             // Preferences of the run's own: what a played game saved in the user's store (coins, the
             // first play's flags) must not reach the checks.
-            if (setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1) != 0)
+            if (bundle.empty() || setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1) != 0)
                 return "";
+            std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
             const bool written = RunInChildProcess([&bundle] {
                 CreateFileSystem();
                 RegisterEngineClassesForTools();
@@ -83,9 +82,10 @@ namespace GamePlayer
             Check(OrvixEngine::Application::get_loadedLevel() == 0, "the player opens on the start-up scene");
             Check(Game::SceneLoader::GetInstance() != nullptr && Game::SceneLoader::Get<Game::GameController>() == nullptr,
                 "the start-up scene's loader is current and no game controller");
-            for (int i = 0; i < 10 && OrvixEngine::Application::get_loadedLevel() != 1; ++i)
+            // Through the loading scene, which shows for two seconds.
+            for (int i = 0; i < 100 && OrvixEngine::Application::get_loadedLevel() != kPlaySceneIndex; ++i)
                 player.Frame(kFrame);
-            Check(OrvixEngine::Application::get_loadedLevel() == 1, "the start-up scene went on to the play scene");
+            Check(OrvixEngine::Application::get_loadedLevel() == kPlaySceneIndex, "the start-up scene went on to the play scene");
             for (int i = 0; i < 5; ++i)
                 player.Frame(kFrame);
             Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
@@ -115,8 +115,11 @@ namespace GamePlayer
         }
 
         const char* const kRunFeedPath = ORVIX_GAME_TESTS_SOURCE_FOLDER "/GameRun.feed";
+        // The frames the start-up and the loading scene take before the play scene's first: the
+        // loading screen shows for two seconds; the feed's frames count them too.
+        constexpr int kLoadingFrames = 63;
 
-        // The committed feed in batch mode: the start-up scene goes on to the play scene, the feed's
+        // The committed feed in batch mode: the start-up scene goes on through the loading scene to the play scene, the feed's
         // tap starts the run, a short press on the right control steps a lane aside, both controls
         // evade, a hold brakes after 0.3 s, and on the first play the tour marker stops time.
         void ScriptedRunScenario()
@@ -139,34 +142,34 @@ namespace GamePlayer
                 for (; frame < last; ++frame)
                     player.Frame(kFrame);
             };
-            runTo(29);
+            runTo(kLoadingFrames + 29);
             Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
-            Check(controller != nullptr && OrvixEngine::Application::get_loadedLevel() == 1, "the start-up scene went on to the play scene");
+            Check(controller != nullptr && OrvixEngine::Application::get_loadedLevel() == kPlaySceneIndex, "the start-up scene went on to the play scene");
             if (controller == nullptr)
                 EndChild();
             Check(!controller->IsRunStarted(), "no run before the tap");
             const int32_t playsBefore = Game::SaveData::Instance()->GetPlayCount();
-            runTo(33);
+            runTo(kLoadingFrames + 33);
             Check(controller->IsRunStarted(), "the tap started the run");
 
             Game::PlayerController* skater = controller->player;
-            runTo(40);
+            runTo(kLoadingFrames + 40);
             const OrvixEngine::Vector3 before = skater->GetTarget();
-            runTo(41);
+            runTo(kLoadingFrames + 41);
             Check(controller->hud->rightHeld, "a press on the right control reaches its hub");
-            runTo(46);
+            runTo(kLoadingFrames + 46);
             const OrvixEngine::Vector3 after = skater->GetTarget();
             Check(std::fabs(std::fabs(after.z - before.z) - skater->laneWidth) < 0.01f,
                 "the right control steps one lane aside: " + std::to_string(before.z) + " to " + std::to_string(after.z));
-            runTo(52);
+            runTo(kLoadingFrames + 52);
             Check(skater->IsEvading(), "both controls together evade");
-            runTo(64);
+            runTo(kLoadingFrames + 64);
             const float held = skater->GetSpeed();
-            runTo(70);
+            runTo(kLoadingFrames + 70);
             Check(skater->GetSpeed() < held, "a hold brakes once it has lasted 0.3 s: " + std::to_string(held) + " to " + std::to_string(skater->GetSpeed()));
             // The run has begun on the start line: no knock-down, no second start from a later tap.
             // On the first play the tour's marker on the first piece stops time.
-            runTo(100);
+            runTo(kLoadingFrames + 100);
             Check(OrvixEngine::Time::get_timeScale() == 0.0f, "the first play's tour marker stops time");
             Check(controller->IsRunStarted() && !controller->IsRunOver() && !controller->player->IsKnockedDown(), "the run goes on after the start");
             Check(Game::SaveData::Instance()->GetPlayCount() == playsBefore, "a run counts when it ends, not when it starts");
@@ -219,7 +222,8 @@ namespace GamePlayer
         }
 
 
-        // The play scene after 120 frames: the start flash faded, the run not started.
+        // The play scene 120 frames after the loading scene's two seconds: the start flash faded, the
+        // run not started.
         TEST(GameRinkGoldenImage, ThePlaySceneBeforeARunMatchesTheReference)
         {
             const std::string bundle = GoldenImage::FixtureFolderFor("game-rink", getpid());
@@ -229,7 +233,7 @@ namespace GamePlayer
             // A first play: preferences of the fixture's own, none saved yet.
             ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1), 0);
             const std::string shot = AppendPathName(bundle, "frame.png");
-            const PlayerProcessResult run = RunPlayer({ "-headless", "-bundlePath", bundle, "-frames", "120", "-screenshot", shot });
+            const PlayerProcessResult run = RunPlayer({ "-headless", "-bundlePath", bundle, "-frames", "243", "-screenshot", shot });
             GoldenImage::Picture frame;
             const bool read = run.exitStatus == 0 && GoldenImage::ReadPicture(shot, frame);
             std::system(("rm -rf '" + bundle + "'").c_str());

@@ -1,6 +1,7 @@
 // The game's resources file: a tone or a noise burst for every slot of the sound bank, the bank's prefab over them,
 // and the two JSON tables as text assets.
 #include "tools/DefaultData/Game/GameResources.h"
+#include "tools/DefaultData/Game/PortraitContent.h"
 #include "tools/DefaultData/Game/WindowContent.h"
 
 #include <cstring>
@@ -294,6 +295,13 @@ bool AddGameTable(GameResources& resources, const char* path, const std::string&
     return AddTable(resources, path, json);
 }
 
+void AddGameAsset(GameResources& resources, const std::string& path, Object* object, const std::vector<Object*>& dependencies)
+{
+    resources.objects.insert(resources.objects.end(), dependencies.begin(), dependencies.end());
+    resources.objects.push_back(object);
+    AddEntry(resources, path, object, dependencies);
+}
+
 void AddGamePrefab(GameResources& resources, const std::string& path, GameObject* root, const std::vector<Object*>& assets)
 {
     std::vector<Object*> hierarchy;
@@ -308,25 +316,28 @@ void AddGamePrefab(GameResources& resources, const std::string& path, GameObject
 const std::string& GetDefaultCharacterTable()
 {
     // One character of each variant at least; kinds 2, 4, 5, 6, 7, 8 and 10 among them; the
-    // starter unlocked. Skins and parts name the outfit's resources.
+    // starter unlocked. Skins and parts name the outfit's resources. The look is the card's
+    // availability: "Starter" cards are drawn by the unlock screen and played, one of each variant
+    // at least; the "Regular" card shows only its portrait and lock and is never played; the
+    // "Special" card is played but never drawn.
     static const std::string s_Table = R"({"characters": [
   {"name": "Rookie", "team": "Harbour Gulls", "position": "Forward", "number": "7", "motto": "First on the ice", "hometown": "Lakeside",
    "displayName": "Rookie", "skin": "skater_blue", "portrait": "Portraits/Rookie", "look": "Starter", "variant": "Rookie", "kind": "Sprinter",
    "unlocked": true, "part1": "helmet_white", "part2": "scarf_red", "part3": "stick_wood"},
   {"name": "Blitz", "team": "Harbour Gulls", "position": "Wing", "number": "11", "motto": "Never brake", "hometown": "Northpoint",
-   "displayName": "Blitz", "skin": "skater_red", "portrait": "Portraits/Blitz", "look": "Regular", "variant": "Pro", "kind": "Booster",
+   "displayName": "Blitz", "skin": "skater_red", "portrait": "Portraits/Blitz", "look": "Starter", "variant": "Pro", "kind": "Booster",
    "part1": "helmet_black"},
   {"name": "Weave", "team": "Ridge Owls", "position": "Centre", "number": "19", "motto": "Catch me", "hometown": "Eastfield",
-   "displayName": "Weave", "skin": "skater_green", "look": "Regular", "kind": "Dodger", "part2": "scarf_blue"},
+   "displayName": "Weave", "skin": "skater_green", "look": "Starter", "kind": "Dodger", "part2": "scarf_blue"},
   {"name": "Penny", "team": "Ridge Owls", "position": "Defence", "number": "4", "motto": "Every coin counts", "hometown": "Millbrook",
-   "displayName": "Penny", "skin": "skater_yellow", "portrait": "Portraits/Penny", "look": "Regular", "variant": "Rookie", "kind": "Collector"},
+   "displayName": "Penny", "skin": "skater_yellow", "portrait": "Portraits/Penny", "look": "Starter", "variant": "Rookie", "kind": "Collector"},
   {"name": "Stash", "team": "Coast Seals", "position": "Defence", "number": "22", "motto": "Keep it all", "hometown": "Saltmarsh",
    "displayName": "Stash", "skin": "skater_red", "look": "Special", "variant": "Pro", "kind": "Hoarder", "part3": "stick_carbon"},
   {"name": "Captain", "team": "Coast Seals", "position": "Centre", "number": "9", "motto": "Through the wall", "hometown": "Ironbay",
-   "displayName": "Captain", "skin": "skater_black", "portrait": "Portraits/Captain", "look": "Special", "variant": "Star", "kind": "Brawler",
+   "displayName": "Captain", "skin": "skater_black", "portrait": "Portraits/Captain", "look": "Starter", "variant": "Star", "kind": "Brawler",
    "part1": "helmet_black", "part2": "scarf_red", "part3": "stick_carbon"},
   {"name": "Clover", "team": "Valley Foxes", "position": "Wing", "number": "13", "motto": "It bounces my way", "hometown": "Greenhill",
-   "displayName": "Clover", "skin": "skater_green", "look": "Special", "variant": "Star", "kind": "Lucky", "part2": "scarf_blue"}
+   "displayName": "Clover", "skin": "skater_green", "look": "Regular", "variant": "Star", "kind": "Lucky", "part2": "scarf_blue"}
 ]})";
     return s_Table;
 }
@@ -355,6 +366,7 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
         AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) &&
         AddTable(resources, GameTexts::kServiceSettingsPath, GetDefaultServiceSettings()) && AddCharacterPrefabs(resources);
     ok = ok && AddStringTables(resources) && AddOverlayPrefab(resources);
+    ok = ok && AddPortraits(resources);
     ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);
     if (!ok)
         return false;

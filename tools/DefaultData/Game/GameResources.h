@@ -49,6 +49,9 @@ struct GameResources
 bool WriteGameResources(const std::string& dataFolder, GameResources& resources);
 // A JSON text asset listed at the path. False, logged, when it cannot be made.
 bool AddGameTable(GameResources& resources, const char* path, const std::string& json);
+// An asset listed at the path, loading what it depends on with it; the dependencies go into the
+// file before it.
+void AddGameAsset(GameResources& resources, const std::string& path, Object* object, const std::vector<Object*>& dependencies);
 // A prefab listed at the path with every object of its hierarchy and the assets it uses (its
 // scripts), which load with it.
 void AddGamePrefab(GameResources& resources, const std::string& path, GameObject* root, const std::vector<Object*>& assets);

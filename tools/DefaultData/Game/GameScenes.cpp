@@ -45,6 +45,8 @@
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
+#include "Scripts/Game/Services/SocialService.h"
+#include "Scripts/Game/Services/StartupComponents.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/Graphics/Image.h"
@@ -53,234 +55,28 @@
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/LoadingContent.h"
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/RinkContent.h"
+#include "tools/DefaultData/Game/SceneParts.h"
+#include "tools/DefaultData/Game/UnlockContent.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
 
 namespace
 {
-    const unsigned char kIce[3] = { 225, 240, 255 };
-    const unsigned char kBoard[3] = { 250, 250, 250 };
-    const unsigned char kTrim[3] = { 40, 80, 200 };
-    const unsigned char kStands[3] = { 70, 80, 110 };
     const unsigned char kCoin[3] = { 255, 200, 30 };
-    // The ice's half width, as the rink's pieces have it, and how far the backdrop reaches ahead.
-    constexpr float kHalfWidth = 7.0f;
-    constexpr float kBackdropLength = 160.0f;
 
-    // Everything one scene makes, for the writer and then for destruction.
-    struct SceneParts
-    {
-        CharacterKit kit;
-        std::vector<GameObject*> made;
-        std::vector<Object*> settings;
-        UIScriptAssets uiScripts;
-        std::vector<Object*> uiMade;
-        Object* font = nullptr;
-        bool ok = true;
-
-        bool Start()
-        {
-            ok = kit.Make();
-            font = ok ? Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateNormal) : nullptr;
-            ok = ok && font != nullptr && AddRenderSettings(settings) != nullptr;
-            return ok;
-        }
-
-        GameObject* Root(const char* name, const Vector3f& at)
-        {
-            GameObject* node = ok ? Node(name, nullptr, at, made) : nullptr;
-            ok = node != nullptr;
-            return node;
-        }
-
-        GameObject* Shape(GameObject* parent, const char* name, const Vector3f& at, const Vector3f& size, const unsigned char rgb[3])
-        {
-            Orvix::Material* material = ok ? kit.FlatMaterial(name, rgb) : nullptr;
-            GameObject* box = material != nullptr ? Box(kit, name, parent, at, size, material, made) : nullptr;
-            ok = box != nullptr;
-            return box;
-        }
-
-        template<class T>
-        T* Behaviour(GameObject* host)
-        {
-            T* behaviour = ok && host != nullptr ? AddBehaviour<T>(kit, *host) : nullptr;
-            ok = behaviour != nullptr;
-            return behaviour;
-        }
-
-        // A camera looking from the position to the target, enabled or not.
-        GameObject* Camera(const char* name, const Vector3f& position, const Vector3f& target, bool enabled)
-        {
-            GameObject* camera = ok ? MakeSceneCamera(position, target) : nullptr;
-            ok = camera != nullptr;
-            if (!ok)
-                return nullptr;
-            made.push_back(camera);
-            camera->SetName(name);
-            ::Camera* lens = camera->QueryComponent<::Camera>();
-            lens->SetBackgroundColor(ColorRGBAf(0.55f, 0.7f, 0.9f, 1.0f));
-            lens->SetFieldOfView(kRunCameraFieldOfView);
-            lens->SetEnabled(enabled);
-            return camera;
-        }
-
-        void Sun()
-        {
-            GameObject* sun = ok ? CreateGameObject("Sun", "Transform", "Light", nullptr) : nullptr;
-            ok = sun != nullptr;
-            if (!ok)
-                return;
-            made.push_back(sun);
-            Transform* transform = TransformOf(sun);
-            transform->SetPosition(Vector3f(0.0f, 10.0f, 0.0f));
-            transform->SetRotation(EulerToQuaternion(Vector3f(50.0f, 30.0f, 0.0f) * kDeg2Rad));
-            Light* light = static_cast<Light*>(sun->FindComponentExact(Light::kClassID));
-            light->SetType(kLightDirectional);
-            light->SetIntensity(1.0f);
-        }
-
-        // Open ice along +x from behind the start, the boards on both sides and the stands beyond.
-        void Backdrop()
-        {
-            GameObject* rink = Root("RinkBackdrop", Vector3f(0.0f, 0.0f, 0.0f));
-            const float middle = kBackdropLength / 2.0f - 20.0f;
-            Shape(rink, "BackdropIce", Vector3f(middle, -0.12f, 0.0f), Vector3f(kBackdropLength, 0.1f, kHalfWidth * 2.0f), kIce);
-            for (float side : { -1.0f, 1.0f })
-            {
-                Shape(rink, "BackdropBoard", Vector3f(middle, 0.5f, side * (kHalfWidth + 0.15f)), Vector3f(kBackdropLength, 1.0f, 0.3f), kBoard);
-                Shape(rink, "BackdropTrim", Vector3f(middle, 1.05f, side * (kHalfWidth + 0.15f)), Vector3f(kBackdropLength, 0.1f, 0.32f), kTrim);
-                Shape(rink, "BackdropStands", Vector3f(middle, 1.5f, side * (kHalfWidth + 3.0f)), Vector3f(kBackdropLength, 3.0f, 4.0f), kStands);
-            }
-        }
-
-        // A screen-space canvas with its raycaster, and the event system with its input modules.
-        // A screen-space canvas; one that takes touches has its raycaster and the event system with
-        // its input modules.
-        GameObject* Canvas(const char* name, bool touches)
-        {
-            UICanvasSettings settings;
-            GameObject* canvas = ok ? MakeUICanvas(name, settings) : nullptr;
-            ok = canvas != nullptr;
-            if (canvas != nullptr)
-                made.push_back(canvas);
-            if (!ok || !touches)
-                return canvas;
-            GameObject* events = CreateGameObject("EventSystem", "Transform", nullptr);
-            ok = events != nullptr && AddUIGraphicRaycaster(*canvas, uiScripts) != nullptr && AddUIEventSystem(*events, uiScripts) != nullptr &&
-                AddUIInputModules(*events, uiScripts);
-            if (events != nullptr)
-                made.push_back(events);
-            return ok ? canvas : nullptr;
-        }
-
-        GameObject* Rect(const char* name, GameObject* parent, const UIRectSettings& settings)
-        {
-            GameObject* rect = ok ? MakeUIRect(name, settings, parent) : nullptr;
-            ok = rect != nullptr;
-            return rect;
-        }
-
-        template<class T>
-        T* Graphic(GameObject* host)
-        {
-            ok = ok && host != nullptr && AddUICanvasRenderer(*host) != nullptr;
-            return Behaviour<T>(host);
-        }
-
-        OrvixEngine::UI::Text* Label(GameObject* parent, const char* name, const UIRectSettings& place, const char* text, int32_t size,
-            OrvixEngine::TextAnchor alignment = OrvixEngine::TextAnchor::MiddleCenter)
-        {
-            OrvixEngine::UI::Text* label = Graphic<OrvixEngine::UI::Text>(Rect(name, parent, place));
-            if (label == nullptr)
-                return nullptr;
-            label->m_Text = Tarmic::StringNewUTF8(text);
-            label->m_FontSettings->m_Font = Wrap<OrvixEngine::Font>(font);
-            label->m_FontSettings->m_FontSize = size;
-            label->m_FontSettings->m_Alignment = alignment;
-            label->m_Color = OrvixEngine::Color::Make(0.08f, 0.12f, 0.35f, 1.0f);
-            return label;
-        }
-
-        bool Write(SerializedFileWriter& writer)
-        {
-            if (!ok || !MapToBuiltinFont(writer, font) || !MapUIDefaultShader(writer, nullptr, uiMade) || !uiScripts.Add(writer))
-                return false;
-            for (Object* asset : kit.assets)
-                if (!writer.AddObject(asset))
-                    return false;
-            for (Object* object : settings)
-                if (!writer.AddObject(object))
-                    return false;
-            std::vector<Object*> objects;
-            for (GameObject* root : made)
-                if (TransformOf(root)->GetParent() == nullptr)
-                    CollectHierarchy(*root, objects);
-            for (Object* object : objects)
-                if (!writer.AddObject(object))
-                    return false;
-            return true;
-        }
-
-        ~SceneParts()
-        {
-            for (GameObject* root : made)
-                if (Object::IDToPointer(root->GetInstanceID()) != nullptr && TransformOf(root)->GetParent() == nullptr)
-                    DestroyObjectImmediately(root);
-            for (Object* asset : kit.assets)
-                DestroySingleObject(asset);
-            for (Object* object : settings)
-                DestroySingleObject(object);
-            for (Object* object : uiScripts.GetScripts())
-                DestroySingleObject(object);
-            for (Object* object : uiMade)
-                DestroySingleObject(object);
-            if (font != nullptr)
-                DestroySingleObject(font);
-        }
-    };
-
-    // The behaviour of the script class on the object, and its script object.
-    TarmicBehaviour* BehaviourOf(GameObject& host, ScriptingClassPtr klass)
-    {
-        for (size_t i = 0; i < host.GetComponentCount(); ++i)
-            if (TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(host.GetComponentPtrAtIndex(i)))
-                if (TarmicObject* instance = static_cast<TarmicObject*>(behaviour->GetInstance()); instance != nullptr && instance->m_Class == klass)
-                    return behaviour;
-        return nullptr;
-    }
-
-    template<class T>
-    T* ScriptBehaviourOf(GameObject& host)
-    {
-        TarmicBehaviour* behaviour = BehaviourOf(host, T::Class());
-        return behaviour != nullptr ? static_cast<T*>(static_cast<TarmicObject*>(behaviour->GetInstance())) : nullptr;
-    }
-
-    UIRectSettings Place(const Vector2f& anchorMin, const Vector2f& anchorMax, const Vector2f& position, const Vector2f& size)
-    {
-        UIRectSettings settings;
-        settings.anchorMin = anchorMin;
-        settings.anchorMax = anchorMax;
-        settings.pivot = Vector2f((anchorMin.x + anchorMax.x) / 2.0f, (anchorMin.y + anchorMax.y) / 2.0f);
-        settings.anchoredPosition = position;
-        settings.sizeDelta = size;
-        return settings;
-    }
-
-    UIRectSettings Stretch()
-    {
-        return Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f));
-    }
-
-    UIRectSettings Centred(const Vector2f& anchor, const Vector2f& size)
-    {
-        return Place(anchor, anchor, Vector2f(0.0f, 0.0f), size);
-    }
-
-    OrvixEngine::Transform* RectOf(GameObject* object) { return object != nullptr ? Wrap<OrvixEngine::Transform>(TransformOf(object)) : nullptr; }
+    using SceneKit::BehaviourOf;
+    using SceneKit::Centred;
+    using SceneKit::kHalfWidth;
+    using SceneKit::kIce;
+    using SceneKit::kTrim;
+    using SceneKit::Place;
+    using SceneKit::RectOf;
+    using SceneKit::SceneParts;
+    using SceneKit::ScriptBehaviourOf;
+    using SceneKit::Stretch;
 
     // The menus' panels, popups and labels the controller shows and hides through a run, each a rect
     // of the HUD canvas with its behaviour; those a run's events bring up start inactive.
@@ -447,7 +243,7 @@ namespace
     {
         const float left = right ? 0.5f : 0.0f;
         panel = parts.Rect(name, canvas, Stretch());
-        UIRectSettings place = Place(Vector2f(left, 0.0f), Vector2f(left + 0.5f, 0.45f), Vector2f(0.0f, 0.0f), Vector2f(-24.0f, -24.0f));
+        UIRectSettings place = Place(Vector2f(left, 0.0f), Vector2f(left + 0.5f, kControlHeightShare), Vector2f(0.0f, 0.0f), Vector2f(-24.0f, -24.0f));
         place.pivot = Vector2f(0.5f, 0.5f);
         const std::string buttonName = std::string(name) + "Button";
         GameObject* button = parts.Rect(buttonName.c_str(), panel, place);
@@ -541,13 +337,15 @@ namespace
 
 const std::vector<std::string>& GetGameSceneNames()
 {
-    static const std::vector<std::string> s_Names = { "Assets/Scenes/Startup.scene", std::string("Assets/Scenes/") + GameTexts::kPlaySceneName + ".scene" };
+    static const std::vector<std::string> s_Names = { "Assets/Scenes/Startup.scene", std::string("Assets/Scenes/") + GameTexts::kPlaySceneName + ".scene",
+        std::string("Assets/Scenes/") + GameTexts::kLoadingSceneName + ".scene" };
     return s_Names;
 }
 
 namespace
 {
-    // The start-up scene: its loader, the title, and the rink it stands over.
+    // The start-up scene: its loader with the services' start-up components, the title, and the
+    // rink it stands over.
     bool MakeStartupScene(SceneParts& parts)
     {
         parts.Start();
@@ -556,6 +354,11 @@ namespace
         parts.Camera("Main Camera", Vector3f(-6.0f, 5.0f, -9.0f), Vector3f(6.0f, 0.0f, 0.0f), true);
         GameObject* loader = parts.Root("StartupLoader", Vector3f(0.0f, 0.0f, 0.0f));
         parts.Behaviour<Game::StartupSceneLoader>(loader);
+        // The outside services' start-up components, each on its own messages. The platform game
+        // service's sign-in stays out: its answer is a log line on every start.
+        parts.Behaviour<Game::PluginStarter>(loader);
+        parts.Behaviour<Game::AnalyticsAutoStart>(loader);
+        parts.Behaviour<Game::AdEventLogger>(loader);
         GameObject* canvas = parts.Canvas("TitleCanvas", false);
         parts.Label(canvas, "Title", Place(Vector2f(0.5f, 0.7f), Vector2f(0.5f, 0.7f), Vector2f(0.0f, 0.0f), Vector2f(900.0f, 140.0f)), "RINK RUN", 96);
         if (!parts.ok)
@@ -574,7 +377,7 @@ bool WriteGameLevels(const std::string& dataFolder, const ResourceListing& listR
     content.sceneNames = GetGameSceneNames();
     content.addLevel = [&startup](SerializedFileWriter& writer) { return startup.Write(writer); };
     return CreateDataFolder(dataFolder) && MakeStartupScene(startup) && WriteMainData(dataFolder, GetStoredGlobalManagerClasses(), content) &&
-        WritePlayScene(dataFolder) && WriteSharedAssetsFiles(dataFolder, static_cast<int32_t>(GetGameSceneNames().size())) &&
+        WritePlayScene(dataFolder) && WriteLoadingScene(dataFolder, kLoadingSceneIndex) && WriteSharedAssetsFiles(dataFolder, static_cast<int32_t>(GetGameSceneNames().size())) &&
         WriteBuiltinResourcesFile(dataFolder);
 }
 
@@ -730,6 +533,7 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->buttonPanel = menus.buttonPanel;
         controller->hintBubble = menus.hintBubble;
         parts.ok = AddMenuContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
+        parts.ok = parts.ok && AddUnlockContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
     }
     bool ok = parts.ok;
     if (ok)

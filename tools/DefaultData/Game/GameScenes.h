@@ -5,6 +5,7 @@
 // the lights). Both are written with the game's script classes loaded.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,14 +17,18 @@
 constexpr float kRunCameraPosition[3] = { -5.0f, 3.2f, 0.0f };
 constexpr float kRunCameraTarget[3] = { 3.0f, 0.6f, 0.0f };
 constexpr float kRunCameraFieldOfView = 55.0f;
+// The two on-screen controls share the screen's lower part, this much of its height.
+constexpr float kControlHeightShare = 0.45f;
 
-// The build list of the game's data folder: the start-up scene, then the play scene (its name is
-// the one the start-up loader loads).
+// The build list of the game's data folder: the start-up scene, the play scene, then the loading
+// scene the start-up loader loads by name (last, so that the play scene keeps its index).
 const std::vector<std::string>& GetGameSceneNames();
+constexpr int32_t kPlaySceneIndex = 1;
+constexpr int32_t kLoadingSceneIndex = 2;
 
 // Writes the game's levels into the data folder: "mainData" with every stored global manager
 // (listResources fills the resource manager) and the start-up scene as level 0, "level0" with the
-// play scene, their shared-assets files and the built-in resource file. False, logged, on the first
+// play scene, "level1" with the loading scene, their shared-assets files and the built-in resource file. False, logged, on the first
 // step that fails.
 bool WriteGameLevels(const std::string& dataFolder, const ResourceListing& listResources);
 // Writes the play scene as level 1 ("level0") of the data folder.

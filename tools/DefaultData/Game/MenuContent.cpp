@@ -18,119 +18,24 @@
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/MenuBuilder.h"
 #include "tools/DefaultData/UIScene.h"
 #include "tools/DefaultData/UISceneGraphics.h"
 
 namespace
 {
+    using MenuKit::At;
+    using MenuKit::Filling;
+    using MenuKit::kButton;
+    using MenuKit::kClear;
+    using MenuKit::kInk;
+    using MenuKit::kPanel;
+    using MenuKit::kShade;
+    using MenuKit::kWarm;
+    using MenuKit::kWhite;
+    using MenuKit::MenuBuilder;
+    using MenuKit::NativeOf;
     using OrvixEngine::Color;
-
-    const Color kShade = Color::Make(0.02f, 0.05f, 0.15f, 0.55f);
-    const Color kPanel = Color::Make(0.93f, 0.96f, 1.0f, 0.97f);
-    const Color kButton = Color::Make(0.12f, 0.32f, 0.78f, 1.0f);
-    const Color kWarm = Color::Make(0.95f, 0.55f, 0.12f, 1.0f);
-    const Color kInk = Color::Make(0.08f, 0.12f, 0.35f, 1.0f);
-    const Color kWhite = Color::Make(1.0f, 1.0f, 1.0f, 1.0f);
-    const Color kClear = Color::Make(1.0f, 1.0f, 1.0f, 0.0f);
-
-    UIRectSettings At(float x, float y, float width, float height, const Vector2f& anchor = Vector2f(0.5f, 0.5f))
-    {
-        UIRectSettings settings;
-        settings.anchorMin = anchor;
-        settings.anchorMax = anchor;
-        settings.pivot = Vector2f(0.5f, 0.5f);
-        settings.anchoredPosition = Vector2f(x, y);
-        settings.sizeDelta = Vector2f(width, height);
-        return settings;
-    }
-
-    UIRectSettings Filling()
-    {
-        UIRectSettings settings;
-        settings.anchorMin = Vector2f(0.0f, 0.0f);
-        settings.anchorMax = Vector2f(1.0f, 1.0f);
-        settings.sizeDelta = Vector2f(0.0f, 0.0f);
-        return settings;
-    }
-
-    Object* NativeOf(OrvixEngine::Object* script) { return script != nullptr ? static_cast<Object*>(script->GetCachedPtr()) : nullptr; }
-
-    // The menus' builder: every part goes through the tools' health flag.
-    struct MenuBuilder
-    {
-        const MenuContentTools& tools;
-
-        GameObject* MenuRect(const char* name, GameObject* parent, const UIRectSettings& place)
-        {
-            GameObject* rect = tools.ok ? MakeUIRect(name, place, parent) : nullptr;
-            tools.ok = rect != nullptr;
-            return rect;
-        }
-
-        template<class T>
-        T* MenuBehaviour(GameObject* host)
-        {
-            T* behaviour = tools.ok && host != nullptr ? AddBehaviour<T>(tools.kit, *host) : nullptr;
-            tools.ok = behaviour != nullptr;
-            return behaviour;
-        }
-
-        template<class T>
-        T* MenuGraphic(GameObject* host)
-        {
-            tools.ok = tools.ok && host != nullptr && AddUICanvasRenderer(*host) != nullptr;
-            return MenuBehaviour<T>(host);
-        }
-
-        GameObject* MenuImage(const char* name, GameObject* parent, const UIRectSettings& place, const Color& colour)
-        {
-            GameObject* rect = MenuRect(name, parent, place);
-            if (OrvixEngine::UI::Image* image = MenuGraphic<OrvixEngine::UI::Image>(rect))
-                image->m_Color = colour;
-            return rect;
-        }
-
-        OrvixEngine::UI::Text* MenuLabel(GameObject* parent, const char* name, const UIRectSettings& place, const char* text, int32_t size, const Color& colour)
-        {
-            OrvixEngine::UI::Text* label = MenuGraphic<OrvixEngine::UI::Text>(MenuRect(name, parent, place));
-            if (label == nullptr)
-                return nullptr;
-            label->m_Text = Tarmic::StringNewUTF8(text);
-            label->m_FontSettings->m_Font = Wrap<OrvixEngine::Font>(tools.font);
-            label->m_FontSettings->m_FontSize = size;
-            label->m_FontSettings->m_Alignment = OrvixEngine::TextAnchor::MiddleCenter;
-            label->m_Color = colour;
-            return label;
-        }
-
-        // A button whose click calls the target's method (with the boolean when one is given); with a
-        // text, a white label fills it.
-        OrvixEngine::UI::Button* MenuButton(const char* name, GameObject* parent, const UIRectSettings& place, const Color& colour, const char* text, Object* target,
-            const char* method, const bool* argument = nullptr, OrvixEngine::UI::Text** label = nullptr)
-        {
-            GameObject* host = MenuImage(name, parent, place, colour);
-            TarmicBehaviour* button = tools.ok ? AddUIButton(*host, tools.uiScripts) : nullptr;
-            tools.ok = button != nullptr && AddUIButtonListener(*button, target, method, argument);
-            if (!tools.ok)
-                return nullptr;
-            if (text != nullptr)
-            {
-                OrvixEngine::UI::Text* made = MenuLabel(host, (std::string(name) + "Label").c_str(), Filling(), text, 20, kWhite);
-                if (label != nullptr)
-                    *label = made;
-            }
-            return static_cast<OrvixEngine::UI::Button*>(static_cast<TarmicObject*>(button->GetInstance()));
-        }
-
-        // A window's object over the whole canvas, its shade, and its panel in the middle.
-        GameObject* MenuWindow(const char* name, GameObject* canvas, const Vector2f& panelSize, GameObject*& panel)
-        {
-            GameObject* host = MenuRect(name, canvas, Filling());
-            MenuImage((std::string(name) + "Shade").c_str(), host, Filling(), kShade);
-            panel = MenuImage((std::string(name) + "Panel").c_str(), host, At(0.0f, 0.0f, panelSize.x, panelSize.y), kPanel);
-            return host;
-        }
-    };
 
     const bool kTrue = true;
     const bool kFalse = false;
@@ -173,10 +78,10 @@ namespace
             return false;
         Object* self = NativeOf(pause);
         b.MenuLabel(panel, "PauseTitle", At(0.0f, 60.0f, 300.0f, 40.0f), "PAUSED", 30, kInk);
-        b.MenuButton("ResumeButton", panel, At(0.0f, 2.0f, 220.0f, 44.0f), kButton, "RESUME", self, "Resume");
+        b.MenuButton("ResumeButton", panel, At(0.0f, kResumeButtonY, 220.0f, 44.0f), kButton, "RESUME", self, "Resume");
         b.MenuButton("HomeButton", panel, At(0.0f, -56.0f, 220.0f, 44.0f), kWarm, "HOME", self, "OnHomeClicked");
         pause->countdownText = b.MenuLabel(host, "PauseCountdown", At(0.0f, 0.0f, 300.0f, 160.0f), "3", 120, kWhite);
-        b.MenuButton("PauseButton", &canvas, At(40.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "II", host, "SetActive", &kTrue);
+        b.MenuButton("PauseButton", &canvas, At(kPauseButtonX, kPauseButtonY, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "II", host, "SetActive", &kTrue);
         if (!b.tools.ok)
             return false;
         pause->pausePanel = Wrap<OrvixEngine::Component>(TransformOf(panel));
@@ -198,8 +103,8 @@ namespace
         b.MenuLabel(rowExtra, "RowExtraText", Filling(), "TAKE AN OFFER", 20, kInk);
         GameObject* row = b.MenuRect("ButtonRow", host, At(0.0f, 0.0f, 420.0f, 80.0f));
         GameObject* rowPair = b.MenuImage("RowPair", row, At(0.0f, 0.0f, 4.0f, 60.0f), kInk);
-        GameObject* first = b.MenuRect("FirstSlot", row, At(-105.0f, 6.0f, 170.0f, 56.0f));
-        GameObject* second = b.MenuRect("SecondSlot", row, At(105.0f, 6.0f, 170.0f, 56.0f));
+        GameObject* first = b.MenuRect("FirstSlot", row, At(kOfferFirstSlotX, kOfferSlotY, 170.0f, 56.0f));
+        GameObject* second = b.MenuRect("SecondSlot", row, At(-kOfferFirstSlotX, kOfferSlotY, 170.0f, 56.0f));
         offers->firstSlotLabel = b.MenuLabel(row, "FirstSlotLabel", At(-105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
         offers->secondSlotLabel = b.MenuLabel(row, "SecondSlotLabel", At(105.0f, -38.0f, 200.0f, 26.0f), "", 16, kInk);
         // The coin line stands under the row; once the coins suffice the panel moves the group to its
@@ -265,7 +170,7 @@ namespace
             return nullptr;
         reward->amountText = b.MenuLabel(rewardHost, "CoinRewardAmount", At(30.0f, 0.0f, 200.0f, 60.0f), "", 36, kInk);
         // The reward stays until it is closed, which refreshes the offers behind it.
-        b.MenuButton("CoinRewardClose", rewardHost, At(130.0f, 35.0f, 32.0f, 32.0f), kWarm, "X", NativeOf(reward), "Close");
+        b.MenuButton("CoinRewardClose", rewardHost, At(kRewardCloseX, kRewardCloseY, 32.0f, 32.0f), kWarm, "X", NativeOf(reward), "Close");
         if (!b.tools.ok)
             return nullptr;
         reward->coinIcon = Wrap<OrvixEngine::Component>(TransformOf(coin));
@@ -291,14 +196,14 @@ bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::Gam
     if (play != nullptr)
         tools.ok = AddUIButtonListener(*static_cast<TarmicBehaviour*>(NativeOf(play)), NativeOf(play->gameObject()), "SetActive", &kFalse);
     b.MenuButton("SettingsButton", &canvas, At(96.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "=", self, "OpenMainMenu");
-    Game::CoinRewardPopup* reward = nullptr;
-    Game::FirstRunPopup* gift = MakeGift(b, canvas, reward);
-    GameObject* side = MakeNote(b, canvas, "SidePanel", "MORE GAMES SOON");
     GameObject* link = MakeNote(b, canvas, "LinkPanel", "FOLLOW THE RINK");
     // The pause button under the windows' shades, so that it cannot be pressed through them.
     const bool paused = tools.ok && MakePause(b, canvas);
     Game::OptionsPanel* offers = tools.ok ? MakeOffers(b, canvas, self) : nullptr;
     Game::MainMenu* settings = tools.ok ? MakeSettings(b, canvas, self) : nullptr;
+    // The gift and its reward over the offers panel they are opened from.
+    Game::CoinRewardPopup* reward = nullptr;
+    Game::FirstRunPopup* gift = tools.ok ? MakeGift(b, canvas, reward) : nullptr;
     if (!tools.ok || !paused || offers == nullptr || settings == nullptr || gift == nullptr)
     {
         tools.ok = false;
@@ -310,7 +215,6 @@ bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::Gam
     controller.firstRunPopup = gift;
     // The coin reward window of the offers' video and of the gift.
     controller.popupOne = reward;
-    controller.sidePanel = Wrap<OrvixEngine::GameObject>(side);
     controller.linkPanel = Wrap<OrvixEngine::GameObject>(link);
     return true;
 }

@@ -212,41 +212,46 @@ namespace
             return ok ? piece : nullptr;
         }
 
-        // The picture as a small clamped texture and a sprite over all of it; both go with the
-        // prefab's assets.
+        // The picture as a small sprite; its texture and itself go with the prefab's assets.
         OrvixEngine::Sprite* Sprite(const SpritePicture& picture)
         {
-            if (!ok)
-                return nullptr;
-            std::vector<ColorRGBA32> texels(size_t(kSpritePixels * kSpritePixels));
-            const float centre = kSpritePixels * 0.5f, radius = kSpritePixels * 0.35f;
-            for (int32_t y = 0; y < kSpritePixels; ++y)
-                for (int32_t x = 0; x < kSpritePixels; ++x)
-                {
-                    const float dx = x + 0.5f - centre, dy = y + 0.5f - centre;
-                    texels[size_t(y * kSpritePixels + x)] = dx * dx + dy * dy <= radius * radius ? picture.disc : picture.fill;
-                }
-            Texture2D* texture = MakeLightmapTexture(texels, kSpritePixels, kSpritePixels, picture.name);
-            ok = texture != nullptr;
-            if (!ok)
-                return nullptr;
-            assets.push_back(texture);
-            texture->SetUsageMode(0);
-            texture->SetWrapMode(kTexWrapClamp);
-            std::string error;
-            ::Sprite* sprite = CreateSprite(texture, Rectf(0.0f, 0.0f, float(kSpritePixels), float(kSpritePixels)), Vector2f(0.5f, 0.5f),
-                float(kSpritePixels), 0, 0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), &error);
+            OrvixEngine::Sprite* sprite = ok ? MakeDiscSprite(assets, picture.name, picture.fill, picture.disc) : nullptr;
             ok = sprite != nullptr;
-            if (!ok)
-            {
-                ErrorString(std::string("The overlay's sprite ") + picture.name + " cannot be made: " + error);
-                return nullptr;
-            }
-            sprite->SetName(picture.name);
-            assets.push_back(sprite);
-            return Wrap<OrvixEngine::Sprite>(sprite);
+            return sprite;
         }
     };
+}
+
+OrvixEngine::Sprite* MakeDiscSprite(std::vector<Object*>& assets, const char* name, const ColorRGBA32& fill, const ColorRGBA32& disc)
+{
+    std::vector<ColorRGBA32> texels(size_t(kSpritePixels * kSpritePixels));
+    const float centre = kSpritePixels * 0.5f, radius = kSpritePixels * 0.35f;
+    for (int32_t y = 0; y < kSpritePixels; ++y)
+        for (int32_t x = 0; x < kSpritePixels; ++x)
+        {
+            const float dx = x + 0.5f - centre, dy = y + 0.5f - centre;
+            texels[size_t(y * kSpritePixels + x)] = dx * dx + dy * dy <= radius * radius ? disc : fill;
+        }
+    Texture2D* texture = MakeLightmapTexture(texels, kSpritePixels, kSpritePixels, name);
+    if (texture == nullptr)
+    {
+        ErrorString(std::string("The sprite ") + name + " cannot be made: no texture");
+        return nullptr;
+    }
+    assets.push_back(texture);
+    texture->SetUsageMode(0);
+    texture->SetWrapMode(kTexWrapClamp);
+    std::string error;
+    ::Sprite* sprite = CreateSprite(texture, Rectf(0.0f, 0.0f, float(kSpritePixels), float(kSpritePixels)), Vector2f(0.5f, 0.5f),
+        float(kSpritePixels), 0, 0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), &error);
+    if (sprite == nullptr)
+    {
+        ErrorString(std::string("The sprite ") + name + " cannot be made: " + error);
+        return nullptr;
+    }
+    sprite->SetName(name);
+    assets.push_back(sprite);
+    return Wrap<OrvixEngine::Sprite>(sprite);
 }
 
 bool AddOverlayPrefab(GameResources& resources)

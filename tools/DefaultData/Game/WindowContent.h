@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+class Object;
+struct ColorRGBA32;
 struct GameResources;
+namespace OrvixEngine
+{
+    struct Sprite;
+}
 
 struct StringTable
 {
@@ -24,3 +30,7 @@ bool AddStringTables(GameResources& resources);
 // shaking ribbon, and the four sequence pieces with the start and end sprites of the centre and
 // badge pieces (small textures drawn here). False, logged, when a part cannot be made.
 bool AddOverlayPrefab(GameResources& resources);
+
+// A small sprite: a fill with a disc of its own colour in the middle (the same colour for a plain
+// one), over a clamped texture; both are appended to assets. Null, logged, when it cannot be made.
+OrvixEngine::Sprite* MakeDiscSprite(std::vector<Object*>& assets, const char* name, const ColorRGBA32& fill, const ColorRGBA32& disc);

@@ -26,11 +26,12 @@ namespace GamePlayer
     {
         const char* const kReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/MainMenuReference.png";
         // The settings button stands 96 and 40 pixels from the top-left corner of the 640 x 360
-        // screen; the tap comes once the start-up scene has gone on to the play scene.
+        // screen; the tap comes once the start-up scene has gone on through the loading scene's
+        // two seconds to the play scene.
         const char* const kFeed =
             "# A tap on the settings button.\n"
-            "60 finger down 1 0.15 0.1111\n"
-            "61 finger up 1 0.15 0.1111\n";
+            "183 finger down 1 0.15 0.1111\n"
+            "184 finger up 1 0.15 0.1111\n";
 
 
         // The panel's pale fill, and the labels' white on the toggles' blue.
@@ -56,7 +57,7 @@ namespace GamePlayer
             ASSERT_FALSE(fontConfig.empty());
             ASSERT_EQ(setenv("FONTCONFIG_FILE", fontConfig.c_str(), 1), 0);
             const std::string shot = AppendPathName(bundle, "frame.png");
-            const PlayerProcessResult run = RunPlayer({ "-headless", "-bundlePath", bundle, "-frames", "150", "-eventFeed",
+            const PlayerProcessResult run = RunPlayer({ "-headless", "-bundlePath", bundle, "-frames", "273", "-eventFeed",
                 AppendPathName(bundle, "open-settings.feed"), "-screenshot", shot });
             GoldenImage::Picture frame;
             const bool read = run.exitStatus == 0 && GoldenImage::ReadPicture(shot, frame);

@@ -46,6 +46,7 @@
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Scripts/Game/Menus/MenuTestParts.h"
 #include "tests/Support/LogCapture.h"
+#include "tools/DefaultData/Game/GameScenes.h"
 
 namespace GamePlayer
 {
@@ -594,7 +595,8 @@ namespace GamePlayer
             BatchModePlayer player;
             player.window.SetPixelSize(640, 360);
             Check(player.Start(bundle), "the player started on the game's bundle");
-            for (int i = 0; i < 30; ++i)
+            // Past the loading scene's two seconds.
+            for (int i = 0; i < 100; ++i)
                 player.Frame(1.0 / 30.0);
             Game::GameController* game = Game::SceneLoader::Get<Game::GameController>();
             Check(game != nullptr && Game::SceneLoader::IsInitialised(), "the play scene runs after the start-up");
@@ -619,9 +621,10 @@ namespace GamePlayer
                 sawStart = OrvixEngine::Application::get_loadedLevel() == 0;
             }
             Check(sawStart, "the start scene is loaded by its name");
-            for (int i = 0; i < 60; ++i)
+            for (int i = 0; i < 120; ++i)
                 player.Frame(1.0 / 30.0);
-            Check(OrvixEngine::Application::get_loadedLevel() == 1 && Game::SceneLoader::IsInitialised(), "which runs the start-up again and goes on to play");
+            Check(OrvixEngine::Application::get_loadedLevel() == kPlaySceneIndex && Game::SceneLoader::IsInitialised(),
+                "which runs the start-up again and goes on through the loading scene to play");
             player.Quit();
             std::system(("rm -rf '" + bundle + "'").c_str());
             EndChild();
