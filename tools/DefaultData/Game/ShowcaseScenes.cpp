@@ -18,6 +18,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Text/GUIText.h"
