@@ -137,13 +137,14 @@ namespace GamePlayer
             feed += Tap(kResumeFrame, 0.0f, kResumeButtonY);
             for (int i = 0; i < 4; ++i)
                 feed += Tap(kStrokeFrames[i], (i % 2 == 0 ? 1.0f : -1.0f) * kWidth / 4.0f, -kHeight / 2.0f + kHeight * kControlHeightShare / 2.0f);
-            // One offer drops the button row by the panel's default drop; the offers panel sits in
-            // the canvas's middle.
-            feed += Tap(kGiftFrame, kOfferFirstSlotX, kOfferSlotY - 120.0f);
+            // One offer drops the button row by the data's drop; the offers panel sits in the
+            // canvas's middle.
+            feed += Tap(kGiftFrame, kOfferFirstSlotX, kOfferSlotY - kOfferRowDrop);
             // A popup's panel comes to rest in the canvas's middle.
             feed += Tap(kRewardCloseFrame, kRewardCloseX, kRewardCloseY);
-            // With the balance at the price the unlock offer stands in the panel's middle.
-            feed += Tap(kUnlockFrame, 0.0f, 0.0f);
+            // With the balance at the price the unlock offer stands in the second slot, beside the
+            // gift that waits (two offers leave the row where it is).
+            feed += Tap(kUnlockFrame, -kOfferFirstSlotX, kOfferSlotY);
             // The middle card, half a bob above where it rests.
             feed += Tap(kCardFrame, kUnlockCardX[1], kUnlockCardY + kUnlockCardBob / 2.0f);
             return feed;

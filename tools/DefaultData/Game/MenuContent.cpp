@@ -131,9 +131,7 @@ namespace
         offers->rowExtra = Wrap<OrvixEngine::GameObject>(rowExtra);
         offers->rowPair = Wrap<OrvixEngine::GameObject>(rowPair);
         offers->buttonRow = Wrap<OrvixEngine::Transform>(TransformOf(row));
-        // A lone offer keeps the row where it is: dropped, it would cover the coin line and the
-        // play-again button of this panel.
-        offers->rowDrop = 0.0f;
+        offers->rowDrop = kOfferRowDrop;
         offers->firstSlot = Wrap<OrvixEngine::Transform>(TransformOf(first));
         offers->secondSlot = Wrap<OrvixEngine::Transform>(TransformOf(second));
         offers->coinGroup = Wrap<OrvixEngine::Transform>(TransformOf(coins));

@@ -31,6 +31,9 @@ constexpr float kRewardCloseY = 35.0f;
 // The offers' first slot, from the button row's middle.
 constexpr float kOfferFirstSlotX = -105.0f;
 constexpr float kOfferSlotY = 6.0f;
+// How far a lone offer drops the button row: not at all, since dropped it would cover the coin line
+// and the play-again button of the panel.
+constexpr float kOfferRowDrop = 0.0f;
 
 // What the scene writer lends the menus: the kit that makes the game's behaviours, the UI scripts,
 // the labels' font, and the scene's health flag, cleared by the first part that cannot be made.
