@@ -203,6 +203,14 @@ bool SerializedFileWriter::AddObject(Object* object)
     return AddObject(object, 0);
 }
 
+bool SerializedFileWriter::AddObjects(const std::vector<Object*>& objects)
+{
+    for (Object* object : objects)
+        if (!AddObject(object))
+            return false;
+    return true;
+}
+
 bool SerializedFileWriter::AddObject(Object* object, int64_t pathID)
 {
     if (object == nullptr || object->GetInstanceID() == 0)

@@ -44,6 +44,8 @@ public:
     bool AddObject(Object* object);
     // Adds an object with a path ID of the caller's choice (not 0).
     bool AddObject(Object* object, int64_t pathID);
+    // Adds the objects in order; false at the first one refused.
+    bool AddObjects(const std::vector<Object*>& objects);
 
     // Gives every object added without a path ID the next free one: script objects first, so that
     // a behaviour's script is always produced before the behaviour when the file is loaded in

@@ -9,6 +9,7 @@
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -209,6 +210,17 @@ namespace
         TransformOf(object)->SetLocalPosition(at);
         return object;
     }
+}
+
+void DestroySceneMade(const std::vector<GameObject*>& made, CharacterKit& kit, const std::vector<Object*>& settings)
+{
+    for (GameObject* root : made)
+        if (Object::IDToPointer(root->GetInstanceID()) != nullptr && TransformOf(root)->GetParent() == nullptr)
+            DestroyObjectImmediately(root);
+    for (Object* asset : kit.assets)
+        DestroySingleObject(asset);
+    for (Object* object : settings)
+        DestroySingleObject(object);
 }
 
 GameObject* Node(const char* name, GameObject* parent, const Vector3f& at, std::vector<GameObject*>& made)

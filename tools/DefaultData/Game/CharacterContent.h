@@ -50,6 +50,10 @@ struct CharacterKit
     Orvix::Material* FlatMaterial(const char* name, const unsigned char rgb[3], Texture2D* texture = nullptr);
 };
 
+// What a scene writer made, destroyed once the file is written: the made objects that are still
+// roots (with their children), then the kit's assets and the scene's settings objects.
+void DestroySceneMade(const std::vector<GameObject*>& made, CharacterKit& kit, const std::vector<Object*>& settings);
+
 // A look: a skin name (after the skin prefix) and the three part names (empty for none).
 struct SkaterLook
 {

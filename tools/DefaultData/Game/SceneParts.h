@@ -178,31 +178,16 @@ namespace SceneKit
         {
             if (!ok || !MapToBuiltinFont(writer, font) || !MapUIDefaultShader(writer, nullptr, uiMade) || !uiScripts.Add(writer))
                 return false;
-            for (Object* asset : kit.assets)
-                if (!writer.AddObject(asset))
-                    return false;
-            for (Object* object : settings)
-                if (!writer.AddObject(object))
-                    return false;
             std::vector<Object*> objects;
             for (GameObject* root : made)
                 if (TransformOf(root)->GetParent() == nullptr)
                     CollectHierarchy(*root, objects);
-            for (Object* object : objects)
-                if (!writer.AddObject(object))
-                    return false;
-            return true;
+            return writer.AddObjects(kit.assets) && writer.AddObjects(settings) && writer.AddObjects(objects);
         }
 
         ~SceneParts()
         {
-            for (GameObject* root : made)
-                if (Object::IDToPointer(root->GetInstanceID()) != nullptr && TransformOf(root)->GetParent() == nullptr)
-                    DestroyObjectImmediately(root);
-            for (Object* asset : kit.assets)
-                DestroySingleObject(asset);
-            for (Object* object : settings)
-                DestroySingleObject(object);
+            DestroySceneMade(made, kit, settings);
             for (Object* object : uiScripts.GetScripts())
                 DestroySingleObject(object);
             for (Object* object : uiMade)

@@ -303,12 +303,6 @@ namespace
         {
             if (!ok)
                 return false;
-            for (Object* asset : kit.assets)
-                if (!writer.AddObject(asset))
-                    return false;
-            for (Object* object : settings)
-                if (!writer.AddObject(object))
-                    return false;
             std::vector<Object*> objects;
             for (GameObject* root : roots)
                 CollectHierarchy(*root, objects);
@@ -316,22 +310,10 @@ namespace
                 for (GameObject* effect : *list)
                     if (TransformOf(effect)->GetParent() == nullptr)
                         CollectHierarchy(*effect, objects);
-            for (Object* object : objects)
-                if (!writer.AddObject(object))
-                    return false;
-            return true;
+            return writer.AddObjects(kit.assets) && writer.AddObjects(settings) && writer.AddObjects(objects);
         }
 
-        ~ShowcaseParts()
-        {
-            for (GameObject* root : made)
-                if (Object::IDToPointer(root->GetInstanceID()) != nullptr && TransformOf(root)->GetParent() == nullptr)
-                    DestroyObjectImmediately(root);
-            for (Object* asset : kit.assets)
-                DestroySingleObject(asset);
-            for (Object* object : settings)
-                DestroySingleObject(object);
-        }
+        ~ShowcaseParts() { DestroySceneMade(made, kit, settings); }
     };
 
     // Fills a level's parts with the variant's controller; false, logged, when one cannot be made.
