@@ -58,6 +58,16 @@ int LogCapture::Count(const std::string& text) const
     return count;
 }
 
+std::string LogCapture::Problems() const
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::string text;
+    for (size_t i = 0; i < s_Messages.size(); ++i)
+        if (s_Types[i] == kLogTypeError || s_Types[i] == kLogTypeException || s_Types[i] == kLogTypeAssert)
+            text += s_Messages[i] + "\n";
+    return text;
+}
+
 void LogCapture::Clear()
 {
     std::lock_guard<std::mutex> lock(s_Mutex);

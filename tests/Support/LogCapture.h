@@ -20,6 +20,8 @@ public:
     bool Contains(const std::string& text) const;
     // How many captured messages contain the text.
     int Count(const std::string& text) const;
+    // The captured errors, exceptions and failed asserts, one a line; empty when there are none.
+    std::string Problems() const;
     void Clear();
 
 private:

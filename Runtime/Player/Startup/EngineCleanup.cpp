@@ -125,6 +125,9 @@ void EngineCleanup()
         GetGfxDevice().FinishRendering();
     CleanupEngine();
     CleanupBuiltinTextures();
+    // Objects handed to the delete thread run their destructors there, and those still reach the
+    // managers the class registrations' cleanup is about to destroy.
+    WaitForBatchDeleteIdle();
     CleanupClassRegistrations();
     GlobalCallbacks::InvokeModuleCleanupCallbacks(GlobalCallbacks::Get());
     ReleasePendingDeviceObjects();

@@ -149,18 +149,6 @@ namespace GamePlayer
             return text;
         }
 
-        // The captured errors and exceptions, one a line.
-        std::string Problems(const LogCapture& log)
-        {
-            std::string text;
-            const std::vector<std::string> messages = log.Messages();
-            const std::vector<LogType> types = log.Types();
-            for (size_t i = 0; i < messages.size(); ++i)
-                if (types[i] == kLogTypeError || types[i] == kLogTypeException || types[i] == kLogTypeAssert)
-                    text += messages[i] + "\n";
-            return text;
-        }
-
         void PressesScenario()
         {
             s_Scenario = Scenario::Skater;
@@ -245,7 +233,7 @@ namespace GamePlayer
 
             // Without a force-touch tracker nothing is raised; a hard press on an available tracker
             // brakes, a soft one does not.
-            Check(Problems(log).empty(), "no error without a tracker: " + Problems(log));
+            Check(log.Problems().empty(), "no error without a tracker: " + log.Problems());
             Game::ForceTouchTracker* tracker = NewObject("ForceTouch", nullptr)->AddComponent<Game::ForceTouchTracker>();
             Frames(player, 1);
             Check(Game::ForceTouchTracker::GetInstance() == tracker, "the tracker is live from its wake");

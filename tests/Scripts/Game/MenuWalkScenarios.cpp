@@ -125,6 +125,17 @@ namespace GamePlayer
             return lines + std::to_string(frame + moves + 1) + " finger up 2 " + at(x + dx, y) + "\n";
         }
 
+        // The end of a walk: no error entry and no script exception in its log, the player quit, its
+        // bundle removed.
+        [[noreturn]] void EndWalk(const LogCapture& log, BatchModePlayer& player, const std::string& bundle)
+        {
+            const std::string problems = log.Problems();
+            Check(problems.empty(), "the log holds no error entry and no script exception:\n" + problems);
+            player.Quit();
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            EndChild();
+        }
+
         std::string WalkFeed()
         {
             std::string feed = "# The walk from the start-up to the unlock.\n";
@@ -330,14 +341,7 @@ namespace GamePlayer
                 Check(Tarmic::StringToUTF8(Game::SaveData::Instance()->GetOutfitPart1()) == Tarmic::StringToUTF8(shown->GetRecord()->look),
                     "the drawn character's look is saved as the player's");
 
-            std::string errors;
-            for (size_t i = 0; i < log.Types().size(); ++i)
-                if (log.Types()[i] == kLogTypeError || log.Types()[i] == kLogTypeException || log.Types()[i] == kLogTypeAssert)
-                    errors += log.Messages()[i] + "\n";
-            Check(errors.empty(), "the log holds no error entry and no script exception:\n" + errors);
-            player.Quit();
-            std::system(("rm -rf '" + bundle + "'").c_str());
-            EndChild();
+            EndWalk(log, player, bundle);
         }
 
         // The first object of the name below the transform, active or not.
@@ -412,14 +416,7 @@ namespace GamePlayer
             Check(Near(Game::TuningPanel::Value(game->player, 2), before - kTuningStep, 1e-5f) && TextOf(tuning->valueText2) != shown,
                 "value 2's minus button takes its step off and the label follows: " + shown + " to " + TextOf(tuning->valueText2));
 
-            std::string errors;
-            for (size_t i = 0; i < log.Types().size(); ++i)
-                if (log.Types()[i] == kLogTypeError || log.Types()[i] == kLogTypeException || log.Types()[i] == kLogTypeAssert)
-                    errors += log.Messages()[i] + "\n";
-            Check(errors.empty(), "the log holds no error entry and no script exception:\n" + errors);
-            player.Quit();
-            std::system(("rm -rf '" + bundle + "'").c_str());
-            EndChild();
+            EndWalk(log, player, bundle);
         }
 
         using MenuWalkTest = ScenarioTest;
