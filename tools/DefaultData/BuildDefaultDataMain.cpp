@@ -7,14 +7,21 @@
 // procedural textures sample, with --skater-looks the game's skater in two looks, with
 // --force-touch-demo the force-touch plug-in's demo, with --ui-graphics the UI graphics' golden
 // image scene, with --ui-layout the UI layout's, with --ui-controls the UI controls', with --ui-forms the UI forms', with
-// --effect-showcase the effects showcase's levels, or with --render-paths N the rendering paths' scene drawn on path N. Usage:
+// --effect-showcase the effects showcase's levels, or with --render-paths N the rendering paths' scene drawn on path N; with
+// --prefs it writes integer preferences into the player's store instead (golden images that need a
+// player who has played before). Usage:
 //   orvix-build-data [--demo-levels | --first-scene | --text-scene | --lit-spheres | --lit-scene | --particles | --gi-sample
 //                     | --procedural-sample | --skater-looks | --force-touch-demo | --ui-graphics | --ui-layout | --ui-controls | --ui-forms
 //                     | --effect-showcase | --render-paths N] <output Data folder>
+//   orvix-build-data --prefs <key>=<integer>...
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
@@ -22,6 +29,8 @@
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
@@ -43,8 +52,52 @@
 #include "tools/DefaultData/UISceneForms.h"
 #include "tools/DefaultData/UISceneLayout.h"
 
+namespace
+{
+    // Every "<key>=<integer>" into the store at the player's own path (XDG_CONFIG_HOME decides it),
+    // saved once; a malformed pair writes nothing.
+    int WritePreferences(int count, char** pairs)
+    {
+        std::vector<std::pair<std::string, int32_t>> values;
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string_view pair(pairs[i]);
+            const size_t equals = pair.find('=');
+            int32_t value = 0;
+            const char* end = pair.data() + pair.size();
+            const bool number = equals != std::string_view::npos &&
+                std::from_chars(pair.data() + equals + 1, end, value).ptr == end && equals + 1 < pair.size();
+            if (equals == 0 || !number)
+            {
+                std::fprintf(stderr, "orvix-build-data: \"%s\" is not <key>=<integer>; no preference was written\n", pairs[i]);
+                return 2;
+            }
+            values.emplace_back(std::string(pair.substr(0, equals)), value);
+        }
+        FilePlayerPrefsStore store(PlayerPrefs::GetDefaultPath());
+        bool written = true;
+        for (const auto& [key, value] : values)
+            written = store.SetInt(key, value) && written;
+        written = written && store.Sync();
+        if (!written)
+            std::fprintf(stderr, "orvix-build-data: the preferences could not be written to \"%s\"\n", store.GetPath().c_str());
+        return written ? 0 : 1;
+    }
+}
+
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], "--prefs") == 0)
+    {
+        CurrentThread::SetMainThread();
+        MemoryManager::InitializeMainThread();
+        InitCleanupRegistry::RunInitializers();
+        CreateFileSystem();
+        const int status = WritePreferences(argc - 2, argv + 2);
+        DestroyFileSystem();
+        InitCleanupRegistry::RunCleanups();
+        return status;
+    }
     const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
     const bool demoLevels = argc == 3 && std::strcmp(argv[1], "--demo-levels") == 0;
     const bool firstScene = argc == 3 && std::strcmp(argv[1], "--first-scene") == 0;
@@ -71,6 +124,7 @@ int main(int argc, char** argv)
             "usage: orvix-build-data [--demo-levels | --first-scene | --text-scene | --gui-textures | --lit-spheres | --lit-scene | --particles | --gi-sample\n"
             "                        | --procedural-sample | --skater-looks | --force-touch-demo | --ui-graphics | --ui-layout | --ui-controls | --ui-forms | --effect-showcase\n"
             "                        | --render-paths N] <output Data folder>\n"
+            "       orvix-build-data --prefs <key>=<integer>...\n"
             "Writes the game: mainData (every global manager this build stores, and level 0, the start-up\n"
             "scene: its loader and a title over a view of the rink), level0 (level 1, the play scene), the\n"
             "built-in resource file, the game's resources (resources.assets) and an empty Managed folder\n"
@@ -108,7 +162,9 @@ int main(int argc, char** argv)
             "with --render-paths N the rendering paths' scene (a lightmapped floor, a probe-lit sphere, a\n"
             "metallic box in a reflection probe, a box one light leaves out, a shadowed sun, a point and a\n"
             "spot light) with its camera on rendering path N (0 vertex lit, 1 forward, 2 light prepass,\n"
-            "3 deferred shading).\n");
+            "3 deferred shading).\n"
+            "With --prefs it writes each integer preference into the player's store (its path under\n"
+            "XDG_CONFIG_HOME) and nothing else.\n");
         return help ? 0 : 2;
     }
 

@@ -328,16 +328,16 @@ const std::string& GetDefaultCharacterTable()
    "displayName": "Blitz", "skin": "skater_red", "portrait": "Portraits/Blitz", "look": "Starter", "variant": "Pro", "kind": "Booster",
    "part1": "helmet_black"},
   {"name": "Weave", "team": "Ridge Owls", "position": "Centre", "number": "19", "motto": "Catch me", "hometown": "Eastfield",
-   "displayName": "Weave", "skin": "skater_green", "look": "Starter", "kind": "Dodger", "part2": "scarf_blue"},
+   "displayName": "Weave", "skin": "skater_green", "portrait": "Portraits/Weave", "look": "Starter", "kind": "Dodger", "part2": "scarf_blue"},
   {"name": "Penny", "team": "Ridge Owls", "position": "Defence", "number": "4", "motto": "Every coin counts", "hometown": "Millbrook",
    "displayName": "Penny", "skin": "skater_yellow", "portrait": "Portraits/Penny", "look": "Starter", "variant": "Rookie", "kind": "Collector"},
   {"name": "Stash", "team": "Coast Seals", "position": "Defence", "number": "22", "motto": "Keep it all", "hometown": "Saltmarsh",
-   "displayName": "Stash", "skin": "skater_red", "look": "Special", "variant": "Pro", "kind": "Hoarder", "part3": "stick_carbon"},
+   "displayName": "Stash", "skin": "skater_red", "portrait": "Portraits/Stash", "look": "Special", "variant": "Pro", "kind": "Hoarder", "part3": "stick_carbon"},
   {"name": "Captain", "team": "Coast Seals", "position": "Centre", "number": "9", "motto": "Through the wall", "hometown": "Ironbay",
    "displayName": "Captain", "skin": "skater_black", "portrait": "Portraits/Captain", "look": "Starter", "variant": "Star", "kind": "Brawler",
    "part1": "helmet_black", "part2": "scarf_red", "part3": "stick_carbon"},
   {"name": "Clover", "team": "Valley Foxes", "position": "Wing", "number": "13", "motto": "It bounces my way", "hometown": "Greenhill",
-   "displayName": "Clover", "skin": "skater_green", "look": "Regular", "variant": "Star", "kind": "Lucky", "part2": "scarf_blue"}
+   "displayName": "Clover", "skin": "skater_green", "portrait": "Portraits/Clover", "look": "Regular", "variant": "Star", "kind": "Lucky", "part2": "scarf_blue"}
 ]})";
     return s_Table;
 }

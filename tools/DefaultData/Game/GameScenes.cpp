@@ -60,6 +60,7 @@
 #include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/Game/SceneParts.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
+#include "tools/DefaultData/Game/CardBadgeContent.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
 
@@ -534,6 +535,7 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->hintBubble = menus.hintBubble;
         parts.ok = AddMenuContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddUnlockContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
+        parts.ok = parts.ok && AddCardBadges(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *controller);
     }
     bool ok = parts.ok;
     if (ok)

@@ -27,6 +27,9 @@ namespace
         { "Portraits/Rookie", ColorRGBA32(40, 90, 220, 255) },
         { "Portraits/Blitz", ColorRGBA32(210, 40, 40, 255) },
         { "Portraits/Penny", ColorRGBA32(240, 210, 40, 255) },
+        { "Portraits/Weave", ColorRGBA32(60, 170, 110, 255) },
+        { "Portraits/Stash", ColorRGBA32(150, 60, 160, 255) },
+        { "Portraits/Clover", ColorRGBA32(120, 200, 60, 255) },
     };
 }
 
@@ -39,6 +42,14 @@ const std::vector<std::string>& GetPortraitPaths()
         return paths;
     }();
     return s_Paths;
+}
+
+ColorRGBA32 GetPortraitBackground(const std::string& path)
+{
+    for (const Portrait& portrait : kPortraits)
+        if (path == portrait.path)
+            return portrait.background;
+    return ColorRGBA32(0, 0, 0, 255);
 }
 
 bool AddPortraits(GameResources& resources)

@@ -3,22 +3,12 @@
 // host tests.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Strings/PathName.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
-#include "Scripts/Game/GameTexts.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
-#include "tools/DataWriter/ToolClassRegistration.h"
-#include "tools/DefaultData/Game/GameResources.h"
+#include "tests/Scripts/Game/Menus/GameFrameCapture.h"
 
 namespace GamePlayer
 {
@@ -40,31 +30,10 @@ namespace GamePlayer
 
         TEST(MainMenuGoldenImage, TheSettingsWindowOpenedAtStartMatchesTheReference)
         {
-            const std::string bundle = GoldenImage::FixtureFolderFor("main-menu", getpid());
-            std::system(("rm -rf '" + bundle + "'").c_str());
-            ASSERT_TRUE(RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); }));
-            std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << "ClockStartDate = 2026-01-05\n";
-            std::ofstream(AppendPathName(bundle, "open-settings.feed")) << kFeed;
-            // A store that played once (the first-play pointer stays away), in English.
-            ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1), 0);
-            ASSERT_EQ(setenv("LANG", "en_US.UTF-8", 1), 0);
-            ASSERT_TRUE(RunToolInChildProcess([] {
-                CreateFileSystem();
-                FilePlayerPrefsStore store(PlayerPrefs::GetDefaultPath());
-                return store.SetInt(GameTexts::kPlayCountKey, 1) && store.SetInt(GameTexts::kFirstRunKey, 1) && store.Sync();
-            }));
-            const std::string fontConfig = GoldenImage::WriteIsolatedFontConfig(bundle);
-            ASSERT_FALSE(fontConfig.empty());
-            ASSERT_EQ(setenv("FONTCONFIG_FILE", fontConfig.c_str(), 1), 0);
-            const std::string shot = AppendPathName(bundle, "frame.png");
-            const PlayerProcessResult run = RunPlayer({ "-headless", "-bundlePath", bundle, "-frames", "273", "-eventFeed",
-                AppendPathName(bundle, "open-settings.feed"), "-screenshot", shot });
-            GoldenImage::Picture frame;
-            const bool read = run.exitStatus == 0 && GoldenImage::ReadPicture(shot, frame);
-            unsetenv("FONTCONFIG_FILE");
-            std::system(("rm -rf '" + bundle + "'").c_str());
-            ASSERT_TRUE(read) << GoldenImage::Describe(run);
-            EXPECT_EQ(FindLoggedMessages(run.out), std::vector<std::string>()) << GoldenImage::Describe(run);
+            const GameFrameCapture capture = CaptureGameFrame("main-menu", {}, kFeed, 273);
+            const GoldenImage::Picture& frame = capture.frame;
+            ASSERT_TRUE(capture.read) << GoldenImage::Describe(capture.run);
+            EXPECT_EQ(FindLoggedMessages(capture.run.out), std::vector<std::string>()) << GoldenImage::Describe(capture.run);
 
             // What needs no reference. The 400 x 300 panel stands in the middle: its fill reaches
             // both its edges and stops there, alike on the left and the right.

@@ -1,0 +1,59 @@
+#include "tests/Scripts/Game/Menus/GameFrameCapture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Scripts/Game/GameTexts.h"
+#include "tools/DataWriter/ToolClassRegistration.h"
+#include "tools/DefaultData/Game/GameResources.h"
+
+namespace GamePlayer
+{
+    GameFrameCapture CaptureGameFrame(const char* fixtureName, const std::vector<std::pair<std::string, int32_t>>& preferences,
+        const std::string& feed, int frames)
+    {
+        GameFrameCapture capture;
+        const std::string bundle = GoldenImage::FixtureFolderFor(fixtureName, getpid());
+        std::system(("rm -rf '" + bundle + "'").c_str());
+        const bool written = RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); });
+        std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << "ClockStartDate = 2026-01-05\n";
+        std::ofstream(AppendPathName(bundle, "capture.feed")) << feed;
+        const bool environment = setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1) == 0 && setenv("LANG", "en_US.UTF-8", 1) == 0;
+        const bool stored = environment && RunToolInChildProcess([&preferences] {
+            CreateFileSystem();
+            FilePlayerPrefsStore store(PlayerPrefs::GetDefaultPath());
+            bool set = store.SetInt(GameTexts::kPlayCountKey, 1) && store.SetInt(GameTexts::kFirstRunKey, 1);
+            for (const auto& [key, value] : preferences)
+                set = set && store.SetInt(key, value);
+            return set && store.Sync();
+        });
+        const std::string fontConfig = GoldenImage::WriteIsolatedFontConfig(bundle);
+        if (written && stored && !fontConfig.empty() && setenv("FONTCONFIG_FILE", fontConfig.c_str(), 1) == 0)
+        {
+            const std::string shot = AppendPathName(bundle, "frame.png");
+            capture.run = RunPlayer({ "-headless", "-bundlePath", bundle, "-frames", std::to_string(frames), "-eventFeed",
+                AppendPathName(bundle, "capture.feed"), "-screenshot", shot });
+            capture.read = capture.run.exitStatus == 0 && GoldenImage::ReadPicture(shot, capture.frame);
+        }
+        else
+        {
+            capture.run.out = "the fixture could not be prepared: data " + std::to_string(written) + ", store " + std::to_string(stored) +
+                ", fonts " + std::to_string(!fontConfig.empty());
+        }
+        unsetenv("FONTCONFIG_FILE");
+        std::system(("rm -rf '" + bundle + "'").c_str());
+        return capture;
+    }
+
+    std::string TapFromTopLeft(int frame, float x, float y)
+    {
+        const std::string at = std::to_string(x / 640.0f) + " " + std::to_string(-y / 360.0f);
+        return std::to_string(frame) + " finger down 1 " + at + "\n" + std::to_string(frame + 1) + " finger up 1 " + at + "\n";
+    }
+}
