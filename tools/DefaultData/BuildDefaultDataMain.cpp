@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -65,8 +66,12 @@ namespace
             const size_t equals = pair.find('=');
             int32_t value = 0;
             const char* end = pair.data() + pair.size();
-            const bool number = equals != std::string_view::npos &&
-                std::from_chars(pair.data() + equals + 1, end, value).ptr == end && equals + 1 < pair.size();
+            bool number = equals != std::string_view::npos && equals + 1 < pair.size();
+            if (number)
+            {
+                const std::from_chars_result read = std::from_chars(pair.data() + equals + 1, end, value);
+                number = read.ec == std::errc() && read.ptr == end;
+            }
             if (equals == 0 || !number)
             {
                 std::fprintf(stderr, "orvix-build-data: \"%s\" is not <key>=<integer>; no preference was written\n", pairs[i]);

@@ -60,7 +60,7 @@
 #include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/Game/SceneParts.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
-#include "tools/DefaultData/Game/CardBadgeContent.h"
+#include "tools/DefaultData/Game/CarouselCardContent.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
 
@@ -535,7 +535,7 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->hintBubble = menus.hintBubble;
         parts.ok = AddMenuContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddUnlockContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
-        parts.ok = parts.ok && AddCardBadges(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *controller);
+        parts.ok = parts.ok && AddCarouselCardParts(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
     }
     bool ok = parts.ok;
     if (ok)

@@ -232,7 +232,12 @@ OrvixEngine::Sprite* MakeDiscSprite(std::vector<Object*>& assets, const char* na
             const float dx = x + 0.5f - centre, dy = y + 0.5f - centre;
             texels[size_t(y * kSpritePixels + x)] = dx * dx + dy * dy <= radius * radius ? disc : fill;
         }
-    Texture2D* texture = MakeLightmapTexture(texels, kSpritePixels, kSpritePixels, name);
+    return MakeTexelSprite(assets, name, texels, kSpritePixels);
+}
+
+OrvixEngine::Sprite* MakeTexelSprite(std::vector<Object*>& assets, const char* name, const std::vector<ColorRGBA32>& texels, int32_t side)
+{
+    Texture2D* texture = texels.size() == size_t(side) * size_t(side) ? MakeLightmapTexture(texels, side, side, name) : nullptr;
     if (texture == nullptr)
     {
         ErrorString(std::string("The sprite ") + name + " cannot be made: no texture");
@@ -242,8 +247,8 @@ OrvixEngine::Sprite* MakeDiscSprite(std::vector<Object*>& assets, const char* na
     texture->SetUsageMode(0);
     texture->SetWrapMode(kTexWrapClamp);
     std::string error;
-    ::Sprite* sprite = CreateSprite(texture, Rectf(0.0f, 0.0f, float(kSpritePixels), float(kSpritePixels)), Vector2f(0.5f, 0.5f),
-        float(kSpritePixels), 0, 0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), &error);
+    ::Sprite* sprite = CreateSprite(texture, Rectf(0.0f, 0.0f, float(side), float(side)), Vector2f(0.5f, 0.5f),
+        float(side), 0, 0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), &error);
     if (sprite == nullptr)
     {
         ErrorString(std::string("The sprite ") + name + " cannot be made: " + error);

@@ -2,6 +2,7 @@
 // the fallback table, and German, with the same keys), as JSON text assets.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,3 +35,6 @@ bool AddOverlayPrefab(GameResources& resources);
 // A small sprite: a fill with a disc of its own colour in the middle (the same colour for a plain
 // one), over a clamped texture; both are appended to assets. Null, logged, when it cannot be made.
 OrvixEngine::Sprite* MakeDiscSprite(std::vector<Object*>& assets, const char* name, const ColorRGBA32& fill, const ColorRGBA32& disc);
+// A small square sprite of side x side texels (the bottom row first) over a clamped texture, both
+// appended to assets. Null, logged, when it cannot be made (texels of another count among them).
+OrvixEngine::Sprite* MakeTexelSprite(std::vector<Object*>& assets, const char* name, const std::vector<ColorRGBA32>& texels, int32_t side);

@@ -14,7 +14,7 @@
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Game/Menus/GameFrameCapture.h"
-#include "tools/DefaultData/Game/CardBadgeContent.h"
+#include "tools/DefaultData/Game/CarouselCardContent.h"
 #include "tools/DefaultData/Game/PortraitContent.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
 
@@ -105,6 +105,10 @@ namespace GamePlayer
                 const uint8_t* starterCorner = frame.At(centreX - spacing + side * (half - 3), portraitY + half - 3);
                 EXPECT_TRUE(Near(starterCorner, starter.r, starter.g, starter.b, 10)) << "unlocked corner " << side << " " << Pixel(starterCorner);
             }
+            // The padlock's body over the locked card's face, none over the unlocked one's.
+            const auto lockBody = [](const uint8_t* p) { return Near(p, kCardLockBody.r, kCardLockBody.g, kCardLockBody.b, 12); };
+            EXPECT_GT(GoldenImage::CountIn(frame, centreX + spacing - 8, portraitY - 8, centreX + spacing + 8, portraitY + 8, lockBody), 10);
+            EXPECT_EQ(GoldenImage::CountIn(frame, centreX - spacing - 8, portraitY - 8, centreX - spacing + 8, portraitY + 8, lockBody), 0);
             EXPECT_TRUE(GoldenImage::MatchesReference(frame, kReferencePath));
         }
     }
