@@ -29,6 +29,7 @@
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/CarouselItem.h"
 #include "Scripts/Game/Menus/CharacterCarousel.h"
+#include "Scripts/UI/Graphics/Image.h"
 #include "Scripts/Game/Menus/PopupPanel.h"
 #include "Scripts/Game/Menus/TuningPanel.h"
 #include "Scripts/Game/Menus/CharacterUnlockScreen.h"
@@ -246,6 +247,19 @@ namespace GamePlayer
                 "the carousel's button opened it on the saved selection");
             if (carousel == nullptr || carousel->Count() <= 2)
                 EndChild();
+            // Every card shows its character's portrait, a shown-only card aside its variant's badge
+            // too, and the locked ones their padlock.
+            std::string bare;
+            for (int i = 0; i < carousel->Count(); ++i)
+            {
+                Game::CarouselItem* card = carousel->ItemAt(i);
+                const bool badged = card->GetRecord()->availability == 1 || card->variantBadge->get_activeSprite() != nullptr;
+                const bool padlocked = card->GetRecord()->IsUnlocked() ||
+                    (card->lockIcon->GetActiveSelf() && card->lockIcon->GetComponent<OrvixEngine::UI::Image>()->get_activeSprite() != nullptr);
+                if (card->portrait->get_activeSprite() == nullptr || !badged || !padlocked)
+                    bare += std::to_string(i) + " ";
+            }
+            Check(bare.empty(), "every card shows its portrait, badge and lock: not " + bare);
             runTo(kDragFrame + kDragMoves + 3);
             Game::CharacterRecord* chosen = carousel->ItemAt(2)->GetRecord();
             Check(Game::SaveData::Instance()->GetSelectedCharacter() == 2 && chosen != nullptr &&
