@@ -76,7 +76,7 @@ namespace
     OrvixEngine::Transform* ScriptTransform(GameObject* object) { return object != nullptr ? Wrap<OrvixEngine::Transform>(TransformOf(object)) : nullptr; }
 
     // The hollow rounded frame of the hint bubble: a white line around a clear middle, its corners
-    // in the borders, so that a sliced image keeps them round at any size.
+    // in the borders (shaded outside the line), so that a sliced image keeps them round at any size.
     OrvixEngine::Sprite* MakeFrameSprite(std::vector<Object*>& assets)
     {
         std::vector<ColorRGBA32> texels(size_t(kFramePixels * kFramePixels), ColorRGBA32(255, 255, 255, 0));
@@ -88,7 +88,11 @@ namespace
                 const float cx = std::fmax(std::fmax(radius - (x + 0.5f), (x + 0.5f) - (kFramePixels - radius)), 0.0f);
                 const float cy = std::fmax(std::fmax(radius - (y + 0.5f), (y + 0.5f) - (kFramePixels - radius)), 0.0f);
                 const float outside = std::sqrt(cx * cx + cy * cy);
-                if (outside <= radius && outside >= radius - kFrameLine)
+                // Beyond the rounded line the corners take the shades' colour, so that the margins
+                // read as one dark area up to the line.
+                if (outside > radius)
+                    texels[size_t(y * kFramePixels + x)] = ColorRGBA32(uint8_t(kShade.r * 255.0f), uint8_t(kShade.g * 255.0f), uint8_t(kShade.b * 255.0f), uint8_t(kShade.a * 255.0f));
+                else if (outside >= radius - kFrameLine)
                     texels[size_t(y * kFramePixels + x)] = ColorRGBA32(255, 255, 255, 255);
             }
         Texture2D* texture = MakeLightmapTexture(texels, kFramePixels, kFramePixels, "HintBubbleFrame");
