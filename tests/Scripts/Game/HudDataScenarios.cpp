@@ -3,7 +3,8 @@
 // come in with the run clear of the HUD's buttons and read-outs; the gauge lights with the skater's
 // speed; the shield bar slides in with a shield, its fill running down, and out after it; the
 // flying coins pop in visible and land on the counter; the hint bubble frames its rectangle with
-// its shades around it; a hint's pointer bobs while its panel keeps its place.
+// its shades around it; a hint's pointer bobs while its panel keeps its place; the dialog's two
+// buttons close it over every window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "Scripts/Game/Play/GameEventHub.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
+#include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
@@ -291,6 +293,27 @@ namespace GamePlayer
                 "the pointer rose by about the bob's height and came back: " + std::to_string(risen) + ", " + std::to_string(fallen));
             Check(Near(hintRect->GetAnchoredPosition().x, placed.x, 1e-3f) && Near(hintRect->GetAnchoredPosition().y, placed.y, 1e-3f), "the hint panel kept its place");
             hint->Show(false, true);
+
+            // 7. The dialog over every window: its confirm calls back once and closes it, its
+            // second button closes it without a call.
+            Game::TogglePanel* dialog = game->togglePanel;
+            OrvixEngine::Transform* dialogHost = dialog->transform();
+            Check(canvas->GetChild(canvas->GetChildCount() - 1) == dialogHost, "the dialog is drawn over everything on the canvas");
+            for (bool confirm : { true, false })
+            {
+                int calls = 0;
+                game->ShowDialog(Tarmic::StringNewUTF8("Sure?"), System::Action::FromLambda([&calls] { ++calls; }), true);
+                OrvixEngine::GameObject* button = MenuWalk::ChildNamed(dialogHost, confirm ? "DialogConfirm" : "DialogSecond");
+                Check(Active(dialog->gameObject()) && button != nullptr && Active(button) && Active(dialog->secondButton->gameObject()) &&
+                        Tarmic::StringToUTF8(dialog->label->get_text()) == "Sure?",
+                    "the dialog shows its text and both buttons");
+                if (button == nullptr)
+                    continue;
+                button->GetComponent<OrvixEngine::UI::Button>()->get_onClick()->Invoke();
+                run(0.1);
+                Check(!Active(dialog->gameObject()) && calls == (confirm ? 1 : 0),
+                    std::string(confirm ? "the confirm" : "the second button") + " closed the dialog with " + std::to_string(calls) + " calls");
+            }
 
             const std::string problems = log.Problems();
             Check(problems.empty(), "the log holds no error entry and no script exception:\n" + problems);

@@ -88,7 +88,6 @@ namespace
         Game::PlayScreen* playScreen = nullptr;
         Game::CounterLabel* popupOne = nullptr;
         Game::PopupBase* popupTwo = nullptr;
-        Game::TogglePanel* togglePanel = nullptr;
         Game::PanelLink* recordPanel = nullptr;
         Game::CounterLabel* rewardCounter = nullptr;
         Game::DelayedActivator* messageLabel = nullptr;
@@ -141,12 +140,6 @@ namespace
         menus.popupTwo = MenuPanel<Game::PopupBase>(parts, canvas, "MessagePopup", Centred(middle, Vector2f(360.0f, 160.0f)), false, &host);
         if (menus.popupTwo != nullptr)
             menus.popupTwo->panel = RectOf(host);
-        menus.togglePanel = MenuPanel<Game::TogglePanel>(parts, canvas, "TogglePanel", Place(Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), Vector2f(80.0f, 30.0f), Vector2f(140.0f, 40.0f)), true, &host);
-        if (menus.togglePanel != nullptr)
-        {
-            menus.togglePanel->label = parts.Label(host, "ToggleLabel", Stretch(), "", 20);
-            menus.togglePanel->secondButton = Wrap<OrvixEngine::Component>(TransformOf(parts.Rect("ToggleSecond", host, Stretch())));
-        }
         menus.recordPanel = MenuPanel<Game::PanelLink>(parts, canvas, "RecordPanel", Centred(Vector2f(0.5f, 0.8f), Vector2f(300.0f, 50.0f)), false, &host);
         if (menus.recordPanel != nullptr)
         {
@@ -396,9 +389,6 @@ bool WritePlayScene(const std::string& dataFolder)
 
     MenuParts menus;
     parts.ok = parts.ok && MakeMenus(parts, canvas, leftHint, menus);
-    HudPanels hudPanels;
-    parts.ok = parts.ok && player != nullptr && coinsHost != nullptr &&
-        AddHudPanels(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *player, *coinsHost, { leftHint, rightHint }, hudPanels);
 
     // The points popup, the prefab placer with its formation coin, the level spawner.
     GameObject* popup = parts.ok ? MakePointsPopup(parts.kit, parts.font, parts.made) : nullptr;
@@ -442,11 +432,6 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->piecesRoot = Wrap<OrvixEngine::GameObject>(piecesRoot);
         controller->hintPanel = leftHint;
         controller->titleSlide = menus.titleSlide;
-        controller->resultsPanel = hudPanels.resultsPanel;
-        controller->rewardPanel = hudPanels.rewardPanel;
-        controller->profilePanel = hudPanels.profilePanel;
-        controller->scorePanel = hudPanels.scorePanel;
-        controller->titlePanel = hudPanels.titlePanel;
         controller->swipeInput = menus.swipeInput;
         // The swipe's countdown zooms the goalie camera it is seen through.
         if (menus.swipeInput != nullptr)
@@ -455,16 +440,12 @@ bool WritePlayScene(const std::string& dataFolder)
         parts.ok = FillDuelScreen(parts, menus, leftHub, rightHub, enemyCamera);
         controller->popupOne = menus.popupOne;
         controller->popupTwo = menus.popupTwo;
-        controller->togglePanel = menus.togglePanel;
         controller->recordPanel = menus.recordPanel;
         controller->rewardCounter = menus.rewardCounter;
         controller->messageLabel = menus.messageLabel;
-        controller->buttonPanel = hudPanels.buttonPanel;
-        controller->hintBubble = hudPanels.hintBubble;
-        // The encounter hint frames the skater, its caption above.
-        controller->hintBubbleRect = OrvixEngine::Rect::Make(0.0f, -60.0f, 200.0f, 170.0f);
         parts.ok = AddMenuContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddUnlockContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
+        parts.ok = parts.ok && AddHudContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller, *coinsHost, { leftHint, rightHint });
     }
     bool ok = parts.ok;
     if (ok)

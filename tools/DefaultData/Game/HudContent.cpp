@@ -19,7 +19,9 @@
 #include "Scripts/Game/Menus/HintBubble.h"
 #include "Scripts/Game/Menus/HintPanel.h"
 #include "Scripts/Game/Menus/HudPanels.h"
+#include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/UI/Controls/Button.h"
 #include "Runtime/UI/Canvas.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
@@ -53,6 +55,7 @@ namespace
     constexpr float kShadeOverhang = 4096.0f;
     // From the canvas's top edge: the captions under the read-outs.
     constexpr float kCaptionY = -144.0f;
+    const bool kDialogClosed = false;
 
     UIRectSettings HudAt(const Vector2f& anchor, const Vector2f& pivot, const Vector2f& position, const Vector2f& size)
     {
@@ -350,6 +353,25 @@ namespace
             return bubble;
         }
 
+        // The confirmation dialog: its text, the confirm and the second button that closes it.
+        Game::TogglePanel* Dialog()
+        {
+            GameObject* panel = nullptr;
+            GameObject* host = b.MenuWindow("Dialog", &canvas, Vector2f(340.0f, 160.0f), panel);
+            Game::TogglePanel* dialog = b.MenuBehaviour<Game::TogglePanel>(host);
+            if (dialog == nullptr)
+                return nullptr;
+            OrvixEngine::UI::Text* label = b.MenuLabel(panel, "DialogText", MenuKit::At(0.0f, 26.0f, 320.0f, 80.0f), "", 22, kInk);
+            b.MenuButton("DialogConfirm", panel, MenuKit::At(-80.0f, -46.0f, 140.0f, 40.0f), MenuKit::kButton, "OK", MenuKit::NativeOf(dialog), "Confirm");
+            OrvixEngine::UI::Button* second = b.MenuButton("DialogSecond", panel, MenuKit::At(80.0f, -46.0f, 140.0f, 40.0f), MenuKit::kWarm, "CLOSE", host, "SetActive", &kDialogClosed);
+            if (label == nullptr || second == nullptr || !b.tools.ok)
+                return nullptr;
+            dialog->label = label;
+            dialog->secondButton = second->transform();
+            host->SetActive(false);
+            return dialog;
+        }
+
         // The hint's pointer: a disc over the hint's text that bobs, so that the panel keeps the
         // place a hint puts it at.
         void Pointer(Game::HintPanel* hint)
@@ -371,26 +393,53 @@ namespace
     };
 }
 
-bool AddHudPanels(const MenuContentTools& tools, GameObject& canvas, Game::PlayerController& player, GameObject& coinCounter,
-    Game::HintPanel* const (&hints)[2], HudPanels& panels)
+bool AddHudContent(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller, GameObject& coinCounter, Game::HintPanel* const (&hints)[2])
 {
+    Transform* canvasTransform = TransformOf(&canvas);
+    const int32_t before = canvasTransform->GetChildrenCount();
+    int32_t below = before;
+    for (int32_t i = 0; i < before; ++i)
+        if (canvasTransform->GetChild(i).GetGameObject().GetName() == std::string(kHudPanelsBelow))
+            below = i;
+    Game::PlayerController* player = controller.player;
+    if (player == nullptr || below == before)
+    {
+        tools.ok = false;
+        ErrorString("The play scene's HUD panels cannot be made: no player or no play button on the canvas");
+        return false;
+    }
     HudMaker make{ MenuBuilder{ tools }, canvas };
-    panels.profilePanel = make.Profile();
-    panels.resultsPanel = make.ReadoutCaption<Game::ResultsPanel>("DistanceCaption", Vector2f(0.5f, 1.0f), Vector2f(0.0f, kCaptionY), 90.0f, "METRES",
+    Game::ProfilePanel* profile = make.Profile();
+    Game::ResultsPanel* results = make.ReadoutCaption<Game::ResultsPanel>("DistanceCaption", Vector2f(0.5f, 1.0f), Vector2f(0.0f, kCaptionY), 90.0f, "METRES",
         Game::ResultsPanel::kHiddenX);
-    panels.scorePanel = make.ReadoutCaption<Game::ScorePanel>("CoinsCaption", Vector2f(1.0f, 1.0f), Vector2f(-160.0f, kCaptionY), 80.0f, "COINS", Game::ScorePanel::kHiddenX);
-    panels.titlePanel = make.ShieldBar(player);
-    panels.buttonPanel = make.Gauge(player);
-    panels.rewardPanel = make.CoinFlights(coinCounter);
-    panels.hintBubble = make.Bubble();
+    Game::ScorePanel* score = make.ReadoutCaption<Game::ScorePanel>("CoinsCaption", Vector2f(1.0f, 1.0f), Vector2f(-160.0f, kCaptionY), 80.0f, "COINS", Game::ScorePanel::kHiddenX);
+    Game::TitlePanel* shield = make.ShieldBar(*player);
+    Game::ButtonPanel* gauge = make.Gauge(*player);
+    Game::FloatingRewardPanel* coins = make.CoinFlights(coinCounter);
+    Game::HintBubble* bubble = make.Bubble();
+    // The panels and the bubble go under the play button, in the order they were made.
+    const int32_t made = tools.ok ? canvasTransform->GetChildrenCount() : before;
+    for (int32_t i = before; i < made; ++i)
+        canvasTransform->GetChild(i).SetSiblingIndex(below + (i - before), false);
+    Game::TogglePanel* dialog = make.Dialog();
     for (Game::HintPanel* hint : hints)
         make.Pointer(hint);
-    if (!tools.ok || panels.profilePanel == nullptr || panels.resultsPanel == nullptr || panels.scorePanel == nullptr || panels.titlePanel == nullptr ||
-        panels.buttonPanel == nullptr || panels.rewardPanel == nullptr || panels.hintBubble == nullptr)
+    if (!tools.ok || profile == nullptr || results == nullptr || score == nullptr || shield == nullptr || gauge == nullptr || coins == nullptr || bubble == nullptr ||
+        dialog == nullptr)
     {
         tools.ok = false;
         ErrorString("The play scene's HUD panels cannot be made");
         return false;
     }
+    controller.profilePanel = profile;
+    controller.resultsPanel = results;
+    controller.scorePanel = score;
+    controller.titlePanel = shield;
+    controller.buttonPanel = gauge;
+    controller.rewardPanel = coins;
+    controller.hintBubble = bubble;
+    controller.togglePanel = dialog;
+    // The encounter hint frames the skater, its caption above.
+    controller.hintBubbleRect = OrvixEngine::Rect::Make(0.0f, -60.0f, 200.0f, 170.0f);
     return true;
 }
