@@ -4,7 +4,7 @@
 // speed; the shield bar slides in with a shield, its fill running down, and out after it; the
 // flying coins pop in visible and land on the counter; the hint bubble frames its rectangle with
 // its shades around it; a hint's pointer bobs while its panel keeps its place; the dialog's two
-// buttons close it over every window.
+// buttons close it over every window; the best distance's link rests clear of the HUD.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -294,7 +294,16 @@ namespace GamePlayer
             Check(Near(hintRect->GetAnchoredPosition().x, placed.x, 1e-3f) && Near(hintRect->GetAnchoredPosition().y, placed.y, 1e-3f), "the hint panel kept its place");
             hint->Show(false, true);
 
-            // 7. The dialog over every window: its confirm calls back once and closes it, its
+            // 7. The best distance's link comes to rest on the screen, clear of the HUD.
+            game->ShowRecord(42);
+            run(1.0);
+            const ScreenRect record = RectOnScreen(game->recordPanel->panel);
+            Check(Tarmic::StringToUTF8(game->recordPanel->numberText->get_text()) == "42" && record.OnScreen(), "the record link shows 42 on the screen: " + record.Text());
+            for (const auto& [name, other] : fixed)
+                Check(!record.Overlaps(other), "the record link " + record.Text() + " clears the " + name + " " + other.Text());
+            game->recordPanel->gameObject()->SetActive(false);
+
+            // 8. The dialog over every window: its confirm calls back once and closes it, its
             // second button closes it without a call.
             Game::TogglePanel* dialog = game->togglePanel;
             OrvixEngine::Transform* dialogHost = dialog->transform();

@@ -88,7 +88,6 @@ namespace
         Game::PlayScreen* playScreen = nullptr;
         Game::CounterLabel* popupOne = nullptr;
         Game::PopupBase* popupTwo = nullptr;
-        Game::PanelLink* recordPanel = nullptr;
         Game::CounterLabel* rewardCounter = nullptr;
         Game::DelayedActivator* messageLabel = nullptr;
         GameObject* playScreenHost = nullptr;
@@ -140,12 +139,6 @@ namespace
         menus.popupTwo = MenuPanel<Game::PopupBase>(parts, canvas, "MessagePopup", Centred(middle, Vector2f(360.0f, 160.0f)), false, &host);
         if (menus.popupTwo != nullptr)
             menus.popupTwo->panel = RectOf(host);
-        menus.recordPanel = MenuPanel<Game::PanelLink>(parts, canvas, "RecordPanel", Centred(Vector2f(0.5f, 0.8f), Vector2f(300.0f, 50.0f)), false, &host);
-        if (menus.recordPanel != nullptr)
-        {
-            menus.recordPanel->panel = RectOf(host);
-            menus.recordPanel->numberText = parts.Label(host, "RecordNumber", Stretch(), "", 32);
-        }
         menus.messageLabel = MenuPanel<Game::DelayedActivator>(parts, canvas, "MessageLabel", Centred(Vector2f(0.5f, 0.5f), Vector2f(500.0f, 60.0f)), false, &host);
         if (menus.messageLabel != nullptr)
         {
@@ -440,7 +433,6 @@ bool WritePlayScene(const std::string& dataFolder)
         parts.ok = FillDuelScreen(parts, menus, leftHub, rightHub, enemyCamera);
         controller->popupOne = menus.popupOne;
         controller->popupTwo = menus.popupTwo;
-        controller->recordPanel = menus.recordPanel;
         controller->rewardCounter = menus.rewardCounter;
         controller->messageLabel = menus.messageLabel;
         parts.ok = AddMenuContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);

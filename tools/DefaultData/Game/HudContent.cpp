@@ -56,6 +56,8 @@ namespace
     // From the canvas's top edge: the captions under the read-outs.
     constexpr float kCaptionY = -144.0f;
     const bool kDialogClosed = false;
+    // From the canvas's top edge: the best distance's strip, above the offers panel.
+    constexpr float kRecordY = -16.0f;
 
     UIRectSettings HudAt(const Vector2f& anchor, const Vector2f& pivot, const Vector2f& position, const Vector2f& size)
     {
@@ -353,6 +355,30 @@ namespace
             return bubble;
         }
 
+        // The best distance's link, shown with the end of a run's offers: a strip at the top, over
+        // the offers panel, its plate sliding in to its holder's point.
+        Game::PanelLink* RecordLink()
+        {
+            GameObject* host = b.MenuRect("RecordPanel", &canvas, HudAt(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 0.5f), Vector2f(0.0f, kRecordY), Vector2f(0.0f, 0.0f)));
+            Game::PanelLink* link = b.MenuBehaviour<Game::PanelLink>(host);
+            GameObject* plate = b.MenuRect("RecordPlate", host, HudAt(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(170.0f, 24.0f)));
+            if (OrvixEngine::UI::Image* image = Picture(plate))
+                image->m_Color = kHudPlate;
+            UIRectSettings left = Filling();
+            left.anchorMax = Vector2f(0.45f, 1.0f);
+            UIRectSettings right = Filling();
+            right.anchorMin = Vector2f(0.5f, 0.0f);
+            Caption(plate, "RecordWord", left, "BEST", 16, kInk, OrvixEngine::TextAnchor::MiddleRight);
+            OrvixEngine::UI::Text* number = Caption(plate, "RecordNumber", right, "", 18, kInk, OrvixEngine::TextAnchor::MiddleLeft);
+            if (link == nullptr || number == nullptr)
+                return nullptr;
+            link->panel = ScriptTransform(plate);
+            link->numberText = number;
+            link->slideFrom = static_cast<int32_t>(Game::PopupSlide::FromAbove);
+            host->SetActive(false);
+            return link;
+        }
+
         // The confirmation dialog: its text, the confirm and the second button that closes it.
         Game::TogglePanel* Dialog()
         {
@@ -417,6 +443,7 @@ bool AddHudContent(const MenuContentTools& tools, GameObject& canvas, Game::Game
     Game::ButtonPanel* gauge = make.Gauge(*player);
     Game::FloatingRewardPanel* coins = make.CoinFlights(coinCounter);
     Game::HintBubble* bubble = make.Bubble();
+    Game::PanelLink* record = make.RecordLink();
     // The panels and the bubble go under the play button, in the order they were made.
     const int32_t made = tools.ok ? canvasTransform->GetChildrenCount() : before;
     for (int32_t i = before; i < made; ++i)
@@ -425,7 +452,7 @@ bool AddHudContent(const MenuContentTools& tools, GameObject& canvas, Game::Game
     for (Game::HintPanel* hint : hints)
         make.Pointer(hint);
     if (!tools.ok || profile == nullptr || results == nullptr || score == nullptr || shield == nullptr || gauge == nullptr || coins == nullptr || bubble == nullptr ||
-        dialog == nullptr)
+        record == nullptr || dialog == nullptr)
     {
         tools.ok = false;
         ErrorString("The play scene's HUD panels cannot be made");
@@ -439,6 +466,7 @@ bool AddHudContent(const MenuContentTools& tools, GameObject& canvas, Game::Game
     controller.rewardPanel = coins;
     controller.hintBubble = bubble;
     controller.togglePanel = dialog;
+    controller.recordPanel = record;
     // The encounter hint frames the skater, its caption above.
     controller.hintBubbleRect = OrvixEngine::Rect::Make(0.0f, -60.0f, 200.0f, 170.0f);
     return true;

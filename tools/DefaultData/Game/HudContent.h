@@ -2,7 +2,7 @@
 // the two read-outs, the speed gauge over the right control, the friend's profile on the left, the flying coins' panel with its coin, the hint bubble with its frame, caption and four
 // shades, and a bobbing pointer on each hint panel. Each slide-out panel sits in a holder of its
 // own, so that the local origin it is shown at is its place on the screen; they rest hidden. The
-// confirmation dialog with its second button.
+// best distance's link over the offers, and the confirmation dialog with its second button.
 #pragma once
 
 class GameObject;
