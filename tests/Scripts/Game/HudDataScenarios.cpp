@@ -213,8 +213,22 @@ namespace GamePlayer
             const int32_t coinsBefore = game->GetCoins();
             OrvixEngine::Transform* flights = game->rewardPanel->transform();
             const int32_t childrenBefore = flights->GetChildCount();
+            // Given while the HUD slides back in, as after an encounter: the coins pop in around
+            // the popup's point, not carried along by the slide.
+            game->ShowEncounterPanels(false, 0.0f);
+            player.Frame(kHudFrame);
+            game->ShowEncounterPanels(true, 1.0f);
             game->ShowPointsPopup(3);
-            run(1.1);
+            const Vector3 from = game->runCamera->WorldToViewportPoint(game->pointsPopup->transform()->GetPosition());
+            run(0.7);
+            int near = 0;
+            for (int32_t i = childrenBefore; i < flights->GetChildCount(); ++i)
+            {
+                const Vector3 at = flights->GetChild(i)->GetPosition();
+                near += std::fabs(at.x - from.x * kHudWidth) <= 0.06f * kHudWidth && std::fabs(at.y - from.y * kHudHeight) <= 0.06f * kHudHeight ? 1 : 0;
+            }
+            Check(near == 3, "the popped coins stand around the popup's point while the HUD slides in: " + std::to_string(near));
+            run(0.4);
             int visible = 0;
             for (int32_t i = childrenBefore; i < flights->GetChildCount(); ++i)
             {

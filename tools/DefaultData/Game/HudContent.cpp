@@ -299,7 +299,9 @@ namespace
             image->m_Sprite = sprite;
             TransformOf(coin)->SetLocalScale(Vector3f(0.0f, 0.0f, 0.0f));
             panel->canvas = Wrap<OrvixEngine::Canvas>(canvas.QueryComponent<UI::Canvas>());
-            panel->panel = ScriptTransform(host);
+            // Show and hide move an empty part of their own: the coins in flight, children of the
+            // panel, stay where they were placed while the HUD slides in or out.
+            panel->panel = ScriptTransform(b.MenuRect("RewardSlide", host, HudStretch(Vector2f(0.0f, 0.0f))));
             panel->coinTarget = Wrap<OrvixEngine::GameObject>(&coinCounter);
             panel->coinPrefab = Wrap<OrvixEngine::GameObject>(coin);
             return panel;
