@@ -55,6 +55,7 @@
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/HudContent.h"
 #include "tools/DefaultData/Game/LoadingContent.h"
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/RinkContent.h"
@@ -84,21 +85,12 @@ namespace
     struct MenuParts
     {
         Game::SlidePanel* titleSlide = nullptr;
-        Game::ResultsPanel* resultsPanel = nullptr;
-        Game::FloatingRewardPanel* rewardPanel = nullptr;
-        Game::ProfilePanel* profilePanel = nullptr;
-        Game::ScorePanel* scorePanel = nullptr;
-        Game::TitlePanel* titlePanel = nullptr;
         Game::SwipeInput* swipeInput = nullptr;
         Game::PlayScreen* playScreen = nullptr;
         Game::CounterLabel* popupOne = nullptr;
         Game::PopupBase* popupTwo = nullptr;
-        Game::TogglePanel* togglePanel = nullptr;
-        Game::PanelLink* recordPanel = nullptr;
         Game::CounterLabel* rewardCounter = nullptr;
         Game::DelayedActivator* messageLabel = nullptr;
-        Game::ButtonPanel* buttonPanel = nullptr;
-        Game::HintBubble* hintBubble = nullptr;
         GameObject* playScreenHost = nullptr;
     };
 
@@ -114,8 +106,7 @@ namespace
         return behaviour;
     }
 
-    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::PlayerController* player, Game::HintPanel* hintPanel, GameObject* coinsLabel,
-        MenuParts& menus)
+    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::HintPanel* hintPanel, MenuParts& menus)
     {
         const Vector2f middle(0.5f, 0.5f);
         GameObject* host = nullptr;
@@ -125,51 +116,6 @@ namespace
             menus.titleSlide->hintPanel = hintPanel;
             menus.titleSlide->items = Tarmic::Array<OrvixEngine::GameObject*>::New(1);
             menus.titleSlide->items->Data()[0] = Wrap<OrvixEngine::GameObject>(parts.Rect("TitleSlideItem", host, Stretch()));
-        }
-        menus.resultsPanel = MenuPanel<Game::ResultsPanel>(parts, canvas, "ResultsPanel", Centred(middle, Vector2f(420.0f, 240.0f)), true, &host);
-        if (menus.resultsPanel != nullptr)
-            menus.resultsPanel->panel = RectOf(host);
-        menus.rewardPanel = MenuPanel<Game::FloatingRewardPanel>(parts, canvas, "RewardPanel", Stretch(), true, &host);
-        if (menus.rewardPanel != nullptr)
-        {
-            GameObject* coin = parts.Rect("RewardCoin", host, Centred(middle, Vector2f(24.0f, 24.0f)));
-            OrvixEngine::UI::Image* coinImage = parts.Graphic<OrvixEngine::UI::Image>(coin);
-            if (coinImage != nullptr)
-            {
-                coinImage->m_Color = OrvixEngine::Color::Make(1.0f, 0.78f, 0.12f, 1.0f);
-                coin->SetActive(false);
-            }
-            menus.rewardPanel->canvas = Wrap<OrvixEngine::Canvas>(canvas->QueryComponent<UI::Canvas>());
-            menus.rewardPanel->panel = RectOf(host);
-            menus.rewardPanel->coinTarget = Wrap<OrvixEngine::GameObject>(coinsLabel);
-            menus.rewardPanel->coinPrefab = Wrap<OrvixEngine::GameObject>(coin);
-        }
-        menus.profilePanel = MenuPanel<Game::ProfilePanel>(parts, canvas, "ProfilePanel", Place(Vector2f(0.0f, 1.0f), Vector2f(0.0f, 1.0f), Vector2f(130.0f, -40.0f), Vector2f(240.0f, 60.0f)), true, &host);
-        if (menus.profilePanel != nullptr)
-        {
-            menus.profilePanel->nameText = parts.Label(host, "ProfileName", Place(Vector2f(0.35f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 20,
-                OrvixEngine::TextAnchor::MiddleLeft);
-            menus.profilePanel->scoreText = parts.Label(host, "ProfileScore", Place(Vector2f(0.35f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 20,
-                OrvixEngine::TextAnchor::MiddleLeft);
-            menus.profilePanel->picture = parts.Graphic<OrvixEngine::UI::Image>(parts.Rect("ProfilePicture", host, Place(Vector2f(0.0f, 0.0f), Vector2f(0.3f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f))));
-            if (menus.profilePanel->picture != nullptr)
-                menus.profilePanel->picture->m_Color = OrvixEngine::Color::Make(0.1f, 0.2f, 0.55f, 0.6f);
-            // From the canvas's middle: shown in the top-left corner, hidden far enough beyond the left
-            // edge that the score, which overhangs the panel on the right, goes too.
-            menus.profilePanel->hiddenX = -640.0f;
-            menus.profilePanel->hiddenY = 140.0f;
-            menus.profilePanel->shownX = -195.0f;
-            menus.profilePanel->shownY = 140.0f;
-        }
-        menus.scorePanel = MenuPanel<Game::ScorePanel>(parts, canvas, "ScorePanel", Centred(Vector2f(0.5f, 0.3f), Vector2f(300.0f, 60.0f)), true, &host);
-        if (menus.scorePanel != nullptr)
-            menus.scorePanel->panel = RectOf(host);
-        menus.titlePanel = MenuPanel<Game::TitlePanel>(parts, canvas, "TitlePanel", Centred(Vector2f(0.5f, 0.75f), Vector2f(360.0f, 24.0f)), true, &host);
-        if (menus.titlePanel != nullptr)
-        {
-            menus.titlePanel->panel = RectOf(host);
-            menus.titlePanel->player = player;
-            menus.titlePanel->fillImage = parts.Graphic<OrvixEngine::UI::Image>(parts.Rect("TitleFill", host, Stretch()));
         }
         GameObject* swipeHost = nullptr;
         menus.swipeInput = MenuPanel<Game::SwipeInput>(parts, canvas, "SwipeInput", Stretch(), false, &swipeHost);
@@ -194,45 +140,11 @@ namespace
         menus.popupTwo = MenuPanel<Game::PopupBase>(parts, canvas, "MessagePopup", Centred(middle, Vector2f(360.0f, 160.0f)), false, &host);
         if (menus.popupTwo != nullptr)
             menus.popupTwo->panel = RectOf(host);
-        menus.togglePanel = MenuPanel<Game::TogglePanel>(parts, canvas, "TogglePanel", Place(Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), Vector2f(80.0f, 30.0f), Vector2f(140.0f, 40.0f)), true, &host);
-        if (menus.togglePanel != nullptr)
-        {
-            menus.togglePanel->label = parts.Label(host, "ToggleLabel", Stretch(), "", 20);
-            menus.togglePanel->secondButton = Wrap<OrvixEngine::Component>(TransformOf(parts.Rect("ToggleSecond", host, Stretch())));
-        }
-        menus.recordPanel = MenuPanel<Game::PanelLink>(parts, canvas, "RecordPanel", Centred(Vector2f(0.5f, 0.8f), Vector2f(300.0f, 50.0f)), false, &host);
-        if (menus.recordPanel != nullptr)
-        {
-            menus.recordPanel->panel = RectOf(host);
-            menus.recordPanel->numberText = parts.Label(host, "RecordNumber", Stretch(), "", 32);
-        }
         menus.messageLabel = MenuPanel<Game::DelayedActivator>(parts, canvas, "MessageLabel", Centred(Vector2f(0.5f, 0.5f), Vector2f(500.0f, 60.0f)), false, &host);
         if (menus.messageLabel != nullptr)
         {
             menus.messageLabel->panel = RectOf(host);
             menus.messageLabel->messageText = parts.Label(host, "MessageText", Stretch(), "", 32);
-        }
-        menus.buttonPanel = MenuPanel<Game::ButtonPanel>(parts, canvas, "ButtonPanel", Centred(Vector2f(0.5f, 0.92f), Vector2f(200.0f, 20.0f)), true, &host);
-        if (menus.buttonPanel != nullptr)
-        {
-            menus.buttonPanel->player = player;
-            menus.buttonPanel->pips = Tarmic::Array<OrvixEngine::GameObject*>::New(3);
-            menus.buttonPanel->markers = Tarmic::Array<OrvixEngine::GameObject*>::New(2);
-            for (int i = 0; i < 3; ++i)
-                menus.buttonPanel->pips->Data()[i] = Wrap<OrvixEngine::GameObject>(parts.Rect("Pip", host, Place(Vector2f(0.25f * static_cast<float>(i + 1), 0.5f),
-                    Vector2f(0.25f * static_cast<float>(i + 1), 0.5f), Vector2f(0.0f, 0.0f), Vector2f(12.0f, 12.0f))));
-            menus.buttonPanel->firstMarker = Wrap<OrvixEngine::GameObject>(parts.Rect("FirstMarker", host, Stretch()));
-            for (int i = 0; i < 2; ++i)
-                menus.buttonPanel->markers->Data()[i] = Wrap<OrvixEngine::GameObject>(parts.Rect("Marker", host, Stretch()));
-        }
-        menus.hintBubble = MenuPanel<Game::HintBubble>(parts, canvas, "HintBubble", Centred(middle, Vector2f(260.0f, 80.0f)), true, &host);
-        GameObject* caption = parts.Rect("BubbleCaption", host, Stretch());
-        parts.Label(caption, "BubbleText", Stretch(), "", 22);
-        Game::BubbleCaption* bubbleCaption = parts.Behaviour<Game::BubbleCaption>(caption);
-        if (menus.hintBubble != nullptr && bubbleCaption != nullptr)
-        {
-            menus.hintBubble->caption = bubbleCaption;
-            menus.hintBubble->captionMargin = 12.0f;
         }
         return parts.ok;
     }
@@ -470,7 +382,7 @@ bool WritePlayScene(const std::string& dataFolder)
     Game::HintPanel* rightHint = MakeHint(parts, canvas, "RightHint", true, "STEP RIGHT");
 
     MenuParts menus;
-    parts.ok = parts.ok && MakeMenus(parts, canvas, player, leftHint, coinsText != nullptr ? coinsHost : nullptr, menus);
+    parts.ok = parts.ok && MakeMenus(parts, canvas, leftHint, menus);
 
     // The points popup, the prefab placer with its formation coin, the level spawner.
     GameObject* popup = parts.ok ? MakePointsPopup(parts.kit, parts.font, parts.made) : nullptr;
@@ -514,11 +426,6 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->piecesRoot = Wrap<OrvixEngine::GameObject>(piecesRoot);
         controller->hintPanel = leftHint;
         controller->titleSlide = menus.titleSlide;
-        controller->resultsPanel = menus.resultsPanel;
-        controller->rewardPanel = menus.rewardPanel;
-        controller->profilePanel = menus.profilePanel;
-        controller->scorePanel = menus.scorePanel;
-        controller->titlePanel = menus.titlePanel;
         controller->swipeInput = menus.swipeInput;
         // The swipe's countdown zooms the goalie camera it is seen through.
         if (menus.swipeInput != nullptr)
@@ -527,15 +434,12 @@ bool WritePlayScene(const std::string& dataFolder)
         parts.ok = FillDuelScreen(parts, menus, leftHub, rightHub, enemyCamera);
         controller->popupOne = menus.popupOne;
         controller->popupTwo = menus.popupTwo;
-        controller->togglePanel = menus.togglePanel;
-        controller->recordPanel = menus.recordPanel;
         controller->rewardCounter = menus.rewardCounter;
         controller->messageLabel = menus.messageLabel;
-        controller->buttonPanel = menus.buttonPanel;
-        controller->hintBubble = menus.hintBubble;
         parts.ok = AddMenuContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddUnlockContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddCarouselCardParts(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
+        parts.ok = parts.ok && AddHudContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller, *coinsHost, { leftHint, rightHint });
     }
     bool ok = parts.ok;
     if (ok)
