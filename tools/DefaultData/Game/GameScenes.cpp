@@ -60,6 +60,7 @@
 #include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/Game/SceneParts.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
+#include "tools/DefaultData/Game/WindowContent.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
 
@@ -225,8 +226,15 @@ namespace
                 menus.buttonPanel->markers->Data()[i] = Wrap<OrvixEngine::GameObject>(parts.Rect("Marker", host, Stretch()));
         }
         menus.hintBubble = MenuPanel<Game::HintBubble>(parts, canvas, "HintBubble", Centred(middle, Vector2f(260.0f, 80.0f)), true, &host);
+        // The bubble grows its sprite's frame around the hint and fades in through its group; it
+        // is clear until a hint shows it.
+        OrvixEngine::UI::Image* bubbleImage = menus.hintBubble != nullptr ? parts.Graphic<OrvixEngine::UI::Image>(host) : nullptr;
+        if (bubbleImage != nullptr)
+            bubbleImage->m_Sprite = MakeDiscSprite(parts.kit.assets, "HintBubble", ColorRGBA32(250, 250, 250, 255), ColorRGBA32(250, 250, 250, 255));
+        parts.ok = parts.ok && bubbleImage != nullptr && bubbleImage->m_Sprite != nullptr && AddUICanvasGroup(*host, 0.0f) != nullptr;
+        // The caption writes into the text on its own rect.
         GameObject* caption = parts.Rect("BubbleCaption", host, Stretch());
-        parts.Label(caption, "BubbleText", Stretch(), "", 22);
+        parts.LabelOn(caption, "", 22);
         Game::BubbleCaption* bubbleCaption = parts.Behaviour<Game::BubbleCaption>(caption);
         if (menus.hintBubble != nullptr && bubbleCaption != nullptr)
         {
@@ -279,16 +287,20 @@ namespace
 
     // The duel screen's parts under its host: the intro banner with the opponent's line, the count,
     // a comment over each fighter, the two health meters that slide in from below, the result
-    // banner and the tutorial's two pointers; the right control attacks, the left one blocks, and
-    // the enemy camera the duel is seen through zooms and shakes.
-    bool FillDuelScreen(SceneParts& parts, MenuParts& menus, Game::GameEventHub* leftHub, Game::GameEventHub* rightHub, GameObject* duelCamera)
+    // banner and the tutorial's two pointers; controls of its own where the HUD's stand (the
+    // encounter slides the HUD's away), the right one attacks, the left one blocks; and the enemy
+    // camera the duel is seen through zooms and shakes.
+    bool FillDuelScreen(SceneParts& parts, MenuParts& menus, GameObject* duelCamera)
     {
         Game::PlayScreen* screen = menus.playScreen;
         GameObject* host = menus.playScreenHost;
         if (!parts.ok || screen == nullptr || host == nullptr)
             return false;
-        screen->attackHub = rightHub;
-        screen->blockHub = leftHub;
+        GameObject* controlPanel = nullptr;
+        screen->blockHub = MakeControl(parts, host, "DuelBlockControl", false, controlPanel);
+        screen->attackHub = MakeControl(parts, host, "DuelAttackControl", true, controlPanel);
+        if (screen->blockHub == nullptr || screen->attackHub == nullptr)
+            return false;
         screen->duelCamera = Wrap<OrvixEngine::Camera>(duelCamera->QueryComponent<::Camera>());
         if (Game::Shaker* shaker = parts.Behaviour<Game::Shaker>(duelCamera))
         {
@@ -523,7 +535,7 @@ bool WritePlayScene(const std::string& dataFolder)
         if (menus.swipeInput != nullptr)
             menus.swipeInput->zoomCamera = Wrap<OrvixEngine::Camera>(goalieCamera->QueryComponent<::Camera>());
         controller->playScreen = menus.playScreen;
-        parts.ok = FillDuelScreen(parts, menus, leftHub, rightHub, enemyCamera);
+        parts.ok = FillDuelScreen(parts, menus, enemyCamera);
         controller->popupOne = menus.popupOne;
         controller->popupTwo = menus.popupTwo;
         controller->togglePanel = menus.togglePanel;

@@ -13,6 +13,14 @@ struct CharacterKit;
 class GameObject;
 class Object;
 
+// The first play's piece: its length and where its coins, its loose pucks, its enemy and its goal
+// stand from its near end.
+constexpr float kFirstRunLength = 48.0f;
+constexpr float kFirstRunCoins = 6.0f;
+constexpr float kFirstRunPucks = 12.0f;
+constexpr float kFirstRunEnemy = 24.0f;
+constexpr float kFirstRunGoal = 40.0f;
+
 // The layout as JSON text.
 const std::string& GetDefaultLevelLayout();
 
