@@ -232,12 +232,33 @@ namespace GamePlayer
             Check(data->GetPlayCount() == playsBefore, "a run counts when it ends, not when it starts");
             LogCapture log;
 
-            // The first play's coins: each pickup's points land one coin at a time in the store.
+            // The first play's coins: each pickup's points land one coin at a time in the store,
+            // while the skater goes on to the hint marker beyond them. There the evade step stops
+            // time and points at the loose pucks ahead; both controls together evade and time
+            // goes on, and the enemy waits beyond.
             const int32_t coinsBefore = data->GetCoins();
             std::vector<int32_t> balances;
-            run.RunUntil(600, [&] {
+            const auto noteBalance = [&balances, data] {
                 if (balances.empty() || balances.back() != data->GetCoins())
                     balances.push_back(data->GetCoins());
+            };
+            // The tour goes on on real time.
+            Check(run.RunUntil(120, [&] {
+                noteBalance();
+                return OrvixEngine::Time::get_timeScale() == 1.0f;
+            }),
+                "the tour gives the time back");
+            Check(run.RunUntil(300, [&] {
+                noteBalance();
+                return OrvixEngine::Time::get_timeScale() == 0.0f;
+            }),
+                "the evade step stops time at its marker");
+            Check(log.Count("no target") == 0, "the step finds the pucks");
+            run.Run(40);
+            run.Feed({ { 1, "finger down 25 0.25 0.8" }, { 1, "finger down 26 0.75 0.8" }, { 3, "finger up 25 0.25 0.8" }, { 3, "finger up 26 0.75 0.8" } });
+            Check(run.RunUntil(20, [&] { return OrvixEngine::Time::get_timeScale() == 1.0f; }), "evading ends the step");
+            run.RunUntil(600, [&] {
+                noteBalance();
                 return controller->GetCurrentEnemy() != nullptr;
             });
             Check(balances.size() >= 3 && balances[1] == coinsBefore + 1, "the first coin raises the saved balance by one");
@@ -251,6 +272,8 @@ namespace GamePlayer
             // opponent's first lunge until a block; a tap on the attack control lunges.
             Game::EnemyController* enemy = controller->GetCurrentEnemy();
             Check(enemy != nullptr, "the skater meets the first play's enemy");
+            if (enemy == nullptr)
+                EndChild();
             Check(run.RunUntil(90, [&] { return controller->playScreen->gameObject()->GetActiveSelf(); }), "the duel starts");
             Game::PlayScreen* duel = controller->playScreen;
             std::vector<bool> duels;

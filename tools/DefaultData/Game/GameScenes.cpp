@@ -229,12 +229,17 @@ namespace
         // The bubble grows its sprite's frame around the hint and fades in through its group; it
         // is clear until a hint shows it.
         OrvixEngine::UI::Image* bubbleImage = menus.hintBubble != nullptr ? parts.Graphic<OrvixEngine::UI::Image>(host) : nullptr;
+        // Neither it nor its caption takes the touches the hint asks for.
         if (bubbleImage != nullptr)
+        {
             bubbleImage->m_Sprite = MakeDiscSprite(parts.kit.assets, "HintBubble", ColorRGBA32(250, 250, 250, 255), ColorRGBA32(250, 250, 250, 255));
+            bubbleImage->m_RaycastTarget = false;
+        }
         parts.ok = parts.ok && bubbleImage != nullptr && bubbleImage->m_Sprite != nullptr && AddUICanvasGroup(*host, 0.0f) != nullptr;
         // The caption writes into the text on its own rect.
         GameObject* caption = parts.Rect("BubbleCaption", host, Stretch());
-        parts.LabelOn(caption, "", 22);
+        if (OrvixEngine::UI::Text* captionText = parts.LabelOn(caption, "", 22))
+            captionText->m_RaycastTarget = false;
         Game::BubbleCaption* bubbleCaption = parts.Behaviour<Game::BubbleCaption>(caption);
         if (menus.hintBubble != nullptr && bubbleCaption != nullptr)
         {

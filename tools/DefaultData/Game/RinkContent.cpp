@@ -331,9 +331,8 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
 
     // The first play's piece, a short tour of what a run holds, all on the centre lane: an easy
     // line of coins, a row of loose pucks the tutorial's evade step points at, an enemy waiting for
-    // the skater, then a goal. The enemy comes first: the shield a won encounter grants lets the
-    // skater pass an enemy, never a goal. The builder lays the piece at the start line's end, so
-    // its parts stand at fixed distances from the start.
+    // the skater, then a goal. The enemy comes before the goal: the shield a won encounter grants
+    // lets the skater pass an enemy, never a goal.
     GameObject* firstRun = b.Piece("FirstRun", 0, kFirstRunLength, 0, true);
     const float start = -0.5f * kFirstRunLength;
     for (int i = 0; firstRun != nullptr && i < 4; ++i)
