@@ -1,6 +1,7 @@
-// A frame of the game's play scene in the batch-mode player on the game's data folder (the
-// controller, the skater with its control HUD, the HUD canvas, the cameras' followers), beside the
-// same frame with every one of the game's behaviours disabled: the game's own cost per frame.
+// A frame of the game's play scene during a run in the batch-mode player on the game's data folder
+// (the controller, the skater skating on with its control HUD, the rink laid ahead and cleared
+// behind, the HUD canvas, the cameras' followers), beside the same frame with every one of the
+// game's behaviours disabled: the game's own cost per frame.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -15,6 +16,11 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/Data/TutorialFlags.h"
+#include "Scripts/Game/Menus/SwipeInput.h"
+#include "Scripts/Game/Play/GameController.h"
+#include "Scripts/Game/Play/SceneLoader.h"
 #include "tests/Classes/BatchModePlayer.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/Game/GameResources.h"
@@ -41,26 +47,46 @@ namespace
         return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? folder : "";
     }
 
-    // The player on the play scene, started once for the process.
+    std::string s_Bundle;
+
+    // The player on the play scene with a run under way, started once for the process: a later
+    // play (no tutorial stops time), its preferences in the bundle's folder, not the user's.
     BatchModePlayer* PlayScene()
     {
         static BatchModePlayer* s_Player = [] {
-            const std::string bundle = WriteBundle();
+            s_Bundle = WriteBundle();
             BatchModePlayer* player = new BatchModePlayer();
-            if (bundle.empty() || !player->Start(bundle))
+            if (s_Bundle.empty() || setenv("XDG_CONFIG_HOME", AppendPathName(s_Bundle, "config").c_str(), 1) != 0 || !player->Start(s_Bundle))
                 return static_cast<BatchModePlayer*>(nullptr);
+            std::atexit([] { std::system(("rm -rf '" + s_Bundle + "'").c_str()); });
+            Game::SaveData::Instance()->SetPlayCount(1);
+            Game::TutorialFlags* flags = Game::TutorialFlags::Instance();
+            flags->SetShotCount(Game::SwipeInput::kTutorialAttempts);
+            flags->SetHintShown(1);
+            flags->SetDuelFlag(1);
             for (int i = 0; i < 100 && OrvixEngine::Application::get_loadedLevel() != 1; ++i)
                 player->Frame(kFrame);
-            std::system(("rm -rf '" + bundle + "'").c_str());
-            return OrvixEngine::Application::get_loadedLevel() == 1 ? player : nullptr;
+            Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
+            if (OrvixEngine::Application::get_loadedLevel() != 1 || controller == nullptr)
+                return static_cast<BatchModePlayer*>(nullptr);
+            controller->BeginRun();
+            // A shield for the whole measurement: obstacles and enemies do not end the run.
+            controller->player->StartReward(1.0e6f);
+            return player;
         }();
         return s_Player;
     }
 
     void Frames(benchmark::State& state, BatchModePlayer& player)
     {
+        Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
         for (auto _ : state)
+        {
+            // The skater keeps skating, as the run's forward steps would have it.
+            if (controller != nullptr && controller->GetEnabled() && !controller->player->IsHalted())
+                controller->player->speed = controller->player->maxSpeed;
             player.Frame(kFrame);
+        }
     }
 
     void BM_PlaySceneFrame(benchmark::State& state)

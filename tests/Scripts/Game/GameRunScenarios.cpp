@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Tarmic/TarmicString.h"
@@ -21,7 +22,14 @@
 #include "Platform/Host/Headless/HostEventFeed.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Time.h"
+#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Scripts/Engine/PlayerPrefs.h"
+#include "Scripts/Game/Data/BoxedNumber.h"
 #include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Services/SocialManager.h"
+#include "tests/Scripts/Game/RunChecks.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/UI/Core/Text.h"
@@ -118,10 +126,219 @@ namespace GamePlayer
         // The frames the start-up and the loading scene take before the play scene's first: the
         // loading screen shows for two seconds; the feed's frames count them too.
         constexpr int kLoadingFrames = 63;
+        // Where the run leaves the distance it reached, for the checks of the preferences.
+        const char* const kReachedFile = "reached.txt";
 
-        // The committed feed in batch mode: the start-up scene goes on through the loading scene to the play scene, the feed's
-        // tap starts the run, a short press on the right control steps a lane aside, both controls
-        // evade, a hold brakes after 0.3 s, and on the first play the tour marker stops time.
+        // The batch-mode player on the game's bundle with the feed, frame by frame on the virtual
+        // clock. The committed feed plays from the start; the encounters, whose moments the
+        // opponents' draws decide, get their touches on the feed when the run shows them.
+        struct FeedRun
+        {
+            HostEventFeedPlayer& feed;
+            BatchModePlayer player;
+            int frame = 1;
+
+            void Frame()
+            {
+                player.Frame(kFrame);
+                ++frame;
+            }
+
+            void RunTo(int last)
+            {
+                while (frame < last)
+                    Frame();
+            }
+
+            template<class C>
+            bool RunUntil(int frames, C condition)
+            {
+                for (int i = 0; i < frames && !condition(); ++i)
+                    Frame();
+                return condition();
+            }
+
+            // The touches of the lines, each at its offset from the next frame; the committed
+            // feed has been played out by then.
+            void Feed(const std::vector<std::pair<int, std::string>>& lines)
+            {
+                std::string text;
+                for (const auto& [offset, line] : lines)
+                    text += std::to_string(frame + offset) + " " + line + "\n";
+                std::vector<HostFeedEvent> events;
+                std::string error;
+                Check(ReadHostEventFeed(text, events, error), "the feed's lines read: " + error);
+                feed = HostEventFeedPlayer(std::move(events));
+            }
+
+            // A tap of a control, or of the rink, at the screen point.
+            void Tap(const char* at) { Feed({ { 1, std::string("finger down 20 ") + at }, { 2, std::string("finger up 20 ") + at } }); }
+
+            // A step left and then one right: back on the centre lane, pushed off at full speed.
+            void PushOff()
+            {
+                Feed({ { 1, "finger down 21 0.25 0.8" }, { 2, "finger up 21 0.25 0.8" }, { 8, "finger down 22 0.75 0.8" }, { 9, "finger up 22 0.75 0.8" } });
+                Run(12);
+            }
+
+            void Run(int frames) { RunTo(frame + frames); }
+        };
+
+        // The first run on the committed feed: the start-up scene goes on through the loading scene
+        // to the play scene, the feed's tap starts the run, a short press on the right control
+        // steps a lane aside, both controls evade, a hold brakes after 0.3 s, and on the first play
+        // the tour marker stops time. Then the first play's piece: its coins raise the saved balance
+        // coin by coin, a press on the duel's attack control wins the duel with its enemy, at the
+        // goal the skater stops 4 units before it and a swipe shoots, the scored shot grants the
+        // shield and 3 coins, and a knock-down on the rink beyond ends the run once.
+        [[noreturn]] void FirstRunOnTheFeed(const std::string& bundle, std::vector<HostFeedEvent> events)
+        {
+            HostEventFeedPlayer feed(std::move(events));
+            FeedRun run{ feed, {} };
+            // Batch mode has no screen of its own: the feed's touches are placed on this one.
+            run.player.window.SetPixelSize(640, 360);
+            Check(run.player.Start(bundle, &feed), "the player started on the game's bundle with the feed");
+            run.RunTo(kLoadingFrames + 29);
+            Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
+            Check(controller != nullptr && OrvixEngine::Application::get_loadedLevel() == kPlaySceneIndex, "the start-up scene went on to the play scene");
+            if (controller == nullptr)
+                EndChild();
+            Check(!controller->IsRunStarted(), "no run before the tap");
+            Game::SaveData* data = Game::SaveData::Instance();
+            const int32_t playsBefore = data->GetPlayCount();
+            run.RunTo(kLoadingFrames + 33);
+            Check(controller->IsRunStarted(), "the tap started the run");
+
+            Game::PlayerController* skater = controller->player;
+            run.RunTo(kLoadingFrames + 40);
+            const OrvixEngine::Vector3 before = skater->GetTarget();
+            run.RunTo(kLoadingFrames + 41);
+            Check(controller->hud->rightHeld, "a press on the right control reaches its hub");
+            run.RunTo(kLoadingFrames + 46);
+            const OrvixEngine::Vector3 after = skater->GetTarget();
+            Check(std::fabs(std::fabs(after.z - before.z) - skater->laneWidth) < 0.01f,
+                "the right control steps one lane aside: " + std::to_string(before.z) + " to " + std::to_string(after.z));
+            run.RunTo(kLoadingFrames + 52);
+            Check(skater->IsEvading(), "both controls together evade");
+            run.RunTo(kLoadingFrames + 64);
+            const float held = skater->GetSpeed();
+            run.RunTo(kLoadingFrames + 70);
+            Check(skater->GetSpeed() < held, "a hold brakes once it has lasted 0.3 s: " + std::to_string(held) + " to " + std::to_string(skater->GetSpeed()));
+            // The run has begun on the start line: no knock-down, no second start from a later tap.
+            // On the first play the tour's marker on the first piece stops time.
+            run.RunTo(kLoadingFrames + 100);
+            Check(OrvixEngine::Time::get_timeScale() == 0.0f, "the first play's tour marker stops time");
+            Check(controller->IsRunStarted() && !controller->IsRunOver() && !controller->player->IsKnockedDown(), "the run goes on after the start");
+            Check(data->GetPlayCount() == playsBefore, "a run counts when it ends, not when it starts");
+            LogCapture log;
+
+            // The first play's coins: each pickup's points land one coin at a time in the store,
+            // while the skater goes on to the hint marker beyond them. There the evade step stops
+            // time and points at the loose pucks ahead; both controls together evade and time
+            // goes on, and the enemy waits beyond.
+            const int32_t coinsBefore = data->GetCoins();
+            std::vector<int32_t> balances;
+            const auto noteBalance = [&balances, data] {
+                if (balances.empty() || balances.back() != data->GetCoins())
+                    balances.push_back(data->GetCoins());
+            };
+            // The tour goes on on real time.
+            Check(run.RunUntil(120, [&] {
+                noteBalance();
+                return OrvixEngine::Time::get_timeScale() == 1.0f;
+            }),
+                "the tour gives the time back");
+            Check(run.RunUntil(300, [&] {
+                noteBalance();
+                return OrvixEngine::Time::get_timeScale() == 0.0f;
+            }),
+                "the evade step stops time at its marker");
+            Check(log.Count("no target") == 0, "the step finds the pucks");
+            run.Run(40);
+            run.Feed({ { 1, "finger down 25 0.25 0.8" }, { 1, "finger down 26 0.75 0.8" }, { 3, "finger up 25 0.25 0.8" }, { 3, "finger up 26 0.75 0.8" } });
+            Check(run.RunUntil(20, [&] { return OrvixEngine::Time::get_timeScale() == 1.0f; }), "evading ends the step");
+            run.RunUntil(600, [&] {
+                noteBalance();
+                return controller->GetCurrentEnemy() != nullptr;
+            });
+            Check(balances.size() >= 3 && balances[1] == coinsBefore + 1, "the first coin raises the saved balance by one");
+            bool byOne = true;
+            for (size_t i = 1; i < balances.size(); ++i)
+                byOne = byOne && balances[i] > balances[i - 1] && balances[i] - balances[i - 1] <= 2;
+            Check(byOne && balances.back() > coinsBefore + 4, "the balance rises coin by coin, the pickups' points in all: " + std::to_string(balances.back() - coinsBefore));
+            Check(OrvixEngine::PlayerPrefs::GetInt(Tarmic::StringNewUTF8(GameTexts::kCoinsKey), -1) == data->GetCoins(), "the balance is in the preferences");
+
+            // The enemy of the first play's piece: the duel. Its tutorial stops time at the
+            // opponent's first lunge until a block; a tap on the attack control lunges.
+            Game::EnemyController* enemy = controller->GetCurrentEnemy();
+            Check(enemy != nullptr, "the skater meets the first play's enemy");
+            if (enemy == nullptr)
+                EndChild();
+            Check(run.RunUntil(90, [&] { return controller->playScreen->gameObject()->GetActiveSelf(); }), "the duel starts");
+            Game::PlayScreen* duel = controller->playScreen;
+            std::vector<bool> duels;
+            duel->AddDuelEndedHandler(Game::DuelEndedHandler::FromLambda([&duels](bool won) { duels.push_back(won); }));
+            for (int i = 0; i < 120 && duels.empty(); ++i)
+            {
+                const bool frozen = OrvixEngine::Time::get_timeScale() == 0.0f && duel->blockHint->gameObject()->GetActiveSelf();
+                run.Tap(frozen ? "0.25 0.8" : "0.75 0.8");
+                run.Run(frozen ? 4 : 9);
+            }
+            Check(duels.size() == 1 && duels[0] && duel->GetOpponentHealth() <= 0.0f, "presses on the duel's controls win the duel");
+            // The won duel: the shield, then the encounter hint of the first play stops time until
+            // a touch once it has shown for 1.1 s.
+            Check(run.RunUntil(240, [&] { return OrvixEngine::Time::get_timeScale() == 0.0f && !duel->gameObject()->GetActiveSelf(); }),
+                "the first play's encounter hint stops time after the duel");
+            run.Run(40);
+            run.Tap("0.5 0.35");
+            Check(run.RunUntil(10, [&] { return OrvixEngine::Time::get_timeScale() == 1.0f; }), "a touch ends the hint");
+            Check(!enemy->gameObject()->GetActiveSelf(), "the beaten enemy is gone");
+            run.PushOff();
+
+            // The goal: the skater stops 4 units before it; the swipe tutorial stops time, a swipe
+            // toward the closed corner is ignored and one toward the open corner scores.
+            Check(run.RunUntil(300, [&] { return controller->GetCurrentGoalie() != nullptr; }), "the skater meets the first play's goal");
+            Game::GoalieController* goalie = controller->GetCurrentGoalie();
+            run.Run(20);
+            const float goalX = goalie != nullptr ? goalie->transform()->GetPosition().x : 0.0f;
+            Check(std::fabs(goalX - skater->transform()->GetPosition().x - skater->goalieStopDistance) < 0.05f && skater->goalieStopDistance == 4.0f,
+                "the skater stops 4 units before the goal: " + std::to_string(goalX - skater->transform()->GetPosition().x));
+            std::vector<bool> shots;
+            controller->swipeInput->add_Shot(Game::ShotEvent::FromLambda([&shots](bool scored) { shots.push_back(scored); }));
+            Check(run.RunUntil(300, [&] { return OrvixEngine::Time::get_timeScale() == 0.0f; }), "the swipe tutorial stops time at the goal");
+            run.Feed({ { 1, "finger down 23 0.5 0.5" }, { 3, "finger move 23 0.44 0.5" }, { 4, "finger up 23 0.44 0.5" }, { 7, "finger down 24 0.5 0.5" },
+                { 9, "finger move 24 0.56 0.5" }, { 10, "finger up 24 0.56 0.5" } });
+            run.Run(12);
+            Check(shots.size() == 1 && shots[0] && OrvixEngine::Time::get_timeScale() == 1.0f, "the swipe toward the open corner scores and time goes on");
+            const int32_t coinsAtShot = data->GetCoins();
+            Check(run.RunUntil(200, [&] { return skater->IsRewardActive(); }), "the scored shot grants the shield");
+            run.RunUntil(300, [&] { return data->GetCoins() >= coinsAtShot + 3; });
+            run.Run(30);
+            Check(data->GetCoins() == coinsAtShot + 3, "the scored shot's 3 coins landed: " + std::to_string(data->GetCoins() - coinsAtShot));
+            run.PushOff();
+
+            // On beyond the first play's piece until something on the rink knocks the skater down
+            // once the shield is gone: the run ends once.
+            const int ends = CountAnalyticsEvents("event run_end");
+            Check(run.RunUntil(1800, [&] { return controller->IsRunOver(); }), "a knock-down on the rink ends the run");
+            Check(skater->IsKnockedDown(), "the skater is down");
+            // The distance the run ended at; the skater may still slide a little further.
+            const int32_t reached = data->GetBestDistance();
+            Check(data->GetPlayCount() == playsBefore + 1 && CountAnalyticsEvents("event run_end") == ends + 1, "the ended run counts once");
+            Check(reached > 40 && std::abs(skater->GetDistanceIndex() - reached) <= 1 && log.Count("best distance") == 1,
+                "the distance reached is the best, submitted once: " + std::to_string(reached) + " at " + std::to_string(skater->GetDistanceIndex()));
+            Check(!controller->optionsPanel->gameObject()->GetActiveSelf(), "no options at the end itself");
+            run.Run(static_cast<int>(1.0 / kFrame) + 1);
+            Check(controller->optionsPanel->gameObject()->GetActiveSelf(), "the options panel one second after the knock-down");
+            run.Run(30);
+            Check(data->GetPlayCount() == playsBefore + 1, "the run ends only once");
+            std::ofstream(AppendPathName(bundle, kReachedFile)) << reached;
+            run.player.Quit();
+            EndChild();
+        }
+
+        // The committed feed in batch mode, then the preferences the run left behind, then a second
+        // run of the player on them.
         void ScriptedRunScenario()
         {
             s_Scenario = Scenario::Skater;
@@ -132,53 +349,33 @@ namespace GamePlayer
             Check(!bundle.empty(), "the game's bundle was written");
             if (bundle.empty() || events.empty())
                 EndChild();
-            HostEventFeedPlayer feed(std::move(events));
-            BatchModePlayer player;
-            // Batch mode has no screen of its own: the feed's touches are placed on this one.
-            player.window.SetPixelSize(640, 360);
-            Check(player.Start(bundle, &feed), "the player started on the game's bundle with the feed");
-            int frame = 1;
-            const auto runTo = [&player, &frame](int last) {
-                for (; frame < last; ++frame)
+            // Each run of the player in a process of its own, as two launches of the game are.
+            Check(RunInChildProcess([&bundle, &events]() -> bool { FirstRunOnTheFeed(bundle, events); }), "the first run's checks passed (failures above)");
+            int32_t reached = -1;
+            std::ifstream(AppendPathName(bundle, kReachedFile)) >> reached;
+            {
+                FilePlayerPrefsStore saved(PlayerPrefs::GetDefaultPath());
+                Check(reached > 0 && saved.GetInt(GameTexts::kBestDistanceKey, -1) == reached,
+                    "the preferences written at quit hold the best: " + std::to_string(saved.GetInt(GameTexts::kBestDistanceKey, -1)) + " for " + std::to_string(reached));
+            }
+            Check(RunInChildProcess([&bundle, reached]() -> bool {
+                BatchModePlayer player;
+                Check(player.Start(bundle), "the second run started");
+                for (int i = 0; i < kLoadingFrames + 10; ++i)
                     player.Frame(kFrame);
-            };
-            runTo(kLoadingFrames + 29);
-            Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
-            Check(controller != nullptr && OrvixEngine::Application::get_loadedLevel() == kPlaySceneIndex, "the start-up scene went on to the play scene");
-            if (controller == nullptr)
+                Check(Game::SaveData::Instance()->GetBestDistance() == reached, "the second run reads the best: " + std::to_string(Game::SaveData::Instance()->GetBestDistance()));
+                Game::SocialManager* social = Game::SocialManager::Instance();
+                TarmicObject* score = social->GetPlayerEntry() != nullptr ? social->GetPlayerEntry()->get_Item(Tarmic::StringNewUTF8(Game::SocialManager::kScoreKey)) : nullptr;
+                double shown = -1.0;
+                Check(BoxedNumberOf(score, shown) && shown == reached, "the player's entry among the friends holds the best: " + std::to_string(shown) + (social->GetPlayerEntry() == nullptr ? " (no entry)" : ""));
+                player.Quit();
                 EndChild();
-            Check(!controller->IsRunStarted(), "no run before the tap");
-            const int32_t playsBefore = Game::SaveData::Instance()->GetPlayCount();
-            runTo(kLoadingFrames + 33);
-            Check(controller->IsRunStarted(), "the tap started the run");
-
-            Game::PlayerController* skater = controller->player;
-            runTo(kLoadingFrames + 40);
-            const OrvixEngine::Vector3 before = skater->GetTarget();
-            runTo(kLoadingFrames + 41);
-            Check(controller->hud->rightHeld, "a press on the right control reaches its hub");
-            runTo(kLoadingFrames + 46);
-            const OrvixEngine::Vector3 after = skater->GetTarget();
-            Check(std::fabs(std::fabs(after.z - before.z) - skater->laneWidth) < 0.01f,
-                "the right control steps one lane aside: " + std::to_string(before.z) + " to " + std::to_string(after.z));
-            runTo(kLoadingFrames + 52);
-            Check(skater->IsEvading(), "both controls together evade");
-            runTo(kLoadingFrames + 64);
-            const float held = skater->GetSpeed();
-            runTo(kLoadingFrames + 70);
-            Check(skater->GetSpeed() < held, "a hold brakes once it has lasted 0.3 s: " + std::to_string(held) + " to " + std::to_string(skater->GetSpeed()));
-            // The run has begun on the start line: no knock-down, no second start from a later tap.
-            // On the first play the tour's marker on the first piece stops time.
-            runTo(kLoadingFrames + 100);
-            Check(OrvixEngine::Time::get_timeScale() == 0.0f, "the first play's tour marker stops time");
-            Check(controller->IsRunStarted() && !controller->IsRunOver() && !controller->player->IsKnockedDown(), "the run goes on after the start");
-            Check(Game::SaveData::Instance()->GetPlayCount() == playsBefore, "a run counts when it ends, not when it starts");
-            player.Quit();
+            }), "the second run's checks passed (failures above)");
             std::system(("rm -rf '" + bundle + "'").c_str());
             EndChild();
         }
 
-        TEST_F(GameRunTest, TheCommittedFeedStartsTheRunSteersEvadesBrakesAndTheFirstPlaysTourStopsTime)
+        TEST_F(GameRunTest, TheCommittedFeedPlaysAFirstRunThroughItsEncountersToAKnockDownAndASecondRunReadsTheBest)
         {
             EXPECT_EXIT(ScriptedRunScenario(), testing::ExitedWithCode(0), "");
         }

@@ -62,6 +62,7 @@
 #include "tools/DefaultData/Game/SceneParts.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
 #include "tools/DefaultData/Game/CarouselCardContent.h"
+#include "tools/DefaultData/Game/WindowContent.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
 
@@ -192,16 +193,20 @@ namespace
 
     // The duel screen's parts under its host: the intro banner with the opponent's line, the count,
     // a comment over each fighter, the two health meters that slide in from below, the result
-    // banner and the tutorial's two pointers; the right control attacks, the left one blocks, and
-    // the enemy camera the duel is seen through zooms and shakes.
-    bool FillDuelScreen(SceneParts& parts, MenuParts& menus, Game::GameEventHub* leftHub, Game::GameEventHub* rightHub, GameObject* duelCamera)
+    // banner and the tutorial's two pointers; controls of its own where the HUD's stand (the
+    // encounter slides the HUD's away), the right one attacks, the left one blocks; and the enemy
+    // camera the duel is seen through zooms and shakes.
+    bool FillDuelScreen(SceneParts& parts, MenuParts& menus, GameObject* duelCamera)
     {
         Game::PlayScreen* screen = menus.playScreen;
         GameObject* host = menus.playScreenHost;
         if (!parts.ok || screen == nullptr || host == nullptr)
             return false;
-        screen->attackHub = rightHub;
-        screen->blockHub = leftHub;
+        GameObject* controlPanel = nullptr;
+        screen->blockHub = MakeControl(parts, host, "DuelBlockControl", false, controlPanel);
+        screen->attackHub = MakeControl(parts, host, "DuelAttackControl", true, controlPanel);
+        if (screen->blockHub == nullptr || screen->attackHub == nullptr)
+            return false;
         screen->duelCamera = Wrap<OrvixEngine::Camera>(duelCamera->QueryComponent<::Camera>());
         if (Game::Shaker* shaker = parts.Behaviour<Game::Shaker>(duelCamera))
         {
@@ -431,7 +436,7 @@ bool WritePlayScene(const std::string& dataFolder)
         if (menus.swipeInput != nullptr)
             menus.swipeInput->zoomCamera = Wrap<OrvixEngine::Camera>(goalieCamera->QueryComponent<::Camera>());
         controller->playScreen = menus.playScreen;
-        parts.ok = FillDuelScreen(parts, menus, leftHub, rightHub, enemyCamera);
+        parts.ok = FillDuelScreen(parts, menus, enemyCamera);
         controller->popupOne = menus.popupOne;
         controller->popupTwo = menus.popupTwo;
         controller->rewardCounter = menus.rewardCounter;

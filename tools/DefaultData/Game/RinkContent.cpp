@@ -255,14 +255,17 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
     // The goal at the far end of its piece, facing the oncoming skater.
     // Its piece puts the goalie back and the goal's colliders on again each time it is reused.
     GameObject* goalPiece = b.Piece<Game::ChildColliderToggler>("GoaliePiece", 80, 16.0f, 60, true);
-    GameObject* goal = goalPiece != nullptr ? MakeGoal(kit, nullptr, made) : nullptr;
-    if (goal != nullptr)
-    {
-        made.pop_back();
-        TransformOf(goal)->SetParent(TransformOf(goalPiece), kWorldPositionStays);
-        TransformOf(goal)->SetLocalPosition(Vector3f(6.0f, 0.0f, 0.0f));
-    }
-    b.ok = b.ok && goal != nullptr;
+    auto placeGoal = [&kit, &made, &b](GameObject* piece, float x) {
+        GameObject* goal = piece != nullptr ? MakeGoal(kit, nullptr, made) : nullptr;
+        if (goal != nullptr)
+        {
+            made.pop_back();
+            TransformOf(goal)->SetParent(TransformOf(piece), kWorldPositionStays);
+            TransformOf(goal)->SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
+        }
+        b.ok = b.ok && goal != nullptr;
+    };
+    placeGoal(goalPiece, 6.0f);
     add(main + "GoaliePiece", goalPiece);
     // The hazard: a slider coming down the middle lane, sounded when its piece is reused; its body
     // spins, and now and then the rare variant shows instead.
@@ -326,10 +329,20 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
     }
     add(std::string(GT::kSetCPieceFolder) + "/Stands", stands);
 
-    // The first play's piece: open ice with an easy line of coins.
-    GameObject* firstRun = b.Piece("FirstRun", 0, 8.0f, 0, true);
+    // The first play's piece, a short tour of what a run holds, all on the centre lane: an easy
+    // line of coins, a row of loose pucks the tutorial's evade step points at, an enemy waiting for
+    // the skater, then a goal. The enemy comes before the goal: the shield a won encounter grants
+    // lets the skater pass an enemy, never a goal.
+    GameObject* firstRun = b.Piece("FirstRun", 0, kFirstRunLength, 0, true);
+    const float start = -0.5f * kFirstRunLength;
     for (int i = 0; firstRun != nullptr && i < 4; ++i)
-        b.Coin(firstRun, -2.0f + 1.4f * static_cast<float>(i), 0.0f);
+        b.Coin(firstRun, start + kFirstRunCoins + 1.4f * static_cast<float>(i), 0.0f);
+    for (int lane = -1; firstRun != nullptr && lane <= 1; ++lane)
+        b.Target(firstRun, "LoosePuck", Vector3f(start + kFirstRunPucks, 0.0f, kLaneWidth * static_cast<float>(lane)), Vector3f(0.3f, 0.08f, 0.3f),
+            materials.puck, Game::ContactKind::StumblingObstacle);
+    if (firstRun != nullptr)
+        b.Opponent<Game::EnemyController>(firstRun, "Enemy", Vector3f(start + kFirstRunEnemy, 0.0f, 0.0f), Game::ContactKind::Enemy);
+    placeGoal(firstRun, start + kFirstRunGoal);
     add(GT::kFirstRunPiecePath, firstRun);
 
     // The threat: an obstacle dropped in a free lane ahead.

@@ -13,6 +13,15 @@ struct CharacterKit;
 class GameObject;
 class Object;
 
+// The first play's piece: its length and where its coins, its loose pucks, its enemy and its goal
+// stand from its near end. The builder lays it 4 units past the start line; the play scene's hint
+// marker stands at 36, so the pucks lie just beyond it, where the evade step points.
+constexpr float kFirstRunLength = 68.0f;
+constexpr float kFirstRunCoins = 6.0f;
+constexpr float kFirstRunPucks = 37.0f;
+constexpr float kFirstRunEnemy = 48.0f;
+constexpr float kFirstRunGoal = 62.0f;
+
 // The layout as JSON text.
 const std::string& GetDefaultLevelLayout();
 

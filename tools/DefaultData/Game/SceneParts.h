@@ -163,7 +163,13 @@ namespace SceneKit
         OrvixEngine::UI::Text* Label(GameObject* parent, const char* name, const UIRectSettings& place, const char* text, int32_t size,
             OrvixEngine::TextAnchor alignment = OrvixEngine::TextAnchor::MiddleCenter)
         {
-            OrvixEngine::UI::Text* label = Graphic<OrvixEngine::UI::Text>(Rect(name, parent, place));
+            return LabelOn(Rect(name, parent, place), text, size, alignment);
+        }
+
+        // The label's text on a rect of its own, for a behaviour there that reads it.
+        OrvixEngine::UI::Text* LabelOn(GameObject* host, const char* text, int32_t size, OrvixEngine::TextAnchor alignment = OrvixEngine::TextAnchor::MiddleCenter)
+        {
+            OrvixEngine::UI::Text* label = Graphic<OrvixEngine::UI::Text>(host);
             if (label == nullptr)
                 return nullptr;
             label->m_Text = Tarmic::StringNewUTF8(text);
