@@ -37,6 +37,7 @@
 #include "Platform/KitLoader/KitLibrary.h"
 #include "Platform/Tarmic/ClassLibrary/DateTime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Managers/GlobalRandom.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -198,10 +199,13 @@ namespace
     bool s_FixedDate = false;
     int64_t s_FixedDateStartTicks = 0;
     double s_FixedDateSeconds = 0.0;
+    constexpr int64_t kTicksPerSecond = 10000000;
+    // 1970-01-01 in the ticks from 0001-01-01 the start date is read in.
+    constexpr int64_t kUnixEpochTicks = 621355968000000000;
 
     int64_t FixedDateTicks()
     {
-        return s_FixedDateStartTicks + int64_t(s_FixedDateSeconds * 10000000.0);
+        return s_FixedDateStartTicks + int64_t(s_FixedDateSeconds * double(kTicksPerSecond));
     }
 
     int64_t FixedDateOffset(int64_t)
@@ -486,6 +490,9 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     {
         s_FixedDateSeconds = 0.0;
         Tarmic::SetDateTimeClock(&kFixedDateClock);
+        // The engine's random draws start from the fixed date's seconds, as they would from the
+        // clock's at that midnight, so that the run repeats them too.
+        FixGlobalRandomSeed(static_cast<uint32_t>((s_FixedDateStartTicks - kUnixEpochTicks) / kTicksPerSecond));
     }
     if (s_FrameClock || s_FixedDate || s_RendererBeforeFrame != nullptr)
         settings.beforeFrame = &BeforeFrame;

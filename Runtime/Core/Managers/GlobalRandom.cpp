@@ -8,6 +8,8 @@
 namespace
 {
     GlobalRandom s_GlobalRandom = { 0, 0, 0, 0 };
+    bool s_SeedFixed = false;
+    uint32_t s_FixedSeed = 0;
 
     void SeedGlobalRandomAtStartup(void*)
     {
@@ -24,7 +26,19 @@ GlobalRandom& GetGlobalRandom()
 
 void SeedGlobalRandom()
 {
-    SeedRandomState(s_GlobalRandom, static_cast<uint32_t>(time(nullptr)));
+    SeedRandomState(s_GlobalRandom, s_SeedFixed ? s_FixedSeed : static_cast<uint32_t>(time(nullptr)));
+}
+
+void FixGlobalRandomSeed(uint32_t seconds)
+{
+    s_SeedFixed = true;
+    s_FixedSeed = seconds;
+    SeedGlobalRandom();
+}
+
+void ReleaseGlobalRandomSeed()
+{
+    s_SeedFixed = false;
 }
 
 void SeedRandomState(GlobalRandom& state, uint32_t seed)

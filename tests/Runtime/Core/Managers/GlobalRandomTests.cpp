@@ -27,6 +27,22 @@ TEST(GlobalRandomTests, SeedingSpreadsTheSeedOverFourWords)
     }
 }
 
+TEST(GlobalRandomTests, AFixedSeedHoldsForEveryLaterSeedingUntilReleased)
+{
+    FixGlobalRandomSeed(1767571200u);
+    GlobalRandom expected = {};
+    SeedRandomState(expected, 1767571200u);
+    GetGlobalRandom() = GlobalRandom{ 1, 2, 3, 4 };
+    SeedGlobalRandom();
+    const GlobalRandom& state = GetGlobalRandom();
+    EXPECT_EQ(state.x, expected.x);
+    EXPECT_EQ(state.w, expected.w);
+    ReleaseGlobalRandomSeed();
+    const uint32_t before = static_cast<uint32_t>(time(nullptr));
+    SeedGlobalRandom();
+    EXPECT_GE(GetGlobalRandom().x, before);
+}
+
 TEST(GlobalRandomTests, TheProcessStateIsSeededFromTheClock)
 {
     uint32_t before = static_cast<uint32_t>(time(nullptr));
