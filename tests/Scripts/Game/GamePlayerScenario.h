@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/Classes/BatchModePlayer.h"
@@ -42,6 +43,9 @@ namespace GamePlayer
     void Check(bool condition, const std::string& text);
     // Reports the checks and ends the child process.
     [[noreturn]] void EndChild();
+    // The feed of the lines, each on the frame at its offset from this one; lines that do not read
+    // fail a check.
+    HostEventFeedPlayer FeedAfter(int frame, const std::vector<std::pair<int, std::string>>& lines);
 
     // The scenarios' suites: each scenario runs in a child process of its own.
     class ScenarioTest : public testing::Test

@@ -231,6 +231,17 @@ namespace GamePlayer
     void Check(bool condition, const std::string& text) { s_Checks.Expect(condition, text); }
     void EndChild() { s_Checks.Finish(s_Bundle); }
 
+    HostEventFeedPlayer FeedAfter(int frame, const std::vector<std::pair<int, std::string>>& lines)
+    {
+        std::string text;
+        for (const auto& [offset, line] : lines)
+            text += std::to_string(frame + offset) + " " + line + "\n";
+        std::vector<HostFeedEvent> events;
+        std::string error;
+        Check(ReadHostEventFeed(text, events, error), "the feed's lines read: " + error);
+        return HostEventFeedPlayer(std::move(events));
+    }
+
     bool Player::Start(HostEventFeedPlayer* feed) { return BatchModePlayer::Start(s_Bundle, feed); }
 
     void StartOrEnd(Player& player)

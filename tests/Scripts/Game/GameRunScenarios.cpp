@@ -160,16 +160,7 @@ namespace GamePlayer
 
             // The touches of the lines, each at its offset from the next frame; the committed
             // feed has been played out by then.
-            void Feed(const std::vector<std::pair<int, std::string>>& lines)
-            {
-                std::string text;
-                for (const auto& [offset, line] : lines)
-                    text += std::to_string(frame + offset) + " " + line + "\n";
-                std::vector<HostFeedEvent> events;
-                std::string error;
-                Check(ReadHostEventFeed(text, events, error), "the feed's lines read: " + error);
-                feed = HostEventFeedPlayer(std::move(events));
-            }
+            void Feed(const std::vector<std::pair<int, std::string>>& lines) { feed = FeedAfter(frame, lines); }
 
             // A tap of a control, or of the rink, at the screen point.
             void Tap(const char* at) { Feed({ { 1, std::string("finger down 20 ") + at }, { 2, std::string("finger up 20 ") + at } }); }

@@ -125,16 +125,7 @@ namespace GamePlayer
             }
 
             // The feed's next events, on the frames after this one: each line's frame is an offset.
-            void Feed(const std::vector<std::pair<int, std::string>>& lines)
-            {
-                std::string text;
-                for (const auto& [offset, line] : lines)
-                    text += std::to_string(frame + offset) + " " + line + "\n";
-                std::vector<HostFeedEvent> events;
-                std::string error;
-                Check(ReadHostEventFeed(text, events, error), "the feed's lines read: " + error);
-                feed = HostEventFeedPlayer(std::move(events));
-            }
+            void Feed(const std::vector<std::pair<int, std::string>>& lines) { feed = FeedAfter(frame, lines); }
 
             // The skater pushes off again, as a forward swipe of the run would.
             void PushOff() { scene.game->player->speed = scene.game->player->maxSpeed; }
