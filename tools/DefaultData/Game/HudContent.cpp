@@ -36,14 +36,13 @@ namespace
     using MenuKit::Filling;
     using MenuKit::kInk;
     using MenuKit::kShade;
+    using MenuKit::kWarm;
     using MenuKit::kWhite;
     using MenuKit::MenuBuilder;
     using OrvixEngine::Color;
 
     const Color kHudPlate = Color::Make(0.93f, 0.96f, 1.0f, 0.75f);
     const Color kShieldFill = Color::Make(0.2f, 0.75f, 1.0f, 1.0f);
-    const Color kShieldBack = Color::Make(0.02f, 0.05f, 0.15f, 0.55f);
-    const Color kPipLit = Color::Make(0.95f, 0.55f, 0.12f, 1.0f);
     const Color kPipDark = Color::Make(0.08f, 0.12f, 0.35f, 0.3f);
     // The bubble's frame: its texture's size and the borders a slice keeps unstretched. The frame
     // grows by its borders scaled by the content over the inner size, so the inner part is large.
@@ -61,12 +60,8 @@ namespace
 
     UIRectSettings HudAt(const Vector2f& anchor, const Vector2f& pivot, const Vector2f& position, const Vector2f& size)
     {
-        UIRectSettings settings;
-        settings.anchorMin = anchor;
-        settings.anchorMax = anchor;
+        UIRectSettings settings = MenuKit::At(position.x, position.y, size.x, size.y, anchor);
         settings.pivot = pivot;
-        settings.anchoredPosition = position;
-        settings.sizeDelta = size;
         return settings;
     }
 
@@ -161,7 +156,7 @@ namespace
             GameObject* bar = Slider("ShieldBar", HudAt(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 0.5f), Vector2f(0.0f, kShieldBarY), Vector2f(0.0f, 0.0f)),
                 Vector2f(0.5f, 0.5f), Vector2f(kShieldBarWidth, kShieldBarHeight), Vector2f(0.0f, Game::TitlePanel::kHiddenY));
             if (OrvixEngine::UI::Image* track = Picture(bar))
-                track->m_Color = kShieldBack;
+                track->m_Color = kShade;
             GameObject* fill = b.MenuRect("ShieldFill", bar, HudStretch(Vector2f(-4.0f, -4.0f)));
             OrvixEngine::UI::Image* fillImage = Picture(fill);
             Caption(bar, "ShieldWord", Filling(), "SHIELD", 14, kWhite);
@@ -226,7 +221,7 @@ namespace
                     slot->m_Color = kPipDark;
                 GameObject* lit = b.MenuRect("Pip", gauge, HudAt(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), at, Vector2f(pip, pip)));
                 if (OrvixEngine::UI::Image* image = Picture(lit))
-                    image->m_Color = kPipLit;
+                    image->m_Color = kWarm;
                 panel->pips->Data()[i] = lit != nullptr ? Wrap<OrvixEngine::GameObject>(lit) : nullptr;
             }
             // Below the first band a pickup is worth one coin, in band b it is worth b + 1.
