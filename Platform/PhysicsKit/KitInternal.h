@@ -175,6 +175,9 @@ namespace PhysicsKit
             Vec3 lastTorque;
         };
 
+        // The pair flags that ask for touch reports.
+        constexpr uint16_t kTouchEvents = eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST;
+
         // One shape pair that touched at the last step; a is the side of the manifold's body 0.
         struct TouchEntry
         {
@@ -205,7 +208,12 @@ namespace PhysicsKit
             btOverlapFilterCallback* overlapFilter = nullptr;
             SimulationEventCallback* eventCallback = nullptr;
             KitVector<RigidActorImpl*> actors;
-            std::unordered_map<uint64_t, uint16_t, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, uint16_t>>> pairFlags;
+            using PairFlagMap = std::unordered_map<uint64_t, uint16_t, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, uint16_t>>>;
+            // Changed only through SetPairFlags and ErasePairFlags, which keep reportingPairs.
+            PairFlagMap pairFlags;
+            // The pairs in pairFlags that ask for a touch event; while there are none, no point of
+            // a step is reported and its manifolds need no walk.
+            uint32_t reportingPairs = 0;
             LightCpuTask* pendingCompletion = nullptr;
             float pendingStep = 0.0f;
             std::atomic<bool> stepRunning{ false };
@@ -235,6 +243,8 @@ namespace PhysicsKit
             void DeliverReports();
             // Filters one shape pair and remembers the pair flags.
             bool FilterPair(const ShapeImpl& a, const ShapeImpl& b);
+            void SetPairFlags(uint64_t key, uint16_t flags);
+            PairFlagMap::iterator ErasePairFlags(PairFlagMap::iterator it);
         };
 
         inline RigidActorImpl* ImplOf(Actor* actor)

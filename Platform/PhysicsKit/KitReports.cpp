@@ -25,8 +25,6 @@ namespace PhysicsKit
             return const_cast<ShapeImpl*>(ShapeOf(compound.getChildShape(childIndex)));
         }
 
-        constexpr uint16_t kTouchEvents = eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST;
-
         bool ByKey(const CurrentTouch& a, const CurrentTouch& b)
         {
             return a.entry.key < b.entry.key;
@@ -65,7 +63,9 @@ namespace PhysicsKit
             current.clear();
             points.clear();
             currentIndex.clear();
-            for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
+            // Without a pair that asks for touch events every point would be skipped below.
+            const int manifolds = reportingPairs != 0 ? dispatcher->getNumManifolds() : 0;
+            for (int m = 0; m < manifolds; ++m)
             {
                 const btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(m);
                 // A manifold's points mostly name the same two children: their shapes and flags

@@ -125,13 +125,32 @@ namespace PhysicsKit
             const uint64_t key = PairKey(a, b);
             if ((result & (eFILTER_KILL | eFILTER_SUPPRESS)) != 0)
             {
-                pairFlags.erase(key);
+                auto found = pairFlags.find(key);
+                if (found != pairFlags.end())
+                    ErasePairFlags(found);
                 return false;
             }
-            pairFlags[key] = flags;
+            SetPairFlags(key, flags);
             // A trigger's object has no contact response: its touches are found for the reports
             // but never solved.
             return (flags & eSOLVE_CONTACT) != 0 || ((a.flags | b.flags) & eTRIGGER_SHAPE) != 0;
+        }
+
+        void SceneImpl::SetPairFlags(uint64_t key, uint16_t flags)
+        {
+            auto [it, added] = pairFlags.try_emplace(key, flags);
+            if (!added)
+            {
+                reportingPairs -= (it->second & kTouchEvents) != 0 ? 1u : 0u;
+                it->second = flags;
+            }
+            reportingPairs += (flags & kTouchEvents) != 0 ? 1u : 0u;
+        }
+
+        SceneImpl::PairFlagMap::iterator SceneImpl::ErasePairFlags(PairFlagMap::iterator it)
+        {
+            reportingPairs -= (it->second & kTouchEvents) != 0 ? 1u : 0u;
+            return pairFlags.erase(it);
         }
 
         void SceneImpl::RunStep()
@@ -226,7 +245,7 @@ namespace PhysicsKit
             for (auto it = scene.pairFlags.begin(); it != scene.pairFlags.end();)
             {
                 const uint32_t low = static_cast<uint32_t>(it->first), high = static_cast<uint32_t>(it->first >> 32);
-                it = low == shape.id || high == shape.id ? scene.pairFlags.erase(it) : std::next(it);
+                it = low == shape.id || high == shape.id ? scene.ErasePairFlags(it) : std::next(it);
             }
         }
     }
