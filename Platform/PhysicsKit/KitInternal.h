@@ -192,6 +192,8 @@ namespace PhysicsKit
         struct CurrentTouch
         {
             TouchEntry entry;
+            // The order the entry was made in, which decides between entries of one pair.
+            uint32_t sequence = 0;
             uint32_t firstPoint = 0;
             uint32_t pointCount = 0;
             bool impulses = false;
@@ -221,7 +223,6 @@ namespace PhysicsKit
             KitVector<JointImpl*> joints;
             // Sorted by key.
             KitVector<TouchEntry> touches;
-            std::unordered_map<uint64_t, uint32_t, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, uint32_t>>> currentIndex;
             // The step's touching pairs and their points, kept between steps so that a step does not
             // allocate them anew (freeing them each step trimmed and regrew the heap).
             KitVector<CurrentTouch> currentTouches;
