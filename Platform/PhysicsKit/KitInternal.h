@@ -216,6 +216,10 @@ namespace PhysicsKit
             // The pairs in pairFlags that ask for a touch event; while there are none, no point of
             // a step is reported and its manifolds need no walk.
             uint32_t reportingPairs = 0;
+            // Set when an actor of the scene gets a kinematic target: only then are the actors
+            // walked for their targets before a step.
+            bool kinematicTargetsSet = false;
+            uint32_t awakeDynamics = 0;
             LightCpuTask* pendingCompletion = nullptr;
             float pendingStep = 0.0f;
             std::atomic<bool> stepRunning{ false };

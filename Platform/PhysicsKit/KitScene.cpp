@@ -159,30 +159,33 @@ namespace PhysicsKit
             btContactSolverInfo& info = world->getSolverInfo();
             info.m_numIterations = std::max(1, desc.solverIterations);
             info.m_restitutionVelocityThreshold = desc.bounceThresholdVelocity;
-            for (RigidActorImpl* actor : actors)
+            for (size_t i = 0, n = kinematicTargetsSet && dt > 0.0f ? actors.size() : 0; i < n; ++i)
             {
-                if (actor->type != ActorType::eRIGID_DYNAMIC)
+                if (actors[i]->type != ActorType::eRIGID_DYNAMIC)
                     continue;
-                RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actor);
-                if (!dynamic.hasKinematicTarget || dt <= 0.0f)
+                RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actors[i]);
+                if (!dynamic.hasKinematicTarget)
                     continue;
-                btVector3 linear, angular;
-                const btTransform from = dynamic.Body()->getWorldTransform();
-                const btTransform to = ToBt(dynamic.kinematicTarget) * ToBt(dynamic.centreOfMass);
-                btTransformUtil::calculateVelocity(from, to, dt, linear, angular);
-                dynamic.Body()->setLinearVelocity(linear);
-                dynamic.Body()->setAngularVelocity(angular);
+                // The solver gives a kinematic body the velocity of its move from its last pose to
+                // its world pose over the step (any velocity set here is overwritten), and collides
+                // it at the world pose: the body goes to its target and pushes at that speed.
+                btRigidBody& body = *dynamic.Body();
+                body.setInterpolationWorldTransform(body.getWorldTransform());
+                body.setWorldTransform(ToBt(dynamic.kinematicTarget) * ToBt(dynamic.centreOfMass));
             }
             PrepareJoints(*this, dt);
             if (dt > 0.0f && desc.cloth)
                 StepClothWorld(*this, dt);
             else if (dt > 0.0f)
                 world->stepSimulation(dt, 0, dt);
+            kinematicTargetsSet = false;
+            awakeDynamics = 0;
             for (RigidActorImpl* actor : actors)
             {
                 if (actor->type != ActorType::eRIGID_DYNAMIC)
                     continue;
                 RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actor);
+                awakeDynamics += dynamic.Body()->getActivationState() != ISLAND_SLEEPING ? 1u : 0u;
                 if (dynamic.hasKinematicTarget)
                 {
                     dynamic.pose = dynamic.kinematicTarget;
@@ -209,6 +212,7 @@ namespace PhysicsKit
                 RigidDynamicImpl& dynamic = static_cast<RigidDynamicImpl&>(actor);
                 scene.world->addRigidBody(dynamic.Body());
                 dynamic.ApplyMassProperties();
+                scene.kinematicTargetsSet = scene.kinematicTargetsSet || dynamic.hasKinematicTarget;
             }
             else
             {
@@ -423,6 +427,11 @@ namespace PhysicsKit
         self->stepRunning.store(false, std::memory_order_release);
         self->DeliverReports();
         return true;
+    }
+
+    uint32_t Scene::getNbAwakeDynamics() const
+    {
+        return static_cast<const SceneImpl*>(this)->awakeDynamics;
     }
 
     uint16_t Scene::getPairFlags(const Shape& a, const Shape& b) const

@@ -6,6 +6,8 @@
 // the scene queries over 1000 static boxes beside the solver's ray and contact tests.
 #include <benchmark/benchmark.h>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -295,6 +297,11 @@ namespace
         }
     };
 
+    // How the peer's bodies hold their box: one shape shared by all, as a program of the solver
+    // would, or each over a compound of its own with the box as its one child, as the engine's
+    // actors hold their shapes (which shows what the compounds cost).
+    enum class PeerShapes { kShared, kCompounds };
+
     // The same scene in the solver's own world, as a program without the engine would set it up,
     // with the engine's settings on every body: friction, bounce (the solver multiplies the two
     // sides where the engine averages them, so each side gets the square root), damping, margin,
@@ -304,24 +311,27 @@ namespace
         BulletWorld bullet;
         btBoxShape floorShape{ btVector3(0.5f * kFloorSize.x, 0.5f * kFloorSize.y, 0.5f * kFloorSize.z) };
         btBoxShape boxShape{ btVector3(0.5f, 0.5f, 0.5f) };
-        btRigidBody floor{ btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &floorShape) };
+        std::vector<std::unique_ptr<btBoxShape>> ownBoxes;
+        std::vector<std::unique_ptr<btCompoundShape>> compounds;
+        std::unique_ptr<btRigidBody> floor;
         std::vector<std::unique_ptr<btRigidBody>> bodies;
-        BulletBoxesOnAFloor(const std::vector<Vector3f>& positions)
+        BulletBoxesOnAFloor(const std::vector<Vector3f>& positions, PeerShapes shapes = PeerShapes::kShared)
         {
             static const EngineBoxSettings s_Engine;
             bullet.world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
             bullet.world.getSolverInfo().m_restitutionVelocityThreshold = s_Engine.bounceThreshold;
             floorShape.setMargin(s_Engine.margin);
             boxShape.setMargin(s_Engine.margin);
-            floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(kFloorCentre.x, kFloorCentre.y, kFloorCentre.z)));
-            floor.setFriction(std::sqrt(s_Engine.friction));
-            floor.setRestitution(std::sqrt(s_Engine.restitution));
-            bullet.world.addRigidBody(&floor);
+            floor = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, ShapeFor(floorShape, shapes, s_Engine.margin)));
+            floor->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(kFloorCentre.x, kFloorCentre.y, kFloorCentre.z)));
+            floor->setFriction(std::sqrt(s_Engine.friction));
+            floor->setRestitution(std::sqrt(s_Engine.restitution));
+            bullet.world.addRigidBody(floor.get());
             btVector3 inertia;
             boxShape.calculateLocalInertia(1.0f, inertia);
             for (const Vector3f& p : positions)
             {
-                bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &boxShape, inertia)));
+                bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, ShapeFor(boxShape, shapes, s_Engine.margin), inertia)));
                 btRigidBody& body = *bodies.back();
                 body.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
                 body.setFriction(std::sqrt(s_Engine.friction));
@@ -331,13 +341,34 @@ namespace
                 bullet.world.addRigidBody(&body);
             }
         }
+        btCollisionShape* ShapeFor(const btBoxShape& box, PeerShapes shapes, float margin)
+        {
+            if (shapes == PeerShapes::kShared)
+                return const_cast<btBoxShape*>(&box);
+            ownBoxes.push_back(std::make_unique<btBoxShape>(box.getHalfExtentsWithMargin()));
+            ownBoxes.back()->setMargin(margin);
+            compounds.push_back(std::make_unique<btCompoundShape>(true, 0));
+            compounds.back()->addChildShape(btTransform::getIdentity(), ownBoxes.back().get());
+            return compounds.back().get();
+        }
         ~BulletBoxesOnAFloor()
         {
             for (auto& body : bodies)
                 bullet.world.removeRigidBody(body.get());
-            bullet.world.removeRigidBody(&floor);
+            bullet.world.removeRigidBody(floor.get());
         }
-        void Step() { bullet.world.stepSimulation(kFixedStep, 0); }
+        void Step()
+        {
+            // The kit filters compound children through the solver's global pair callbacks, which
+            // know only the kit's shapes: the peer's compounds step without them.
+            const btShapePairCallback kitPairs = gCompoundCompoundChildShapePairCallback;
+            const btShapePairCallback kitChildPairs = gCompoundChildShapePairCallback;
+            gCompoundCompoundChildShapePairCallback = nullptr;
+            gCompoundChildShapePairCallback = nullptr;
+            bullet.world.stepSimulation(kFixedStep, 0);
+            gCompoundCompoundChildShapePairCallback = kitPairs;
+            gCompoundChildShapePairCallback = kitChildPairs;
+        }
         int Awake() const
         {
             int awake = 0;
@@ -377,10 +408,10 @@ namespace
     }
     BENCHMARK(BM_FixedStep_Orvix)->Name("BM_FixedStepBoxesOnAFloor/Orvix")->Arg(50)->Arg(500)->Arg(2000)->Iterations(kDropSteps);
 
-    void BM_FixedStep_Bullet(benchmark::State& state)
+    void FixedStep_Bullet(benchmark::State& state, PeerShapes shapes)
     {
         const int count = static_cast<int>(state.range(0));
-        BulletBoxesOnAFloor scene(DropPositions(count));
+        BulletBoxesOnAFloor scene(DropPositions(count), shapes);
         // The engine writes every pose back into its transform; the peer reads them into an array.
         std::vector<btTransform> poses(static_cast<size_t>(count));
         for (auto _ : state)
@@ -393,7 +424,10 @@ namespace
         state.counters["awake"] = scene.Awake();
         state.SetItemsProcessed(state.iterations() * count);
     }
+    void BM_FixedStep_Bullet(benchmark::State& state) { FixedStep_Bullet(state, PeerShapes::kShared); }
+    void BM_FixedStep_BulletCompounds(benchmark::State& state) { FixedStep_Bullet(state, PeerShapes::kCompounds); }
     BENCHMARK(BM_FixedStep_Bullet)->Name("BM_FixedStepBoxesOnAFloor/Bullet")->Arg(50)->Arg(500)->Arg(2000)->Iterations(kDropSteps);
+    BENCHMARK(BM_FixedStep_BulletCompounds)->Name("BM_FixedStepBoxesOnAFloor/BulletCompounds")->Arg(50)->Arg(500)->Arg(2000)->Iterations(kDropSteps);
 
     // ---- boxes resting on a floor, with and without contact reports ----
     // The same scene, settled the same number of steps, then stepped the same number of times on
@@ -431,9 +465,9 @@ namespace
     BENCHMARK(BM_RestingBoxes_OrvixReports)->Name("BM_StepRestingBoxesWithContactReports/Orvix")->Iterations(kRestingSteps);
     BENCHMARK(BM_RestingBoxes_OrvixQuiet)->Name("BM_StepRestingBoxesWithoutReports/Orvix")->Iterations(kRestingSteps);
 
-    void RestingBoxes_Bullet(benchmark::State& state, bool readContacts)
+    void RestingBoxes_Bullet(benchmark::State& state, bool readContacts, PeerShapes shapes)
     {
-        BulletBoxesOnAFloor scene(RestingPositions());
+        BulletBoxesOnAFloor scene(RestingPositions(), shapes);
         for (int i = 0; i < kSettleSteps; ++i)
             scene.Step();
         std::vector<btVector3> points;
@@ -461,10 +495,14 @@ namespace
         state.counters["awake"] = scene.Awake();
         state.SetItemsProcessed(state.iterations() * kRestingBoxes);
     }
-    void BM_RestingBoxes_BulletContacts(benchmark::State& state) { RestingBoxes_Bullet(state, true); }
-    void BM_RestingBoxes_BulletQuiet(benchmark::State& state) { RestingBoxes_Bullet(state, false); }
+    void BM_RestingBoxes_BulletContacts(benchmark::State& state) { RestingBoxes_Bullet(state, true, PeerShapes::kShared); }
+    void BM_RestingBoxes_BulletQuiet(benchmark::State& state) { RestingBoxes_Bullet(state, false, PeerShapes::kShared); }
+    void BM_RestingBoxes_BulletCompoundContacts(benchmark::State& state) { RestingBoxes_Bullet(state, true, PeerShapes::kCompounds); }
+    void BM_RestingBoxes_BulletCompoundsQuiet(benchmark::State& state) { RestingBoxes_Bullet(state, false, PeerShapes::kCompounds); }
     BENCHMARK(BM_RestingBoxes_BulletContacts)->Name("BM_StepRestingBoxesWithContactReports/Bullet")->Iterations(kRestingSteps);
     BENCHMARK(BM_RestingBoxes_BulletQuiet)->Name("BM_StepRestingBoxesWithoutReports/Bullet")->Iterations(kRestingSteps);
+    BENCHMARK(BM_RestingBoxes_BulletCompoundContacts)->Name("BM_StepRestingBoxesWithContactReports/BulletCompounds")->Iterations(kRestingSteps);
+    BENCHMARK(BM_RestingBoxes_BulletCompoundsQuiet)->Name("BM_StepRestingBoxesWithoutReports/BulletCompounds")->Iterations(kRestingSteps);
 
     // ---- queries over 1000 static boxes on a 10 x 10 x 10 lattice ----
 

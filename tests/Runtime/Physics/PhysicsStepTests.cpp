@@ -42,6 +42,23 @@ namespace
             }
     }
 
+    // A scene whose bodies all sleep skips the pose write-back; a body woken there moves again.
+    TEST_F(PhysicsStepTest, ABodyWokenInASceneAtRestIsWrittenBackAgain)
+    {
+        MakeFloor();
+        GameObject& box = MakeBox("Box", Vector3f(0.0f, 0.5f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        GameObject& other = MakeBox("Other", Vector3f(3.0f, 0.5f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        Step(200);
+        ASSERT_TRUE(box.QueryComponent<Rigidbody>()->GetActor()->isSleeping());
+        ASSERT_TRUE(other.QueryComponent<Rigidbody>()->GetActor()->isSleeping());
+        EXPECT_EQ(GetPhysicsScene()->getNbAwakeDynamics(), 0u);
+        box.QueryComponent<Rigidbody>()->SetVelocity(Vector3f(0.0f, 5.0f, 0.0f));
+        Step(1);
+        EXPECT_EQ(GetPhysicsScene()->getNbAwakeDynamics(), 1u);
+        EXPECT_GT(TransformOfObject(box).GetPosition().y, 0.55f) << "the woken body's pose was not written back";
+        EXPECT_TRUE(other.QueryComponent<Rigidbody>()->GetActor()->isSleeping());
+    }
+
     TEST_F(PhysicsStepTest, RunsAreIdentical)
     {
         MakeFloor();
