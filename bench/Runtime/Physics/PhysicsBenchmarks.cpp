@@ -2,8 +2,9 @@
 // static actors and on one rigidbody, beside the same adds and removes on the Bullet solver
 // directly; the scene's filter shader per shape pair beside a bare layer-matrix test; the fixed
 // step of boxes settling on a floor beside the solver stepping the same scene with its poses read
-// back; the contact reports of boxes resting on a floor beside reading the solver's manifolds; and
-// the scene queries over 1000 static boxes beside the solver's ray and contact tests.
+// back; the contact reports of boxes resting on a floor beside reading the solver's manifolds (both
+// step pairs also beside the solver with a compound per body, as the engine's actors hold their
+// shapes); and the scene queries over 1000 static boxes beside the solver's ray and contact tests.
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -437,7 +438,7 @@ namespace
     // contacts does there. "awake" counts the bodies awake after the last step.
     const int kRestingBoxes = 500;
     const int kSettleSteps = 150;
-    constexpr benchmark::IterationCount kRestingSteps = 1000;
+    constexpr benchmark::IterationCount kRestingSteps = 2000;
 
     // One layer of boxes 1.5 apart, each resting on the floor alone.
     std::vector<Vector3f> RestingPositions()
