@@ -219,6 +219,7 @@ namespace PhysicsKit
             // Set when an actor of the scene gets a kinematic target: only then are the actors
             // walked for their targets before a step.
             bool kinematicTargetsSet = false;
+            // The dynamic actors awake when the last step ended.
             uint32_t awakeDynamics = 0;
             LightCpuTask* pendingCompletion = nullptr;
             float pendingStep = 0.0f;
