@@ -90,7 +90,8 @@ void PhysicsManager::onContact(const PhysicsKit::ContactPairHeader& header, cons
         record.rigidbody1 = RigidbodyOf(header.actors[1]);
         record.collider0 = ColliderOf(pair.shapes[0]);
         record.collider1 = ColliderOf(pair.shapes[1]);
-        PhysicsKit::ContactPairPoint points[kMaxContactPoints];
+        // Kept between calls: a fresh array, zeroed for every pair, cost more than its copies.
+        thread_local PhysicsKit::ContactPairPoint points[kMaxContactPoints];
         const uint32_t extracted = pair.extractContacts(points, kMaxContactPoints);
         record.contacts.reserve(extracted);
         for (uint32_t p = 0; p < extracted; ++p)
