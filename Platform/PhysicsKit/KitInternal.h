@@ -229,14 +229,14 @@ namespace PhysicsKit
             // Sorted by key.
             KitVector<TouchEntry> touches;
             // The step's touching pairs and their points, kept between steps so that a step does not
-            // allocate them anew (freeing them each step trimmed and regrew the heap).
+            // allocate them anew (freeing them each step trimmed and regrew the heap). The reports
+            // of the step name their points here until the next step.
             KitVector<CurrentTouch> currentTouches;
             KitVector<ContactPairPoint> currentPoints;
             // The reports of the last step, and trigger pairs of shapes removed since.
             KitVector<ContactPair> contactPairs;
             KitVector<ContactPairHeader> contactHeaders;
             KitVector<uint32_t> contactFirstPoint;
-            KitVector<ContactPairPoint> contactPoints;
             KitVector<TriggerPair> triggerPairs;
             KitVector<TriggerPair> removedTriggerPairs;
             KitVector<ConstraintInfo> brokenJoints;

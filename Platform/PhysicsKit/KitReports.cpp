@@ -53,7 +53,6 @@ namespace PhysicsKit
             contactPairs.clear();
             contactHeaders.clear();
             contactFirstPoint.clear();
-            contactPoints.clear();
             triggerPairs.clear();
             brokenJoints.clear();
 
@@ -151,13 +150,12 @@ namespace PhysicsKit
                 ContactPairHeader header;
                 header.actors[0] = entry.a->actor->publicActor;
                 header.actors[1] = entry.b->actor->publicActor;
-                contactFirstPoint.push_back(static_cast<uint32_t>(contactPoints.size()));
+                contactFirstPoint.push_back(touch != nullptr ? touch->firstPoint : 0u);
                 if (touch != nullptr)
                 {
                     pair.contactCount = touch->pointCount;
                     if (touch->impulses)
                         pair.flags |= eHAS_IMPULSES;
-                    contactPoints.insert(contactPoints.end(), points.begin() + touch->firstPoint, points.begin() + touch->firstPoint + touch->pointCount);
                 }
                 contactPairs.push_back(pair);
                 contactHeaders.push_back(header);
@@ -244,7 +242,7 @@ namespace PhysicsKit
             for (size_t i = 0; i < contactPairs.size(); ++i)
             {
                 ContactPair pair = contactPairs[i];
-                pair.contacts = pair.contactCount != 0 ? contactPoints.data() + contactFirstPoint[i] : nullptr;
+                pair.contacts = pair.contactCount != 0 ? currentPoints.data() + contactFirstPoint[i] : nullptr;
                 callback->onContact(contactHeaders[i], &pair, 1);
             }
             contactPairs.clear();
