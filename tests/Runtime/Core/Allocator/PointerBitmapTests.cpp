@@ -148,8 +148,8 @@ TEST_F(PointerBitmapTest, KeepsEveryThreadsPointersWhenThreadsShareWordsAndTable
     const int kThreads = 4;
     const int kPerThread = 4096;
     // Aligned to the range of one last inner table, which the 256 KB written here fills exactly.
-    const uintptr_t base = 0x7f2000000000u;
-    auto address = [base](int thread, int i) { return Address(base + (uintptr_t(i) * kThreads + uintptr_t(thread)) * 16); };
+    static constexpr uintptr_t kBase = 0x7f2000000000u;
+    auto address = [](int thread, int i) { return Address(kBase + (uintptr_t(i) * kThreads + uintptr_t(thread)) * 16); };
 
     std::atomic<int> started{ 0 };
     std::atomic<int> failures{ 0 };
