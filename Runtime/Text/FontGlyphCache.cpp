@@ -99,6 +99,24 @@ void RebuildAllDynamicFonts()
     NotifyFontsChanged();
 }
 
+// Beside its two callers, the glyph lookups of every laid-out character, so they inline it.
+int32_t Font::MapCharacter(uint32_t character) const
+{
+    int32_t code = static_cast<int32_t>(character);
+    if (m_ConvertCase == kUpperCase || m_ConvertCase == kLowerCase)
+    {
+        // The table is addressed by the low byte taken as signed, so codes 128..255 go negative.
+        int32_t low = static_cast<int8_t>(character & 0xFFu);
+        if (m_ConvertCase == kLowerCase && static_cast<uint32_t>((low & 0xFF) - 'A') <= 25u)
+            low += 32;
+        else if (m_ConvertCase == kUpperCase && static_cast<uint32_t>((low & 0xFF) - 'a') <= 25u)
+            low -= 32;
+        code = static_cast<int8_t>(low & 0xFF);
+    }
+    // Stored offsets are arbitrary: the index wraps as the unsigned tables address it.
+    return static_cast<int32_t>(static_cast<uint32_t>(code) - static_cast<uint32_t>(m_AsciiStartOffset));
+}
+
 void Font::NormalizeRequest(int32_t& size, int32_t& style) const
 {
     if (size == m_FontSize)
@@ -124,7 +142,7 @@ CharacterInfo* Font::FindDynamicCharacter(uint32_t index, int32_t size, int32_t 
     return &*found;
 }
 
-const CharacterInfo* Font::ChooseCharacter(uint32_t character, int32_t size, int32_t style)
+const CharacterInfo* Font::FindCharacterInfo(uint32_t character, int32_t size, int32_t style)
 {
     NormalizeRequest(size, style);
     const uint32_t index = static_cast<uint32_t>(MapCharacter(character));
@@ -135,7 +153,7 @@ const CharacterInfo* Font::ChooseCharacter(uint32_t character, int32_t size, int
 
 void Font::GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t style, Rectf& outUV, Rectf& outVert, bool& outFlipped)
 {
-    const CharacterInfo* info = ChooseCharacter(character, size, style);
+    const CharacterInfo* info = FindCharacterInfo(character, size, style);
     outUV = info != nullptr ? info->uv : Rectf();
     outVert = info != nullptr ? info->vert : Rectf();
     outFlipped = info != nullptr && info->flipped;
@@ -170,7 +188,7 @@ bool Font::HasCharacter(uint32_t character, int32_t size, int32_t style)
 
 float Font::GetCharacterWidth(uint32_t character, int32_t size, int32_t style)
 {
-    const CharacterInfo* info = ChooseCharacter(character, size, style);
+    const CharacterInfo* info = FindCharacterInfo(character, size, style);
     return info != nullptr ? info->width * m_Kerning : 0.0f;
 }
 
@@ -198,9 +216,13 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t length, int32_t size, 
     bool rebuilt = false;
     bool restart = true;
     const int32_t frame = CurrentFrame();
+    // The ASCII characters of the font's own size and style touched in this pass, a bit each: a text
+    // repeats few characters, and touching one again changes nothing.
+    uint64_t touched[2] = {0, 0};
     while (restart)
     {
         restart = false;
+        touched[0] = touched[1] = 0;
         std::vector<TextFormat> formats(1);
         formats[0].style = style;
         formats[0].size = size;
@@ -231,7 +253,21 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t length, int32_t size, 
             // The size is normalised already and a dynamic font takes every style: the hit path
             // goes straight to the tables.
             const uint16_t character = characters[d];
-            if (character < 32 || TouchCharacter(character, charSize, charStyle, frame) || AddCharacterToTexture(character, charSize, charStyle))
+            if (character < 32)
+                continue;
+            const bool plainAscii = character < 128 && charSize == 0 && charStyle == 0;
+            const uint64_t bit = uint64_t(1) << (character & 63);
+            if (plainAscii && (touched[character >> 6] & bit) != 0)
+                continue;
+            // Only a hit is remembered: a character that was just added is touched again when it
+            // comes back, as before.
+            if (TouchCharacter(character, charSize, charStyle, frame))
+            {
+                if (plainAscii)
+                    touched[character >> 6] |= bit;
+                continue;
+            }
+            if (AddCharacterToTexture(character, charSize, charStyle))
                 continue;
 
             // The texture is full.

@@ -27,6 +27,47 @@ namespace
             return INT32_MAX;
         return static_cast<int32_t>(v);
     }
+
+    // std::floor without the library call (x86-64's baseline has no rounding instruction): pixel
+    // rounding takes five a glyph. Floats from 2^23 up are whole already, and NaN passes through;
+    // the sign is the argument's, so -0 stays -0.
+    inline float FloorWhole(float v)
+    {
+        if (!(std::fabs(v) < 8388608.0f))
+            return v;
+        const float t = static_cast<float>(static_cast<int32_t>(v));
+        return std::copysign(t > v ? t - 1.0f : t, v);
+    }
+
+    // Slot's four vertices take the corners, and the UVs and colour when given (an empty quad keeps
+    // what the output held there); the write position after it, which stays at the slot when the
+    // output has no room. Free and inline: the members of a position-independent library are not
+    // inlined, and this runs for every character.
+    inline int32_t PlaceQuad(UIVertex* output, int32_t outputCount, int32_t slot, const Vector2f* corners, const Vector2f* uvs,
+        ColorRGBA32 color)
+    {
+        const int32_t at = slot * 4;
+        if (at + 4 > outputCount)
+            return at;
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            UIVertex& v = output[at + k];
+            v.position = Vector3f(corners[k].x, corners[k].y, 0.0f);
+            if (uvs != nullptr)
+            {
+                v.uv0 = uvs[k];
+                v.color = color;
+            }
+        }
+        return at + 4;
+    }
+
+    inline void AppendQuadIndices(std::vector<uint16_t>& list, int32_t slot)
+    {
+        const uint16_t base = static_cast<uint16_t>(slot * 4);
+        const uint16_t quad[6] = {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3), base};
+        list.insert(list.end(), quad, quad + 6);
+    }
 }
 
 TextLayoutEngine::TextLayoutEngine(const uint16_t* text, int32_t length, Font& font, const TextLayoutParameters& parameters,
@@ -49,7 +90,7 @@ TextLayoutEngine::TextLayoutEngine(const uint16_t* text, int32_t length, Font& f
 
 float TextLayoutEngine::Round(float v) const
 {
-    return m_Parameters.pixelCorrect ? std::floor(v + 0.5f) : v;
+    return m_Parameters.pixelCorrect ? FloorWhole(v + 0.5f) : v;
 }
 
 float TextLayoutEngine::LineHeightForSize(int32_t size) const
@@ -142,42 +183,20 @@ bool TextLayoutEngine::PrepareLayout()
 
 void TextLayoutEngine::SetQuad(int32_t slot, const Vector2f* corners, const Vector2f* uvs, ColorRGBA32 color)
 {
-    m_WritePosition = slot * 4;
-    if (m_WritePosition + 4 > m_OutputCount)
-        return;
-    for (int32_t k = 0; k < 4; ++k)
-    {
-        UIVertex& v = m_Output[m_WritePosition + k];
-        v.position = Vector3f(corners[k].x, corners[k].y, 0.0f);
-        if (uvs != nullptr)
-        {
-            v.uv0 = uvs[k];
-            v.color = color;
-        }
-    }
-    m_WritePosition += 4;
+    m_WritePosition = PlaceQuad(m_Output, m_OutputCount, slot, corners, uvs, color);
 }
 
 void TextLayoutEngine::WriteEmptyQuad(int32_t i)
 {
     const Vector2f pen(m_PenX, m_PenY);
     const Vector2f corners[4] = {pen, pen, pen, pen};
-    SetQuad(i, corners, nullptr, ColorRGBA32());
+    m_WritePosition = PlaceQuad(m_Output, m_OutputCount, i, corners, nullptr, ColorRGBA32());
 }
 
 void TextLayoutEngine::AddQuadIndices(int32_t material, int32_t slot)
 {
-    const uint16_t base = static_cast<uint16_t>(slot * 4);
-    std::vector<uint16_t>& list = m_Indices[material];
-    const size_t at = list.size();
-    list.resize(at + 6);
-    uint16_t* quad = list.data() + at;
-    quad[0] = uint16_t(base + 1);
-    quad[1] = uint16_t(base + 2);
-    quad[2] = base;
-    quad[3] = uint16_t(base + 2);
-    quad[4] = uint16_t(base + 3);
-    quad[5] = base;
+    if (m_Parameters.buildIndices)
+        AppendQuadIndices(m_Indices[material], slot);
 }
 
 int32_t TextLayoutEngine::ApplyFormatChanges(int32_t i)
@@ -236,16 +255,66 @@ float TextLayoutEngine::FindKerning(uint16_t first, uint16_t second) const
     return it != table.end() && it->first == key ? it->second : 0.0f;
 }
 
+TextLayoutEngine::LaidGlyph TextLayoutEngine::LayGlyph(uint16_t c, const TextFormat& format) const
+{
+    // One lookup for what the render info and width queries would each look up.
+    const CharacterInfo* info = m_Font.FindCharacterInfo(c, format.size, format.style);
+    Rectf uv, vert;
+    bool flipped = false;
+    float width = 0.0f;
+    if (info != nullptr)
+    {
+        uv = info->uv;
+        vert = info->vert;
+        flipped = info->flipped;
+        width = info->width * m_Font.m_Kerning;
+    }
+    LaidGlyph glyph;
+    glyph.advance = Round(width);
+    glyph.vert = vert;
+    if (m_Parameters.pixelCorrect)
+        glyph.vert = Rectf(FloorWhole(vert.x + 0.5f), FloorWhole(vert.y + 0.5f), FloorWhole(vert.width + 0.5f), FloorWhole(vert.height + 0.5f));
+    glyph.uvs[0] = Vector2f(uv.x, uv.y + uv.height);
+    glyph.uvs[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
+    glyph.uvs[2] = Vector2f(uv.x + uv.width, uv.y);
+    glyph.uvs[3] = Vector2f(uv.x, uv.y);
+    if (flipped)
+    {
+        glyph.uvs[0] = Vector2f(uv.x + uv.width, uv.y);
+        glyph.uvs[2] = Vector2f(uv.x, uv.y + uv.height);
+    }
+    return glyph;
+}
+
 bool TextLayoutEngine::HandleGlyph(int32_t i, uint16_t c)
 {
     const TextFormat& top = m_FormatStack.back();
-    Rectf uv, vert;
-    bool flipped = false;
-    m_Font.GetCharacterRenderInfo(c, top.size, top.style, uv, vert, flipped);
-    const float advance = Round(m_Font.GetCharacterWidth(c, top.size, top.style));
+    // A text repeats few characters, and the font's tables do not change while the layout runs: each
+    // ASCII character is looked up and rounded once per format.
+    LaidGlyph other;
+    const LaidGlyph* glyph = &other;
+    if (c < kLaidGlyphTableSize)
+    {
+        if (top.size != m_LaidSize || top.style != m_LaidStyle)
+        {
+            std::fill(std::begin(m_LaidReady), std::end(m_LaidReady), uint64_t(0));
+            m_LaidSize = top.size;
+            m_LaidStyle = top.style;
+        }
+        uint64_t& ready = m_LaidReady[c >> 6];
+        const uint64_t bit = uint64_t(1) << (c & 63);
+        if ((ready & bit) == 0)
+        {
+            m_LaidGlyphs[c] = LayGlyph(c, top);
+            ready |= bit;
+        }
+        glyph = &m_LaidGlyphs[c];
+    }
+    else
+        other = LayGlyph(c, top);
+    const float advance = glyph->advance;
+    const Rectf& vert = glyph->vert;
     m_Widths[size_t(i)] = advance;
-    if (m_Parameters.pixelCorrect)
-        vert = Rectf(std::floor(vert.x + 0.5f), std::floor(vert.y + 0.5f), std::floor(vert.width + 0.5f), std::floor(vert.height + 0.5f));
 
     if (!m_Font.m_KerningValues.empty() && m_PreviousGlyph >= 0)
     {
@@ -264,15 +333,9 @@ bool TextLayoutEngine::HandleGlyph(int32_t i, uint16_t c)
     const float x = m_PenX, y = m_PenY;
     const Vector2f corners[4] = {Vector2f(x + vert.x, y - vert.y), Vector2f(x + vert.x + vert.width, y - vert.y),
         Vector2f(x + vert.x + vert.width, y - vert.y - vert.height), Vector2f(x + vert.x, y - vert.y - vert.height)};
-    Vector2f uvs[4] = {Vector2f(uv.x, uv.y + uv.height), Vector2f(uv.x + uv.width, uv.y + uv.height), Vector2f(uv.x + uv.width, uv.y),
-        Vector2f(uv.x, uv.y)};
-    if (flipped)
-    {
-        uvs[0] = Vector2f(uv.x + uv.width, uv.y);
-        uvs[2] = Vector2f(uv.x, uv.y + uv.height);
-    }
-    SetQuad(i, corners, uvs, top.color);
-    AddQuadIndices(top.material, i);
+    m_WritePosition = PlaceQuad(m_Output, m_OutputCount, i, corners, glyph->uvs, top.color);
+    if (m_Parameters.buildIndices)
+        AppendQuadIndices(m_Indices[top.material], i);
     m_CurrentLineHeight = std::max(m_CurrentLineHeight, m_CharacterLineHeights[size_t(i)]);
 
     if (m_Parameters.box.x > 0.0f && m_PenX + advance > m_Parameters.box.x)
@@ -473,7 +536,11 @@ bool TextLayoutEngine::RunLayout()
         PrepareLayout();
     for (int32_t i = 0; i <= m_CharacterCount; ++i)
     {
-        i = ApplyFormatChanges(i);
+        // Past the last format change only the line height is left to record.
+        if (m_NextChange < m_Changes.size())
+            i = ApplyFormatChanges(i);
+        else
+            m_CharacterLineHeights[size_t(i)] = LineHeightForSize(m_FormatStack.back().size);
         bool stop = false;
         if (i < m_CharacterCount)
         {

@@ -44,6 +44,8 @@ struct TextLayoutParameters
     float sizeScale = 1.0f;
     // False: layout stops at the first line that does not fit under the maximum height.
     bool keepGoing = false;
+    // False: the index lists stay empty, for a caller that reads only the vertices.
+    bool buildIndices = true;
 };
 
 class TextLayoutEngine
@@ -75,7 +77,17 @@ public:
     float GetCurrentLineHeight() const { return m_CurrentLineHeight; }
 
 private:
+    // A character as HandleGlyph places it: its rounded advance and rectangle and its corners' UVs.
+    struct LaidGlyph
+    {
+        Vector2f uvs[4];
+        Rectf vert;
+        float advance = 0.0f;
+    };
+    static constexpr uint16_t kLaidGlyphTableSize = 128;
+
     float Round(float v) const;
+    LaidGlyph LayGlyph(uint16_t c, const TextFormat& format) const;
     float LineHeightForSize(int32_t size) const;
     float LineHeightAdjustment(float height) const;
     int32_t ApplyFormatChanges(int32_t i);
@@ -129,6 +141,11 @@ private:
     std::vector<float> m_LineHeights;
     mutable int32_t m_LineHeightCacheSize = INT32_MIN;
     mutable float m_LineHeightCacheValue = 0.0f;
+    // The ASCII characters laid out so far at the format size and style below, a bit each.
+    LaidGlyph m_LaidGlyphs[kLaidGlyphTableSize];
+    uint64_t m_LaidReady[kLaidGlyphTableSize / 64] = {};
+    int32_t m_LaidSize = INT32_MIN;
+    int32_t m_LaidStyle = INT32_MIN;
     bool m_Fits = false;
     bool m_Prepared = false;
     int32_t m_WritePosition = 0;
