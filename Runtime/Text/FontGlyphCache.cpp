@@ -228,8 +228,17 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t length, int32_t size, 
         formats[0].size = size;
         size_t nextChange = 0;
         int32_t largest = 0;
+        // Without format changes or sizes of their own, every character asks at the font's own size
+        // and style when the request does: a character touched already needs nothing more.
+        const bool allPlain = changes.empty() && sizes.empty() && style == 0 && (size == m_FontSize || size == 0);
         for (int32_t d = 0; d < count; ++d)
         {
+            if (allPlain)
+            {
+                const uint16_t c = characters[d];
+                if (c < 32 || (c < 128 && (touched[c >> 6] & (uint64_t(1) << (c & 63))) != 0))
+                    continue;
+            }
             while (nextChange < changes.size() && changes[nextChange].startPosition <= d)
             {
                 ApplyFormatChange(formats, changes[nextChange]);

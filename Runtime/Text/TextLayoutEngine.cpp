@@ -270,6 +270,7 @@ TextLayoutEngine::LaidGlyph TextLayoutEngine::LayGlyph(uint16_t c, const TextFor
         width = info->width * m_Font.m_Kerning;
     }
     LaidGlyph glyph;
+    glyph.width = width;
     glyph.advance = Round(width);
     glyph.vert = vert;
     if (m_Parameters.pixelCorrect)
@@ -286,34 +287,37 @@ TextLayoutEngine::LaidGlyph TextLayoutEngine::LayGlyph(uint16_t c, const TextFor
     return glyph;
 }
 
+const TextLayoutEngine::LaidGlyph& TextLayoutEngine::GlyphFor(uint16_t c, const TextFormat& format)
+{
+    if (c >= kLaidGlyphTableSize)
+    {
+        m_OtherGlyph = LayGlyph(c, format);
+        return m_OtherGlyph;
+    }
+    // A text repeats few characters, and the font's tables do not change while the layout runs: each
+    // ASCII character is looked up and rounded once per format.
+    if (format.size != m_LaidSize || format.style != m_LaidStyle)
+    {
+        std::fill(std::begin(m_LaidReady), std::end(m_LaidReady), uint64_t(0));
+        m_LaidSize = format.size;
+        m_LaidStyle = format.style;
+    }
+    uint64_t& ready = m_LaidReady[c >> 6];
+    const uint64_t bit = uint64_t(1) << (c & 63);
+    if ((ready & bit) == 0)
+    {
+        m_LaidGlyphs[c] = LayGlyph(c, format);
+        ready |= bit;
+    }
+    return m_LaidGlyphs[c];
+}
+
 bool TextLayoutEngine::HandleGlyph(int32_t i, uint16_t c)
 {
     const TextFormat& top = m_FormatStack.back();
-    // A text repeats few characters, and the font's tables do not change while the layout runs: each
-    // ASCII character is looked up and rounded once per format.
-    LaidGlyph other;
-    const LaidGlyph* glyph = &other;
-    if (c < kLaidGlyphTableSize)
-    {
-        if (top.size != m_LaidSize || top.style != m_LaidStyle)
-        {
-            std::fill(std::begin(m_LaidReady), std::end(m_LaidReady), uint64_t(0));
-            m_LaidSize = top.size;
-            m_LaidStyle = top.style;
-        }
-        uint64_t& ready = m_LaidReady[c >> 6];
-        const uint64_t bit = uint64_t(1) << (c & 63);
-        if ((ready & bit) == 0)
-        {
-            m_LaidGlyphs[c] = LayGlyph(c, top);
-            ready |= bit;
-        }
-        glyph = &m_LaidGlyphs[c];
-    }
-    else
-        other = LayGlyph(c, top);
-    const float advance = glyph->advance;
-    const Rectf& vert = glyph->vert;
+    const LaidGlyph& glyph = GlyphFor(c, top);
+    const float advance = glyph.advance;
+    const Rectf vert = glyph.vert;
     m_Widths[size_t(i)] = advance;
 
     if (!m_Font.m_KerningValues.empty() && m_PreviousGlyph >= 0)
@@ -330,15 +334,18 @@ bool TextLayoutEngine::HandleGlyph(int32_t i, uint16_t c)
         }
     }
 
+    // What the rest reads is read before the vertices are written: the compiler cannot tell those
+    // float stores from the engine's own fields.
     const float x = m_PenX, y = m_PenY;
+    const float wrapWidth = m_Parameters.box.x;
+    m_CurrentLineHeight = std::max(m_CurrentLineHeight, m_CharacterLineHeights[size_t(i)]);
     const Vector2f corners[4] = {Vector2f(x + vert.x, y - vert.y), Vector2f(x + vert.x + vert.width, y - vert.y),
         Vector2f(x + vert.x + vert.width, y - vert.y - vert.height), Vector2f(x + vert.x, y - vert.y - vert.height)};
-    m_WritePosition = PlaceQuad(m_Output, m_OutputCount, i, corners, glyph->uvs, top.color);
+    m_WritePosition = PlaceQuad(m_Output, m_OutputCount, i, corners, glyph.uvs, top.color);
     if (m_Parameters.buildIndices)
         AppendQuadIndices(m_Indices[top.material], i);
-    m_CurrentLineHeight = std::max(m_CurrentLineHeight, m_CharacterLineHeights[size_t(i)]);
 
-    if (m_Parameters.box.x > 0.0f && m_PenX + advance > m_Parameters.box.x)
+    if (wrapWidth > 0.0f && x + advance > wrapWidth)
     {
         if (!BreakLine(i, advance))
             return false;
@@ -405,8 +412,8 @@ bool TextLayoutEngine::BreakLine(int32_t i, float advance)
 void TextLayoutEngine::HandleSpace(int32_t i)
 {
     WriteEmptyQuad(i);
-    const TextFormat& top = m_FormatStack.back();
-    const float advance = m_Font.GetCharacterWidth(kSpace, top.size, top.style);
+    // Unrounded, as the font gives it.
+    const float advance = GlyphFor(kSpace, m_FormatStack.back()).width;
     m_Widths[size_t(i)] = advance;
     if (m_RunWidth == 0.0f)
         m_RunStartX = m_PenX;
@@ -540,7 +547,10 @@ bool TextLayoutEngine::RunLayout()
         if (m_NextChange < m_Changes.size())
             i = ApplyFormatChanges(i);
         else
-            m_CharacterLineHeights[size_t(i)] = LineHeightForSize(m_FormatStack.back().size);
+        {
+            const int32_t size = m_FormatStack.back().size;
+            m_CharacterLineHeights[size_t(i)] = size == m_LineHeightCacheSize ? m_LineHeightCacheValue : LineHeightForSize(size);
+        }
         bool stop = false;
         if (i < m_CharacterCount)
         {

@@ -77,26 +77,31 @@ public:
     float GetCurrentLineHeight() const { return m_CurrentLineHeight; }
 
 private:
-    // A character as HandleGlyph places it: its rounded advance and rectangle and its corners' UVs.
+    // A character as HandleGlyph places it: its width as the font gives it, its rounded advance and
+    // rectangle and its corners' UVs.
     struct LaidGlyph
     {
         Vector2f uvs[4];
         Rectf vert;
+        float width = 0.0f;
         float advance = 0.0f;
     };
     static constexpr uint16_t kLaidGlyphTableSize = 128;
 
     float Round(float v) const;
     LaidGlyph LayGlyph(uint16_t c, const TextFormat& format) const;
+    // The per-character steps are declared inline (and defined in the source, their only user): the
+    // library builds position-independent, where an out-of-line member is never inlined.
+    inline const LaidGlyph& GlyphFor(uint16_t c, const TextFormat& format);
     float LineHeightForSize(int32_t size) const;
     float LineHeightAdjustment(float height) const;
     int32_t ApplyFormatChanges(int32_t i);
-    void WriteEmptyQuad(int32_t i);
+    inline void WriteEmptyQuad(int32_t i);
     void SetQuad(int32_t slot, const Vector2f* corners, const Vector2f* uvs, ColorRGBA32 color);
     void AddQuadIndices(int32_t material, int32_t slot);
-    bool HandleGlyph(int32_t i, uint16_t c);
+    inline bool HandleGlyph(int32_t i, uint16_t c);
     bool BreakLine(int32_t i, float advance);
-    void HandleSpace(int32_t i);
+    inline void HandleSpace(int32_t i);
     bool HandleTab(int32_t i);
     bool HandleLineEnd(int32_t i);
     void AlignLine(float width, int32_t first, int32_t count);
@@ -146,6 +151,8 @@ private:
     uint64_t m_LaidReady[kLaidGlyphTableSize / 64] = {};
     int32_t m_LaidSize = INT32_MIN;
     int32_t m_LaidStyle = INT32_MIN;
+    // The last character beyond the table.
+    LaidGlyph m_OtherGlyph;
     bool m_Fits = false;
     bool m_Prepared = false;
     int32_t m_WritePosition = 0;
