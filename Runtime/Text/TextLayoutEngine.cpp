@@ -43,7 +43,7 @@ namespace
     // what the output held there); the write position after it, which stays at the slot when the
     // output has no room. Free and inline: the members of a position-independent library are not
     // inlined, and this runs for every character.
-    inline int32_t PlaceQuad(UIVertex* output, int32_t outputCount, int32_t slot, const Vector2f* corners, const Vector2f* uvs,
+    inline int32_t PlaceQuad(UIVertex* output, int32_t outputCount, int32_t slot, const Vector2f* corners, const float* uvs,
         ColorRGBA32 color)
     {
         const int32_t at = slot * 4;
@@ -55,7 +55,7 @@ namespace
             v.position = Vector3f(corners[k].x, corners[k].y, 0.0f);
             if (uvs != nullptr)
             {
-                v.uv0 = uvs[k];
+                v.uv0 = Vector2f(uvs[k * 2], uvs[k * 2 + 1]);
                 v.color = color;
             }
         }
@@ -181,7 +181,7 @@ bool TextLayoutEngine::PrepareLayout()
     return m_Fits;
 }
 
-void TextLayoutEngine::SetQuad(int32_t slot, const Vector2f* corners, const Vector2f* uvs, ColorRGBA32 color)
+void TextLayoutEngine::SetQuad(int32_t slot, const Vector2f* corners, const float* uvs, ColorRGBA32 color)
 {
     m_WritePosition = PlaceQuad(m_Output, m_OutputCount, slot, corners, uvs, color);
 }
@@ -233,7 +233,7 @@ int32_t TextLayoutEngine::ApplyFormatChanges(int32_t i)
             const Vector2f corners[4] = {Vector2f(x, y + ascent - scaled), Vector2f(x + width, y + ascent - scaled),
                 Vector2f(x + width, y + ascent), Vector2f(x, y + ascent)};
             const float qx = change.quadX, qy = change.quadY, qw = change.quadWidth, qh = change.quadHeight;
-            const Vector2f uvs[4] = {Vector2f(qx, qy + qh), Vector2f(qx + qw, qy + qh), Vector2f(qx + qw, qy), Vector2f(qx, qy)};
+            const float uvs[8] = {qx, qy + qh, qx + qw, qy + qh, qx + qw, qy, qx, qy};
             SetQuad(end - 1, corners, uvs, top.color);
             AddQuadIndices(top.material, end - 1);
             m_PenX += Round(width);
@@ -272,18 +272,18 @@ TextLayoutEngine::LaidGlyph TextLayoutEngine::LayGlyph(uint16_t c, const TextFor
     LaidGlyph glyph;
     glyph.width = width;
     glyph.advance = Round(width);
-    glyph.vert = vert;
     if (m_Parameters.pixelCorrect)
-        glyph.vert = Rectf(FloorWhole(vert.x + 0.5f), FloorWhole(vert.y + 0.5f), FloorWhole(vert.width + 0.5f), FloorWhole(vert.height + 0.5f));
-    glyph.uvs[0] = Vector2f(uv.x, uv.y + uv.height);
-    glyph.uvs[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
-    glyph.uvs[2] = Vector2f(uv.x + uv.width, uv.y);
-    glyph.uvs[3] = Vector2f(uv.x, uv.y);
+        vert = Rectf(FloorWhole(vert.x + 0.5f), FloorWhole(vert.y + 0.5f), FloorWhole(vert.width + 0.5f), FloorWhole(vert.height + 0.5f));
+    glyph.x = vert.x;
+    glyph.y = vert.y;
+    glyph.w = vert.width;
+    glyph.h = vert.height;
+    const float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+    const float uvs[8] = {u0, v1, u1, v1, u1, v0, u0, v0};
+    const float flippedUVs[8] = {u1, v0, u1, v1, u0, v1, u0, v0};
+    std::copy(std::begin(uvs), std::end(uvs), glyph.uvs);
     if (flipped)
-    {
-        glyph.uvs[0] = Vector2f(uv.x + uv.width, uv.y);
-        glyph.uvs[2] = Vector2f(uv.x, uv.y + uv.height);
-    }
+        std::copy(std::begin(flippedUVs), std::end(flippedUVs), glyph.uvs);
     return glyph;
 }
 
@@ -317,7 +317,7 @@ bool TextLayoutEngine::HandleGlyph(int32_t i, uint16_t c)
     const TextFormat& top = m_FormatStack.back();
     const LaidGlyph& glyph = GlyphFor(c, top);
     const float advance = glyph.advance;
-    const Rectf vert = glyph.vert;
+    const Rectf vert(glyph.x, glyph.y, glyph.w, glyph.h);
     m_Widths[size_t(i)] = advance;
 
     if (!m_Font.m_KerningValues.empty() && m_PreviousGlyph >= 0)

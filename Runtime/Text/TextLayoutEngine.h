@@ -77,14 +77,15 @@ public:
     float GetCurrentLineHeight() const { return m_CurrentLineHeight; }
 
 private:
-    // A character as HandleGlyph places it: its width as the font gives it, its rounded advance and
-    // rectangle and its corners' UVs.
+    // A character as HandleGlyph places it: its corners' UVs (u, v each), its rounded rectangle, its
+    // width as the font gives it and its rounded advance. Plain floats, so the table costs nothing
+    // until a character fills its entry.
     struct LaidGlyph
     {
-        Vector2f uvs[4];
-        Rectf vert;
-        float width = 0.0f;
-        float advance = 0.0f;
+        float uvs[8];
+        float x, y, w, h;
+        float width;
+        float advance;
     };
     static constexpr uint16_t kLaidGlyphTableSize = 128;
 
@@ -97,7 +98,7 @@ private:
     float LineHeightAdjustment(float height) const;
     int32_t ApplyFormatChanges(int32_t i);
     inline void WriteEmptyQuad(int32_t i);
-    void SetQuad(int32_t slot, const Vector2f* corners, const Vector2f* uvs, ColorRGBA32 color);
+    void SetQuad(int32_t slot, const Vector2f* corners, const float* uvs, ColorRGBA32 color);
     void AddQuadIndices(int32_t material, int32_t slot);
     inline bool HandleGlyph(int32_t i, uint16_t c);
     bool BreakLine(int32_t i, float advance);
@@ -123,15 +124,18 @@ private:
     std::vector<uint16_t> m_Indices[kMaxLayoutMaterials];
     int32_t m_MaterialCount = 1;
     int32_t m_CharacterCount = 0;
-    int32_t m_PreviousGlyph = -1;
-    int32_t m_LineStart = 0;
-    int32_t m_WordStart = 0;
+    // The pen and the widths are stored one float at a time and read back on the next character;
+    // side by side, the compiler would read two at once, and such a load waits for both stores to
+    // land instead of taking them forwarded. Integers sit between them.
     float m_PenX = 0.0f;
+    int32_t m_LineStart = 0;
     float m_PenY = 0.0f;
+    int32_t m_WordStart = 0;
+    float m_LineWidth = 0.0f;
+    int32_t m_PreviousGlyph = -1;
+    float m_WordWidth = 0.0f;
     float m_CurrentLineHeight = 0.0f;
     float m_BaseLineHeight = 0.0f;
-    float m_LineWidth = 0.0f;
-    float m_WordWidth = 0.0f;
     float m_MaxLineWidth = 0.0f;
     float m_RunStartX = 0.0f;
     float m_RunWidth = 0.0f;
