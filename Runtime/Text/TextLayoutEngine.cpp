@@ -176,6 +176,10 @@ bool TextLayoutEngine::PrepareLayout()
     m_CharacterLineHeights.assign(size_t(m_CharacterCount) + 1, m_BaseLineHeight);
     m_CursorPositions.assign(size_t(m_CharacterCount) + 1, Vector2f(0.0f, 0.0f));
     m_Widths.assign(size_t(m_CharacterCount) + 1, 0.0f);
+    // Room for a paragraph's lines, so recording them seldom grows the arrays.
+    const size_t kExpectedLines = 32;
+    m_LineStarts.reserve(kExpectedLines);
+    m_LineHeights.reserve(kExpectedLines);
     m_WritePosition = 0;
     m_Fits = m_BaseLineHeight <= m_Parameters.box.y;
     return m_Fits;
