@@ -223,9 +223,11 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t length, int32_t size, 
     {
         restart = false;
         touched[0] = touched[1] = 0;
-        std::vector<TextFormat> formats(1);
-        formats[0].style = style;
-        formats[0].size = size;
+        TextFormat requested;
+        requested.style = style;
+        requested.size = size;
+        // The format stack, under the requested format, is made only when a format change comes.
+        std::vector<TextFormat> formats;
         size_t nextChange = 0;
         int32_t largest = 0;
         // Without format changes or sizes of their own, every character asks at the font's own size
@@ -241,14 +243,17 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t length, int32_t size, 
             }
             while (nextChange < changes.size() && changes[nextChange].startPosition <= d)
             {
+                if (formats.empty())
+                    formats.push_back(requested);
                 ApplyFormatChange(formats, changes[nextChange]);
                 d += std::max(changes[nextChange].length, 0);
                 ++nextChange;
             }
             if (d >= count)
                 break;
-            int32_t charSize = formats.back().size;
-            int32_t charStyle = formats.back().style;
+            const TextFormat& current = formats.empty() ? requested : formats.back();
+            int32_t charSize = current.size;
+            int32_t charStyle = current.style;
             if (!sizes.empty() && sizes[d] != -1)
             {
                 charSize = sizes[d];
