@@ -99,24 +99,6 @@ void RebuildAllDynamicFonts()
     NotifyFontsChanged();
 }
 
-// Beside its two callers, the glyph lookups of every laid-out character, so they inline it.
-int32_t Font::MapCharacter(uint32_t character) const
-{
-    int32_t code = static_cast<int32_t>(character);
-    if (m_ConvertCase == kUpperCase || m_ConvertCase == kLowerCase)
-    {
-        // The table is addressed by the low byte taken as signed, so codes 128..255 go negative.
-        int32_t low = static_cast<int8_t>(character & 0xFFu);
-        if (m_ConvertCase == kLowerCase && static_cast<uint32_t>((low & 0xFF) - 'A') <= 25u)
-            low += 32;
-        else if (m_ConvertCase == kUpperCase && static_cast<uint32_t>((low & 0xFF) - 'a') <= 25u)
-            low -= 32;
-        code = static_cast<int8_t>(low & 0xFF);
-    }
-    // Stored offsets are arbitrary: the index wraps as the unsigned tables address it.
-    return static_cast<int32_t>(static_cast<uint32_t>(code) - static_cast<uint32_t>(m_AsciiStartOffset));
-}
-
 void Font::NormalizeRequest(int32_t& size, int32_t& style) const
 {
     if (size == m_FontSize)

@@ -41,8 +41,8 @@ namespace
 
     // Slot's four vertices take the corners, and the UVs and colour when given (an empty quad keeps
     // what the output held there); the write position after it, which stays at the slot when the
-    // output has no room. Free and inline: the members of a position-independent library are not
-    // inlined, and this runs for every character.
+    // output has no room. Free and inline because it runs for every character: the library builds
+    // position-independent, where GCC inlines no out-of-line member.
     inline int32_t PlaceQuad(UIVertex* output, int32_t outputCount, int32_t slot, const Vector2f* corners, const float* uvs,
         ColorRGBA32 color)
     {
@@ -58,6 +58,27 @@ namespace
                 v.uv0 = Vector2f(uvs[k * 2], uvs[k * 2 + 1]);
                 v.color = color;
             }
+        }
+        return at + 4;
+    }
+
+    // A glyph's quad from its edges, corner by corner as PlaceQuad takes them (top left, top right,
+    // bottom right, bottom left), without the corner array between.
+    inline int32_t PlaceGlyphQuad(UIVertex* output, int32_t outputCount, int32_t slot, float left, float top, float right, float bottom,
+        const float* uvs, ColorRGBA32 color)
+    {
+        const int32_t at = slot * 4;
+        if (at + 4 > outputCount)
+            return at;
+        UIVertex* v = output + at;
+        v[0].position = Vector3f(left, top, 0.0f);
+        v[1].position = Vector3f(right, top, 0.0f);
+        v[2].position = Vector3f(right, bottom, 0.0f);
+        v[3].position = Vector3f(left, bottom, 0.0f);
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            v[k].uv0 = Vector2f(uvs[k * 2], uvs[k * 2 + 1]);
+            v[k].color = color;
         }
         return at + 4;
     }
@@ -322,6 +343,7 @@ bool TextLayoutEngine::HandleGlyph(int32_t i, uint16_t c)
     const LaidGlyph& glyph = GlyphFor(c, top);
     const float advance = glyph.advance;
     const Rectf vert(glyph.x, glyph.y, glyph.w, glyph.h);
+    const ColorRGBA32 color = top.color;
     m_Widths[size_t(i)] = advance;
 
     if (!m_Font.m_KerningValues.empty() && m_PreviousGlyph >= 0)
@@ -343,9 +365,9 @@ bool TextLayoutEngine::HandleGlyph(int32_t i, uint16_t c)
     const float x = m_PenX, y = m_PenY;
     const float wrapWidth = m_Parameters.box.x;
     m_CurrentLineHeight = std::max(m_CurrentLineHeight, m_CharacterLineHeights[size_t(i)]);
-    const Vector2f corners[4] = {Vector2f(x + vert.x, y - vert.y), Vector2f(x + vert.x + vert.width, y - vert.y),
-        Vector2f(x + vert.x + vert.width, y - vert.y - vert.height), Vector2f(x + vert.x, y - vert.y - vert.height)};
-    m_WritePosition = PlaceQuad(m_Output, m_OutputCount, i, corners, glyph.uvs, top.color);
+    const float left = x + vert.x, glyphTop = y - vert.y;
+    m_WritePosition =
+        PlaceGlyphQuad(m_Output, m_OutputCount, i, left, glyphTop, left + vert.width, glyphTop - vert.height, glyph.uvs, color);
     if (m_Parameters.buildIndices)
         AppendQuadIndices(m_Indices[top.material], i);
 
