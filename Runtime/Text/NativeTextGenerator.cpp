@@ -161,6 +161,16 @@ bool NativeTextGenerator::Populate(const std::string& text, const TextLayoutSett
     parameters.keepGoing = settings.generateOutOfBounds;
     // The generator hands out vertices, characters and lines; nothing reads its triangles.
     parameters.buildIndices = false;
+    // On the top row the anchor's offset does not depend on the layout unless the bounds follow an
+    // overflowing text: the layout then moves each line into local space as it finishes it, while
+    // the line is still in the cache, instead of all vertices again below.
+    const bool widthKnown = !(settings.horizontalOverflow == 1 && settings.updateBounds);
+    const bool heightKnown = !(settings.verticalOverflow == 1 && settings.updateBounds);
+    if (anchor >= 0 && anchor <= 2 && widthKnown && heightKnown)
+    {
+        parameters.finishLines = true;
+        parameters.finishOffset = TextAnchorOffset(Vector2f(boxWidth, boxHeight), 0.0f, anchor, settings.pivot, true);
+    }
 
     // 64-bit: scaled sizes of absurd scale factors sit at the 32-bit limits, where the midpoint and
     // the step below a size would overflow.
@@ -208,7 +218,7 @@ bool NativeTextGenerator::Populate(const std::string& text, const TextLayoutSett
         TextAnchorOffset(Vector2f(m_ExtentsWidth, m_ExtentsHeight), m_ExtentsHeight - e.height, anchor, settings.pivot, true);
 
     const int32_t written = std::min<int32_t>(engine->GetVertexCount(), int32_t(m_Vertices.size()));
-    for (int32_t i = 0; i < written; ++i)
+    for (int32_t i = std::min(engine->GetFinishedVertexCount(), written); i < written; ++i)
     {
         Vector3f& p = m_Vertices[size_t(i)].position;
         p.x += offset.x;

@@ -424,6 +424,7 @@ bool TextLayoutEngine::BreakLine(int32_t i, float advance)
         return false;
     }
     AlignLine(m_RunStartX, m_LineStart, m_WordStart - m_LineStart);
+    FinishCharacters(m_WordStart);
     m_MaxLineWidth = std::max(m_MaxLineWidth, m_WordStartX);
     m_PenY += height;
     MoveCharacters(m_WordStart, i + 1, -m_WordStartX, height, true);
@@ -475,6 +476,7 @@ bool TextLayoutEngine::HandleTab(int32_t i)
     AlignLine(m_LineWidth, m_LineStart, i + 1 - m_LineStart);
     MoveCharacters(m_LineStart, i + 1, 0.0f, LineHeightAdjustment(m_CurrentLineHeight), true);
     RecordLine(m_LineStart, m_CurrentLineHeight);
+    FinishCharacters(i + 1);
     m_MaxLineWidth = std::max(m_MaxLineWidth, m_LineWidth);
     m_PenY += m_CurrentLineHeight;
     bool ok = true;
@@ -496,6 +498,7 @@ bool TextLayoutEngine::HandleLineEnd(int32_t i)
     AlignLine(m_LineWidth, m_LineStart, i + 1 - m_LineStart);
     MoveCharacters(m_LineStart, i + 1, 0.0f, LineHeightAdjustment(m_CurrentLineHeight), false);
     RecordLine(m_LineStart, m_CurrentLineHeight);
+    FinishCharacters(i + 1);
     m_MaxLineWidth = std::max(m_MaxLineWidth, m_LineWidth);
     m_PenY += m_CurrentLineHeight;
     const bool ok = !(m_PenY + m_CharacterLineHeights[size_t(i)] > m_Parameters.box.y);
@@ -521,6 +524,22 @@ void TextLayoutEngine::RecordLine(int32_t start, float height)
 {
     m_LineStarts.push_back(start);
     m_LineHeights.push_back(height);
+}
+
+void TextLayoutEngine::FinishCharacters(int32_t end)
+{
+    if (!m_Parameters.finishLines)
+        return;
+    // Whole quads only: a quad that did not fit the output was never written.
+    const int32_t last = static_cast<int32_t>(std::min(int64_t(end) * 4, int64_t(m_OutputCount / 4) * 4));
+    const Vector2f offset = m_Parameters.finishOffset;
+    for (int32_t v = m_FinishedVertices; v < last; ++v)
+    {
+        Vector3f& p = m_Output[v].position;
+        p.x += offset.x;
+        p.y = -(p.y + offset.y);
+    }
+    m_FinishedVertices = std::max(m_FinishedVertices, last);
 }
 
 void TextLayoutEngine::MoveCharacters(int32_t first, int32_t end, float dx, float dy, bool cursors)

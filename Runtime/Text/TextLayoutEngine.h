@@ -46,6 +46,11 @@ struct TextLayoutParameters
     bool keepGoing = false;
     // False: the index lists stay empty, for a caller that reads only the vertices.
     bool buildIndices = true;
+    // True: the vertices of every line that is done move at once into the caller's space, x plus
+    // finishOffset.x and y to -(y + finishOffset.y), while the line is still in the cache;
+    // GetFinishedVertexCount says how many. The last line and what layout did not finish are left.
+    bool finishLines = false;
+    Vector2f finishOffset = Vector2f(0.0f, 0.0f);
 };
 
 class TextLayoutEngine
@@ -65,6 +70,8 @@ public:
     int32_t GetCharacterCount() const { return m_CharacterCount; }
     // Vertices written, counted from the first output vertex.
     int32_t GetVertexCount() const { return m_WritePosition; }
+    // Vertices from the first that finishLines moved into the caller's space.
+    int32_t GetFinishedVertexCount() const { return m_FinishedVertices; }
     int32_t GetMaterialCount() const { return m_MaterialCount; }
     const std::vector<uint16_t>& GetIndices(int32_t material) const { return m_Indices[material]; }
     // Reserves the index list of material 0 (six indices per visible glyph).
@@ -108,6 +115,8 @@ private:
     void AlignLine(float width, int32_t first, int32_t count);
     void MoveCharacters(int32_t first, int32_t end, float dx, float dy, bool cursors);
     void RecordLine(int32_t start, float height);
+    // The characters before end are where they stay: with finishLines, their vertices move.
+    void FinishCharacters(int32_t end);
     void ResetLine(int32_t nextStart);
     float FindKerning(uint16_t first, uint16_t second) const;
 
@@ -160,5 +169,6 @@ private:
     bool m_Fits = false;
     bool m_Prepared = false;
     int32_t m_WritePosition = 0;
+    int32_t m_FinishedVertices = 0;
 };
 } // namespace TextRenderingPrivate
