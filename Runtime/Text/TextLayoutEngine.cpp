@@ -213,9 +213,16 @@ void TextLayoutEngine::SetQuad(int32_t slot, const Vector2f* corners, const floa
 
 void TextLayoutEngine::WriteEmptyQuad(int32_t i)
 {
-    const Vector2f pen(m_PenX, m_PenY);
-    const Vector2f corners[4] = {pen, pen, pen, pen};
-    m_WritePosition = PlaceQuad(m_Output, m_OutputCount, i, corners, nullptr, ColorRGBA32());
+    // Written straight from the pen: four copies of it in an array read back as one wide load wait
+    // for the stores instead of taking them forwarded (every space paid that).
+    const int32_t at = i * 4;
+    m_WritePosition = at;
+    if (at + 4 > m_OutputCount)
+        return;
+    const Vector3f pen(m_PenX, m_PenY, 0.0f);
+    for (int32_t k = 0; k < 4; ++k)
+        m_Output[at + k].position = pen;
+    m_WritePosition = at + 4;
 }
 
 void TextLayoutEngine::AddQuadIndices(int32_t material, int32_t slot)
