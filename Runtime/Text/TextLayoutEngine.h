@@ -107,7 +107,9 @@ private:
     inline void WriteEmptyQuad(int32_t i);
     void SetQuad(int32_t slot, const Vector2f* corners, const float* uvs, ColorRGBA32 color);
     void AddQuadIndices(int32_t material, int32_t slot);
-    inline bool HandleGlyph(int32_t i, uint16_t c);
+    // Forced into its one caller, which GCC leaves it out of by size: entering and leaving cost a
+    // tenth of a glyph's time.
+    [[gnu::always_inline]] inline bool HandleGlyph(int32_t i, uint16_t c);
     bool BreakLine(int32_t i, float advance);
     inline void HandleSpace(int32_t i);
     bool HandleTab(int32_t i);
