@@ -200,7 +200,7 @@ void BM_PlainQuadLoopParagraph(benchmark::State& state)
     {
         lines.clear();
         lines.push_back(UILineInfo{0, int32_t(lineHeight)});
-        // y grows upwards from the top of the box: the first line's baseline area is below 0.
+        // Local space with y up from the top of the box, as Populate hands out an upper-left text.
         float x = 0.0f, y = 0.0f, wordX = 0.0f;
         size_t wordStart = 0;
         for (size_t i = 0; i < text.size(); ++i)
