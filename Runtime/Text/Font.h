@@ -124,6 +124,9 @@ public:
 
     // Character queries. Sizes equal to m_FontSize count as 0 and are capped at 500; a bitmap font
     // answers every size and style override as size 0, style 0.
+    // The cached entry the render info and width queries read (its width before m_Kerning); null
+    // when the dynamic table lacks it. Layout reads a glyph once through this.
+    const CharacterInfo* FindCharacterInfo(uint32_t character, int32_t size, int32_t style);
     void GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t style, Rectf& outUV, Rectf& outVert, bool& outFlipped);
     // Marks the entry found as used in the current frame.
     bool IsCharacterInTexture(uint32_t character, int32_t size, int32_t style);
@@ -194,8 +197,6 @@ private:
     bool TouchCharacter(uint32_t character, int32_t size, int32_t style, int32_t frame);
     // The dynamic table's entry for the key, or null.
     CharacterInfo* FindDynamicCharacter(uint32_t index, int32_t size, int32_t style);
-    // The entry the render info and width queries read: null when the dynamic table lacks it.
-    const CharacterInfo* ChooseCharacter(uint32_t character, int32_t size, int32_t style);
     Texture2D* ResolveTexture2D() const;
 
     // Stored versions up to 3 may hold a character grid after m_PixelScale.

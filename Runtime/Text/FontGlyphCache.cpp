@@ -124,7 +124,7 @@ CharacterInfo* Font::FindDynamicCharacter(uint32_t index, int32_t size, int32_t 
     return &*found;
 }
 
-const CharacterInfo* Font::ChooseCharacter(uint32_t character, int32_t size, int32_t style)
+const CharacterInfo* Font::FindCharacterInfo(uint32_t character, int32_t size, int32_t style)
 {
     NormalizeRequest(size, style);
     const uint32_t index = static_cast<uint32_t>(MapCharacter(character));
@@ -135,7 +135,7 @@ const CharacterInfo* Font::ChooseCharacter(uint32_t character, int32_t size, int
 
 void Font::GetCharacterRenderInfo(uint32_t character, int32_t size, int32_t style, Rectf& outUV, Rectf& outVert, bool& outFlipped)
 {
-    const CharacterInfo* info = ChooseCharacter(character, size, style);
+    const CharacterInfo* info = FindCharacterInfo(character, size, style);
     outUV = info != nullptr ? info->uv : Rectf();
     outVert = info != nullptr ? info->vert : Rectf();
     outFlipped = info != nullptr && info->flipped;
@@ -170,7 +170,7 @@ bool Font::HasCharacter(uint32_t character, int32_t size, int32_t style)
 
 float Font::GetCharacterWidth(uint32_t character, int32_t size, int32_t style)
 {
-    const CharacterInfo* info = ChooseCharacter(character, size, style);
+    const CharacterInfo* info = FindCharacterInfo(character, size, style);
     return info != nullptr ? info->width * m_Kerning : 0.0f;
 }
 
@@ -198,26 +198,44 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t length, int32_t size, 
     bool rebuilt = false;
     bool restart = true;
     const int32_t frame = CurrentFrame();
+    // The ASCII characters of the font's own size and style touched in this pass, a bit each: a text
+    // repeats few characters, and touching one again changes nothing.
+    uint64_t touched[2] = {0, 0};
     while (restart)
     {
         restart = false;
-        std::vector<TextFormat> formats(1);
-        formats[0].style = style;
-        formats[0].size = size;
+        touched[0] = touched[1] = 0;
+        TextFormat requested;
+        requested.style = style;
+        requested.size = size;
+        // The format stack, under the requested format, is made only when a format change comes.
+        std::vector<TextFormat> formats;
         size_t nextChange = 0;
         int32_t largest = 0;
+        // Without format changes or sizes of their own, every character asks at the font's own size
+        // and style when the request does: a character touched already needs nothing more.
+        const bool allPlain = changes.empty() && sizes.empty() && style == 0 && (size == m_FontSize || size == 0);
         for (int32_t d = 0; d < count; ++d)
         {
+            if (allPlain)
+            {
+                const uint16_t c = characters[d];
+                if (c < 32 || (c < 128 && (touched[c >> 6] & (uint64_t(1) << (c & 63))) != 0))
+                    continue;
+            }
             while (nextChange < changes.size() && changes[nextChange].startPosition <= d)
             {
+                if (formats.empty())
+                    formats.push_back(requested);
                 ApplyFormatChange(formats, changes[nextChange]);
                 d += std::max(changes[nextChange].length, 0);
                 ++nextChange;
             }
             if (d >= count)
                 break;
-            int32_t charSize = formats.back().size;
-            int32_t charStyle = formats.back().style;
+            const TextFormat& current = formats.empty() ? requested : formats.back();
+            int32_t charSize = current.size;
+            int32_t charStyle = current.style;
             if (!sizes.empty() && sizes[d] != -1)
             {
                 charSize = sizes[d];
@@ -231,7 +249,21 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t length, int32_t size, 
             // The size is normalised already and a dynamic font takes every style: the hit path
             // goes straight to the tables.
             const uint16_t character = characters[d];
-            if (character < 32 || TouchCharacter(character, charSize, charStyle, frame) || AddCharacterToTexture(character, charSize, charStyle))
+            if (character < 32)
+                continue;
+            const bool plainAscii = character < 128 && charSize == 0 && charStyle == 0;
+            const uint64_t bit = uint64_t(1) << (character & 63);
+            if (plainAscii && (touched[character >> 6] & bit) != 0)
+                continue;
+            // Only a hit is remembered: a character that was just added is touched again when it
+            // comes back, as before.
+            if (TouchCharacter(character, charSize, charStyle, frame))
+            {
+                if (plainAscii)
+                    touched[character >> 6] |= bit;
+                continue;
+            }
+            if (AddCharacterToTexture(character, charSize, charStyle))
                 continue;
 
             // The texture is full.

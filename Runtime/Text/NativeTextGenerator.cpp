@@ -33,9 +33,12 @@ namespace
 
 void ConvertUTF8ToUTF16(const std::string& text, std::vector<uint16_t>& out)
 {
-    out.clear();
-    out.reserve(text.size());
+    // No sequence makes more UTF-16 units than it has bytes: the output is written in place and cut
+    // to its length at the end.
     const size_t n = text.size();
+    out.resize(n);
+    uint16_t* const begin = out.data();
+    uint16_t* o = begin;
     size_t i = 0;
     while (i < n)
     {
@@ -44,8 +47,12 @@ void ConvertUTF8ToUTF16(const std::string& text, std::vector<uint16_t>& out)
         size_t extra = 0;
         uint32_t minimum = 0;
         if (lead < 0x80)
-            code = lead;
-        else if ((lead & 0xE0) == 0xC0)
+        {
+            *o++ = lead;
+            ++i;
+            continue;
+        }
+        if ((lead & 0xE0) == 0xC0)
             code = lead & 0x1F, extra = 1, minimum = 0x80;
         else if ((lead & 0xF0) == 0xE0)
             code = lead & 0x0F, extra = 2, minimum = 0x800;
@@ -53,7 +60,7 @@ void ConvertUTF8ToUTF16(const std::string& text, std::vector<uint16_t>& out)
             code = lead & 0x07, extra = 3, minimum = 0x10000;
         else
         {
-            out.push_back(0xFFFD);
+            *o++ = 0xFFFD;
             ++i;
             continue;
         }
@@ -67,20 +74,21 @@ void ConvertUTF8ToUTF16(const std::string& text, std::vector<uint16_t>& out)
         if (k <= extra || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         {
             // A broken sequence costs its lead byte only; what follows is read afresh.
-            out.push_back(0xFFFD);
+            *o++ = 0xFFFD;
             i += k <= extra ? std::max<size_t>(k, 1) : extra + 1;
             continue;
         }
         if (code >= 0x10000)
         {
             code -= 0x10000;
-            out.push_back(uint16_t(0xD800 + (code >> 10)));
-            out.push_back(uint16_t(0xDC00 + (code & 0x3FF)));
+            *o++ = uint16_t(0xD800 + (code >> 10));
+            *o++ = uint16_t(0xDC00 + (code & 0x3FF));
         }
         else
-            out.push_back(uint16_t(code));
+            *o++ = uint16_t(code);
         i += extra + 1;
     }
+    out.resize(size_t(o - begin));
 }
 
 Vector2f TextAnchorOffset(const Vector2f& extents, float freeHeight, int32_t anchor, const Vector2f& pivot, bool round)
@@ -151,6 +159,18 @@ bool NativeTextGenerator::Populate(const std::string& text, const TextLayoutSett
     parameters.tabSize = 4;
     parameters.pixelCorrect = true;
     parameters.keepGoing = settings.generateOutOfBounds;
+    // The generator hands out vertices, characters and lines; nothing reads its triangles.
+    parameters.buildIndices = false;
+    // On the top row the anchor's offset does not depend on the layout unless the bounds follow an
+    // overflowing text: the layout then moves each line into local space as it finishes it, while
+    // the line is still in the cache, instead of all vertices again below.
+    const bool widthKnown = !(settings.horizontalOverflow == 1 && settings.updateBounds);
+    const bool heightKnown = !(settings.verticalOverflow == 1 && settings.updateBounds);
+    if (anchor >= 0 && anchor <= 2 && widthKnown && heightKnown)
+    {
+        parameters.finishLines = true;
+        parameters.finishOffset = TextAnchorOffset(Vector2f(boxWidth, boxHeight), 0.0f, anchor, settings.pivot, true);
+    }
 
     // 64-bit: scaled sizes of absurd scale factors sit at the 32-bit limits, where the midpoint and
     // the step below a size would overflow.
@@ -167,7 +187,6 @@ bool NativeTextGenerator::Populate(const std::string& text, const TextLayoutSett
         parameters.sizeScale = sizeScale;
         engine.emplace(utf16.data(), int32_t(utf16.size()), font, parameters, m_Vertices.data(), int32_t(m_Vertices.size()));
         m_PassSizes.push_back(engine->GetPixelSize());
-        engine->ReserveMaterial0Indices(utf16.size() * 6);
         bool fits = engine->PrepareLayout();
         if (fits)
             fits = engine->RunLayout();
@@ -199,7 +218,7 @@ bool NativeTextGenerator::Populate(const std::string& text, const TextLayoutSett
         TextAnchorOffset(Vector2f(m_ExtentsWidth, m_ExtentsHeight), m_ExtentsHeight - e.height, anchor, settings.pivot, true);
 
     const int32_t written = std::min<int32_t>(engine->GetVertexCount(), int32_t(m_Vertices.size()));
-    for (int32_t i = 0; i < written; ++i)
+    for (int32_t i = std::min(engine->GetFinishedVertexCount(), written); i < written; ++i)
     {
         Vector3f& p = m_Vertices[size_t(i)].position;
         p.x += offset.x;

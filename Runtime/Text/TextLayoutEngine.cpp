@@ -27,6 +27,68 @@ namespace
             return INT32_MAX;
         return static_cast<int32_t>(v);
     }
+
+    // std::floor without the library call (x86-64's baseline has no rounding instruction): pixel
+    // rounding takes five a glyph. Floats from 2^23 up are whole already, and NaN passes through;
+    // the sign is the argument's, so -0 stays -0.
+    inline float FloorWhole(float v)
+    {
+        if (!(std::fabs(v) < 8388608.0f))
+            return v;
+        const float t = static_cast<float>(static_cast<int32_t>(v));
+        return std::copysign(t > v ? t - 1.0f : t, v);
+    }
+
+    // Slot's four vertices take the corners, and the UVs and colour when given (an empty quad keeps
+    // what the output held there); the write position after it, which stays at the slot when the
+    // output has no room. Free and inline because it runs for every character: the library builds
+    // position-independent, where GCC inlines no out-of-line member.
+    inline int32_t PlaceQuad(UIVertex* output, int32_t outputCount, int32_t slot, const Vector2f* corners, const float* uvs,
+        ColorRGBA32 color)
+    {
+        const int32_t at = slot * 4;
+        if (at + 4 > outputCount)
+            return at;
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            UIVertex& v = output[at + k];
+            v.position = Vector3f(corners[k].x, corners[k].y, 0.0f);
+            if (uvs != nullptr)
+            {
+                v.uv0 = Vector2f(uvs[k * 2], uvs[k * 2 + 1]);
+                v.color = color;
+            }
+        }
+        return at + 4;
+    }
+
+    // A glyph's quad from its edges, corner by corner as PlaceQuad takes them (top left, top right,
+    // bottom right, bottom left), without the corner array between.
+    inline int32_t PlaceGlyphQuad(UIVertex* output, int32_t outputCount, int32_t slot, float left, float top, float right, float bottom,
+        const float* uvs, ColorRGBA32 color)
+    {
+        const int32_t at = slot * 4;
+        if (at + 4 > outputCount)
+            return at;
+        UIVertex* v = output + at;
+        v[0].position = Vector3f(left, top, 0.0f);
+        v[1].position = Vector3f(right, top, 0.0f);
+        v[2].position = Vector3f(right, bottom, 0.0f);
+        v[3].position = Vector3f(left, bottom, 0.0f);
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            v[k].uv0 = Vector2f(uvs[k * 2], uvs[k * 2 + 1]);
+            v[k].color = color;
+        }
+        return at + 4;
+    }
+
+    inline void AppendQuadIndices(std::vector<uint16_t>& list, int32_t slot)
+    {
+        const uint16_t base = static_cast<uint16_t>(slot * 4);
+        const uint16_t quad[6] = {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3), base};
+        list.insert(list.end(), quad, quad + 6);
+    }
 }
 
 TextLayoutEngine::TextLayoutEngine(const uint16_t* text, int32_t length, Font& font, const TextLayoutParameters& parameters,
@@ -49,7 +111,7 @@ TextLayoutEngine::TextLayoutEngine(const uint16_t* text, int32_t length, Font& f
 
 float TextLayoutEngine::Round(float v) const
 {
-    return m_Parameters.pixelCorrect ? std::floor(v + 0.5f) : v;
+    return m_Parameters.pixelCorrect ? FloorWhole(v + 0.5f) : v;
 }
 
 float TextLayoutEngine::LineHeightForSize(int32_t size) const
@@ -135,49 +197,38 @@ bool TextLayoutEngine::PrepareLayout()
     m_CharacterLineHeights.assign(size_t(m_CharacterCount) + 1, m_BaseLineHeight);
     m_CursorPositions.assign(size_t(m_CharacterCount) + 1, Vector2f(0.0f, 0.0f));
     m_Widths.assign(size_t(m_CharacterCount) + 1, 0.0f);
+    // Room for a paragraph's lines, so recording them seldom grows the arrays.
+    const size_t kExpectedLines = 32;
+    m_LineStarts.reserve(kExpectedLines);
+    m_LineHeights.reserve(kExpectedLines);
     m_WritePosition = 0;
     m_Fits = m_BaseLineHeight <= m_Parameters.box.y;
     return m_Fits;
 }
 
-void TextLayoutEngine::SetQuad(int32_t slot, const Vector2f* corners, const Vector2f* uvs, ColorRGBA32 color)
+void TextLayoutEngine::SetQuad(int32_t slot, const Vector2f* corners, const float* uvs, ColorRGBA32 color)
 {
-    m_WritePosition = slot * 4;
-    if (m_WritePosition + 4 > m_OutputCount)
-        return;
-    for (int32_t k = 0; k < 4; ++k)
-    {
-        UIVertex& v = m_Output[m_WritePosition + k];
-        v.position = Vector3f(corners[k].x, corners[k].y, 0.0f);
-        if (uvs != nullptr)
-        {
-            v.uv0 = uvs[k];
-            v.color = color;
-        }
-    }
-    m_WritePosition += 4;
+    m_WritePosition = PlaceQuad(m_Output, m_OutputCount, slot, corners, uvs, color);
 }
 
 void TextLayoutEngine::WriteEmptyQuad(int32_t i)
 {
-    const Vector2f pen(m_PenX, m_PenY);
-    const Vector2f corners[4] = {pen, pen, pen, pen};
-    SetQuad(i, corners, nullptr, ColorRGBA32());
+    // Written straight from the pen: four copies of it in an array read back as one wide load wait
+    // for the stores instead of taking them forwarded (every space paid that).
+    const int32_t at = i * 4;
+    m_WritePosition = at;
+    if (at + 4 > m_OutputCount)
+        return;
+    const Vector3f pen(m_PenX, m_PenY, 0.0f);
+    for (int32_t k = 0; k < 4; ++k)
+        m_Output[at + k].position = pen;
+    m_WritePosition = at + 4;
 }
 
 void TextLayoutEngine::AddQuadIndices(int32_t material, int32_t slot)
 {
-    const uint16_t base = static_cast<uint16_t>(slot * 4);
-    std::vector<uint16_t>& list = m_Indices[material];
-    const size_t at = list.size();
-    list.resize(at + 6);
-    uint16_t* quad = list.data() + at;
-    quad[0] = uint16_t(base + 1);
-    quad[1] = uint16_t(base + 2);
-    quad[2] = base;
-    quad[3] = uint16_t(base + 2);
-    quad[4] = uint16_t(base + 3);
-    quad[5] = base;
+    if (m_Parameters.buildIndices)
+        AppendQuadIndices(m_Indices[material], slot);
 }
 
 int32_t TextLayoutEngine::ApplyFormatChanges(int32_t i)
@@ -214,7 +265,7 @@ int32_t TextLayoutEngine::ApplyFormatChanges(int32_t i)
             const Vector2f corners[4] = {Vector2f(x, y + ascent - scaled), Vector2f(x + width, y + ascent - scaled),
                 Vector2f(x + width, y + ascent), Vector2f(x, y + ascent)};
             const float qx = change.quadX, qy = change.quadY, qw = change.quadWidth, qh = change.quadHeight;
-            const Vector2f uvs[4] = {Vector2f(qx, qy + qh), Vector2f(qx + qw, qy + qh), Vector2f(qx + qw, qy), Vector2f(qx, qy)};
+            const float uvs[8] = {qx, qy + qh, qx + qw, qy + qh, qx + qw, qy, qx, qy};
             SetQuad(end - 1, corners, uvs, top.color);
             AddQuadIndices(top.material, end - 1);
             m_PenX += Round(width);
@@ -236,16 +287,71 @@ float TextLayoutEngine::FindKerning(uint16_t first, uint16_t second) const
     return it != table.end() && it->first == key ? it->second : 0.0f;
 }
 
+TextLayoutEngine::LaidGlyph TextLayoutEngine::LayGlyph(uint16_t c, const TextFormat& format) const
+{
+    // One lookup for what the render info and width queries would each look up.
+    const CharacterInfo* info = m_Font.FindCharacterInfo(c, format.size, format.style);
+    Rectf uv, vert;
+    bool flipped = false;
+    float width = 0.0f;
+    if (info != nullptr)
+    {
+        uv = info->uv;
+        vert = info->vert;
+        flipped = info->flipped;
+        width = info->width * m_Font.m_Kerning;
+    }
+    LaidGlyph glyph;
+    glyph.width = width;
+    glyph.advance = Round(width);
+    if (m_Parameters.pixelCorrect)
+        vert = Rectf(FloorWhole(vert.x + 0.5f), FloorWhole(vert.y + 0.5f), FloorWhole(vert.width + 0.5f), FloorWhole(vert.height + 0.5f));
+    glyph.x = vert.x;
+    glyph.y = vert.y;
+    glyph.w = vert.width;
+    glyph.h = vert.height;
+    const float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+    const float uvs[8] = {u0, v1, u1, v1, u1, v0, u0, v0};
+    const float flippedUVs[8] = {u1, v0, u1, v1, u0, v1, u0, v0};
+    std::copy(std::begin(uvs), std::end(uvs), glyph.uvs);
+    if (flipped)
+        std::copy(std::begin(flippedUVs), std::end(flippedUVs), glyph.uvs);
+    return glyph;
+}
+
+const TextLayoutEngine::LaidGlyph& TextLayoutEngine::GlyphFor(uint16_t c, const TextFormat& format)
+{
+    if (c >= kLaidGlyphTableSize)
+    {
+        m_OtherGlyph = LayGlyph(c, format);
+        return m_OtherGlyph;
+    }
+    // A text repeats few characters, and the font's tables do not change while the layout runs: each
+    // ASCII character is looked up and rounded once per format.
+    if (format.size != m_LaidSize || format.style != m_LaidStyle)
+    {
+        std::fill(std::begin(m_LaidReady), std::end(m_LaidReady), uint64_t(0));
+        m_LaidSize = format.size;
+        m_LaidStyle = format.style;
+    }
+    uint64_t& ready = m_LaidReady[c >> 6];
+    const uint64_t bit = uint64_t(1) << (c & 63);
+    if ((ready & bit) == 0)
+    {
+        m_LaidGlyphs[c] = LayGlyph(c, format);
+        ready |= bit;
+    }
+    return m_LaidGlyphs[c];
+}
+
 bool TextLayoutEngine::HandleGlyph(int32_t i, uint16_t c)
 {
     const TextFormat& top = m_FormatStack.back();
-    Rectf uv, vert;
-    bool flipped = false;
-    m_Font.GetCharacterRenderInfo(c, top.size, top.style, uv, vert, flipped);
-    const float advance = Round(m_Font.GetCharacterWidth(c, top.size, top.style));
+    const LaidGlyph& glyph = GlyphFor(c, top);
+    const float advance = glyph.advance;
+    const Rectf vert(glyph.x, glyph.y, glyph.w, glyph.h);
+    const ColorRGBA32 color = top.color;
     m_Widths[size_t(i)] = advance;
-    if (m_Parameters.pixelCorrect)
-        vert = Rectf(std::floor(vert.x + 0.5f), std::floor(vert.y + 0.5f), std::floor(vert.width + 0.5f), std::floor(vert.height + 0.5f));
 
     if (!m_Font.m_KerningValues.empty() && m_PreviousGlyph >= 0)
     {
@@ -261,21 +367,18 @@ bool TextLayoutEngine::HandleGlyph(int32_t i, uint16_t c)
         }
     }
 
+    // What the rest reads is read before the vertices are written: the compiler cannot tell those
+    // float stores from the engine's own fields.
     const float x = m_PenX, y = m_PenY;
-    const Vector2f corners[4] = {Vector2f(x + vert.x, y - vert.y), Vector2f(x + vert.x + vert.width, y - vert.y),
-        Vector2f(x + vert.x + vert.width, y - vert.y - vert.height), Vector2f(x + vert.x, y - vert.y - vert.height)};
-    Vector2f uvs[4] = {Vector2f(uv.x, uv.y + uv.height), Vector2f(uv.x + uv.width, uv.y + uv.height), Vector2f(uv.x + uv.width, uv.y),
-        Vector2f(uv.x, uv.y)};
-    if (flipped)
-    {
-        uvs[0] = Vector2f(uv.x + uv.width, uv.y);
-        uvs[2] = Vector2f(uv.x, uv.y + uv.height);
-    }
-    SetQuad(i, corners, uvs, top.color);
-    AddQuadIndices(top.material, i);
+    const float wrapWidth = m_Parameters.box.x;
     m_CurrentLineHeight = std::max(m_CurrentLineHeight, m_CharacterLineHeights[size_t(i)]);
+    const float left = x + vert.x, glyphTop = y - vert.y;
+    m_WritePosition =
+        PlaceGlyphQuad(m_Output, m_OutputCount, i, left, glyphTop, left + vert.width, glyphTop - vert.height, glyph.uvs, color);
+    if (m_Parameters.buildIndices)
+        AppendQuadIndices(m_Indices[top.material], i);
 
-    if (m_Parameters.box.x > 0.0f && m_PenX + advance > m_Parameters.box.x)
+    if (wrapWidth > 0.0f && x + advance > wrapWidth)
     {
         if (!BreakLine(i, advance))
             return false;
@@ -328,6 +431,7 @@ bool TextLayoutEngine::BreakLine(int32_t i, float advance)
         return false;
     }
     AlignLine(m_RunStartX, m_LineStart, m_WordStart - m_LineStart);
+    FinishCharacters(m_WordStart);
     m_MaxLineWidth = std::max(m_MaxLineWidth, m_WordStartX);
     m_PenY += height;
     MoveCharacters(m_WordStart, i + 1, -m_WordStartX, height, true);
@@ -342,8 +446,8 @@ bool TextLayoutEngine::BreakLine(int32_t i, float advance)
 void TextLayoutEngine::HandleSpace(int32_t i)
 {
     WriteEmptyQuad(i);
-    const TextFormat& top = m_FormatStack.back();
-    const float advance = m_Font.GetCharacterWidth(kSpace, top.size, top.style);
+    // Unrounded, as the font gives it.
+    const float advance = GlyphFor(kSpace, m_FormatStack.back()).width;
     m_Widths[size_t(i)] = advance;
     if (m_RunWidth == 0.0f)
         m_RunStartX = m_PenX;
@@ -379,6 +483,7 @@ bool TextLayoutEngine::HandleTab(int32_t i)
     AlignLine(m_LineWidth, m_LineStart, i + 1 - m_LineStart);
     MoveCharacters(m_LineStart, i + 1, 0.0f, LineHeightAdjustment(m_CurrentLineHeight), true);
     RecordLine(m_LineStart, m_CurrentLineHeight);
+    FinishCharacters(i + 1);
     m_MaxLineWidth = std::max(m_MaxLineWidth, m_LineWidth);
     m_PenY += m_CurrentLineHeight;
     bool ok = true;
@@ -400,6 +505,7 @@ bool TextLayoutEngine::HandleLineEnd(int32_t i)
     AlignLine(m_LineWidth, m_LineStart, i + 1 - m_LineStart);
     MoveCharacters(m_LineStart, i + 1, 0.0f, LineHeightAdjustment(m_CurrentLineHeight), false);
     RecordLine(m_LineStart, m_CurrentLineHeight);
+    FinishCharacters(i + 1);
     m_MaxLineWidth = std::max(m_MaxLineWidth, m_LineWidth);
     m_PenY += m_CurrentLineHeight;
     const bool ok = !(m_PenY + m_CharacterLineHeights[size_t(i)] > m_Parameters.box.y);
@@ -425,6 +531,22 @@ void TextLayoutEngine::RecordLine(int32_t start, float height)
 {
     m_LineStarts.push_back(start);
     m_LineHeights.push_back(height);
+}
+
+void TextLayoutEngine::FinishCharacters(int32_t end)
+{
+    if (!m_Parameters.finishLines)
+        return;
+    // Whole quads only: a quad that did not fit the output was never written.
+    const int32_t last = static_cast<int32_t>(std::min(int64_t(end) * 4, int64_t(m_OutputCount / 4) * 4));
+    const Vector2f offset = m_Parameters.finishOffset;
+    for (int32_t v = m_FinishedVertices; v < last; ++v)
+    {
+        Vector3f& p = m_Output[v].position;
+        p.x += offset.x;
+        p.y = -(p.y + offset.y);
+    }
+    m_FinishedVertices = std::max(m_FinishedVertices, last);
 }
 
 void TextLayoutEngine::MoveCharacters(int32_t first, int32_t end, float dx, float dy, bool cursors)
@@ -473,7 +595,14 @@ bool TextLayoutEngine::RunLayout()
         PrepareLayout();
     for (int32_t i = 0; i <= m_CharacterCount; ++i)
     {
-        i = ApplyFormatChanges(i);
+        // Past the last format change only the line height is left to record.
+        if (m_NextChange < m_Changes.size())
+            i = ApplyFormatChanges(i);
+        else
+        {
+            const int32_t size = m_FormatStack.back().size;
+            m_CharacterLineHeights[size_t(i)] = size == m_LineHeightCacheSize ? m_LineHeightCacheValue : LineHeightForSize(size);
+        }
         bool stop = false;
         if (i < m_CharacterCount)
         {

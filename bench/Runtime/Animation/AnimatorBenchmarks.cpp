@@ -1,5 +1,7 @@
 // The animator's frame for 100 generic 30-bone characters (one layer, a transition running)
-// beside sampling the same clips with EvaluateClip and writing the same transforms in a plain loop;
+// beside sampling the same clips with EvaluateClip and writing the same transforms in a plain loop,
+// both in wall time (the animators run on the job workers, so the main thread's processor time
+// leaves most of their work out);
 // Rebind with the skeleton root search on a 100-transform hierarchy beside a plain walk collecting
 // it; SetBool by name (hashing it each time, as scripts do) beside by ID.
 #include <string>
@@ -93,7 +95,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * 100);
     }
-    BENCHMARK(BM_UpdateAnimators_Orvix)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(BM_UpdateAnimators_Orvix)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
     // The peer: both clips of every character sampled at two times with EvaluateClip, blended, and
     // written to the bones' local positions by hand.
@@ -142,7 +144,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * 100);
     }
-    BENCHMARK(BM_UpdateAnimators_EvaluateClipAndPlainWrites)->Unit(benchmark::kMicrosecond);
+    BENCHMARK(BM_UpdateAnimators_EvaluateClipAndPlainWrites)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
     AnimatedCharacterSettings HundredBones()
     {

@@ -1,7 +1,9 @@
-// BlitImage per format pair beside a plain per-pixel loop, scaling beside a direct stbir_resize, and
-// 2048 x 2048 PVRTC decoding beside memcpy of the decoded bytes, in the same run.
+// BlitImage per format pair beside a plain per-pixel loop, bilinear scaling beside a plain bilinear
+// loop and filtered resampling beside a direct stbir_resize with the same filters, and 2048 x 2048
+// PVRTC decoding beside memcpy of the decoded bytes, in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -134,8 +136,66 @@ namespace
         state.SetItemsProcessed(int64_t(state.iterations()) * kSize * kSize);
     }
 
+    // Where the bilinear loop samples, in 16.16 fixed point: centres aligned when shrinking, end
+    // pixels when growing.
+    void BilinearSteps(int source, int destination, uint64_t& start, uint64_t& step)
+    {
+        const uint64_t s = uint64_t(source), d = uint64_t(destination);
+        if (d < s)
+        {
+            step = (s << 16) / d;
+            start = step / 2 - 0x8000;
+        }
+        else
+        {
+            step = ((s - 1) << 16) / (d > 1 ? d - 1 : 1);
+            start = 0;
+        }
+    }
+
+    // The plain bilinear loop over RGBA32: each channel from its four neighbours with 8-bit weights,
+    // horizontally then vertically, the right and bottom edges clamped.
+    void BilinearLoop(const uint8_t* source, int sw, int sh, size_t sourceRow, uint8_t* destination, int dw, int dh, size_t destinationRow)
+    {
+        uint64_t startX, stepX, startY, stepY;
+        BilinearSteps(sw, dw, startX, stepX);
+        BilinearSteps(sh, dh, startY, stepY);
+        for (int y = 0; y < dh; ++y)
+        {
+            const uint64_t py = startY + uint64_t(y) * stepY;
+            const int y0 = std::min(int(py >> 16), sh - 1);
+            const int y1 = std::min(y0 + 1, sh - 1);
+            const uint32_t wy = uint32_t(py & 0xFFFF) >> 8;
+            const uint8_t* row0 = source + size_t(y0) * sourceRow;
+            const uint8_t* row1 = source + size_t(y1) * sourceRow;
+            uint8_t* out = destination + size_t(y) * destinationRow;
+            uint64_t px = startX;
+            for (int x = 0; x < dw; ++x, px += stepX, out += 4)
+            {
+                const uint32_t x0 = uint32_t(px >> 16);
+                const bool edge = x0 + 1 >= uint32_t(sw);
+                const uint32_t x1 = edge ? x0 : x0 + 1;
+                const uint32_t wx = edge ? 0 : uint32_t(px & 0xFFFF) >> 8;
+                for (int c = 0; c < 4; ++c)
+                {
+                    const uint32_t h0 = (row0[x0 * 4 + c] * (256 - wx) + row0[x1 * 4 + c] * wx) >> 8;
+                    const uint32_t h1 = (row1[x0 * 4 + c] * (256 - wx) + row1[x1 * 4 + c] * wx) >> 8;
+                    out[c] = uint8_t((h0 * (256 - wy) + h1 * wy) >> 8);
+                }
+            }
+        }
+    }
+
+    enum ScalePath
+    {
+        kScaleOrvixBilinear,
+        kScaleOrvixResample,
+        kScaleBilinearLoop,
+        kScaleStbir,
+    };
+
     // Scaling 1024 x 1024 RGBA32 down to 700 x 500 and up to 1500 x 1300.
-    void Scale(benchmark::State& state, int mode, bool direct)
+    void Scale(benchmark::State& state, ScalePath path)
     {
         const int dw = int(state.range(0)), dh = int(state.range(1));
         ImageBuffer source(kSize, kSize, kTexFormatRGBA32);
@@ -144,25 +204,31 @@ namespace
         ImageBuffer destination(dw, dh, kTexFormatRGBA32);
         for (auto _ : state)
         {
-            if (direct)
+            if (path == kScaleBilinearLoop)
+                BilinearLoop(source.data, kSize, kSize, size_t(source.rowBytes), destination.data, dw, dh, size_t(destination.rowBytes));
+            else if (path == kScaleStbir)
                 stbir_resize(source.data, kSize, kSize, source.rowBytes, destination.data, dw, dh, destination.rowBytes,
                     STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP,
                     dw < kSize ? STBIR_FILTER_MITCHELL : STBIR_FILTER_CUBICBSPLINE,
                     dh < kSize ? STBIR_FILTER_MITCHELL : STBIR_FILTER_CUBICBSPLINE, STBIR_COLORSPACE_LINEAR, nullptr);
             else
-                BlitImage(destination, source, mode);
+                BlitImage(destination, source, path == kScaleOrvixBilinear ? kImageBlitBilinear : kImageBlitResample);
             benchmark::DoNotOptimize(destination.data);
             benchmark::ClobberMemory();
         }
         state.SetItemsProcessed(int64_t(state.iterations()) * dw * dh);
     }
 
-    void BM_Scale_OrvixBilinear(benchmark::State& state) { Scale(state, kImageBlitBilinear, false); }
-    void BM_Scale_OrvixResample(benchmark::State& state) { Scale(state, kImageBlitResample, false); }
-    void BM_Scale_Stbir(benchmark::State& state) { Scale(state, 0, true); }
-    BENCHMARK(BM_Scale_OrvixBilinear)->Name("BM_Scale/OrvixBilinear")->Args({700, 500})->Args({1500, 1300})->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_Scale_OrvixResample)->Name("BM_Scale/OrvixResample")->Args({700, 500})->Args({1500, 1300})->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_Scale_Stbir)->Name("BM_Scale/Stbir")->Args({700, 500})->Args({1500, 1300})->Unit(benchmark::kMillisecond);
+    // Each engine path beside the peer doing the same filtering: bilinear beside the plain bilinear
+    // loop, resampling (Mitchell shrinking, cubic B-spline growing) beside stbir_resize with those.
+    void BM_Scale_OrvixBilinear(benchmark::State& state) { Scale(state, kScaleOrvixBilinear); }
+    void BM_Scale_BilinearLoop(benchmark::State& state) { Scale(state, kScaleBilinearLoop); }
+    void BM_Scale_OrvixResample(benchmark::State& state) { Scale(state, kScaleOrvixResample); }
+    void BM_Scale_Stbir(benchmark::State& state) { Scale(state, kScaleStbir); }
+    BENCHMARK(BM_Scale_OrvixBilinear)->Name("BM_ScaleBilinear/Orvix")->Args({700, 500})->Args({1500, 1300})->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_Scale_BilinearLoop)->Name("BM_ScaleBilinear/PlainLoop")->Args({700, 500})->Args({1500, 1300})->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_Scale_OrvixResample)->Name("BM_ScaleResample/Orvix")->Args({700, 500})->Args({1500, 1300})->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_Scale_Stbir)->Name("BM_ScaleResample/Stbir")->Args({700, 500})->Args({1500, 1300})->Unit(benchmark::kMillisecond);
 
     const int kPvrtcSize = 2048;
 

@@ -3,8 +3,8 @@
 // - the text mesh generator from a cold font (every glyph rendered and packed, the paragraph laid out
 //   and its mesh built), beside FreeType alone rendering the same distinct glyphs and placing all
 //   600 characters by their advances;
-// - Populate with a warm glyph cache, beside a plain loop that writes four vertices per character
-//   from the same advances with the same word wrapping;
+// - Populate with a warm glyph cache, beside a plain loop that hands out the same vertices, characters
+//   and lines from a glyph table by character with the same word wrapping;
 // - best-fit Populate between 10 and 40 pixels in a box the paragraph fits at about 21 (six passes).
 // FreeType is called directly by the peer, through the face the shared support opens.
 #include <benchmark/benchmark.h>
@@ -159,8 +159,10 @@ void BM_PopulateWarmParagraph(benchmark::State& state)
 }
 BENCHMARK(BM_PopulateWarmParagraph)->Unit(benchmark::kMicrosecond);
 
-// The plain loop: four vertices per character from the font's advances and glyph rectangles, with
-// word wrapping that moves the pending word to the next line.
+// The plain loop writes what Populate hands out: four vertices per character (position, UV and
+// colour for a glyph, the pen for a space), each character's cursor and width and each line's start
+// and height, with word wrapping that moves the pending word to the next line. Its glyphs come from
+// a table by character, filled once from the font's warm cache, as Populate's come from the cache.
 void BM_PlainQuadLoopParagraph(benchmark::State& state)
 {
     Font* font = TextBench::MakeFont();
@@ -170,58 +172,94 @@ void BM_PlainQuadLoopParagraph(benchmark::State& state)
         TextBench::DestroyFont(font);
         return;
     }
-    const std::vector<uint16_t>& text = GenerationParagraph();
-    std::vector<float> advances(text.size());
-    std::vector<Rectf> rects(text.size()), uvs(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
+    struct Glyph
     {
+        float advance = 0.0f;
+        Rectf rect;
+        Vector2f uvs[4];
+    };
+    std::vector<Glyph> glyphs(128);
+    for (uint16_t c = 32; c < 128; ++c)
+    {
+        Rectf uv;
         bool flipped = false;
-        advances[i] = font->GetCharacterWidth(text[i], 0, 0);
-        font->GetCharacterRenderInfo(text[i], 0, 0, uvs[i], rects[i], flipped);
+        glyphs[c].advance = font->GetCharacterWidth(c, 0, 0);
+        font->GetCharacterRenderInfo(c, 0, 0, uv, glyphs[c].rect, flipped);
+        glyphs[c].uvs[0] = Vector2f(uv.x, uv.y + uv.height);
+        glyphs[c].uvs[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
+        glyphs[c].uvs[2] = Vector2f(uv.x + uv.width, uv.y);
+        glyphs[c].uvs[3] = Vector2f(uv.x, uv.y);
     }
+    const std::vector<uint16_t>& text = GenerationParagraph();
     const float lineHeight = std::floor(font->m_LineSpacing + 0.5f);
+    const ColorRGBA32 color(255, 255, 255, 255);
     std::vector<UIVertex> vertices(text.size() * 4 + 4);
+    std::vector<UICharInfo> characters(text.size() + 1);
+    std::vector<UILineInfo> lines;
     for (auto _ : state)
     {
+        lines.clear();
+        lines.push_back(UILineInfo{0, int32_t(lineHeight)});
+        // Local space with y up from the top of the box, as Populate hands out an upper-left text.
         float x = 0.0f, y = 0.0f, wordX = 0.0f;
         size_t wordStart = 0;
         for (size_t i = 0; i < text.size(); ++i)
         {
-            if (text[i] == ' ')
+            const uint16_t c = text[i];
+            const Glyph& glyph = glyphs[c & 127];
+            UIVertex* v = &vertices[i * 4];
+            if (c == ' ')
             {
-                x += advances[i];
+                characters[i].cursorPos = Vector2f(x, y);
+                characters[i].charWidth = glyph.advance;
+                for (size_t k = 0; k < 4; ++k)
+                    v[k].position = Vector3f(x, y, 0.0f);
+                x += glyph.advance;
                 wordStart = i + 1;
                 wordX = x;
                 continue;
             }
-            if (x + advances[i] > kWrapWidth && wordX > 0.0f)
+            if (x + glyph.advance > kWrapWidth && wordX > 0.0f)
             {
                 for (size_t j = wordStart; j < i; ++j)
+                {
+                    characters[j].cursorPos.x -= wordX;
+                    characters[j].cursorPos.y -= lineHeight;
                     for (size_t k = 0; k < 4; ++k)
                     {
                         vertices[j * 4 + k].position.x -= wordX;
-                        vertices[j * 4 + k].position.y += lineHeight;
+                        vertices[j * 4 + k].position.y -= lineHeight;
                     }
+                }
                 x -= wordX;
                 wordX = 0.0f;
-                y += lineHeight;
+                y -= lineHeight;
+                lines.push_back(UILineInfo{int32_t(wordStart), int32_t(lineHeight)});
             }
-            const Rectf& r = rects[i];
-            const Rectf& uv = uvs[i];
-            UIVertex* v = &vertices[i * 4];
-            v[0].position = Vector3f(x + r.x, y - r.y, 0.0f);
-            v[1].position = Vector3f(x + r.x + r.width, y - r.y, 0.0f);
-            v[2].position = Vector3f(x + r.x + r.width, y - r.y - r.height, 0.0f);
-            v[3].position = Vector3f(x + r.x, y - r.y - r.height, 0.0f);
-            v[0].uv0 = Vector2f(uv.x, uv.y + uv.height);
-            v[1].uv0 = Vector2f(uv.x + uv.width, uv.y + uv.height);
-            v[2].uv0 = Vector2f(uv.x + uv.width, uv.y);
-            v[3].uv0 = Vector2f(uv.x, uv.y);
-            x += advances[i];
+            characters[i].cursorPos = Vector2f(x, y);
+            characters[i].charWidth = glyph.advance;
+            const Rectf& r = glyph.rect;
+            v[0].position = Vector3f(x + r.x, y + r.y, 0.0f);
+            v[1].position = Vector3f(x + r.x + r.width, y + r.y, 0.0f);
+            v[2].position = Vector3f(x + r.x + r.width, y + r.y + r.height, 0.0f);
+            v[3].position = Vector3f(x + r.x, y + r.y + r.height, 0.0f);
+            for (size_t k = 0; k < 4; ++k)
+            {
+                v[k].uv0 = glyph.uvs[k];
+                v[k].color = color;
+            }
+            x += glyph.advance;
         }
+        // The end-of-text entry.
+        characters[text.size()].cursorPos = Vector2f(x, y);
+        for (size_t k = 0; k < 4; ++k)
+            vertices[text.size() * 4 + k].position = Vector3f(x, y, 0.0f);
         benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(characters.data());
+        benchmark::DoNotOptimize(lines.data());
     }
     state.SetItemsProcessed(state.iterations() * int64_t(text.size()));
+    state.counters["lines"] = double(lines.size());
     TextBench::DestroyFont(font);
 }
 BENCHMARK(BM_PlainQuadLoopParagraph)->Unit(benchmark::kMicrosecond);

@@ -1,13 +1,16 @@
 // Textures on a device that copies what it is given, each beside its peer in the same run: a 2048²
 // RGBA32 mip-chain upload beside memcpy of its bytes, 300 small textures through the loading
-// thread's queue and integration beside direct uploads, LoadImage of a 1024² PNG beside libpng's
-// simplified decode, and a 256² pixel block written and read beside plain loops over the bytes.
+// thread's queue and integration beside the same handoff made with a plain mutex and vector (and
+// the uploads alone), LoadImage of a 1024² PNG beside libpng's simplified decode, and a 256² pixel
+// block written and read beside plain loops over the bytes.
 #include <benchmark/benchmark.h>
 
 #include <png.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -98,8 +101,9 @@ namespace
 
     const int kSmallTextures = 300;
 
-    // The loading thread queues each texture (sleeping 1 ms after each, as a load does) and the
-    // main thread integrates them in one batch.
+    // The loading thread queues each texture (PrepareAfterLoad sleeps 1 ms after each, as the handoff
+    // to the main thread requires) and the main thread integrates them in one batch. Timed in wall
+    // time: the sleeps and the loading thread's work are off the main thread's processor time.
     void BM_SmallTextures300_QueueAndIntegrate(benchmark::State& state)
     {
         std::vector<Texture2D*> textures;
@@ -117,8 +121,46 @@ namespace
         for (Texture2D* texture : textures)
             FreeTexture(texture);
     }
-    BENCHMARK(BM_SmallTextures300_QueueAndIntegrate)->Name("BM_SmallTextures300/QueueAndIntegrate")->Unit(benchmark::kMillisecond)->Iterations(3);
+    BENCHMARK(BM_SmallTextures300_QueueAndIntegrate)->Name("BM_SmallTextures300/QueueAndIntegrate")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+    // The peer makes the same handoff by hand: a loading thread appends each texture to a vector
+    // under a mutex and sleeps the same 1 ms, then the main thread takes the vector and uploads
+    // each texture directly.
+    void BM_SmallTextures300_PlainQueueAndUploads(benchmark::State& state)
+    {
+        const std::chrono::microseconds kHandoffSleep(1000);
+        std::vector<Texture2D*> textures;
+        for (int i = 0; i < kSmallTextures; ++i)
+            textures.push_back(MakeTexture(16, true));
+        std::mutex mutex;
+        std::vector<Texture2D*> pending;
+        for (auto _ : state)
+        {
+            std::thread loader([&]() {
+                for (Texture2D* texture : textures)
+                {
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        pending.push_back(texture);
+                    }
+                    std::this_thread::sleep_for(kHandoffSleep);
+                }
+            });
+            loader.join();
+            std::vector<Texture2D*> taken;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                taken.swap(pending);
+            }
+            for (Texture2D* texture : taken)
+                texture->UploadTexture(false);
+        }
+        for (Texture2D* texture : textures)
+            FreeTexture(texture);
+    }
+    BENCHMARK(BM_SmallTextures300_PlainQueueAndUploads)->Name("BM_SmallTextures300/PlainQueueAndUploads")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+    // The uploads alone, without the handoff: what the integration costs the main thread.
     void BM_SmallTextures300_DirectUploads(benchmark::State& state)
     {
         std::vector<Texture2D*> textures;

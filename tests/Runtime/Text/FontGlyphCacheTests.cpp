@@ -613,6 +613,33 @@ TEST_F(GlyphCache, AFullTextureIsRebuiltWithWhatTheFrameUsesGrownAndAnnouncedOnc
     SetScriptClassForClassIDLookup(nullptr);
 }
 
+// A letter a text repeats is touched once per caching call: each call stamps it in its own frame,
+// and a rebuild part way through a text starts the text again with nothing taken as touched.
+TEST_F(GlyphCache, RepeatedLettersAreStampedEveryFrameAndComeBackAfterARebuildPartWay)
+{
+    LogCapture quiet;
+    Font& font = MakeFont(16);
+    const std::vector<uint16_t> letters = UTF16(U"abcabcabc");
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        NextFrame();
+        ASSERT_TRUE(Cache(font, letters));
+        for (uint32_t c : {'a', 'b', 'c'})
+            EXPECT_EQ(font.GetAsciiCharacter(c).lastUsedFrame, m_Time.GetFrameCount()) << char(c);
+    }
+
+    NextFrame();
+    std::vector<uint16_t> text = letters;
+    const std::vector<uint16_t> many = DejaVuCharacters(600);
+    text.insert(text.end(), many.begin(), many.end());
+    gFontsChangedCalls = 0;
+    ASSERT_TRUE(Cache(font, text));
+    ASSERT_EQ(gFontsChangedCalls, 1) << "the four tiles should overflow part way through the text";
+    for (uint16_t c : text)
+        EXPECT_TRUE(font.IsCharacterInTexture(c, 0, 0)) << c;
+    DestroySingleObject(&font);
+}
+
 TEST_F(GlyphCache, RebuildingAllFontsEmptiesEveryCacheAndTellsTheTextUsersOnce)
 {
     Font& a = MakeFont(16);

@@ -132,6 +132,41 @@ TEST_F(TextGeneration, AnchorsPlaceTheTextInsideTheExtentsWithYUp)
     }
 }
 
+// A paragraph of several wrapped lines, a line feed and a tab, anchored on the top row and on the
+// bottom row: with the pivot at the top the two differ by the free height only, vertex by vertex
+// and cursor by cursor (whole pixels, so exactly), whichever way each row reaches local space.
+TEST_F(TextGeneration, ATopRowParagraphIsTheBottomRowOneRaisedByTheFreeHeight)
+{
+    TextLayoutSettings settings;
+    settings.font = &DynamicFont(20);
+    settings.fontSize = 20;
+    settings.richText = false;
+    settings.generationExtents = Vector2f(150.0f, 400.0f);
+    settings.pivot = Vector2f(0.0f, 1.0f);
+    const std::string text = "The quick brown fox jumps over the lazy dog.\nThen\ta tab, and a longer sentence that wraps again.";
+    for (int32_t column = 0; column < 3; ++column)
+    {
+        settings.anchor = column;
+        ASSERT_TRUE(m_Generator->Populate(text, settings));
+        const std::vector<UIVertex> top = m_Generator->GetVertices();
+        const std::vector<UICharInfo> topCharacters = m_Generator->GetCharacters();
+        ASSERT_GE(m_Generator->GetLineCount(), 4) << column;
+        settings.anchor = column + 6;
+        ASSERT_TRUE(m_Generator->Populate(text, settings));
+        const std::vector<UIVertex>& bottom = m_Generator->GetVertices();
+        ASSERT_EQ(bottom.size(), top.size()) << column;
+        const float raise = top[0].position.y - bottom[0].position.y;
+        EXPECT_GT(raise, 200.0f) << column;
+        for (size_t i = 0; i < top.size(); ++i)
+        {
+            EXPECT_EQ(top[i].position.x, bottom[i].position.x) << column << " vertex " << i;
+            EXPECT_EQ(top[i].position.y - bottom[i].position.y, raise) << column << " vertex " << i;
+        }
+        for (size_t i = 0; i < topCharacters.size(); ++i)
+            EXPECT_EQ(topCharacters[i].cursorPos.y - m_Generator->GetCharacters()[i].cursorPos.y, raise) << column << " cursor " << i;
+    }
+}
+
 TEST_F(TextGeneration, OverflowAndBoundsDecideTheExtents)
 {
     Font& font = BitmapFont();

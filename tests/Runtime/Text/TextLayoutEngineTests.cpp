@@ -3,6 +3,7 @@
 // output array and kerning pairs beyond Latin-1.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,26 @@ TEST_F(TextLayout, ASizeTagMakesItsLineTallerAndTheSmallestSizeSetsTheBaseLine)
     const Laid small = Lay(font, U16("a<size=10>b</size>"), Plain());
     EXPECT_FLOAT_EQ(small.base, 10.0f);
     EXPECT_FLOAT_EQ(small.lineHeights[0], 20.0f);
+}
+
+// A dynamic font answers each size with its own glyphs: a letter repeated inside and after a size
+// tag takes the tag's glyph inside it and the text's own again after it, spaces their own widths.
+TEST_F(TextLayout, ARepeatedLetterTakesTheGlyphOfEachSizeItMeets)
+{
+    Font& font = DynamicFont(16);
+    const Laid laid = Lay(font, U16("o o<size=40>o o</size>o o"), Plain());
+    auto height = [&](int32_t character) {
+        return std::fabs(laid.vertices[size_t(character) * 4].position.y - laid.vertices[size_t(character) * 4 + 2].position.y);
+    };
+    const int32_t before = 0, inside = 12, after = 22;
+    ASSERT_EQ(laid.widths.size(), 26u);
+    EXPECT_GT(laid.widths[size_t(inside)], laid.widths[size_t(before)] * 2.0f);
+    EXPECT_GT(height(inside), height(before) * 2.0f);
+    EXPECT_FLOAT_EQ(laid.widths[size_t(after)], laid.widths[size_t(before)]);
+    EXPECT_FLOAT_EQ(height(after), height(before));
+    EXPECT_GT(laid.widths[size_t(before)], 0.0f);
+    EXPECT_FLOAT_EQ(laid.widths[size_t(after + 1)], laid.widths[1]);
+    EXPECT_GT(laid.widths[13], laid.widths[1] * 2.0f);
 }
 
 TEST_F(TextLayout, ExtentsFollowTheWidestLineAndTheAlignment)

@@ -1,6 +1,7 @@
-// Local-to-world matrices, cold (cache dropped) and warm, on a 40-deep chain and a 10,000-wide
-// tree, beside the naive product of the local matrices and glm in the same run; and the fan-out
-// of one change notice to 10,000 children beside a plain loop over the same flags.
+// Local-to-world matrices on a 40-deep chain and a 10,000-wide tree: cold (cache dropped) beside the
+// naive product of the local matrices and glm, warm beside a plain cache of the same matrices read
+// back, in the same run; and the fan-out of one change notice to 10,000 children beside a plain loop
+// over the same flags.
 #include <benchmark/benchmark.h>
 
 #include <glm/glm.hpp>
@@ -178,6 +179,54 @@ namespace
     }
     BENCHMARK(BM_Chain40_Glm);
 
+    // The warm rows' peer: a node that keeps its world matrix and whether it is valid, allocated one
+    // by one as the transforms are, read back without recomputing, as a cache hit is.
+    struct PlainCachedNode
+    {
+        Matrix4x4f world;
+        bool valid;
+    };
+
+    // Each node's world matrix from the values, computed once: a chain multiplies down, a wide tree
+    // multiplies every child by the root.
+    std::vector<PlainCachedNode*> MakePlainCache(const std::vector<LocalValues>& values, bool chain)
+    {
+        std::vector<PlainCachedNode*> nodes;
+        const Matrix4x4f root = NaiveLocal(values[0]);
+        Matrix4x4f parent = root;
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            Matrix4x4f world = root;
+            if (i != 0)
+                world = NaiveProduct(chain ? parent : root, NaiveLocal(values[i]));
+            parent = world;
+            nodes.push_back(new PlainCachedNode{ world, true });
+        }
+        return nodes;
+    }
+
+    // Reads the node's matrix when it is valid; none of these is ever dropped.
+    Matrix4x4f ReadCached(const PlainCachedNode& node)
+    {
+        Matrix4x4f out;
+        if (node.valid)
+            out = node.world;
+        return out;
+    }
+
+    void BM_Chain40_PlainCacheHit(benchmark::State& state)
+    {
+        std::vector<LocalValues> values;
+        std::vector<Transform*> chain = MakeChain(values);
+        std::vector<PlainCachedNode*> nodes = MakePlainCache(values, true);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(ReadCached(*nodes.back()));
+        for (PlainCachedNode* node : nodes)
+            delete node;
+        Free(chain);
+    }
+    BENCHMARK(BM_Chain40_PlainCacheHit);
+
     void BM_Wide10000_Transform_Cold(benchmark::State& state)
     {
         std::vector<LocalValues> values;
@@ -204,6 +253,21 @@ namespace
         Free(tree);
     }
     BENCHMARK(BM_Wide10000_Transform_Warm);
+
+    void BM_Wide10000_PlainCacheHit(benchmark::State& state)
+    {
+        std::vector<LocalValues> values;
+        std::vector<Transform*> tree = MakeWideTree(values);
+        std::vector<PlainCachedNode*> nodes = MakePlainCache(values, false);
+        for (auto _ : state)
+            for (size_t i = 1; i < nodes.size(); ++i)
+                benchmark::DoNotOptimize(ReadCached(*nodes[i]));
+        state.SetItemsProcessed(state.iterations() * kWidth);
+        for (PlainCachedNode* node : nodes)
+            delete node;
+        Free(tree);
+    }
+    BENCHMARK(BM_Wide10000_PlainCacheHit);
 
     void BM_Wide10000_NaiveProduct(benchmark::State& state)
     {
