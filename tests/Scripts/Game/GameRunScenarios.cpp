@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/HostOptions.h"
+#include "Platform/Tarmic/ClassLibrary/DateTime.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/Managers/GlobalRandom.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Scripts/Engine/Application.h"
@@ -32,6 +35,8 @@
 #include "tests/Scripts/Game/RunChecks.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
+#include "Scripts/Game/Rink/MovingSoundSource.h"
+#include "Scripts/Engine/Renderer.h"
 #include "Scripts/UI/Core/Text.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
@@ -50,7 +55,36 @@ namespace GamePlayer
         constexpr double kFrame = 1.0 / 30.0;
         const char* const kRinkReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/GameRinkReference.png";
         // The host setting that starts the script layer's clock at a fixed date.
-        const char* const kFixedClock = "ClockStartDate = 2026-01-05\n";
+        const char* const kFixedDate = "2026-01-05";
+        const std::string kFixedClock = std::string("ClockStartDate = ") + kFixedDate + "\n";
+
+        // The fixed clock as the player program sets it from the host settings, for the batch-mode
+        // player the checks drive: the script layer's date starts at the fixed date and moves on
+        // with the player's game clock, and the engine's random draws are seeded from that date.
+        struct FixedClock
+        {
+            static constexpr int64_t kTicksPerSecond = 10000000;
+            // 1970-01-01 in the ticks from 0001-01-01 the date is read in.
+            static constexpr int64_t kUnixEpochTicks = 621355968000000000;
+            static inline int64_t s_StartTicks = 0;
+            static inline const double* s_Seconds = nullptr;
+
+            static int64_t Ticks() { return s_StartTicks + static_cast<int64_t>((s_Seconds != nullptr ? *s_Seconds : 0.0) * double(kTicksPerSecond)); }
+            static int64_t Offset(int64_t) { return 0; }
+
+            // Before the player starts: its engine seeds the random draws at start-up.
+            static bool Install(const BatchModePlayer& player)
+            {
+                static const Tarmic::DateTimeClock s_Clock = { &Ticks, &Offset };
+                std::string error;
+                if (!ReadClockStartDate({ { "ClockStartDate", kFixedDate } }, s_StartTicks, error))
+                    return false;
+                s_Seconds = &player.gameSeconds;
+                Tarmic::SetDateTimeClock(&s_Clock);
+                FixGlobalRandomSeed(static_cast<uint32_t>((s_StartTicks - kUnixEpochTicks) / kTicksPerSecond));
+                return true;
+            }
+        };
 
         std::string TextOf(OrvixEngine::UI::Text* text) { return text != nullptr && text->m_Text != nullptr ? Tarmic::StringToUTF8(text->m_Text) : "<none>"; }
 
@@ -160,7 +194,7 @@ namespace GamePlayer
 
             // The touches of the lines, each at its offset from the next frame; the committed
             // feed has been played out by then.
-            void Feed(const std::vector<std::pair<int, std::string>>& lines) { feed = FeedAfter(frame, lines); }
+            void Feed(const std::vector<std::pair<int, std::string>>& lines) { { FILE* f = std::fopen("/tmp/gamerun-feedlines.txt", "a"); for (const auto& l : lines) std::fprintf(f, "%d %s\n", frame + l.first, l.second.c_str()); std::fclose(f); } feed = FeedAfter(frame, lines); }
 
             // A tap of a control, or of the rink, at the screen point.
             void Tap(const char* at) { Feed({ { 1, std::string("finger down 20 ") + at }, { 2, std::string("finger up 20 ") + at } }); }
@@ -188,6 +222,7 @@ namespace GamePlayer
             FeedRun run{ feed, {} };
             // Batch mode has no screen of its own: the feed's touches are placed on this one.
             run.player.window.SetPixelSize(640, 360);
+            Check(FixedClock::Install(run.player), "the fixed clock is set");
             Check(run.player.Start(bundle, &feed), "the player started on the game's bundle with the feed");
             run.RunTo(kLoadingFrames + 29);
             Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
@@ -369,6 +404,87 @@ namespace GamePlayer
         TEST_F(GameRunTest, TheCommittedFeedPlaysAFirstRunThroughItsEncountersToAKnockDownAndASecondRunReadsTheBest)
         {
             EXPECT_EXIT(ScriptedRunScenario(), testing::ExitedWithCode(0), "");
+        }
+
+        // The play scene's resurfacer on a started run whose skater is left standing still 8 steps
+        // along: on a later play it closes in and crushes the skater, a knock-down whose run ends
+        // 2 s on, seen through the crash camera, the skater flattened a second after; on the first
+        // play it keeps its largest gap and the skater stands.
+        void VehicleScenario(bool firstPlay)
+        {
+            s_Scenario = Scenario::Skater;
+            const std::string bundle = WriteGameBundle("orvix-game-vehicle");
+            Check(!bundle.empty(), "the game's bundle was written");
+            if (bundle.empty())
+                EndChild();
+            HostEventFeedPlayer feed({});
+            BatchModePlayer player;
+            player.window.SetPixelSize(640, 360);
+            Check(FixedClock::Install(player), "the fixed clock is set");
+            Check(player.Start(bundle, &feed), "the player started on the game's bundle");
+            // Before the play scene starts: the vehicle and the builder read the play count then.
+            Game::SaveData::Instance()->SetPlayCount(firstPlay ? 0 : 1);
+            int frame = 1;
+            const auto run = [&player, &frame](int frames) {
+                for (int i = 0; i < frames; ++i, ++frame)
+                    player.Frame(kFrame);
+            };
+            run(kLoadingFrames + 29);
+            Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
+            Game::MovingSoundSource* vehicle = OrvixEngine::Object::FindObjectOfType<Game::MovingSoundSource>();
+            Check(controller != nullptr && vehicle != nullptr && vehicle->player == controller->player, "the play scene's vehicle trails its skater");
+            if (controller == nullptr || vehicle == nullptr)
+                EndChild();
+            Game::PlayerController* skater = controller->player;
+            Check(vehicle->gameObject()->GetLayer() == 10 && vehicle->kind == static_cast<int32_t>(Game::ContactKind::Obstacle) &&
+                    vehicle->gameObject()->GetComponentInChildren<OrvixEngine::Renderer>() != nullptr,
+                "the vehicle is a visible obstacle on the contact layer");
+            Check(vehicle->gap == vehicle->maxGap && vehicle->maxGap == 8.0f && std::fabs(vehicle->transform()->GetPosition().x + 8.0f) < 0.01f,
+                "the vehicle waits at its largest gap behind the start line");
+            feed = FeedAfter(frame, { { 1, "finger down 1 0.5 0.35" }, { 2, "finger up 1 0.5 0.35" } });
+            run(4);
+            Check(controller->IsRunStarted(), "the tap started the run");
+            std::vector<float> delays;
+            skater->add_onKnockedDown(Game::KnockedDownEvent::FromLambda([&delays](float delay) { delays.push_back(delay); }));
+            // Eight steps along the centre lane, standing.
+            skater->transform()->SetPosition(OrvixEngine::Vector3{ 16.0f, 0.0f, 0.0f });
+            skater->ResetTarget();
+            skater->Unfreeze();
+            run(1);
+            Check(skater->GetDistanceIndex() == 8 && skater->GetSpeed() == 0.0f && !skater->IsHalted() && !skater->IsFrozen(), "the skater stands 8 steps along");
+            bool downed = false;
+            for (int i = 0; i < 90 && !downed; ++i)
+            {
+                run(1);
+                downed = skater->IsKnockedDown();
+            }
+            if (firstPlay)
+            {
+                Check(!downed && vehicle->gap == vehicle->maxGap && std::fabs(skater->transform()->GetPosition().x - vehicle->transform()->GetPosition().x - 8.0f) < 0.1f,
+                    "on the first play the vehicle keeps its gap behind a standing skater: " + std::to_string(vehicle->gap));
+                player.Quit();
+                std::system(("rm -rf '" + bundle + "'").c_str());
+                EndChild();
+            }
+            Check(downed && delays.size() == 1 && delays[0] == 2.0f && controller->IsRunOver(),
+                "on a later play the vehicle closes in and knocks the skater down, the run to end in 2 s: " + std::to_string(delays.empty() ? -1.0f : delays[0]));
+            Check(vehicle->gap == 0.0f && vehicle->loopSource != nullptr && vehicle->loopSource->get_volume() == 1.0f, "closed in, its loop is at full volume");
+            Check(Enabled(controller->crashCamera) && !Enabled(controller->runCamera), "the crash camera shows the crush");
+            run(static_cast<int>(1.0 / kFrame) + 2);
+            Check(std::fabs(skater->body->GetTransform()->GetLocalScale().y - 0.1f) < 1e-4f, "a second on, the skater is flattened");
+            run(static_cast<int>(1.0 / kFrame));
+            Check(!controller->optionsPanel->gameObject()->GetActiveSelf(), "no options 2 s after the crush");
+            run(static_cast<int>(1.0 / kFrame) + 1);
+            Check(controller->optionsPanel->gameObject()->GetActiveSelf(), "the options panel once the crush's 2 s and 1 s have passed");
+            player.Quit();
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            EndChild();
+        }
+
+        TEST_F(GameRunTest, TheVehicleCrushesASkaterStandingStillLateInARunButNeverOnTheFirstPlay)
+        {
+            for (const bool firstPlay : { false, true })
+                EXPECT_EXIT(VehicleScenario(firstPlay), testing::ExitedWithCode(0), "") << (firstPlay ? "first play" : "later play");
         }
 
         // Where a point of the world falls on a frame of the run camera before a run.
