@@ -163,13 +163,20 @@ namespace GamePlayer
         // Where the run leaves the distance it reached, for the checks of the preferences.
         const char* const kReachedFile = "reached.txt";
 
+        // The feed's moments the checks wait for: both controls at the evade step, the tap that ends
+        // the encounter hint after the duel, and the two swipes at the goal.
+        constexpr int kEvadeStepTouch = 264;
+        constexpr int kHintTouch = 918;
+        constexpr int kSwipeTouches = 1082;
+        constexpr int kSwipesOver = kSwipeTouches + 11;
+
         // The batch-mode player on the game's bundle with the feed, frame by frame on the virtual
-        // clock. The committed feed plays from the start; the encounters, whose moments the
-        // opponents' draws decide, get their touches on the feed when the run shows them.
+        // clock; the feed's touches land on the frames it names.
         struct FeedRun
         {
-            HostEventFeedPlayer& feed;
             BatchModePlayer player;
+            // The last frame played: the start played the first, and RunTo(n) plays up to frame n
+            // with its touches.
             int frame = 1;
 
             void Frame()
@@ -192,20 +199,6 @@ namespace GamePlayer
                 return condition();
             }
 
-            // The touches of the lines, each at its offset from the next frame; the committed
-            // feed has been played out by then.
-            void Feed(const std::vector<std::pair<int, std::string>>& lines) { { FILE* f = std::fopen("/tmp/gamerun-feedlines.txt", "a"); for (const auto& l : lines) std::fprintf(f, "%d %s\n", frame + l.first, l.second.c_str()); std::fclose(f); } feed = FeedAfter(frame, lines); }
-
-            // A tap of a control, or of the rink, at the screen point.
-            void Tap(const char* at) { Feed({ { 1, std::string("finger down 20 ") + at }, { 2, std::string("finger up 20 ") + at } }); }
-
-            // A step left and then one right: back on the centre lane, pushed off at full speed.
-            void PushOff()
-            {
-                Feed({ { 1, "finger down 21 0.25 0.8" }, { 2, "finger up 21 0.25 0.8" }, { 8, "finger down 22 0.75 0.8" }, { 9, "finger up 22 0.75 0.8" } });
-                Run(12);
-            }
-
             void Run(int frames) { RunTo(frame + frames); }
         };
 
@@ -219,7 +212,7 @@ namespace GamePlayer
         [[noreturn]] void FirstRunOnTheFeed(const std::string& bundle, std::vector<HostFeedEvent> events)
         {
             HostEventFeedPlayer feed(std::move(events));
-            FeedRun run{ feed, {} };
+            FeedRun run;
             // Batch mode has no screen of its own: the feed's touches are placed on this one.
             run.player.window.SetPixelSize(640, 360);
             Check(FixedClock::Install(run.player), "the fixed clock is set");
@@ -280,8 +273,8 @@ namespace GamePlayer
             }),
                 "the evade step stops time at its marker");
             Check(log.Count("no target") == 0, "the step finds the pucks");
-            run.Run(40);
-            run.Feed({ { 1, "finger down 25 0.25 0.8" }, { 1, "finger down 26 0.75 0.8" }, { 3, "finger up 25 0.25 0.8" }, { 3, "finger up 26 0.75 0.8" } });
+            run.RunTo(kEvadeStepTouch - 1);
+            Check(OrvixEngine::Time::get_timeScale() == 0.0f, "the step holds time until an evade");
             Check(run.RunUntil(20, [&] { return OrvixEngine::Time::get_timeScale() == 1.0f; }), "evading ends the step");
             run.RunUntil(600, [&] {
                 noteBalance();
@@ -294,8 +287,8 @@ namespace GamePlayer
             Check(byOne && balances.back() > coinsBefore + 4, "the balance rises coin by coin, the pickups' points in all: " + std::to_string(balances.back() - coinsBefore));
             Check(OrvixEngine::PlayerPrefs::GetInt(Tarmic::StringNewUTF8(GameTexts::kCoinsKey), -1) == data->GetCoins(), "the balance is in the preferences");
 
-            // The enemy of the first play's piece: the duel. Its tutorial stops time at the
-            // opponent's first lunge until a block; a tap on the attack control lunges.
+            // The enemy of the first play's piece: the duel, won by the feed's taps on the attack
+            // control.
             Game::EnemyController* enemy = controller->GetCurrentEnemy();
             Check(enemy != nullptr, "the skater meets the first play's enemy");
             if (enemy == nullptr)
@@ -304,22 +297,16 @@ namespace GamePlayer
             Game::PlayScreen* duel = controller->playScreen;
             std::vector<bool> duels;
             duel->AddDuelEndedHandler(Game::DuelEndedHandler::FromLambda([&duels](bool won) { duels.push_back(won); }));
-            for (int i = 0; i < 120 && duels.empty(); ++i)
-            {
-                const bool frozen = OrvixEngine::Time::get_timeScale() == 0.0f && duel->blockHint->gameObject()->GetActiveSelf();
-                run.Tap(frozen ? "0.25 0.8" : "0.75 0.8");
-                run.Run(frozen ? 4 : 9);
-            }
+            run.RunUntil(450, [&duels] { return !duels.empty(); });
             Check(duels.size() == 1 && duels[0] && duel->GetOpponentHealth() <= 0.0f, "presses on the duel's controls win the duel");
             // The won duel: the shield, then the encounter hint of the first play stops time until
             // a touch once it has shown for 1.1 s.
-            Check(run.RunUntil(240, [&] { return OrvixEngine::Time::get_timeScale() == 0.0f && !duel->gameObject()->GetActiveSelf(); }),
+            Check(run.RunUntil(300, [&] { return OrvixEngine::Time::get_timeScale() == 0.0f && !duel->gameObject()->GetActiveSelf(); }),
                 "the first play's encounter hint stops time after the duel");
-            run.Run(40);
-            run.Tap("0.5 0.35");
+            run.RunTo(kHintTouch - 1);
+            Check(OrvixEngine::Time::get_timeScale() == 0.0f, "the hint holds time until a touch");
             Check(run.RunUntil(10, [&] { return OrvixEngine::Time::get_timeScale() == 1.0f; }), "a touch ends the hint");
             Check(!enemy->gameObject()->GetActiveSelf(), "the beaten enemy is gone");
-            run.PushOff();
 
             // The goal: the skater stops 4 units before it; the swipe tutorial stops time, a swipe
             // toward the closed corner is ignored and one toward the open corner scores.
@@ -332,16 +319,15 @@ namespace GamePlayer
             std::vector<bool> shots;
             controller->swipeInput->add_Shot(Game::ShotEvent::FromLambda([&shots](bool scored) { shots.push_back(scored); }));
             Check(run.RunUntil(300, [&] { return OrvixEngine::Time::get_timeScale() == 0.0f; }), "the swipe tutorial stops time at the goal");
-            run.Feed({ { 1, "finger down 23 0.5 0.5" }, { 3, "finger move 23 0.44 0.5" }, { 4, "finger up 23 0.44 0.5" }, { 7, "finger down 24 0.5 0.5" },
-                { 9, "finger move 24 0.56 0.5" }, { 10, "finger up 24 0.56 0.5" } });
-            run.Run(12);
+            run.RunTo(kSwipeTouches - 1);
+            Check(OrvixEngine::Time::get_timeScale() == 0.0f && shots.empty(), "the swipe tutorial waits for a swipe");
+            run.RunTo(kSwipesOver);
             Check(shots.size() == 1 && shots[0] && OrvixEngine::Time::get_timeScale() == 1.0f, "the swipe toward the open corner scores and time goes on");
             const int32_t coinsAtShot = data->GetCoins();
             Check(run.RunUntil(200, [&] { return skater->IsRewardActive(); }), "the scored shot grants the shield");
             run.RunUntil(300, [&] { return data->GetCoins() >= coinsAtShot + 3; });
             run.Run(30);
             Check(data->GetCoins() == coinsAtShot + 3, "the scored shot's 3 coins landed: " + std::to_string(data->GetCoins() - coinsAtShot));
-            run.PushOff();
 
             // On beyond the first play's piece until something on the rink knocks the skater down
             // once the shield is gone: the run ends once.

@@ -478,6 +478,9 @@ bool AddHudContent(const MenuContentTools& tools, GameObject& canvas, Game::Game
     controller.recordPanel = record;
     // The encounter hint frames the skater, its caption above.
     controller.hintBubbleRect = OrvixEngine::Rect::Make(0.0f, -60.0f, 200.0f, 170.0f);
+    // The evade step's bubble frames the ice between the skater and the pucks ahead, its caption
+    // above.
+    controller.stepBubbleSize = OrvixEngine::Vector2{ 300.0f, 120.0f };
     return true;
 }
 
