@@ -163,8 +163,10 @@ namespace GamePlayer
         // Where the run leaves the distance it reached, for the checks of the preferences.
         const char* const kReachedFile = "reached.txt";
 
-        // The feed's moments the checks wait for: both controls at the evade step, the tap that ends
+        // The feed's moments the checks wait for: the first press of the right control, both controls
+        // at the evade step, the tap that ends
         // the encounter hint after the duel, and the two swipes at the goal.
+        constexpr int kRightPress = 103;
         constexpr int kEvadeStepTouch = 264;
         constexpr int kHintTouch = 918;
         constexpr int kSwipeTouches = 1082;
@@ -229,14 +231,25 @@ namespace GamePlayer
             Check(controller->IsRunStarted(), "the tap started the run");
 
             Game::PlayerController* skater = controller->player;
-            run.RunTo(kLoadingFrames + 40);
+            // The feed's press on the right control lands on its frame; the hub reaches the HUD,
+            // which steers once, on the third frame after the press's.
+            run.RunTo(kRightPress - 1);
             const OrvixEngine::Vector3 before = skater->GetTarget();
-            run.RunTo(kLoadingFrames + 41);
-            Check(controller->hud->rightHeld, "a press on the right control reaches its hub");
-            run.RunTo(kLoadingFrames + 46);
+            std::vector<int> stepped;
+            bool pressed = false;
+            while (run.frame < kRightPress + 6)
+            {
+                const float z = skater->GetTarget().z;
+                run.Frame();
+                pressed = pressed || controller->hud->rightHeld;
+                if (skater->GetTarget().z != z)
+                    stepped.push_back(run.frame - kRightPress);
+            }
+            Check(pressed, "a press on the right control reaches its hub");
             const OrvixEngine::Vector3 after = skater->GetTarget();
-            Check(std::fabs(std::fabs(after.z - before.z) - skater->laneWidth) < 0.01f,
-                "the right control steps one lane aside: " + std::to_string(before.z) + " to " + std::to_string(after.z));
+            Check(stepped == std::vector<int>{ 3 } && std::fabs(std::fabs(after.z - before.z) - skater->laneWidth) < 0.01f,
+                "the right control steps one lane aside on the third frame after the press: " + std::to_string(before.z) + " to " + std::to_string(after.z) + " on frame +" +
+                    (stepped.empty() ? std::string("none") : std::to_string(stepped[0])));
             run.RunTo(kLoadingFrames + 52);
             Check(skater->IsEvading(), "both controls together evade");
             run.RunTo(kLoadingFrames + 64);
