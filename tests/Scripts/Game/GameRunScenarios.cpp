@@ -28,6 +28,9 @@
 #include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Scripts/Engine/PlayerPrefs.h"
+#include "Scripts/Game/Audio/AudioPlayer.h"
+#include "Scripts/Game/Audio/MusicVolumeFollower.h"
+#include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/BoxedNumber.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/GameTexts.h"
@@ -140,6 +143,11 @@ namespace GamePlayer
             Check(TextOf(controller->distanceText) == "0" && TextOf(controller->coinsText) == "0",
                 "the read-outs show 0: " + TextOf(controller->distanceText) + " and " + TextOf(controller->coinsText));
             Check(!controller->IsRunStarted() && !controller->IsRunOver(), "no run has started");
+            Game::MusicVolumeFollower* music = Game::AudioPlayer::Instance()->MusicHost();
+            OrvixEngine::AudioSource* musicSource = music != nullptr ? music->gameObject()->GetComponent<OrvixEngine::AudioSource>() : nullptr;
+            Check(musicSource != nullptr && musicSource->get_clip() == Game::SoundBank::Instance()->music && musicSource->get_isPlaying() &&
+                    musicSource->get_clip()->get_length() >= 8.0f,
+                "the play scene plays the music's tune");
             std::string logged;
             for (const std::string& message : log.Messages())
                 logged += message + "\n";
