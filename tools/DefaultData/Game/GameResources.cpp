@@ -129,10 +129,11 @@ namespace
         std::vector<AudioClip*> clips;
         bool failed = false;
 
-        AudioClip* Clip(const char* name, const SineClipSettings& sine)
+        // The clip of the WAV bytes, whose rate and length the settings give, as the bank's script
+        // field holds it; empty bytes are a sound that could not be encoded.
+        OrvixEngine::AudioClip* Clip(const char* name, const SineClipSettings& sound, const std::string& encoded)
         {
-            std::string encoded;
-            AudioClip* clip = EncodeSineClip(sine, false, encoded) ? MakeSineClipObject(sine, name, 0, kGameClipResourceName, bytes.size(), encoded.size()) : nullptr;
+            AudioClip* clip = !encoded.empty() ? MakeSineClipObject(sound, name, 0, kGameClipResourceName, bytes.size(), encoded.size()) : nullptr;
             if (clip == nullptr)
             {
                 ErrorString(Format("The game's clip \"%s\" cannot be made", name));
@@ -141,7 +142,7 @@ namespace
             }
             bytes += encoded;
             clips.push_back(clip);
-            return clip;
+            return static_cast<OrvixEngine::AudioClip*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(clip)));
         }
 
         // A short tone, or a noise burst for the sounds of impacts, skates and ice, as the bank's
@@ -154,8 +155,10 @@ namespace
             sound.seconds = seconds;
             sound.noiseBurst = noise;
             sound.seed = static_cast<uint32_t>(clips.size()) + 1;
-            AudioClip* clip = Clip(name, sound);
-            return clip == nullptr ? nullptr : static_cast<OrvixEngine::AudioClip*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(clip)));
+            std::string encoded;
+            if (!EncodeSineClip(sound, false, encoded))
+                encoded.clear();
+            return Clip(name, sound, encoded);
         }
 
         // The music: a tune over a bass line, as 16-bit WAV at the mixer's rate.
@@ -164,17 +167,7 @@ namespace
             SineClipSettings music;
             music.sampleRate = kClipSampleRate;
             music.seconds = kMusicSeconds;
-            const std::string encoded = EncodeMusic();
-            AudioClip* clip = MakeSineClipObject(music, name, 0, kGameClipResourceName, bytes.size(), encoded.size());
-            if (clip == nullptr)
-            {
-                ErrorString(Format("The game's clip \"%s\" cannot be made", name));
-                failed = true;
-                return nullptr;
-            }
-            bytes += encoded;
-            clips.push_back(clip);
-            return static_cast<OrvixEngine::AudioClip*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(clip)));
+            return Clip(name, music, EncodeMusic());
         }
 
         Game::ClipArray* Fields(std::initializer_list<const char*> names, bool noise = false, float seconds = 0.15f)

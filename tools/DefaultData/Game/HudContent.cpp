@@ -9,9 +9,6 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
-#include "Runtime/Sprites/Sprite.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Menus/BubbleCaption.h"
@@ -25,7 +22,6 @@
 #include "Runtime/UI/Canvas.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
-#include "tools/DataWriter/LightmapBaker.h"
 #include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/MenuBuilder.h"
 #include "tools/DefaultData/Game/WindowContent.h"
@@ -75,31 +71,6 @@ namespace
 
     OrvixEngine::Transform* ScriptTransform(GameObject* object) { return object != nullptr ? Wrap<OrvixEngine::Transform>(TransformOf(object)) : nullptr; }
 
-    // A sprite over the texels (pixels a side), its borders kept unstretched when it is sliced.
-    OrvixEngine::Sprite* SpriteOf(std::vector<Object*>& assets, const std::vector<ColorRGBA32>& texels, int32_t pixels, const char* name, float border)
-    {
-        Texture2D* texture = MakeLightmapTexture(texels, pixels, pixels, name);
-        if (texture == nullptr)
-        {
-            ErrorString(std::string("The sprite \"") + name + "\" cannot be made: no texture");
-            return nullptr;
-        }
-        assets.push_back(texture);
-        texture->SetUsageMode(0);
-        texture->SetWrapMode(kTexWrapClamp);
-        std::string error;
-        ::Sprite* sprite = CreateSprite(texture, Rectf(0.0f, 0.0f, float(pixels), float(pixels)), Vector2f(0.5f, 0.5f), float(pixels), 0, 0,
-            Vector4f(border, border, border, border), &error);
-        if (sprite == nullptr)
-        {
-            ErrorString(std::string("The sprite \"") + name + "\" cannot be made: " + error);
-            return nullptr;
-        }
-        sprite->SetName(name);
-        assets.push_back(sprite);
-        return Wrap<OrvixEngine::Sprite>(sprite);
-    }
-
     // How far the texel's centre lies outside the rectangle whose corners a circle of the radius
     // rounds off, inset by the radius from the texture's edges; 0 inside it.
     float OutsideRoundedRect(int32_t x, int32_t y, int32_t pixels, float radius)
@@ -126,7 +97,7 @@ namespace
                 else if (outside >= radius - kFrameLine)
                     texels[size_t(y * kFramePixels + x)] = ColorRGBA32(255, 255, 255, 255);
             }
-        return SpriteOf(assets, texels, kFramePixels, "HintBubbleFrame", kFrameBorder);
+        return MakeTexelSprite(assets, "HintBubbleFrame", texels, kFramePixels, kFrameBorder);
     }
 
     struct HudMaker
@@ -502,7 +473,7 @@ bool MakeControlSprites(std::vector<Object*>& assets, ControlSprites& sprites)
             if (inside >= 0.0f)
                 plate[size_t(y * kPixels + x)] = ColorRGBA32(255, 255, 255, inside < kPlateRim || edge < kPlateRim ? 255 : kPlateFill);
         }
-    sprites.plate = SpriteOf(assets, plate, kPixels, "ControlPlate", kPlateRadius);
+    sprites.plate = MakeTexelSprite(assets, "ControlPlate", plate, kPixels, kPlateRadius);
     // The arrows: a chevron of two thick strokes meeting at the side it points to, soft at its edge.
     constexpr float kStroke = 5.0f;
     for (int side = 0; side < 2; ++side)
@@ -525,7 +496,7 @@ bool MakeControlSprites(std::vector<Object*>& assets, ControlSprites& sprites)
                 const float cover = std::fmax(0.0f, std::fmin(1.0f, kStroke - nearest));
                 arrow[size_t(y * kPixels + x)] = ColorRGBA32(255, 255, 255, uint8_t(cover * 255.0f));
             }
-        sprites.arrows[side] = SpriteOf(assets, arrow, kPixels, side == 0 ? "ControlArrowLeft" : "ControlArrowRight", 0.0f);
+        sprites.arrows[side] = MakeTexelSprite(assets, side == 0 ? "ControlArrowLeft" : "ControlArrowRight", arrow, kPixels);
     }
     return sprites.plate != nullptr && sprites.arrows[0] != nullptr && sprites.arrows[1] != nullptr;
 }
