@@ -252,9 +252,10 @@ namespace
             shaker->minFactor = 0.2f;
             shaker->duration = 0.3f;
         }
-        GameObject* banner = parts.Rect("DuelIntroBanner", host, Centred(Vector2f(0.5f, 0.8f), Vector2f(800.0f, 90.0f)));
+        // The opponent's line wraps within the screen's width, on two lines at most.
+        GameObject* banner = parts.Rect("DuelIntroBanner", host, Centred(Vector2f(0.5f, 0.8f), Vector2f(600.0f, 90.0f)));
         screen->introBanner = Wrap<OrvixEngine::GameObject>(banner);
-        screen->bannerText = parts.Label(banner, "DuelBannerText", Stretch(), "", 44);
+        screen->bannerText = parts.Label(banner, "DuelBannerText", Stretch(), "", 30);
         screen->countText = parts.Label(host, "DuelCount", Centred(Vector2f(0.5f, 0.55f), Vector2f(400.0f, 140.0f)), "", 110);
         screen->playerText = parts.Label(host, "DuelPlayerComment", Centred(Vector2f(0.3f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
         screen->opponentText = parts.Label(host, "DuelOpponentComment", Centred(Vector2f(0.7f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
