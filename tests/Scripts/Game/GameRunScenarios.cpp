@@ -37,6 +37,7 @@
 #include "Scripts/Game/Services/SocialManager.h"
 #include "tests/Scripts/Game/RunChecks.h"
 #include "Scripts/Game/Play/GameController.h"
+#include "Scripts/Game/Play/ControlHud.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Engine/Renderer.h"
@@ -413,10 +414,11 @@ namespace GamePlayer
             EXPECT_EXIT(ScriptedRunScenario(), testing::ExitedWithCode(0), "");
         }
 
-        // The play scene's resurfacer on a started run whose skater is left standing still 8 steps
-        // along: on a later play it closes in and crushes the skater, a knock-down whose run ends
-        // 2 s on, seen through the crash camera, the skater flattened a second after; on the first
-        // play it keeps its largest gap and the skater stands.
+        // The play scene's controls and resurfacer on a started run: after a first play ten presses
+        // fade the controls out, and the resurfacer closes in on the skater left standing still 8
+        // steps along and crushes it, a knock-down whose run ends 2 s on, seen through the crash
+        // camera, the skater flattened a second after; on the first play the controls stay and the
+        // resurfacer keeps its largest gap.
         void VehicleScenario(bool firstPlay)
         {
             s_Scenario = Scenario::Skater;
@@ -451,6 +453,34 @@ namespace GamePlayer
             feed = FeedAfter(frame, { { 1, "finger down 1 0.5 0.35" }, { 2, "finger up 1 0.5 0.35" } });
             run(4);
             Check(controller->IsRunStarted(), "the tap started the run");
+            // Ten presses, the skater held where it stands, with the controls slid in: after a
+            // first play the controls' plates and arrows fade out over 2 s; on it they stay.
+            skater->ResetTarget();
+            run(40);
+            Game::ControlHud* hud = controller->hud;
+            const uint32_t faded = hud->fadeGraphics != nullptr ? hud->fadeGraphics->Length() : 0;
+            std::vector<float> alphas;
+            for (uint32_t i = 0; i < faded; ++i)
+                alphas.push_back(hud->fadeGraphics->Data()[i]->get_color().a);
+            std::vector<std::pair<int, std::string>> presses;
+            for (int i = 0; i < 10; ++i)
+            {
+                const std::string at = i % 2 == 0 ? " 0.25 0.8" : " 0.75 0.8";
+                presses.push_back({ 1 + 3 * i, "finger down 2" + at });
+                presses.push_back({ 2 + 3 * i, "finger up 2" + at });
+            }
+            feed = FeedAfter(frame, presses);
+            run(30 + static_cast<int>(2.2 / kFrame));
+            bool gone = faded == 4, kept = faded == 4;
+            for (uint32_t i = 0; i < faded; ++i)
+            {
+                const float alpha = hud->fadeGraphics->Data()[i]->get_color().a;
+                gone = gone && alphas[i] > 0.0f && alpha < 0.01f;
+                kept = kept && alpha == alphas[i];
+            }
+            Check(hud->GetPressesLeft() == 0 && (firstPlay ? kept : gone),
+                std::string(firstPlay ? "on the first play the controls stay after ten presses" : "after ten presses the controls fade out") + ": " +
+                    std::to_string(faded) + " graphics, " + std::to_string(hud->GetPressesLeft()) + " presses left");
             std::vector<float> delays;
             skater->add_onKnockedDown(Game::KnockedDownEvent::FromLambda([&delays](float delay) { delays.push_back(delay); }));
             // Eight steps along the centre lane, standing.
@@ -488,7 +518,7 @@ namespace GamePlayer
             EndChild();
         }
 
-        TEST_F(GameRunTest, TheVehicleCrushesASkaterStandingStillLateInARunButNeverOnTheFirstPlay)
+        TEST_F(GameRunTest, TheControlsFadeAndTheVehicleCrushesASkaterStandingStillLateInARunButNeitherOnTheFirstPlay)
         {
             for (const bool firstPlay : { false, true })
                 EXPECT_EXIT(VehicleScenario(firstPlay), testing::ExitedWithCode(0), "") << (firstPlay ? "first play" : "later play");
