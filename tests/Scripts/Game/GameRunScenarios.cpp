@@ -448,8 +448,9 @@ namespace GamePlayer
             Check(vehicle->gameObject()->GetLayer() == 10 && vehicle->kind == static_cast<int32_t>(Game::ContactKind::Obstacle) &&
                     vehicle->gameObject()->GetComponentInChildren<OrvixEngine::Renderer>() != nullptr,
                 "the vehicle is a visible obstacle on the contact layer");
-            Check(vehicle->gap == vehicle->maxGap && vehicle->maxGap == 8.0f && std::fabs(vehicle->transform()->GetPosition().x + 8.0f) < 0.01f,
-                "the vehicle waits at its largest gap behind the start line");
+            Check(vehicle->gap == vehicle->maxGap && vehicle->maxGap == 8.0f && std::fabs(vehicle->transform()->GetPosition().x + 8.0f) < 0.01f &&
+                    vehicle->loopSource != nullptr && vehicle->loopSource->get_isPlaying() && vehicle->loopSource->get_volume() == 0.0f,
+                "the vehicle waits at its largest gap behind the start line, its loop running silent");
             feed = FeedAfter(frame, { { 1, "finger down 1 0.5 0.35" }, { 2, "finger up 1 0.5 0.35" } });
             run(4);
             Check(controller->IsRunStarted(), "the tap started the run");
