@@ -1,5 +1,7 @@
 // The game as the default data folder holds it: the start-up scene going on to the play scene in the
-// headless player, the play scene's resting state before a run, and the golden image of the rink.
+// headless player, the play scene's resting state before a run, a first run played from a recorded
+// feed under the fixed clock, the controls' fade and the resurfacer's crush on a later play, and the
+// golden image of the rink.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -371,8 +373,8 @@ namespace GamePlayer
             EndChild();
         }
 
-        // The committed feed in batch mode, then the preferences the run left behind, then a second
-        // run of the player on them.
+        // The committed feed in batch mode under the fixed clock, then the preferences the run left
+        // behind, then a second run of the player on them.
         void ScriptedRunScenario()
         {
             s_Scenario = Scenario::Skater;
