@@ -354,6 +354,7 @@ namespace PhysicsKit
         }
         self->kinematicTarget = target;
         self->hasKinematicTarget = true;
+        self->scene->kinematicTargetsSet = true;
     }
 
     bool RigidDynamic::getKinematicTarget(Transform& target) const

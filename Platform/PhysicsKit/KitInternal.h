@@ -175,6 +175,9 @@ namespace PhysicsKit
             Vec3 lastTorque;
         };
 
+        // The pair flags that ask for touch reports.
+        constexpr uint16_t kTouchEvents = eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST;
+
         // One shape pair that touched at the last step; a is the side of the manifold's body 0.
         struct TouchEntry
         {
@@ -189,6 +192,8 @@ namespace PhysicsKit
         struct CurrentTouch
         {
             TouchEntry entry;
+            // The order the entry was made in, which decides between entries of one pair.
+            uint32_t sequence = 0;
             uint32_t firstPoint = 0;
             uint32_t pointCount = 0;
             bool impulses = false;
@@ -205,7 +210,17 @@ namespace PhysicsKit
             btOverlapFilterCallback* overlapFilter = nullptr;
             SimulationEventCallback* eventCallback = nullptr;
             KitVector<RigidActorImpl*> actors;
-            std::unordered_map<uint64_t, uint16_t, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, uint16_t>>> pairFlags;
+            using PairFlagMap = std::unordered_map<uint64_t, uint16_t, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, uint16_t>>>;
+            // Changed only through SetPairFlags and ErasePairFlags, which keep reportingPairs.
+            PairFlagMap pairFlags;
+            // The pairs in pairFlags that ask for a touch event; while there are none, no point of
+            // a step is reported and its manifolds need no walk.
+            uint32_t reportingPairs = 0;
+            // Set when an actor of the scene gets a kinematic target: only then are the actors
+            // walked for their targets before a step.
+            bool kinematicTargetsSet = false;
+            // The dynamic actors awake when the last step ended.
+            uint32_t awakeDynamics = 0;
             LightCpuTask* pendingCompletion = nullptr;
             float pendingStep = 0.0f;
             std::atomic<bool> stepRunning{ false };
@@ -213,16 +228,15 @@ namespace PhysicsKit
             KitVector<JointImpl*> joints;
             // Sorted by key.
             KitVector<TouchEntry> touches;
-            std::unordered_map<uint64_t, uint32_t, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, uint32_t>>> currentIndex;
             // The step's touching pairs and their points, kept between steps so that a step does not
-            // allocate them anew (freeing them each step trimmed and regrew the heap).
+            // allocate them anew (freeing them each step trimmed and regrew the heap). The reports
+            // of the step name their points here until the next step.
             KitVector<CurrentTouch> currentTouches;
             KitVector<ContactPairPoint> currentPoints;
             // The reports of the last step, and trigger pairs of shapes removed since.
             KitVector<ContactPair> contactPairs;
             KitVector<ContactPairHeader> contactHeaders;
             KitVector<uint32_t> contactFirstPoint;
-            KitVector<ContactPairPoint> contactPoints;
             KitVector<TriggerPair> triggerPairs;
             KitVector<TriggerPair> removedTriggerPairs;
             KitVector<ConstraintInfo> brokenJoints;
@@ -235,6 +249,8 @@ namespace PhysicsKit
             void DeliverReports();
             // Filters one shape pair and remembers the pair flags.
             bool FilterPair(const ShapeImpl& a, const ShapeImpl& b);
+            void SetPairFlags(uint64_t key, uint16_t flags);
+            PairFlagMap::iterator ErasePairFlags(PairFlagMap::iterator it);
         };
 
         inline RigidActorImpl* ImplOf(Actor* actor)

@@ -25,11 +25,9 @@ namespace PhysicsKit
             return const_cast<ShapeImpl*>(ShapeOf(compound.getChildShape(childIndex)));
         }
 
-        constexpr uint16_t kTouchEvents = eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST;
-
-        bool ByKey(const CurrentTouch& a, const CurrentTouch& b)
+        bool ByKeyThenSequence(const CurrentTouch& a, const CurrentTouch& b)
         {
-            return a.entry.key < b.entry.key;
+            return a.entry.key != b.entry.key ? a.entry.key < b.entry.key : a.sequence < b.sequence;
         }
 
         // A touching pair keeps touching while its points stay within the contact offset, so a
@@ -55,26 +53,31 @@ namespace PhysicsKit
             contactPairs.clear();
             contactHeaders.clear();
             contactFirstPoint.clear();
-            contactPoints.clear();
             triggerPairs.clear();
             brokenJoints.clear();
 
-            // Points of this step per shape pair, in manifold order, then sorted by pair.
+            // Points of this step per shape pair, in manifold order, then sorted by pair. A pair's
+            // points are the first contiguous run of them: a point joins the entry that took the last
+            // point when it names the same pair, and otherwise opens an entry of its own, of which
+            // only the first per pair is kept once they are sorted.
             KitVector<CurrentTouch>& current = currentTouches;
             KitVector<ContactPairPoint>& points = currentPoints;
             current.clear();
             points.clear();
-            currentIndex.clear();
-            for (int m = 0; m < dispatcher->getNumManifolds(); ++m)
+            size_t last = 0;
+            // Without a pair that asks for touch events every point would be skipped below.
+            const int manifolds = reportingPairs != 0 ? dispatcher->getNumManifolds() : 0;
+            for (int m = 0; m < manifolds; ++m)
             {
                 const btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(m);
-                // A manifold's points mostly name the same two children: their shapes and flags
-                // are looked up again only when the children change.
+                // A manifold's points mostly name the same two children: their shapes, flags and
+                // last touch are looked up again only when the children change.
                 int lastIndex0 = -2, lastIndex1 = -2;
                 ShapeImpl* a = nullptr;
                 ShapeImpl* b = nullptr;
                 uint64_t key = 0;
                 uint16_t pairFlagsOfPoint = 0;
+                float touchDistance = 0.0f;
                 for (int i = 0; i < manifold.getNumContacts(); ++i)
                 {
                     const btManifoldPoint& point = manifold.getContactPoint(i);
@@ -92,49 +95,52 @@ namespace PhysicsKit
                             if (flags != pairFlags.end())
                                 pairFlagsOfPoint = flags->second;
                         }
+                        if ((pairFlagsOfPoint & kTouchEvents) != 0)
+                        {
+                            auto previous = std::lower_bound(touches.begin(), touches.end(), key, [](const TouchEntry& e, uint64_t k) { return e.key < k; });
+                            touchDistance = TouchDistance(*a, *b, previous != touches.end() && previous->key == key);
+                        }
                     }
                     // A pair that asks for no touch event is never reported, so its points need no
                     // bookkeeping: resting bodies without receivers cost the solver alone.
                     if ((pairFlagsOfPoint & kTouchEvents) == 0)
                         continue;
-                    auto previous = std::lower_bound(touches.begin(), touches.end(), key, [](const TouchEntry& e, uint64_t k) { return e.key < k; });
-                    const bool wasTouching = previous != touches.end() && previous->key == key;
-                    if (point.getDistance() > TouchDistance(*a, *b, wasTouching))
+                    if (point.getDistance() > touchDistance)
                         continue;
-                    auto index = currentIndex.find(key);
-                    auto found = index != currentIndex.end() ? current.begin() + index->second : current.end();
-                    if (found == current.end())
+                    const bool joins = last < current.size() && current[last].entry.key == key
+                        && (current[last].entry.trigger || current[last].firstPoint + current[last].pointCount == points.size());
+                    if (!joins)
                     {
-                        currentIndex.emplace(key, static_cast<uint32_t>(current.size()));
+                        last = current.size();
                         CurrentTouch touch;
                         touch.entry.key = key;
                         touch.entry.a = a;
                         touch.entry.b = b;
                         touch.entry.pairFlags = pairFlagsOfPoint;
                         touch.entry.trigger = ((a->flags | b->flags) & eTRIGGER_SHAPE) != 0;
+                        touch.sequence = static_cast<uint32_t>(last);
+                        touch.firstPoint = static_cast<uint32_t>(points.size());
                         current.push_back(touch);
-                        found = current.end() - 1;
                     }
-                    if (found->entry.trigger)
-                        continue;
-                    // Points are kept per manifold run; a pair's points come from one manifold.
-                    if (found->pointCount == 0)
-                        found->firstPoint = static_cast<uint32_t>(points.size());
-                    else if (found->firstPoint + found->pointCount != points.size())
+                    CurrentTouch& found = current[last];
+                    if (found.entry.trigger)
                         continue;
                     ContactPairPoint out;
-                    const bool swapped = found->entry.a != a;
+                    const bool swapped = found.entry.a != a;
                     const btVector3 normal = swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
                     out.position = FromBt(point.getPositionWorldOnB());
                     out.separation = float(point.getDistance());
                     out.normal = FromBt(normal);
                     out.impulse = FromBt(normal * point.getAppliedImpulse());
                     points.push_back(out);
-                    ++found->pointCount;
-                    found->impulses = true;
+                    ++found.pointCount;
+                    found.impulses = true;
                 }
             }
-            std::sort(current.begin(), current.end(), ByKey);
+            // Manifolds mostly come in pair order already.
+            if (!std::is_sorted(current.begin(), current.end(), ByKeyThenSequence))
+                std::sort(current.begin(), current.end(), ByKeyThenSequence);
+            current.erase(std::unique(current.begin(), current.end(), [](const CurrentTouch& x, const CurrentTouch& y) { return x.entry.key == y.entry.key; }), current.end());
 
             auto reportContact = [&](const TouchEntry& entry, uint16_t events, const CurrentTouch* touch) {
                 ContactPair pair;
@@ -144,13 +150,12 @@ namespace PhysicsKit
                 ContactPairHeader header;
                 header.actors[0] = entry.a->actor->publicActor;
                 header.actors[1] = entry.b->actor->publicActor;
-                contactFirstPoint.push_back(static_cast<uint32_t>(contactPoints.size()));
+                contactFirstPoint.push_back(touch != nullptr ? touch->firstPoint : 0u);
                 if (touch != nullptr)
                 {
                     pair.contactCount = touch->pointCount;
                     if (touch->impulses)
                         pair.flags |= eHAS_IMPULSES;
-                    contactPoints.insert(contactPoints.end(), points.begin() + touch->firstPoint, points.begin() + touch->firstPoint + touch->pointCount);
                 }
                 contactPairs.push_back(pair);
                 contactHeaders.push_back(header);
@@ -237,7 +242,7 @@ namespace PhysicsKit
             for (size_t i = 0; i < contactPairs.size(); ++i)
             {
                 ContactPair pair = contactPairs[i];
-                pair.contacts = pair.contactCount != 0 ? contactPoints.data() + contactFirstPoint[i] : nullptr;
+                pair.contacts = pair.contactCount != 0 ? currentPoints.data() + contactFirstPoint[i] : nullptr;
                 callback->onContact(contactHeaders[i], &pair, 1);
             }
             contactPairs.clear();

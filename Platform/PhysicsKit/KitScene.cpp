@@ -125,13 +125,32 @@ namespace PhysicsKit
             const uint64_t key = PairKey(a, b);
             if ((result & (eFILTER_KILL | eFILTER_SUPPRESS)) != 0)
             {
-                pairFlags.erase(key);
+                auto found = pairFlags.find(key);
+                if (found != pairFlags.end())
+                    ErasePairFlags(found);
                 return false;
             }
-            pairFlags[key] = flags;
+            SetPairFlags(key, flags);
             // A trigger's object has no contact response: its touches are found for the reports
             // but never solved.
             return (flags & eSOLVE_CONTACT) != 0 || ((a.flags | b.flags) & eTRIGGER_SHAPE) != 0;
+        }
+
+        void SceneImpl::SetPairFlags(uint64_t key, uint16_t flags)
+        {
+            auto [it, added] = pairFlags.try_emplace(key, flags);
+            if (!added)
+            {
+                reportingPairs -= (it->second & kTouchEvents) != 0 ? 1u : 0u;
+                it->second = flags;
+            }
+            reportingPairs += (flags & kTouchEvents) != 0 ? 1u : 0u;
+        }
+
+        SceneImpl::PairFlagMap::iterator SceneImpl::ErasePairFlags(PairFlagMap::iterator it)
+        {
+            reportingPairs -= (it->second & kTouchEvents) != 0 ? 1u : 0u;
+            return pairFlags.erase(it);
         }
 
         void SceneImpl::RunStep()
@@ -140,30 +159,33 @@ namespace PhysicsKit
             btContactSolverInfo& info = world->getSolverInfo();
             info.m_numIterations = std::max(1, desc.solverIterations);
             info.m_restitutionVelocityThreshold = desc.bounceThresholdVelocity;
-            for (RigidActorImpl* actor : actors)
+            for (size_t i = 0, n = kinematicTargetsSet && dt > 0.0f ? actors.size() : 0; i < n; ++i)
             {
-                if (actor->type != ActorType::eRIGID_DYNAMIC)
+                if (actors[i]->type != ActorType::eRIGID_DYNAMIC)
                     continue;
-                RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actor);
-                if (!dynamic.hasKinematicTarget || dt <= 0.0f)
+                RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actors[i]);
+                if (!dynamic.hasKinematicTarget)
                     continue;
-                btVector3 linear, angular;
-                const btTransform from = dynamic.Body()->getWorldTransform();
-                const btTransform to = ToBt(dynamic.kinematicTarget) * ToBt(dynamic.centreOfMass);
-                btTransformUtil::calculateVelocity(from, to, dt, linear, angular);
-                dynamic.Body()->setLinearVelocity(linear);
-                dynamic.Body()->setAngularVelocity(angular);
+                // The solver gives a kinematic body the velocity of its move from its last pose to
+                // its world pose over the step (any velocity set here is overwritten), and collides
+                // it at the world pose: the body goes to its target and pushes at that speed.
+                btRigidBody& body = *dynamic.Body();
+                body.setInterpolationWorldTransform(body.getWorldTransform());
+                body.setWorldTransform(ToBt(dynamic.kinematicTarget) * ToBt(dynamic.centreOfMass));
             }
             PrepareJoints(*this, dt);
             if (dt > 0.0f && desc.cloth)
                 StepClothWorld(*this, dt);
             else if (dt > 0.0f)
                 world->stepSimulation(dt, 0, dt);
+            kinematicTargetsSet = false;
+            awakeDynamics = 0;
             for (RigidActorImpl* actor : actors)
             {
                 if (actor->type != ActorType::eRIGID_DYNAMIC)
                     continue;
                 RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actor);
+                awakeDynamics += dynamic.Body()->getActivationState() != ISLAND_SLEEPING ? 1u : 0u;
                 if (dynamic.hasKinematicTarget)
                 {
                     dynamic.pose = dynamic.kinematicTarget;
@@ -190,6 +212,7 @@ namespace PhysicsKit
                 RigidDynamicImpl& dynamic = static_cast<RigidDynamicImpl&>(actor);
                 scene.world->addRigidBody(dynamic.Body());
                 dynamic.ApplyMassProperties();
+                scene.kinematicTargetsSet = scene.kinematicTargetsSet || dynamic.hasKinematicTarget;
             }
             else
             {
@@ -226,7 +249,7 @@ namespace PhysicsKit
             for (auto it = scene.pairFlags.begin(); it != scene.pairFlags.end();)
             {
                 const uint32_t low = static_cast<uint32_t>(it->first), high = static_cast<uint32_t>(it->first >> 32);
-                it = low == shape.id || high == shape.id ? scene.pairFlags.erase(it) : std::next(it);
+                it = low == shape.id || high == shape.id ? scene.ErasePairFlags(it) : std::next(it);
             }
         }
     }
@@ -404,6 +427,11 @@ namespace PhysicsKit
         self->stepRunning.store(false, std::memory_order_release);
         self->DeliverReports();
         return true;
+    }
+
+    uint32_t Scene::getNbAwakeDynamics() const
+    {
+        return static_cast<const SceneImpl*>(this)->awakeDynamics;
     }
 
     uint16_t Scene::getPairFlags(const Shape& a, const Shape& b) const

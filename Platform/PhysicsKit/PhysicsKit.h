@@ -727,6 +727,8 @@ namespace PhysicsKit
         void simulate(float elapsedTime, LightCpuTask* completion = nullptr);
         // True when a started step has finished and its results are in (at once with block).
         bool fetchResults(bool block);
+        // The dynamic actors of the scene that were awake when the last step ended.
+        uint32_t getNbAwakeDynamics() const;
         // The pair flags the filter shader gave the shapes of two actors at their last test; 0
         // when the pair was suppressed or never tested.
         uint16_t getPairFlags(const Shape& a, const Shape& b) const;

@@ -91,6 +91,18 @@ namespace
         const ShadowCullData& cull = header.cullData;
         Shader* replacement = static_cast<Shader*>(const_cast<void*>(cull.replacementShader));
         const CullParams& params = header.cullOutput->params;
+        header.casterData.reserve(header.casters.size());
+        header.casterPasses.reserve(header.casterMaterials.size());
+        // The sub-shader and caster pass depend on the material and its shader alone, and a scene
+        // has far fewer materials than casters: the answers for recent ones are kept.
+        enum { kRecentMaterials = 16 };
+        struct RecentPass
+        {
+            const Orvix::Material* material = nullptr;
+            const Shader* shader = nullptr;
+            int32_t subShader = -1;
+        };
+        RecentPass recent[kRecentMaterials];
         for (size_t c = 0; c < header.casters.size(); ++c)
         {
             const ShadowCaster& caster = header.casters[c];
@@ -103,18 +115,24 @@ namespace
                 Shader* shader = replacement != nullptr ? replacement : slot.shader;
                 if (shader == nullptr)
                     continue;
-                // The camera's replacement chooses the casters' sub-shaders as it chooses its nodes':
-                // by the material's value of the tag, else its shader's.
-                const int32_t tagValue = replacement != nullptr && cull.replacementTag >= 0 ? slot.material->FindTag(cull.replacementTag) : -1;
-                const int32_t subShader = GetReplacementSubShaderIndex(slot.shader, replacement, cull.replacementTag, tagValue);
-                if (subShader < 0)
-                    continue;
-                int32_t passIndex = 0;
-                if (shader->GetShadowCasterPass(subShader, passIndex) == nullptr)
+                RecentPass& known = recent[(reinterpret_cast<uintptr_t>(slot.material) / alignof(Orvix::Material)) % kRecentMaterials];
+                if (known.material != slot.material || known.shader != slot.shader)
+                {
+                    known.material = slot.material;
+                    known.shader = slot.shader;
+                    // The camera's replacement chooses the casters' sub-shaders as it chooses its
+                    // nodes': by the material's value of the tag, else its shader's.
+                    const int32_t tagValue = replacement != nullptr && cull.replacementTag >= 0 ? slot.material->FindTag(cull.replacementTag) : -1;
+                    known.subShader = GetReplacementSubShaderIndex(slot.shader, replacement, cull.replacementTag, tagValue);
+                    int32_t passIndex = 0;
+                    if (known.subShader >= 0 && shader->GetShadowCasterPass(known.subShader, passIndex) == nullptr)
+                        known.subShader = -1;
+                }
+                if (known.subShader < 0)
                     continue;
                 ShadowCasterPass pass;
-                pass.subsetIndex = caster.renderer->GetSubsetIndex(m);
-                pass.subShaderIndex = subShader;
+                pass.subsetIndex = slot.subsetIndex;
+                pass.subShaderIndex = known.subShader;
                 pass.shader = shader;
                 pass.material = slot.material;
                 header.casterPasses.push_back(pass);

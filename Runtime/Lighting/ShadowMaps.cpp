@@ -177,8 +177,17 @@ ShadowMapJobHeader* PrepareShadowMap(CullOutput& output, const ActiveLight& acti
     SyncFence(shadowed->cullFence);
     s_CasterCallbacks.Invoke(shadowed->casterLists, output.params.nodeLists);
 
-    // 7. Casters and their material slots, node list after node list.
+    // 7. Casters and their material slots, node list after node list. A scene has far fewer
+    // materials than casters: the lookups of recent ones are kept, by instance ID.
     const CullParams& params = output.params;
+    size_t casterCount = 0;
+    for (int32_t l = 0; l < kCullListCount; ++l)
+        casterCount += size_t(std::max(shadowed->casterLists[l].count, 0));
+    header->casters.reserve(casterCount);
+    header->casterMaterials.reserve(casterCount);
+    enum { kRecentMaterials = 16 };
+    int32_t recentIDs[kRecentMaterials] = {};
+    ShadowCasterMaterial recent[kRecentMaterials];
     for (int32_t l = 0; l < kCullListCount; ++l)
     {
         const CullIndexList& list = shadowed->casterLists[l];
@@ -194,9 +203,19 @@ ShadowMapJobHeader* PrepareShadowMap(CullOutput& output, const ActiveLight& acti
             caster.materialOffset = int32_t(header->casterMaterials.size());
             for (int32_t m = 0; m < caster.materialCount; ++m)
             {
+                const int32_t materialID = renderer->GetMaterial(m);
+                const size_t entry = size_t(uint32_t(materialID)) % kRecentMaterials;
                 ShadowCasterMaterial slot;
-                slot.material = PPtr<Orvix::Material>(renderer->GetMaterial(m)).Dereference();
-                slot.shader = slot.material != nullptr ? slot.material->GetShader() : nullptr;
+                if (materialID != 0 && recentIDs[entry] == materialID)
+                    slot = recent[entry];
+                else
+                {
+                    slot.material = PPtr<Orvix::Material>(materialID).Dereference();
+                    slot.shader = slot.material != nullptr ? slot.material->GetShader() : nullptr;
+                    recentIDs[entry] = slot.material != nullptr ? materialID : 0;
+                    recent[entry] = slot;
+                }
+                slot.subsetIndex = renderer->GetSubsetIndex(m);
                 header->casterMaterials.push_back(slot);
             }
             header->casters.push_back(caster);

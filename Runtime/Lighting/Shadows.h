@@ -165,6 +165,9 @@ struct ShadowCasterMaterial
 {
     Orvix::Material* material = nullptr;
     Shader* shader = nullptr;
+    // The renderer's subset this slot draws, read with the material so that the job does not touch
+    // the renderer again.
+    int32_t subsetIndex = 0;
 };
 
 struct ShadowCasterPass

@@ -200,7 +200,10 @@ private:
     bool m_RigidbodyNotifications;
     double m_SimulatedTime;
     std::vector<TriggerRecord> m_TriggerRecords;
+    // The first m_CollisionRecordCount are this step's; the records are refilled step after step so
+    // that their point lists keep their memory.
     std::vector<CollisionRecord> m_CollisionRecords;
+    size_t m_CollisionRecordCount = 0;
     struct BrokenJoint
     {
         int32_t instanceID;

@@ -1,6 +1,7 @@
 // Contact, trigger and joint-break reports: recorded while the kit fetches a step's results and
 // turned into script messages once the poses are written back.
 #include <cmath>
+#include <utility>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
@@ -77,14 +78,20 @@ void PhysicsManager::onContact(const PhysicsKit::ContactPairHeader& header, cons
         const PhysicsKit::ContactPair& pair = pairs[i];
         if ((pair.flags & (PhysicsKit::eREMOVED_SHAPE_0 | PhysicsKit::eREMOVED_SHAPE_1)) != 0)
             continue;
-        m_CollisionRecords.emplace_back();
-        CollisionRecord& record = m_CollisionRecords.back();
+        if (m_CollisionRecordCount == m_CollisionRecords.size())
+            m_CollisionRecords.emplace_back();
+        CollisionRecord& record = m_CollisionRecords[m_CollisionRecordCount++];
+        auto contacts = std::move(record.contacts);
+        contacts.clear();
+        record = CollisionRecord();
+        record.contacts = std::move(contacts);
         record.events = pair.events;
         record.rigidbody0 = RigidbodyOf(header.actors[0]);
         record.rigidbody1 = RigidbodyOf(header.actors[1]);
         record.collider0 = ColliderOf(pair.shapes[0]);
         record.collider1 = ColliderOf(pair.shapes[1]);
-        PhysicsKit::ContactPairPoint points[kMaxContactPoints];
+        // Kept between calls: a fresh array, zeroed for every pair, cost more than its copies.
+        thread_local PhysicsKit::ContactPairPoint points[kMaxContactPoints];
         const uint32_t extracted = pair.extractContacts(points, kMaxContactPoints);
         record.contacts.reserve(extracted);
         for (uint32_t p = 0; p < extracted; ++p)
@@ -198,7 +205,7 @@ void PhysicsManager::ProcessCollisions()
 {
     static const uint32_t kEvents[3] = { kTouchFound, kTouchLost, kTouchPersists };
     const MessageIdentifier* messages[3] = { &kCollisionEnter, &kCollisionExit, &kCollisionStay };
-    for (size_t i = 0; i < m_CollisionRecords.size(); ++i)
+    for (size_t i = 0; i < m_CollisionRecordCount; ++i)
         for (int e = 0; e < 3; ++e)
         {
             if ((m_CollisionRecords[i].events & kEvents[e]) == 0)
@@ -215,7 +222,7 @@ void PhysicsManager::ProcessCollisions()
                 static_cast<Component*>(receiver)->SendMessage(*messages[e], data);
             }
         }
-    m_CollisionRecords.clear();
+    m_CollisionRecordCount = 0;
 }
 
 void PhysicsManager::ProcessJointBreaks()

@@ -82,7 +82,9 @@ void PhysicsManager::FixedUpdate()
     m_SimulatedTime += dt;
 
     SetColliderTransformNotifications(false);
-    WriteBackPoses();
+    // Only awake bodies have a pose to write back; a scene at rest skips the walk of every body.
+    if (scene->getNbAwakeDynamics() != 0)
+        WriteBackPoses();
     SetColliderTransformNotifications(true);
     ProcessReports();
 }

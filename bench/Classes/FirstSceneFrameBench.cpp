@@ -1,8 +1,8 @@
 // The engine's frame on the first scene (the camera and the textured cube, written by the default-data
 // builder) and on variants with 100 and 1,000 cubes, in the headless player on Mesa's OpenGL ES 3,
 // beside a hand-written GLES loop that draws the same meshes with the same program text, texture,
-// uniforms and state (the main display's sample count and its resolve included): one glDrawElements
-// per cube, the same clear, glFinish in both; and the same
+// uniforms and state (the main display's sample count included): one glDrawElements per cube, the
+// same clear, the frame resolved into the pbuffer and presented, glFinish in both; and the same
 // engine frame on the null device (the engine's own share of the frame).
 // The engine starts once per process, so this binary has its own main: the player program runs, and
 // its third frame runs the benchmarks before the quit. The null-device frames run in a second process
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Classes/EngineEntryPoints.h"
+#include "Classes/HeadlessGLContext.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/PlayerProgram.h"
 #include "Runtime/Camera/Camera.h"
@@ -116,9 +117,8 @@ namespace
         GLint st = -1;
         GLuint vao = 0, buffers[2] = {};
         GLuint texture = 0;
-        // Drawn into with the main display's sample count, resolved into the single-sample target.
+        // Drawn into with the main display's sample count, resolved into the pbuffer's framebuffer.
         GLuint framebuffer = 0, renderbuffers[2] = {};
-        GLuint resolveFramebuffer = 0, resolveRenderbuffer = 0;
         GLsizei samples = 0;
         GLsizei indexCount = 0;
         bool ready = false;
@@ -222,14 +222,7 @@ namespace
         GetGLESEntryPoints()->BindFramebuffer(kGLESFramebufferDraw, scene.framebuffer);
         GL(glFramebufferRenderbuffer)(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene.renderbuffers[0]);
         GL(glFramebufferRenderbuffer)(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scene.renderbuffers[1]);
-        bool complete = GL(glCheckFramebufferStatus)(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        GL(glGenRenderbuffers)(1, &scene.resolveRenderbuffer);
-        GL(glBindRenderbuffer)(GL_RENDERBUFFER, scene.resolveRenderbuffer);
-        GL(glRenderbufferStorage)(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        GL(glGenFramebuffers)(1, &scene.resolveFramebuffer);
-        GetGLESEntryPoints()->BindFramebuffer(kGLESFramebufferDraw, scene.resolveFramebuffer);
-        GL(glFramebufferRenderbuffer)(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene.resolveRenderbuffer);
-        complete = complete && GL(glCheckFramebufferStatus)(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        const bool complete = GL(glCheckFramebufferStatus)(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         scene.ready = scene.mvp >= 0 && scene.indexCount > 0 && complete;
         return scene;
     }
@@ -286,10 +279,11 @@ namespace
                 GL(glUniformMatrix4fv)(scene.mvp, 1, GL_FALSE, mvp.GetPtr());
                 GL(glDrawElements)(GL_TRIANGLES, scene.indexCount, GL_UNSIGNED_SHORT, nullptr);
             }
-            // The display's resolve of the frame.
+            // The present: the frame resolved into the surface's own framebuffer, then swapped.
             api.BindFramebuffer(kGLESFramebufferRead, scene.framebuffer);
-            api.BindFramebuffer(kGLESFramebufferDraw, scene.resolveFramebuffer);
+            api.BindFramebuffer(kGLESFramebufferDraw, 0);
             GL(glBlitFramebuffer)(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            PresentHeadlessFrame();
             Finish();
         }
         GL(glBindVertexArray)(0);

@@ -35,24 +35,12 @@ IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
 {
 }
 
-bool IphoneNewLabelAllocator::Register(void* ptr)
-{
-    Mutex::AutoLock lock(m_Mutex);
-    return m_Pointers.Set(ptr);
-}
-
-bool IphoneNewLabelAllocator::Unregister(void* ptr)
-{
-    Mutex::AutoLock lock(m_Mutex);
-    return m_Pointers.Clear(ptr);
-}
-
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
 {
     void* ptr = AllocateSystem(size, align);
     if (ptr == nullptr)
         return nullptr;
-    if (!Register(ptr))
+    if (!m_Pointers.Set(ptr))
     {
         free(ptr);
         return nullptr;
@@ -67,7 +55,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
         void* newPtr = Allocate(size, align);
         if (newPtr == nullptr)
             return nullptr;
-        if (ptr != nullptr && Unregister(ptr))
+        if (ptr != nullptr && m_Pointers.Clear(ptr))
         {
             memcpy(newPtr, ptr, std::min(size, malloc_usable_size(ptr)));
             free(ptr);
@@ -77,17 +65,17 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t align)
 
     // The old pointer leaves the set before realloc releases it, so no other thread that is
     // handed the same address by malloc can have its entry cleared by us afterwards.
-    bool wasOurs = ptr != nullptr && Unregister(ptr);
+    bool wasOurs = ptr != nullptr && m_Pointers.Clear(ptr);
     if (ptr != nullptr && !wasOurs)
         return nullptr;
     void* newPtr = realloc(ptr, size);
     if (newPtr == nullptr)
     {
         if (size != 0 && wasOurs)
-            Register(ptr);
+            m_Pointers.Set(ptr);
         return nullptr;
     }
-    if (!Register(newPtr))
+    if (!m_Pointers.Set(newPtr))
     {
         free(newPtr);
         return nullptr;
@@ -104,7 +92,7 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
         return true;
-    if (!Unregister(ptr))
+    if (!m_Pointers.Clear(ptr))
         return false;
     free(ptr);
     return true;
@@ -112,10 +100,7 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 
 bool IphoneNewLabelAllocator::Contains(const void* ptr) const
 {
-    if (ptr == nullptr)
-        return false;
-    Mutex::AutoLock lock(m_Mutex);
-    return m_Pointers.Test(ptr);
+    return ptr != nullptr && m_Pointers.Test(ptr);
 }
 
 size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const
@@ -125,6 +110,5 @@ size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const
 
 size_t IphoneNewLabelAllocator::GetBookKeepingMemorySize() const
 {
-    Mutex::AutoLock lock(m_Mutex);
     return m_Pointers.GetTableBytes();
 }

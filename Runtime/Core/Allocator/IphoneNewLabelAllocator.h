@@ -1,13 +1,13 @@
 // The plain malloc allocator behind label "NewDelete" (the global operators new and delete).
 // malloc has no safe "is this mine?" query on Linux (malloc_usable_size on a foreign pointer is
-// undefined), so the allocator records its live pointers to answer Contains exactly.
+// undefined), so the allocator records its live pointers to answer Contains exactly. The record is
+// lock-free: every operator new and delete of the process passes through here.
 #pragma once
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/PointerBitmap.h"
-#include "Runtime/Core/Threads/Mutex.h"
 
-class IphoneNewLabelAllocator : public BaseAllocator
+class IphoneNewLabelAllocator final : public BaseAllocator
 {
 public:
     explicit IphoneNewLabelAllocator(const char* name);
@@ -22,9 +22,5 @@ public:
     size_t GetBookKeepingMemorySize() const override;
 
 private:
-    bool Register(void* ptr);
-    bool Unregister(void* ptr);
-
-    mutable Mutex m_Mutex;
     PointerBitmap m_Pointers;
 };

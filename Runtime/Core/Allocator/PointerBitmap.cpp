@@ -1,4 +1,4 @@
-// The pointer set behind the default allocator's Contains.
+// The lock-free pointer set behind the plain malloc allocator's and the job allocator's Contains.
 #include "Runtime/Core/Allocator/PointerBitmap.h"
 
 using namespace PointerBitmapLayout;
@@ -27,11 +27,6 @@ namespace
         return (address >> kShifts.shift[level]) & ((uintptr_t(1) << kInnerLevelBits[level]) - 1);
     }
 
-    inline uintptr_t& InnerCount(void** table, int level)
-    {
-        return reinterpret_cast<uintptr_t*>(table)[size_t(1) << kInnerLevelBits[level]];
-    }
-
     inline size_t LeafWord(uintptr_t address) { return (address >> (kGranuleBits + kLeafBitBits)) & (kLeafWordCount - 1); }
     inline uint32_t LeafBit(uintptr_t address) { return uint32_t(1) << ((address >> kGranuleBits) & ((1 << kLeafBitBits) - 1)); }
 
@@ -41,7 +36,17 @@ namespace
     }
 
     constexpr int kLeafShift = kGranuleBits + kLeafBitBits + kLeafWordBits;
-    constexpr uintptr_t kNoLeafKey = ~uintptr_t(0);
+
+    // The last leaf the calling thread reached, and whose bitmap and range it is.
+    struct RememberedLeaf
+    {
+        uint64_t owner;
+        uintptr_t key;
+        uint32_t* leaf;
+    };
+    thread_local RememberedLeaf t_RememberedLeaf = { 0, 0, nullptr };
+
+    std::atomic<uint64_t> s_NextIdentity{ 1 };
 }
 
 PointerBitmap::PointerBitmap(AllocateZeroedFunction allocateZeroed, FreeFunction free)
@@ -49,15 +54,14 @@ PointerBitmap::PointerBitmap(AllocateZeroedFunction allocateZeroed, FreeFunction
     , m_Free(free)
     , m_Root(nullptr)
     , m_TableBytes(0)
-    , m_CachedLeafKey(kNoLeafKey)
-    , m_CachedLeaf(nullptr)
+    , m_Identity(s_NextIdentity.fetch_add(1, std::memory_order_relaxed))
 {
 }
 
 PointerBitmap::~PointerBitmap()
 {
     if (m_Root != nullptr)
-        FreeTable(m_Root, 0);
+        FreeTable(static_cast<void**>(m_Root), 0);
 }
 
 void PointerBitmap::FreeTable(void** table, int level)
@@ -77,48 +81,45 @@ void PointerBitmap::FreeTable(void** table, int level)
 
 inline uint32_t* PointerBitmap::FindLeaf(uintptr_t address, bool create) const
 {
-    if ((address >> kLeafShift) == m_CachedLeafKey)
-        return m_CachedLeaf;
+    const RememberedLeaf& remembered = t_RememberedLeaf;
+    if (remembered.owner == m_Identity && remembered.key == (address >> kLeafShift))
+        return remembered.leaf;
     return WalkToLeaf(address, create);
+}
+
+void* PointerBitmap::LoadOrCreateTable(void** slot, size_t bytes, bool create) const
+{
+    void* table = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
+    if (table != nullptr || !create)
+        return table;
+    void* made = m_AllocateZeroed(bytes);
+    if (made == nullptr)
+        return nullptr;
+    void* expected = nullptr;
+    if (__atomic_compare_exchange_n(slot, &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+    {
+        m_TableBytes.fetch_add(bytes, std::memory_order_relaxed);
+        return made;
+    }
+    m_Free(made);
+    return expected;
 }
 
 uint32_t* PointerBitmap::WalkToLeaf(uintptr_t address, bool create) const
 {
     if (!InRange(address))
         return nullptr;
-    if (m_Root == nullptr)
+    void** table = static_cast<void**>(LoadOrCreateTable(&m_Root, InnerTableBytes(0), create));
+    for (int level = 0; table != nullptr && level < kInnerLevelCount; ++level)
     {
-        if (!create)
-            return nullptr;
-        m_Root = static_cast<void**>(m_AllocateZeroed(InnerTableBytes(0)));
-        if (m_Root == nullptr)
-            return nullptr;
-        m_TableBytes += InnerTableBytes(0);
+        bool leaf = level + 1 == kInnerLevelCount;
+        size_t bytes = leaf ? LeafTableBytes() : InnerTableBytes(level + 1);
+        table = static_cast<void**>(LoadOrCreateTable(&table[InnerIndex(address, level)], bytes, create));
     }
-
-    void** table = m_Root;
-    for (int level = 0; level < kInnerLevelCount; ++level)
-    {
-        size_t index = InnerIndex(address, level);
-        void* child = table[index];
-        if (child == nullptr)
-        {
-            if (!create)
-                return nullptr;
-            bool leaf = level + 1 == kInnerLevelCount;
-            size_t bytes = leaf ? LeafTableBytes() : InnerTableBytes(level + 1);
-            child = m_AllocateZeroed(bytes);
-            if (child == nullptr)
-                return nullptr;
-            m_TableBytes += bytes;
-            table[index] = child;
-            ++InnerCount(table, level);
-        }
-        table = static_cast<void**>(child);
-    }
+    if (table == nullptr)
+        return nullptr;
     uint32_t* words = reinterpret_cast<uint32_t*>(table);
-    m_CachedLeafKey = address >> kLeafShift;
-    m_CachedLeaf = words;
+    t_RememberedLeaf = RememberedLeaf{ m_Identity, address >> kLeafShift, words };
     return words;
 }
 
@@ -128,13 +129,9 @@ bool PointerBitmap::Set(const void* ptr)
     uint32_t* words = FindLeaf(address, true);
     if (words == nullptr)
         return false;
-    uint32_t bit = LeafBit(address);
-    uint32_t& word = words[LeafWord(address)];
-    if ((word & bit) == 0)
-    {
-        word |= bit;
-        ++words[kLeafWordCount];
-    }
+    // Relaxed is enough: a pointer reaches the thread that clears its bit only through the heap's
+    // own hand-over or the program's, both of which order the two.
+    __atomic_fetch_or(&words[LeafWord(address)], LeafBit(address), __ATOMIC_RELAXED);
     return true;
 }
 
@@ -145,17 +142,15 @@ bool PointerBitmap::Clear(const void* ptr)
     if (words == nullptr)
         return false;
     uint32_t bit = LeafBit(address);
-    uint32_t& word = words[LeafWord(address)];
-    if ((word & bit) == 0)
+    uint32_t* word = &words[LeafWord(address)];
+    if ((__atomic_load_n(word, __ATOMIC_RELAXED) & bit) == 0)
         return false;
-    word &= ~bit;
-    --words[kLeafWordCount];
-    return true;
+    return (__atomic_fetch_and(word, ~bit, __ATOMIC_RELAXED) & bit) != 0;
 }
 
 bool PointerBitmap::Test(const void* ptr) const
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
     const uint32_t* words = FindLeaf(address, false);
-    return words != nullptr && (words[LeafWord(address)] & LeafBit(address)) != 0;
+    return words != nullptr && (__atomic_load_n(&words[LeafWord(address)], __ATOMIC_RELAXED) & LeafBit(address)) != 0;
 }

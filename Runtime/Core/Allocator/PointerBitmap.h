@@ -1,10 +1,12 @@
 // Set of live user pointers at 16-byte granularity, kept as a radix tree of zero-filled tables.
-// Each table carries one extra word that counts its entries. Tables, leaves included, stay once
-// made: a heap reuses the same addresses, and a leaf freed with its last bit would be allocated
-// and zeroed again on the next block. The last leaf reached is remembered, so neighbouring
-// pointers skip the walk. The caller serialises access.
+// Tables, leaves included, stay once made: a heap reuses the same addresses, and a leaf freed with
+// its last bit would be allocated and zeroed again on the next block. Any number of threads may use
+// it at once without a lock: tables are installed with a compare-and-swap, bits are set and cleared
+// with atomic operations, and each thread remembers the last leaf it reached, so neighbouring
+// pointers skip the walk.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,9 +28,9 @@ namespace PointerBitmapLayout
 #else
         { 7, 7, 5 };
 #endif
-    // Table sizes including the count word: what bookkeeping grows by when a level is created.
-    inline size_t InnerTableBytes(int level) { return ((size_t(1) << kInnerLevelBits[level]) + 1) * sizeof(void*); }
-    inline size_t LeafTableBytes() { return (kLeafWordCount + 1) * sizeof(uint32_t); }
+    // Table sizes: what bookkeeping grows by when a level is created.
+    inline size_t InnerTableBytes(int level) { return (size_t(1) << kInnerLevelBits[level]) * sizeof(void*); }
+    inline size_t LeafTableBytes() { return kLeafWordCount * sizeof(uint32_t); }
 }
 
 class PointerBitmap
@@ -49,19 +51,21 @@ public:
     bool Test(const void* ptr) const;
 
     // Bytes of all tables currently allocated.
-    size_t GetTableBytes() const { return m_TableBytes; }
+    size_t GetTableBytes() const { return m_TableBytes.load(std::memory_order_relaxed); }
 
 private:
     void FreeTable(void** table, int level);
     // The leaf covering the address, or null; `create` makes missing tables on the way.
     uint32_t* FindLeaf(uintptr_t address, bool create) const;
     uint32_t* WalkToLeaf(uintptr_t address, bool create) const;
+    // The table in slot, or (with `create`) a new zeroed one installed there; another thread's
+    // table wins a race and ours is freed.
+    void* LoadOrCreateTable(void** slot, size_t bytes, bool create) const;
 
     AllocateZeroedFunction m_AllocateZeroed;
     FreeFunction m_Free;
-    mutable void** m_Root;
-    mutable size_t m_TableBytes;
-    // Address bits above the leaf's range, and that leaf; the key of no leaf while empty.
-    mutable uintptr_t m_CachedLeafKey;
-    mutable uint32_t* m_CachedLeaf;
+    mutable void* m_Root;
+    mutable std::atomic<size_t> m_TableBytes;
+    // Tells this bitmap's entries in a thread's remembered leaf from another's (never reused).
+    uint64_t m_Identity;
 };

@@ -34,6 +34,16 @@ void AtomicQueue::EnqueueAll(uint32_t first, uint32_t last)
 
 uint32_t AtomicQueue::Dequeue()
 {
+    return DequeueMatching(nullptr);
+}
+
+uint32_t AtomicQueue::DequeueIf(const JobGroup* payload)
+{
+    return payload != nullptr ? DequeueMatching(payload) : kJobNodeNull;
+}
+
+uint32_t AtomicQueue::DequeueMatching(const JobGroup* wanted)
+{
     for (;;)
     {
         uint64_t head = AtomicLoad64(&m_Head);
@@ -44,6 +54,8 @@ uint32_t AtomicQueue::Dequeue()
             return kJobNodeNull;
         // Copied before the swap: once the head moves, another consumer may recycle the next node.
         JobGroup* payload = m_Nodes.Get(next).group.load(std::memory_order_relaxed);
+        if (wanted != nullptr && payload != wanted)
+            return kJobNodeNull;
         if (AtomicCompareAndSwap64(&m_Head, head, PackTaggedIndex(AtomicTaggedIndex{ next, old.tag + 1 })))
         {
             dummy.group.store(payload, std::memory_order_relaxed);

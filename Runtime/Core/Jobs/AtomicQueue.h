@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class JobNodeTable;
+struct JobGroup;
 
 // Cache-line aligned and sized, so the head never shares a line with a neighbouring object.
 class alignas(64) AtomicQueue
@@ -25,10 +26,15 @@ public:
     // A node carrying the oldest payload, or kJobNodeNull when empty. The node returned is not the
     // one that was enqueued with that payload; the caller owns it from now on.
     uint32_t Dequeue();
+    // Dequeue, but only when the oldest entry carries this payload; kJobNodeNull otherwise.
+    uint32_t DequeueIf(const JobGroup* payload);
     // A snapshot for idle polling: false only once an enqueue has fully linked its node.
     bool IsEmpty() const;
 
 private:
+    // Any payload when wanted is null.
+    uint32_t DequeueMatching(const JobGroup* wanted);
+
     JobNodeTable& m_Nodes;
     alignas(64) volatile uint64_t m_Head;
     alignas(64) std::atomic<uint32_t> m_Tail;

@@ -152,8 +152,18 @@ bool JobScheduler::PollForWork() const
 {
     for (int i = 0; i < kIdlePolls; ++i)
     {
-        if (!m_ReadyStack.IsEmpty() || !m_WorkerQueue.IsEmpty() || __atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitRunning)
+        if (!m_ReadyStack.IsEmpty() || __atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitRunning)
             return true;
+        // A group seen on the queue is often one its scheduler is about to wait for and take back
+        // (see WaitForGroup): a worker that grabs it first makes both threads pay for the race and
+        // for passing the group's lines back and forth. Look again a moment later.
+        if (!m_WorkerQueue.IsEmpty())
+        {
+            for (int pause = 0; pause < kQueuedGroupGracePauses; ++pause)
+                AtomicPause();
+            if (!m_WorkerQueue.IsEmpty())
+                return true;
+        }
         AtomicPause();
     }
     return false;
@@ -350,8 +360,24 @@ bool JobScheduler::RunReadyJob()
     return true;
 }
 
+JobScheduler::ClaimedJob JobScheduler::ClaimDequeuedGroup(uint32_t node)
+{
+    // The node handed back is the queue's former dummy; the group owns it from now on.
+    JobGroup* group = GetNode(node).group.load(std::memory_order_relaxed);
+    group->node = node;
+
+    uint64_t observed = AtomicLoad64(&group->state);
+    if (UnpackTaggedIndex(observed).index != kJobNodeNull)
+        return ClaimGroup(group, observed, kJobDecrementWithQueueReference);
+    DropQueueReference(group);
+    return ClaimedJob{ kJobNodeNull, 0 };
+}
+
 bool JobScheduler::TakeGroupFromWorkerQueue()
 {
+    // Looking first keeps idle threads off the shared in-flight word while the queue is empty.
+    if (m_WorkerQueue.IsEmpty())
+        return false;
     AtomicAdd32(&m_InFlight, 1);
     uint32_t node = m_WorkerQueue.Dequeue();
     if (node == kJobNodeNull)
@@ -359,17 +385,7 @@ bool JobScheduler::TakeGroupFromWorkerQueue()
         AtomicAdd32(&m_InFlight, -1);
         return false;
     }
-
-    // The node handed back is the queue's former dummy; the group owns it from now on.
-    JobGroup* group = GetNode(node).group.load(std::memory_order_relaxed);
-    group->node = node;
-
-    uint64_t observed = AtomicLoad64(&group->state);
-    ClaimedJob claimed = { kJobNodeNull, 0 };
-    if (UnpackTaggedIndex(observed).index != kJobNodeNull)
-        claimed = ClaimGroup(group, observed, kJobDecrementWithQueueReference);
-    else
-        DropQueueReference(group);
+    ClaimedJob claimed = ClaimDequeuedGroup(node);
 
     // The rest of the group is on the ready stack now; idle workers need not stay awake for the first job.
     AtomicAdd32(&m_InFlight, -1);
@@ -460,8 +476,13 @@ void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
         bool mainThreadGroup = group->type.load(std::memory_order_relaxed) == kJobTypeMainThread;
         if (!mainThreadGroup && state.tag == fenceTag - 2)
         {
-            ClaimedJob claimed = ClaimGroup(group, observed, 1);
-            if (claimed.job != kJobNodeNull && ExecuteJob(claimed.job, claimed.completionTag, 1))
+            // A group still at the head of the queue (one just scheduled and waited for) is taken off
+            // it here, so no worker has to touch it afterwards only to drop the queue's reference.
+            // The wake-ups its scheduling banked keep the workers up for the rest of its jobs.
+            uint32_t node = m_WorkerQueue.DequeueIf(group);
+            int32_t decrement = node != kJobNodeNull ? kJobDecrementWithQueueReference : 1;
+            ClaimedJob claimed = node != kJobNodeNull ? ClaimDequeuedGroup(node) : ClaimGroup(group, observed, 1);
+            if (claimed.job != kJobNodeNull && ExecuteJob(claimed.job, claimed.completionTag, decrement))
                 break;
             spin.Reset();
             continue;

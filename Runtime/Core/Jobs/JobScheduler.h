@@ -71,7 +71,7 @@ private:
         uint32_t completionTag;
     };
 
-    enum { kIdlePolls = 2000 };
+    enum { kIdlePolls = 2000, kQueuedGroupGracePauses = 64 };
 
     static void* WorkerThreadMain(void* userData);
     void WorkerLoop();
@@ -80,6 +80,9 @@ private:
     uint32_t AllocateGroupNode();
     uint32_t AllocateJobNode();
     ClaimedJob ClaimGroup(JobGroup* group, uint64_t observedState, int32_t decrement);
+    // Claims the group a dequeued node carries, or drops the queue's reference when it was claimed
+    // already.
+    ClaimedJob ClaimDequeuedGroup(uint32_t node);
     bool ExecuteJob(uint32_t job, uint32_t completionTag, int32_t decrement);
     bool RunReadyJob();
     bool TakeGroupFromWorkerQueue();

@@ -145,6 +145,10 @@ namespace
     }
 
     thread_local bool t_ReportingOutOfMemory = false;
+
+    // Label "NewDelete"'s allocator while the allocators are ready, else null: the global operators
+    // reach it with one load.
+    std::atomic<IphoneNewLabelAllocator*> s_ReadyNewDeleteAllocator{ nullptr };
 }
 
 MemoryManager::MemoryManager()
@@ -191,7 +195,7 @@ void MemoryManager::InitializeAllocators()
     m_Labels[kMemTempJobAlloc] = LabelEntry{ jobAllocator, kTempLabelFlag };
     m_Labels[kMemTempOverflow].flags = kTempLabelFlag;
 
-    BaseAllocator* newDeleteAllocator = NewInArena<IphoneNewLabelAllocator>("IOS new_delete");
+    IphoneNewLabelAllocator* newDeleteAllocator = NewInArena<IphoneNewLabelAllocator>("IOS new_delete");
     RegisterAllocator(newDeleteAllocator);
     m_Labels[kMemNewDelete].allocator = newDeleteAllocator;
 
@@ -214,6 +218,7 @@ void MemoryManager::InitializeAllocators()
     m_AllocatorsCreated = true;
     m_Ready.store(true, std::memory_order_release);
     MemoryFastPath::s_AllocatorsReady.store(true, std::memory_order_release);
+    s_ReadyNewDeleteAllocator.store(newDeleteAllocator, std::memory_order_release);
 }
 
 bool MemoryManager::IsTempLabel(MemLabelId label) const
@@ -450,6 +455,7 @@ void MemoryManager::ThreadCleanup()
     // Main thread at runtime clean-up: back to "ALLOC_FALLBACK" for whatever still allocates.
     m_Ready.store(false, std::memory_order_release);
     MemoryFastPath::s_AllocatorsReady.store(false, std::memory_order_release);
+    s_ReadyNewDeleteAllocator.store(nullptr, std::memory_order_release);
     if (m_ThreadTempAllocator != nullptr)
     {
         m_ThreadTempAllocator->~TLSAllocator<StackAllocator>();
@@ -710,7 +716,14 @@ namespace
     {
         if (size == 0)
             size = kZeroSizeNewRequest;
-        void* ptr = GetMemoryManager().Allocate(size, align, kMemNewDelete, kAllocateOptionNone, file, 0);
+        void* ptr = nullptr;
+        // The common request straight to the label's allocator, as the manager would route it; the
+        // manager's route below serves the rest and reports running out of memory.
+        IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire);
+        if (!ORVIX_MEMORY_PASSTHROUGH && allocator != nullptr && align <= kMinimumAlignment)
+            ptr = allocator->Allocate(size, kMinimumAlignment);
+        if (ptr == nullptr)
+            ptr = GetMemoryManager().Allocate(size, align, kMemNewDelete, kAllocateOptionNone, file, 0);
         while (ptr == nullptr)
         {
             // The language's contract: run the new-handler, else fail with bad_alloc (or null).
@@ -729,6 +742,10 @@ namespace
 
     inline void OperatorDelete(void* ptr) noexcept
     {
+        // A block of the label's own goes straight back; anything else takes the manager's search.
+        IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire);
+        if (!ORVIX_MEMORY_PASSTHROUGH && allocator != nullptr && allocator->TryDeallocate(ptr))
+            return;
         GetMemoryManager().Deallocate(ptr, kMemNewDelete);
     }
 }

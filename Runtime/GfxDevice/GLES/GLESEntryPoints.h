@@ -313,6 +313,8 @@ private:
     bool Translate(uint32_t value, const char* table, int index, uint32_t& out) const;
     uint32_t TargetForKind(int kind) const;
     void UnbindBufferEverywhere(uint32_t name);
+    // Unbinds the element array and disables every attribute of the bound vertex array.
+    void ResetVertexArrayState();
     void ReadFramebufferBindings();
 
     GLESProc m_Functions[kGLESFunctionCount];

@@ -464,6 +464,17 @@ void GLESEntryPoints::UnbindBufferEverywhere(uint32_t name)
     unbindIndexed(m_TransformFeedbackBuffers, kMaxTransformFeedbackBindings, GL_TRANSFORM_FEEDBACK_BUFFER);
     unbindIndexed(m_ShaderStorageBuffers, kMaxShaderStorageBindings, GL_SHADER_STORAGE_BUFFER);
     unbindIndexed(m_AtomicCounterBuffers, kMaxAtomicCounterBindings, GL_ATOMIC_COUNTER_BUFFER);
+    // GL detaches the buffer from the bound vertex array's attributes as well. Drivers hand the
+    // freed name out again, and an attribute still cached as set on it would skip its pointer call
+    // and read client memory at its offset.
+    for (VertexAttrib& attrib : m_Attribs)
+    {
+        if (attrib.valid && attrib.buffer == name)
+        {
+            attrib.valid = false;
+            m_VertexInputDirty |= kVertexInputDirtyBits;
+        }
+    }
 }
 
 void GLESEntryPoints::DeleteBuffer(int32_t& name)
@@ -503,6 +514,21 @@ void GLESEntryPoints::BindVertexArray(uint32_t name)
         return;
     GL_FN(glBindVertexArray)(name);
     m_VertexArray = name;
+    ResetVertexArrayState();
+}
+
+void GLESEntryPoints::ResetVertexArrayState()
+{
+    // The element-array binding and the attributes belong to the bound vertex array: what the
+    // cache knew of another one says nothing of this one, so this one is put in a known state.
+    GL_FN(glBindBuffer)(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_Buffers[kGLESBufferElementArray] = 0;
+    for (int i = 0; i < std::min(m_Caps->gles.maxVertexAttribs, int(kMaxVertexAttribs)); ++i)
+        GL_FN(glDisableVertexAttribArray)(GLuint(i));
+    m_EnabledAttribs = 0;
+    for (VertexAttrib& attrib : m_Attribs)
+        attrib = VertexAttrib();
+    m_VertexInputDirty |= kVertexInputDirtyBits;
 }
 
 void GLESEntryPoints::SetVertexAttrib(int index, uint32_t buffer, int components, int kind, int type, int stride, size_t offset)

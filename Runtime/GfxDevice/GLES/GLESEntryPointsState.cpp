@@ -104,10 +104,9 @@ void GLESEntryPoints::ResetState(const GLESContextRecord* context)
             BindSampler(unit, 0);
     }
 
+    // The element-array binding is the vertex array's: it is reset with the vertex array below.
     for (uint32_t& binding : m_Buffers)
         binding = 0;
-    GL_FN(glBindBuffer)(GL_ELEMENT_ARRAY_BUFFER, 0);
-    m_VertexInputDirty |= kVertexInputDirtyBits;
     GL_FN(glBindBuffer)(GL_ARRAY_BUFFER, 0);
     if (g.hasQueryBufferObject)
         GL_FN(glBindBuffer)(GL_QUERY_BUFFER, 0);
@@ -165,12 +164,7 @@ void GLESEntryPoints::ResetState(const GLESContextRecord* context)
     m_VertexArray = m_DefaultVertexArray;
     if (g.hasVertexArrayObject && GL_FN(glBindVertexArray) != nullptr)
         GL_FN(glBindVertexArray)(m_DefaultVertexArray);
-
-    for (int i = 0; i < std::min(g.maxVertexAttribs, int(kMaxVertexAttribs)); ++i)
-        GL_FN(glDisableVertexAttribArray)(GLuint(i));
-    m_EnabledAttribs = 0;
-    for (VertexAttrib& attrib : m_Attribs)
-        attrib = VertexAttrib();
+    ResetVertexArrayState();
 
     m_Caching = true;
 }

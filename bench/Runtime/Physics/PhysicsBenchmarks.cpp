@@ -2,10 +2,13 @@
 // static actors and on one rigidbody, beside the same adds and removes on the Bullet solver
 // directly; the scene's filter shader per shape pair beside a bare layer-matrix test; the fixed
 // step of boxes settling on a floor beside the solver stepping the same scene with its poses read
-// back; the contact reports of boxes resting on a floor beside reading the solver's manifolds; and
-// the scene queries over 1000 static boxes beside the solver's ray and contact tests.
+// back; the contact reports of boxes resting on a floor beside reading the solver's manifolds (both
+// step pairs also beside the solver with a compound per body, as the engine's actors hold their
+// shapes); and the scene queries over 1000 static boxes beside the solver's ray and contact tests.
 #include <benchmark/benchmark.h>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -221,28 +224,11 @@ namespace
     }
     BENCHMARK(BM_FilterShader_LayerMatrix)->Name("BM_FilterPair/LayerMatrix");
 
-    // ---- the fixed step: boxes in columns dropping onto a floor ----
-
-    Vector3f BoxPosition(int index, int count)
-    {
-        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count) / 4.0)));
-        const int column = index % (side * side);
-        const int level = index / (side * side);
-        return Vector3f(1.5f * static_cast<float>(column % side), 1.0f + 1.2f * static_cast<float>(level), 1.5f * static_cast<float>(column / side));
-    }
+    // ---- boxes on a floor: the same scene on both sides ----
 
     PhysicsManager& Manager()
     {
         return *static_cast<PhysicsManager*>(GetManagerFromContext(kPhysicsManagerSlot));
-    }
-
-    // A peer body sleeps at the engine's threshold (kinetic energy per unit mass, which the kit
-    // turns into a speed), not at Bullet's own, so both sides put the same bodies to sleep.
-    void SleepAsTheEngineDoes(btRigidBody& body)
-    {
-        EnsureSetUp();
-        const float speed = std::sqrt(2.0f * Manager().GetSleepThreshold());
-        body.setSleepingThresholds(speed, speed);
     }
 
     GameObject* MakeBoxObject(const Vector3f& position, const Vector3f& size, bool dynamic)
@@ -255,137 +241,248 @@ namespace
         return gameObject;
     }
 
+    const Vector3f kFloorCentre(0.0f, -0.5f, 0.0f);
+    const Vector3f kFloorSize(500.0f, 1.0f, 500.0f);
+
+    // Unit boxes with rigidbodies over one static floor box, as a scene of the engine holds them.
+    struct OrvixBoxesOnAFloor
+    {
+        std::vector<GameObject*> objects;
+        std::vector<const Rigidbody*> bodies;
+        OrvixBoxesOnAFloor(const std::vector<Vector3f>& positions, bool withReceivers)
+        {
+            EnsureSetUp();
+            objects.push_back(MakeBoxObject(kFloorCentre, kFloorSize, false));
+            for (const Vector3f& position : positions)
+            {
+                objects.push_back(MakeBoxObject(position, Vector3f(1.0f, 1.0f, 1.0f), true));
+                bodies.push_back(objects.back()->QueryComponent<Rigidbody>());
+                if (withReceivers)
+                    AddComponentUnchecked(*objects.back(), ContactCounter::kClassID, nullptr, nullptr, nullptr);
+            }
+        }
+        ~OrvixBoxesOnAFloor()
+        {
+            for (GameObject* gameObject : objects)
+                DestroyGameObjectHierarchy(*gameObject);
+        }
+        int Awake() const
+        {
+            int awake = 0;
+            for (const Rigidbody* body : bodies)
+                awake += body->GetActor()->isSleeping() ? 0 : 1;
+            return awake;
+        }
+    };
+
+    // What the engine gives a new box body, read from the engine so that the peer follows it.
+    struct EngineBoxSettings
+    {
+        float friction, restitution, linearDamping, angularDamping, sleepSpeed, margin, bounceThreshold;
+        EngineBoxSettings()
+        {
+            EnsureSetUp();
+            const PhysicsKit::Material& material = *GetKitMaterial(0);
+            friction = material.getDynamicFriction();
+            restitution = material.getRestitution();
+            GameObject* probe = MakeBoxObject(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+            const PhysicsKit::RigidDynamic& actor = *probe->QueryComponent<Rigidbody>()->GetActor();
+            linearDamping = actor.getLinearDamping();
+            angularDamping = actor.getAngularDamping();
+            // The kit's threshold is kinetic energy per unit mass; the solver sleeps by speed.
+            sleepSpeed = std::sqrt(2.0f * actor.getSleepThreshold());
+            DestroyGameObjectHierarchy(*probe);
+            // A box keeps its contact offset as its margin, inside its extents.
+            margin = Manager().GetDefaultContactOffset();
+            bounceThreshold = Manager().GetBounceThreshold();
+        }
+    };
+
+    // How the peer's bodies hold their box: one shape shared by all, as a program of the solver
+    // would, or each over a compound of its own with the box as its one child, as the engine's
+    // actors hold their shapes (which shows what the compounds cost).
+    enum class PeerShapes { kShared, kCompounds };
+
+    // The same scene in the solver's own world, as a program without the engine would set it up,
+    // with the engine's settings on every body: friction, bounce (the solver multiplies the two
+    // sides where the engine averages them, so each side gets the square root), damping, margin,
+    // sleep speed, the bounce threshold and the solver iterations.
+    struct BulletBoxesOnAFloor
+    {
+        BulletWorld bullet;
+        btBoxShape floorShape{ btVector3(0.5f * kFloorSize.x, 0.5f * kFloorSize.y, 0.5f * kFloorSize.z) };
+        btBoxShape boxShape{ btVector3(0.5f, 0.5f, 0.5f) };
+        std::vector<std::unique_ptr<btBoxShape>> ownBoxes;
+        std::vector<std::unique_ptr<btCompoundShape>> compounds;
+        std::unique_ptr<btRigidBody> floor;
+        std::vector<std::unique_ptr<btRigidBody>> bodies;
+        BulletBoxesOnAFloor(const std::vector<Vector3f>& positions, PeerShapes shapes = PeerShapes::kShared)
+        {
+            static const EngineBoxSettings s_Engine;
+            bullet.world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+            bullet.world.getSolverInfo().m_restitutionVelocityThreshold = s_Engine.bounceThreshold;
+            floorShape.setMargin(s_Engine.margin);
+            boxShape.setMargin(s_Engine.margin);
+            floor = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, ShapeFor(floorShape, shapes, s_Engine.margin)));
+            floor->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(kFloorCentre.x, kFloorCentre.y, kFloorCentre.z)));
+            floor->setFriction(std::sqrt(s_Engine.friction));
+            floor->setRestitution(std::sqrt(s_Engine.restitution));
+            bullet.world.addRigidBody(floor.get());
+            btVector3 inertia;
+            boxShape.calculateLocalInertia(1.0f, inertia);
+            for (const Vector3f& p : positions)
+            {
+                bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, ShapeFor(boxShape, shapes, s_Engine.margin), inertia)));
+                btRigidBody& body = *bodies.back();
+                body.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+                body.setFriction(std::sqrt(s_Engine.friction));
+                body.setRestitution(std::sqrt(s_Engine.restitution));
+                body.setDamping(s_Engine.linearDamping, s_Engine.angularDamping);
+                body.setSleepingThresholds(s_Engine.sleepSpeed, s_Engine.sleepSpeed);
+                bullet.world.addRigidBody(&body);
+            }
+        }
+        btCollisionShape* ShapeFor(const btBoxShape& box, PeerShapes shapes, float margin)
+        {
+            if (shapes == PeerShapes::kShared)
+                return const_cast<btBoxShape*>(&box);
+            ownBoxes.push_back(std::make_unique<btBoxShape>(box.getHalfExtentsWithMargin()));
+            ownBoxes.back()->setMargin(margin);
+            compounds.push_back(std::make_unique<btCompoundShape>(true, 0));
+            compounds.back()->addChildShape(btTransform::getIdentity(), ownBoxes.back().get());
+            return compounds.back().get();
+        }
+        ~BulletBoxesOnAFloor()
+        {
+            for (auto& body : bodies)
+                bullet.world.removeRigidBody(body.get());
+            bullet.world.removeRigidBody(floor.get());
+        }
+        void Step()
+        {
+            // The kit filters compound children through the solver's global pair callbacks, which
+            // know only the kit's shapes: the peer's compounds step without them.
+            const btShapePairCallback kitPairs = gCompoundCompoundChildShapePairCallback;
+            const btShapePairCallback kitChildPairs = gCompoundChildShapePairCallback;
+            gCompoundCompoundChildShapePairCallback = nullptr;
+            gCompoundChildShapePairCallback = nullptr;
+            bullet.world.stepSimulation(kFixedStep, 0);
+            gCompoundCompoundChildShapePairCallback = kitPairs;
+            gCompoundChildShapePairCallback = kitChildPairs;
+        }
+        int Awake() const
+        {
+            int awake = 0;
+            for (const auto& body : bodies)
+                awake += body->getActivationState() == ISLAND_SLEEPING ? 0 : 1;
+            return awake;
+        }
+        static constexpr float kFixedStep = 0.02f;
+    };
+
+    // ---- the fixed step: boxes in columns dropping onto a floor ----
+
+    std::vector<Vector3f> DropPositions(int count)
+    {
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count) / 4.0)));
+        std::vector<Vector3f> positions;
+        for (int index = 0; index < count; ++index)
+        {
+            const int column = index % (side * side);
+            const int level = index / (side * side);
+            positions.push_back(Vector3f(1.5f * static_cast<float>(column % side), 1.0f + 1.2f * static_cast<float>(level), 1.5f * static_cast<float>(column / side)));
+        }
+        return positions;
+    }
+
     // Both sides step a fresh drop the same number of times, so each time is the mean over the same
     // phases: the fall, the landing, the settling and the sleep.
     constexpr benchmark::IterationCount kDropSteps = 300;
 
     void BM_FixedStep_Orvix(benchmark::State& state)
     {
-        EnsureSetUp();
-        const int count = static_cast<int>(state.range(0));
-        std::vector<GameObject*> objects;
-        objects.push_back(MakeBoxObject(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(500.0f, 1.0f, 500.0f), false));
-        for (int i = 0; i < count; ++i)
-            objects.push_back(MakeBoxObject(BoxPosition(i, count), Vector3f(1.0f, 1.0f, 1.0f), true));
+        OrvixBoxesOnAFloor scene(DropPositions(static_cast<int>(state.range(0))), false);
         for (auto _ : state)
             Manager().FixedUpdate();
-        for (GameObject* gameObject : objects)
-            DestroyGameObjectHierarchy(*gameObject);
-        state.SetItemsProcessed(state.iterations() * count);
+        state.counters["awake"] = scene.Awake();
+        state.SetItemsProcessed(state.iterations() * state.range(0));
     }
     BENCHMARK(BM_FixedStep_Orvix)->Name("BM_FixedStepBoxesOnAFloor/Orvix")->Arg(50)->Arg(500)->Arg(2000)->Iterations(kDropSteps);
 
-    void BM_FixedStep_Bullet(benchmark::State& state)
+    void FixedStep_Bullet(benchmark::State& state, PeerShapes shapes)
     {
         const int count = static_cast<int>(state.range(0));
-        BulletWorld bullet;
-        bullet.world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
-        btBoxShape floorShape(btVector3(250.0f, 0.5f, 250.0f));
-        btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
-        btRigidBody floor(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &floorShape));
-        floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 0.0f)));
-        bullet.world.addRigidBody(&floor);
-        btVector3 inertia;
-        boxShape.calculateLocalInertia(1.0f, inertia);
-        std::vector<std::unique_ptr<btRigidBody>> bodies;
-        for (int i = 0; i < count; ++i)
-        {
-            const Vector3f p = BoxPosition(i, count);
-            bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &boxShape, inertia)));
-            bodies.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-            SleepAsTheEngineDoes(*bodies.back());
-            bullet.world.addRigidBody(bodies.back().get());
-        }
+        BulletBoxesOnAFloor scene(DropPositions(count), shapes);
         // The engine writes every pose back into its transform; the peer reads them into an array.
         std::vector<btTransform> poses(static_cast<size_t>(count));
         for (auto _ : state)
         {
-            bullet.world.stepSimulation(0.02f, 0);
+            scene.Step();
             for (int i = 0; i < count; ++i)
-                poses[static_cast<size_t>(i)] = bodies[static_cast<size_t>(i)]->getWorldTransform();
+                poses[static_cast<size_t>(i)] = scene.bodies[static_cast<size_t>(i)]->getWorldTransform();
             benchmark::DoNotOptimize(poses.data());
         }
-        for (auto& body : bodies)
-            bullet.world.removeRigidBody(body.get());
-        bullet.world.removeRigidBody(&floor);
+        state.counters["awake"] = scene.Awake();
         state.SetItemsProcessed(state.iterations() * count);
     }
+    void BM_FixedStep_Bullet(benchmark::State& state) { FixedStep_Bullet(state, PeerShapes::kShared); }
+    void BM_FixedStep_BulletCompounds(benchmark::State& state) { FixedStep_Bullet(state, PeerShapes::kCompounds); }
     BENCHMARK(BM_FixedStep_Bullet)->Name("BM_FixedStepBoxesOnAFloor/Bullet")->Arg(50)->Arg(500)->Arg(2000)->Iterations(kDropSteps);
+    BENCHMARK(BM_FixedStep_BulletCompounds)->Name("BM_FixedStepBoxesOnAFloor/BulletCompounds")->Arg(50)->Arg(500)->Arg(2000)->Iterations(kDropSteps);
 
-    // ---- contact reports of boxes resting on a floor ----
-    // The same settled scene stepped with and without receivers of the stay reports: the difference
-    // is what recording the pairs, extracting their points and sending the messages costs. The peer
-    // steps the solver and reads every contact point of its manifolds into an array, the least a
-    // consumer of contacts does there.
+    // ---- boxes resting on a floor, with and without contact reports ----
+    // The same scene, settled the same number of steps, then stepped the same number of times on
+    // both sides, with and without receivers of the stay reports: the difference is what recording
+    // the pairs, extracting their points and sending the messages costs. The peer steps the solver
+    // and reads every contact point of its manifolds into an array, the least a consumer of
+    // contacts does there. "awake" counts the bodies awake after the last step.
     const int kRestingBoxes = 500;
     const int kSettleSteps = 150;
+    constexpr benchmark::IterationCount kRestingSteps = 2000;
 
     // One layer of boxes 1.5 apart, each resting on the floor alone.
-    Vector3f RestingPosition(int index)
+    std::vector<Vector3f> RestingPositions()
     {
-        return Vector3f(1.5f * static_cast<float>(index % 25), 0.5f, 1.5f * static_cast<float>(index / 25));
+        std::vector<Vector3f> positions;
+        for (int index = 0; index < kRestingBoxes; ++index)
+            positions.push_back(Vector3f(1.5f * static_cast<float>(index % 25), 0.5f, 1.5f * static_cast<float>(index / 25)));
+        return positions;
     }
 
     void RestingBoxes_Orvix(benchmark::State& state, bool withReceivers)
     {
-        EnsureSetUp();
-        std::vector<GameObject*> objects;
-        objects.push_back(MakeBoxObject(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(500.0f, 1.0f, 500.0f), false));
-        for (int i = 0; i < kRestingBoxes; ++i)
-        {
-            objects.push_back(MakeBoxObject(RestingPosition(i), Vector3f(1.0f, 1.0f, 1.0f), true));
-            if (withReceivers)
-                AddComponentUnchecked(*objects.back(), ContactCounter::kClassID, nullptr, nullptr, nullptr);
-        }
+        OrvixBoxesOnAFloor scene(RestingPositions(), withReceivers);
         for (int i = 0; i < kSettleSteps; ++i)
             Manager().FixedUpdate();
         ContactCounter::s_Points = 0;
         for (auto _ : state)
             Manager().FixedUpdate();
         state.counters["points/step"] = benchmark::Counter(static_cast<double>(ContactCounter::s_Points) / static_cast<double>(state.iterations()));
-        for (GameObject* gameObject : objects)
-            DestroyGameObjectHierarchy(*gameObject);
+        state.counters["awake"] = scene.Awake();
         state.SetItemsProcessed(state.iterations() * kRestingBoxes);
     }
     void BM_RestingBoxes_OrvixReports(benchmark::State& state) { RestingBoxes_Orvix(state, true); }
     void BM_RestingBoxes_OrvixQuiet(benchmark::State& state) { RestingBoxes_Orvix(state, false); }
-    BENCHMARK(BM_RestingBoxes_OrvixReports)->Name("BM_StepRestingBoxesWithContactReports/Orvix");
-    BENCHMARK(BM_RestingBoxes_OrvixQuiet)->Name("BM_StepRestingBoxesWithoutReports/Orvix");
+    BENCHMARK(BM_RestingBoxes_OrvixReports)->Name("BM_StepRestingBoxesWithContactReports/Orvix")->Iterations(kRestingSteps);
+    BENCHMARK(BM_RestingBoxes_OrvixQuiet)->Name("BM_StepRestingBoxesWithoutReports/Orvix")->Iterations(kRestingSteps);
 
-    void RestingBoxes_Bullet(benchmark::State& state, bool readContacts)
+    void RestingBoxes_Bullet(benchmark::State& state, bool readContacts, PeerShapes shapes)
     {
-        BulletWorld bullet;
-        bullet.world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
-        btBoxShape floorShape(btVector3(250.0f, 0.5f, 250.0f));
-        btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
-        btRigidBody floor(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &floorShape));
-        floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 0.0f)));
-        bullet.world.addRigidBody(&floor);
-        btVector3 inertia;
-        boxShape.calculateLocalInertia(1.0f, inertia);
-        std::vector<std::unique_ptr<btRigidBody>> bodies;
-        for (int i = 0; i < kRestingBoxes; ++i)
-        {
-            const Vector3f p = RestingPosition(i);
-            bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &boxShape, inertia)));
-            bodies.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-            SleepAsTheEngineDoes(*bodies.back());
-            bullet.world.addRigidBody(bodies.back().get());
-        }
+        BulletBoxesOnAFloor scene(RestingPositions(), shapes);
         for (int i = 0; i < kSettleSteps; ++i)
-            bullet.world.stepSimulation(0.02f, 0);
+            scene.Step();
         std::vector<btVector3> points;
         uint64_t pointCount = 0;
         for (auto _ : state)
         {
-            bullet.world.stepSimulation(0.02f, 0);
+            scene.Step();
             if (!readContacts)
                 continue;
             points.clear();
-            const int manifolds = bullet.dispatcher.getNumManifolds();
+            const int manifolds = scene.bullet.dispatcher.getNumManifolds();
             for (int m = 0; m < manifolds; ++m)
             {
-                const btPersistentManifold* manifold = bullet.dispatcher.getManifoldByIndexInternal(m);
+                const btPersistentManifold* manifold = scene.bullet.dispatcher.getManifoldByIndexInternal(m);
                 for (int c = 0; c < manifold->getNumContacts(); ++c)
                 {
                     points.push_back(manifold->getContactPoint(c).getPositionWorldOnB());
@@ -396,15 +493,17 @@ namespace
             benchmark::DoNotOptimize(points.data());
         }
         state.counters["points/step"] = benchmark::Counter(static_cast<double>(pointCount) / static_cast<double>(state.iterations()));
-        for (auto& body : bodies)
-            bullet.world.removeRigidBody(body.get());
-        bullet.world.removeRigidBody(&floor);
+        state.counters["awake"] = scene.Awake();
         state.SetItemsProcessed(state.iterations() * kRestingBoxes);
     }
-    void BM_RestingBoxes_BulletContacts(benchmark::State& state) { RestingBoxes_Bullet(state, true); }
-    void BM_RestingBoxes_BulletQuiet(benchmark::State& state) { RestingBoxes_Bullet(state, false); }
-    BENCHMARK(BM_RestingBoxes_BulletContacts)->Name("BM_StepRestingBoxesWithContactReports/Bullet");
-    BENCHMARK(BM_RestingBoxes_BulletQuiet)->Name("BM_StepRestingBoxesWithoutReports/Bullet");
+    void BM_RestingBoxes_BulletContacts(benchmark::State& state) { RestingBoxes_Bullet(state, true, PeerShapes::kShared); }
+    void BM_RestingBoxes_BulletQuiet(benchmark::State& state) { RestingBoxes_Bullet(state, false, PeerShapes::kShared); }
+    void BM_RestingBoxes_BulletCompoundContacts(benchmark::State& state) { RestingBoxes_Bullet(state, true, PeerShapes::kCompounds); }
+    void BM_RestingBoxes_BulletCompoundsQuiet(benchmark::State& state) { RestingBoxes_Bullet(state, false, PeerShapes::kCompounds); }
+    BENCHMARK(BM_RestingBoxes_BulletContacts)->Name("BM_StepRestingBoxesWithContactReports/Bullet")->Iterations(kRestingSteps);
+    BENCHMARK(BM_RestingBoxes_BulletQuiet)->Name("BM_StepRestingBoxesWithoutReports/Bullet")->Iterations(kRestingSteps);
+    BENCHMARK(BM_RestingBoxes_BulletCompoundContacts)->Name("BM_StepRestingBoxesWithContactReports/BulletCompounds")->Iterations(kRestingSteps);
+    BENCHMARK(BM_RestingBoxes_BulletCompoundsQuiet)->Name("BM_StepRestingBoxesWithoutReports/BulletCompounds")->Iterations(kRestingSteps);
 
     // ---- queries over 1000 static boxes on a 10 x 10 x 10 lattice ----
 

@@ -981,6 +981,42 @@ TEST_F(ShadowMapTest, AReplacementShaderDrawsTheCastersItsTagChooses)
     camera->ResetReplacementShader();
 }
 
+TEST_F(ShadowMapTest, CastersOfManyMaterialsEachGetTheirOwnMaterialsPass)
+{
+    // More materials than any lookup the collection keeps, every third without a caster pass,
+    // taken in turn by neighbouring casters: each caster keeps its own material or casts nothing.
+    world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
+    const int32_t kMaterials = 40;
+    std::vector<Material*> materials;
+    for (int32_t m = 0; m < kMaterials; ++m)
+        materials.push_back(MakeMaterial(m % 3 == 2 ? kNoCasterShader : kCasterShader));
+    for (int32_t i = 0; i < 2 * kMaterials; ++i)
+        Add(Ahead(6.0f + 0.1f * float(i)) + Vector3f(float(i % 10) - 5.0f, 0.0f, 0.0f), Vector3f(0.1f, 0.1f, 0.1f),
+            materials[size_t((i * 7) % kMaterials)]);
+    HeaderPtr header(Prepare());
+    ASSERT_NE(header, nullptr);
+    SyncFence(header->jobFence);
+    size_t casting = 0;
+    for (const ShadowCasterData& data : header->casterData)
+    {
+        const ShadowCaster& caster = header->casters[size_t(data.casterIndex)];
+        const int32_t materialID = caster.renderer->GetMaterial(0);
+        ASSERT_EQ(data.endPass - data.firstPass, 1);
+        const ShadowCasterPass& pass = header->casterPasses[size_t(data.firstPass)];
+        EXPECT_EQ(pass.material->GetInstanceID(), materialID) << data.casterIndex;
+        EXPECT_EQ(pass.shader, pass.material->GetShader()) << data.casterIndex;
+        ++casting;
+    }
+    size_t withPass = 0;
+    for (const ShadowCaster& caster : header->casters)
+        for (int32_t m = 0; m < kMaterials; ++m)
+            if (materials[size_t(m)]->GetInstanceID() == caster.renderer->GetMaterial(0) && m % 3 != 2)
+                ++withPass;
+    EXPECT_EQ(casting, withPass);
+    EXPECT_GT(withPass, 0u);
+    EXPECT_LT(withPass, header->casters.size());
+}
+
 TEST_F(ShadowMapTest, MoreCasterPassesThanTheStackHoldsAreAllDrawn)
 {
     world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);

@@ -445,6 +445,28 @@ TEST_F(PhysicsWorldTest, KinematicMovesSetTheTargetAndRootMotionIsAppliedOnce)
     ExpectNear(body.GetVelocity(), Vector3f(0.0f, -5.0f, 0.0f));
 }
 
+// The solver moves a kinematic body to its target at the speed that takes it there in the step,
+// so what is in its way is pushed at that speed rather than left overlapping.
+TEST_F(PhysicsWorldTest, AKinematicBodyMovedToATargetPushesWhatIsInItsWay)
+{
+    GameObject& pusher = MakeBox("pusher", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+    Rigidbody& pusherBody = *pusher.QueryComponent<Rigidbody>();
+    pusherBody.SetIsKinematic(true);
+    GameObject& box = MakeBox("box", Vector3f(1.05f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+    Rigidbody& boxBody = *box.QueryComponent<Rigidbody>();
+    boxBody.SetUseGravity(false);
+    Step(1);
+    for (int step = 1; step <= 3; ++step)
+    {
+        pusherBody.MovePosition(Vector3f(0.1f * static_cast<float>(step), 0.0f, 0.0f));
+        Step(1);
+    }
+    ExpectNear(pusherBody.GetPosition(), Vector3f(0.3f, 0.0f, 0.0f));
+    // The pusher moves 0.1 a step of 0.02 s: 5 units a second.
+    EXPECT_GT(boxBody.GetVelocity().x, 4.0f) << "the pusher did not move at its target's speed during the step";
+    EXPECT_GT(boxBody.GetPosition().x, 1.3f);
+}
+
 TEST_F(PhysicsWorldTest, WithTheKitDownBodiesAndCollidersStayWithoutActorsAndQuiet)
 {
     CleanupPhysics();

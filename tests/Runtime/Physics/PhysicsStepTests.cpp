@@ -13,6 +13,7 @@
 
 namespace
 {
+    constexpr uint32_t kCollisionStay = 1;
     constexpr uint32_t kCollisionEnterExit = 2;
     constexpr uint32_t kTriggerStayMask = 0x200;
 
@@ -39,6 +40,23 @@ namespace
                 EXPECT_EQ(entry.other, "Floor");
                 EXPECT_NEAR(entry.value.y, 1.0f, 1e-3f);
             }
+    }
+
+    // A scene whose bodies all sleep skips the pose write-back; a body woken there moves again.
+    TEST_F(PhysicsStepTest, ABodyWokenInASceneAtRestIsWrittenBackAgain)
+    {
+        MakeFloor();
+        GameObject& box = MakeBox("Box", Vector3f(0.0f, 0.5f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        GameObject& other = MakeBox("Other", Vector3f(3.0f, 0.5f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        Step(200);
+        ASSERT_TRUE(box.QueryComponent<Rigidbody>()->GetActor()->isSleeping());
+        ASSERT_TRUE(other.QueryComponent<Rigidbody>()->GetActor()->isSleeping());
+        EXPECT_EQ(GetPhysicsScene()->getNbAwakeDynamics(), 0u);
+        box.QueryComponent<Rigidbody>()->SetVelocity(Vector3f(0.0f, 5.0f, 0.0f));
+        Step(1);
+        EXPECT_EQ(GetPhysicsScene()->getNbAwakeDynamics(), 1u);
+        EXPECT_GT(TransformOfObject(box).GetPosition().y, 0.55f) << "the woken body's pose was not written back";
+        EXPECT_TRUE(other.QueryComponent<Rigidbody>()->GetActor()->isSleeping());
     }
 
     TEST_F(PhysicsStepTest, RunsAreIdentical)
@@ -115,6 +133,34 @@ namespace
         AddRecorder(box, kTriggerStayMask);
         Step(2);
         EXPECT_EQ(Count("Box", "OnTriggerStay"), 2);
+    }
+
+    // A scene whose pairs are all quiet skips the report walk; the walk must come back as soon as
+    // one pair asks for reports, and stay while quiet pairs come and go beside it.
+    TEST_F(PhysicsStepTest, StayMessagesFollowInterestWhileQuietPairsComeAndGo)
+    {
+        MakeFloor();
+        GameObject& watched = MakeBox("Watched", Vector3f(0.0f, 0.5f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        GameObject& quiet = MakeBox("Quiet", Vector3f(3.0f, 0.5f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        GameObject& other = MakeBox("Other", Vector3f(-3.0f, 0.5f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        Step(3);
+        MessageRecorder& recorder = AddRecorder(watched, kCollisionStay);
+        Step(3);
+        EXPECT_EQ(Count("Watched", "OnCollisionEnter"), 1);
+        EXPECT_EQ(Count("Watched", "OnCollisionStay"), 2);
+        quiet.QueryComponent<BoxCollider>()->SetEnabled(false);
+        other.QueryComponent<BoxCollider>()->SetEnabled(false);
+        Step(3);
+        EXPECT_EQ(Count("Watched", "OnCollisionStay"), 5) << "a quiet pair leaving took the watched pair's reports with it";
+        EXPECT_EQ(Count("Watched", "OnCollisionExit"), 0);
+        recorder.m_Mask = 0;
+        watched.UpdateSupportedMessages();
+        Step(3);
+        EXPECT_EQ(Count("Watched", "OnCollisionStay"), 5);
+        quiet.QueryComponent<BoxCollider>()->SetEnabled(true);
+        Step(3);
+        EXPECT_EQ(Count("Watched", "OnCollisionStay"), 5);
+        EXPECT_EQ(Count("Quiet", "OnCollisionEnter"), 0);
     }
 
     TEST_F(PhysicsStepTest, HooksAreInstalledWhileTheKitRuns)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <tbb/blocked_range.h>
+#include <tbb/partitioner.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #include <tbb/task_group.h>
@@ -167,6 +168,32 @@ static void BM_ParallelFor_TBB(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLoopItems);
 }
 
+// TBB running exactly the job system's ranges, one task each: the scheduling of the two side by side,
+// without TBB's own adaptive cut, which splits further wherever a thread falls behind.
+static void BM_ParallelFor_TBBSameRanges(benchmark::State& state)
+{
+    int threads = int(state.range(0));
+    std::vector<double> out(kLoopItems);
+    double* data = out.data();
+    BlockRange ranges[kMaxBlockRangeJobs];
+    int32_t rangeCount = ConfigureBlockRanges(ranges, kLoopItems, CalculateJobCountForWorkers(kLoopItems, kMinItemsPerJob, threads - 1));
+    tbb::task_arena arena(threads);
+    for (auto _ : state)
+    {
+        arena.execute([data, &ranges, rangeCount]() {
+            tbb::parallel_for(tbb::blocked_range<int32_t>(0, rangeCount, 1),
+                [data, &ranges](const tbb::blocked_range<int32_t>& range) {
+                    for (int32_t i = range.begin(); i < range.end(); ++i)
+                        FillRange(data, ranges[i].startIndex, ranges[i].startIndex + ranges[i].rangeSize);
+                },
+                tbb::simple_partitioner());
+        });
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kLoopItems);
+}
+
 static void ThreadCounts(benchmark::internal::Benchmark* benchmark)
 {
     for (int threads = 1; threads <= HardwareThreads(); ++threads)
@@ -176,3 +203,4 @@ static void ThreadCounts(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_ParallelFor_Orvix)->Apply(ThreadCounts);
 BENCHMARK(BM_ParallelFor_ThreadPool)->Apply(ThreadCounts);
 BENCHMARK(BM_ParallelFor_TBB)->Apply(ThreadCounts);
+BENCHMARK(BM_ParallelFor_TBBSameRanges)->Apply(ThreadCounts);

@@ -1,4 +1,5 @@
-// Labelled allocation beside glibc malloc and mimalloc on the same sizes and patterns.
+// Labelled allocation and the global operator new beside glibc malloc and mimalloc on the same sizes
+// and patterns.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -44,6 +45,14 @@ namespace
         MemLabelId label;
         void* Allocate(size_t size) const { return AllocateLabeled(size, 16, label, kAllocateOptionNone, __FILE__, __LINE__); }
         void Free(void* ptr) const { FreeLabeled(ptr, label); }
+        bool Available() const { return true; }
+    };
+
+    // The engine's replaced global operators, as every `new` of engine and library code reaches them.
+    struct OperatorNewHeap
+    {
+        void* Allocate(size_t size) const { return ::operator new(size); }
+        void Free(void* ptr) const { ::operator delete(ptr); }
         bool Available() const { return true; }
     };
 
@@ -155,6 +164,7 @@ namespace
         RegisterSmall("Orvix_Texture", OrvixHeap{ kMemTexture });
         RegisterSmall("Orvix_TempAlloc", OrvixHeap{ kMemTempAlloc });
         RegisterSmall("Orvix_TempJobAlloc", OrvixHeap{ kMemTempJobAlloc });
+        RegisterSmall("Orvix_OperatorNew", OperatorNewHeap{});
         RegisterSmall("Malloc", MallocHeap{});
         RegisterSmall("Mimalloc", MimallocHeap{});
 

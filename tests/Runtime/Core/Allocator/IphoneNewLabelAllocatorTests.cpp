@@ -1,10 +1,13 @@
 // Tests of the plain malloc allocator behind label "NewDelete".
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <thread>
+#include <vector>
 
 #include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
 
@@ -49,4 +52,44 @@ TEST(IphoneNewLabelAllocator, ServesStrictAlignmentsAndKeepsDataOnReallocate)
         allocator.Deallocate(moved);
         EXPECT_FALSE(allocator.Contains(moved));
     }
+}
+
+// Blocks made on one thread and released on another while every thread keeps allocating: each
+// release finds its block, and nothing stays recorded once everything is released.
+TEST(IphoneNewLabelAllocator, ReleasesBlocksOfOtherThreadsWhileThreadsAllocate)
+{
+    IphoneNewLabelAllocator allocator("TEST");
+    const int kThreads = 4;
+    const int kBlocks = 2000;
+    std::vector<std::vector<void*>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&allocator, &made, t]() {
+            for (int i = 0; i < kBlocks; ++i)
+                made[t].push_back(allocator.Allocate(size_t(8 + (i * 53 + t) % 300), 16));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    threads.clear();
+
+    std::atomic<int> failures{ 0 };
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&allocator, &made, &failures, t]() {
+            const std::vector<void*>& neighbours = made[(t + 1) % kThreads];
+            for (int i = 0; i < kBlocks; ++i)
+            {
+                void* own = allocator.Allocate(size_t(16 + i % 200), 16);
+                if (own == nullptr || !allocator.TryDeallocate(neighbours[i]) || !allocator.TryDeallocate(own))
+                    failures.fetch_add(1);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(failures.load(), 0);
+    int stillRecorded = 0;
+    for (const std::vector<void*>& blocks : made)
+        for (void* block : blocks)
+            stillRecorded += allocator.Contains(block) ? 1 : 0;
+    EXPECT_EQ(stillRecorded, 0);
 }

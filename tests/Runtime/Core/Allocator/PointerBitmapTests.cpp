@@ -1,8 +1,10 @@
 // Tests of the pointer set behind the default allocator's Contains.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Allocator/PointerBitmap.h"
@@ -136,4 +138,47 @@ TEST_F(PointerBitmapTest, TracksManyRealAllocations)
         EXPECT_EQ(m_Bitmap.Test(blocks[i]), i % 2 == 1) << i;
     for (void* block : blocks)
         free(block);
+}
+
+// Threads record and release pointers that share leaf words, and race to make the same tables: no
+// thread's bit is lost to another's update, and each table is made once.
+TEST_F(PointerBitmapTest, KeepsEveryThreadsPointersWhenThreadsShareWordsAndTables)
+{
+    using namespace PointerBitmapLayout;
+    const int kThreads = 4;
+    const int kPerThread = 4096;
+    // Aligned to the range of one last inner table, which the 256 KB written here fills exactly.
+    static constexpr uintptr_t kBase = 0x7f2000000000u;
+    auto address = [](int thread, int i) { return Address(kBase + (uintptr_t(i) * kThreads + uintptr_t(thread)) * 16); };
+
+    std::atomic<int> started{ 0 };
+    std::atomic<int> failures{ 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t]() {
+            started.fetch_add(1);
+            while (started.load() < kThreads)
+                std::this_thread::yield();
+            for (int i = 0; i < kPerThread; ++i)
+                if (!m_Bitmap.Set(address(t, i)))
+                    failures.fetch_add(1);
+            for (int i = 1; i < kPerThread; i += 2)
+                if (!m_Bitmap.Clear(address(t, i)))
+                    failures.fetch_add(1);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(failures.load(), 0);
+    int wrong = 0;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kPerThread; ++i)
+            wrong += m_Bitmap.Test(address(t, i)) != (i % 2 == 0) ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+
+    size_t upperTables = 0;
+    for (int level = 0; level < kInnerLevelCount; ++level)
+        upperTables += InnerTableBytes(level);
+    const size_t leaves = size_t(kThreads) * kPerThread * 16 / (size_t(1) << (kGranuleBits + kLeafBitBits + kLeafWordBits));
+    EXPECT_EQ(m_Bitmap.GetTableBytes(), upperTables + leaves * LeafTableBytes());
 }

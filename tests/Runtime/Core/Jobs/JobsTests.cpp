@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <dirent.h>
 #include <pthread.h>
 #include <sched.h>
 #include <string>
@@ -556,6 +558,40 @@ TEST(JobSchedulerLifetime, RefusedWorkerThreadsLeaveAWorkingScheduler)
     DestroyJobScheduler();
 }
 
+namespace
+{
+    // Threads of this process as the kernel lists them: what a pool really started, whatever it
+    // reports about itself.
+    int CountProcessThreads()
+    {
+        int count = 0;
+        if (DIR* tasks = opendir("/proc/self/task"))
+        {
+            while (dirent* entry = readdir(tasks))
+                if (entry->d_name[0] != '.')
+                    ++count;
+            closedir(tasks);
+        }
+        return count;
+    }
+
+    // A joined thread can stay listed for a moment after the join returns, so a count taken right
+    // after a pool went away waits for the list to settle.
+    int CountSettledProcessThreads()
+    {
+        int count = CountProcessThreads();
+        for (int attempt = 0; attempt < 200; ++attempt)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            int again = CountProcessThreads();
+            if (again == count)
+                break;
+            count = again;
+        }
+        return count;
+    }
+}
+
 // A process pinned to fewer processors than the machine has (taskset, a container's CPU set) sizes
 // its pool for the processors it may use, not for the machine's.
 TEST(JobSchedulerSize, FollowsTheProcessorsTheProcessMayRunOn)
@@ -563,7 +599,7 @@ TEST(JobSchedulerSize, FollowsTheProcessorsTheProcessMayRunOn)
     cpu_set_t original;
     CPU_ZERO(&original);
     ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
-    for (int allowed : { 1, 2 })
+    for (int allowed : { 1, 2, 4 })
     {
         cpu_set_t pinned;
         CPU_ZERO(&pinned);
@@ -578,8 +614,10 @@ TEST(JobSchedulerSize, FollowsTheProcessorsTheProcessMayRunOn)
             continue;
         ASSERT_EQ(sched_setaffinity(0, sizeof(pinned), &pinned), 0);
         EXPECT_EQ(Thread::GetUsableProcessorCount(), allowed);
+        int threadsBefore = CountSettledProcessThreads();
         CreateJobScheduler();
-        EXPECT_EQ(GetJobScheduler().GetWorkerCount(), JobWorkerCountForProcessors(allowed)) << allowed << " processors";
+        EXPECT_EQ(CountProcessThreads() - threadsBefore, allowed - 1) << allowed << " processors";
+        EXPECT_EQ(GetJobScheduler().GetWorkerCount(), allowed - 1) << allowed << " processors";
         DestroyJobScheduler();
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);

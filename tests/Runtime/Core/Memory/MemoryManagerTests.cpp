@@ -269,6 +269,12 @@ TEST(MemoryManager, GlobalOperatorsAllocateUnderNewDelete)
     delete text;
     for (const void* block : blocks)
         EXPECT_FALSE(newDelete->Contains(block)) << block;
+
+    // operator delete of another label's block releases it through its owner, not free().
+    void* other = AllocateLabeled(48, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__);
+    ASSERT_EQ(Owner(other), AllocatorOf(kMemDefault));
+    ::operator delete(other);
+    EXPECT_FALSE(AllocatorOf(kMemDefault)->Contains(other));
 }
 
 TEST(MemoryManager, GlobalNewFailsWithBadAllocAfterTheReport)

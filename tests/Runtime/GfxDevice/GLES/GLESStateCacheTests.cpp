@@ -342,3 +342,79 @@ TEST_F(GLESStateCacheTest, StencilStateIsAppliedOnceForTheSameObjectAndReference
     EXPECT_EQ(ref, 6);
     api.ResetState();
 }
+
+TEST_F(GLESStateCacheTest, AnAttributeOnADeletedBufferIsPointedAgainWhenItsNameComesBack)
+{
+    // GL detaches a deleted buffer from the bound vertex array's attributes; the next buffer often
+    // gets the freed name, and an attribute the cache still took for set would read client memory.
+    auto getAttrib = reinterpret_cast<PFNGLGETVERTEXATTRIBIVPROC>(api.GetFunction(kGLES_glGetVertexAttribiv));
+    const uint8_t bytes[240] = {};
+    int32_t first = int32_t(api.CreateBuffer(kGLESBufferArray, sizeof(bytes), bytes, GL_STATIC_DRAW));
+    api.SetVertexAttrib(0, uint32_t(first), 3, 0, 0, 20, 0);
+    const uint32_t freed = uint32_t(first);
+    api.VertexInputDirty() = 0;
+    api.DeleteBuffer(first);
+    GLint bound = -1;
+    getAttrib(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    EXPECT_EQ(api.VertexInputDirty(), uint32_t(GLESEntryPoints::kVertexInputDirtyBits));
+
+    // Drivers hand freed names out again; OpenGL ES makes a buffer on the first bind of a name.
+    reinterpret_cast<PFNGLBINDBUFFERPROC>(api.GetFunction(kGLES_glBindBuffer))(GL_ARRAY_BUFFER, freed);
+    reinterpret_cast<PFNGLBUFFERDATAPROC>(api.GetFunction(kGLES_glBufferData))(GL_ARRAY_BUFFER, sizeof(bytes), bytes, GL_STATIC_DRAW);
+    api.SetVertexAttrib(0, freed, 3, 0, 0, 20, 0);
+    getAttrib(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(uint32_t(bound), freed);
+    int32_t second = int32_t(freed);
+    api.DeleteBuffer(second);
+    api.ResetState();
+}
+
+TEST_F(GLESStateCacheTest, AnotherVertexArrayStartsFromKnownBindingsInsteadOfThePreviousOnes)
+{
+    // The element-array binding, the attribute pointers and their enables belong to the vertex
+    // array: what the cache knew of the previous one must not skip a call on the next.
+    if (!caps.gles.hasVertexArrayObject)
+        GTEST_SKIP() << "no vertex array objects at this level";
+    auto getIntegerv = reinterpret_cast<PFNGLGETINTEGERVPROC>(api.GetFunction(kGLES_glGetIntegerv));
+    auto getAttrib = reinterpret_cast<PFNGLGETVERTEXATTRIBIVPROC>(api.GetFunction(kGLES_glGetVertexAttribiv));
+    const uint8_t bytes[240] = {};
+    int32_t indices = int32_t(api.CreateBuffer(kGLESBufferArray, sizeof(bytes), bytes, GL_STATIC_DRAW));
+    int32_t vertices = int32_t(api.CreateBuffer(kGLESBufferArray, sizeof(bytes), bytes, GL_STATIC_DRAW));
+    int32_t arrays[2] = {int32_t(api.GenVertexArray()), int32_t(api.GenVertexArray())};
+    api.BindVertexArray(uint32_t(arrays[0]));
+    api.BindElementArrayBuffer(uint32_t(indices));
+    api.SetVertexAttrib(0, uint32_t(vertices), 3, 0, 0, 20, 0);
+    api.SetVertexAttrib(1, uint32_t(vertices), 2, 0, 0, 20, 12);
+
+    api.BindVertexArray(uint32_t(arrays[1]));
+    api.VertexInputDirty() = 0;
+    api.BindElementArrayBuffer(uint32_t(indices));
+    api.SetVertexAttrib(0, uint32_t(vertices), 3, 0, 0, 20, 0);
+    GLint elements = -1, buffer = -1, enabled = -1;
+    getIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+    getAttrib(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+    getAttrib(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(elements, indices);
+    EXPECT_EQ(buffer, vertices);
+    EXPECT_EQ(enabled, GL_TRUE);
+    EXPECT_EQ(api.VertexInputDirty(), uint32_t(GLESEntryPoints::kVertexInputDirtyBits));
+
+    // Back on the first one, an attribute the second never enabled is disabled when asked.
+    api.BindVertexArray(uint32_t(arrays[0]));
+    api.DisableVertexAttribArray(1);
+    getAttrib(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_FALSE);
+
+    // Deleting the bound one falls back to the default array, with no binding carried over.
+    api.BindElementArrayBuffer(uint32_t(indices));
+    api.DeleteVertexArray(arrays[0]);
+    api.BindElementArrayBuffer(uint32_t(indices));
+    getIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+    EXPECT_EQ(elements, indices);
+
+    api.DeleteVertexArray(arrays[1]);
+    api.DeleteBuffer(indices);
+    api.DeleteBuffer(vertices);
+    api.ResetState();
+}
