@@ -79,8 +79,6 @@ namespace GameTexts
     inline constexpr const char* kSetCPieceFolder = "Rink/SideC";
     inline constexpr const char* kFirstRunPiecePath = "Rink/FirstRun";
     inline constexpr const char* kThreatPath = "Rink/Threat";
-    // The ice resurfacer that trails the character; the play scene places it.
-    inline constexpr const char* kVehiclePath = "Rink/Vehicle";
     inline constexpr const char* kLevelLayoutPath = "Data/Layout";
     // What the engine appends to the name of a copy; pooled pieces are found by their prefab's name.
     inline constexpr const char* kCloneSuffix = "(Clone)";

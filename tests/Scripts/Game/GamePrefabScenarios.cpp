@@ -49,7 +49,6 @@
 #include "Scripts/Game/Rink/LevelBuilder.h"
 #include "Scripts/Game/Rink/LoopingProps.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
-#include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
@@ -261,7 +260,7 @@ namespace GamePlayer
             }
             Check(hazard && goalPiece, "the hazard piece sounds its spinning slider and the goalie's piece restores its goal");
             // The opponents: an enemy piece's patrolling enemy with its model's animator, a skater
-            // piece's crossing skater, and the trailing vehicle.
+            // piece's crossing skater.
             bool patrol = false, crossing = false;
             for (uint32_t i = 0; i < factory->mainSet->Length(); ++i)
             {
@@ -276,14 +275,6 @@ namespace GamePlayer
                 crossing = crossing || (isCrosser && prefab->GetComponent<Game::SkaterPiece>() != nullptr && enemy->pathSource == nullptr);
             }
             Check(patrol && crossing, "the enemy piece carries a patrolling enemy and the skater piece a crossing skater");
-            ScriptObject* vehicle = Place(GameTexts::kVehiclePath);
-            Game::MovingSoundSource* resurfacer = vehicle != nullptr ? vehicle->GetComponent<Game::MovingSoundSource>() : nullptr;
-            Check(resurfacer != nullptr && vehicle->GetLayer() == 10 && resurfacer->kind == static_cast<int32_t>(Game::ContactKind::Obstacle) &&
-                    vehicle->GetComponent<OrvixEngine::Collider>() != nullptr,
-                "the vehicle is an obstacle on layer 10 that trails the character");
-            // The play scene gives it its character and its sound; here it has neither.
-            if (vehicle != nullptr)
-                vehicle->SetActive(false);
             ScriptObject* side = factory->DrawSetB();
             ScriptObject* stands = factory->DrawSetC();
             Game::TweenBackAndForth* sway = side != nullptr ? side->GetComponent<Game::TweenBackAndForth>() : nullptr;

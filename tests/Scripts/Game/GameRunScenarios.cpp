@@ -1,5 +1,7 @@
 // The game as the default data folder holds it: the start-up scene going on to the play scene in the
-// headless player, the play scene's resting state before a run, and the golden image of the rink.
+// headless player, the play scene's resting state before a run, a first run played from a recorded
+// feed under the fixed clock, the controls' fade and the resurfacer's crush on a later play, and the
+// golden image of the rink.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,7 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/HostOptions.h"
+#include "Platform/Tarmic/ClassLibrary/DateTime.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/Managers/GlobalRandom.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Scripts/Engine/Application.h"
@@ -25,13 +30,19 @@
 #include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Scripts/Engine/PlayerPrefs.h"
+#include "Scripts/Game/Audio/AudioPlayer.h"
+#include "Scripts/Game/Audio/MusicVolumeFollower.h"
+#include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/BoxedNumber.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Services/SocialManager.h"
 #include "tests/Scripts/Game/RunChecks.h"
 #include "Scripts/Game/Play/GameController.h"
+#include "Scripts/Game/Play/ControlHud.h"
 #include "Scripts/Game/Play/SceneLoader.h"
+#include "Scripts/Game/Rink/MovingSoundSource.h"
+#include "Scripts/Engine/Renderer.h"
 #include "Scripts/UI/Core/Text.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
@@ -50,7 +61,36 @@ namespace GamePlayer
         constexpr double kFrame = 1.0 / 30.0;
         const char* const kRinkReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/GameRinkReference.png";
         // The host setting that starts the script layer's clock at a fixed date.
-        const char* const kFixedClock = "ClockStartDate = 2026-01-05\n";
+        const char* const kFixedDate = "2026-01-05";
+        const std::string kFixedClock = std::string("ClockStartDate = ") + kFixedDate + "\n";
+
+        // The fixed clock as the player program sets it from the host settings, for the batch-mode
+        // player the checks drive: the script layer's date starts at the fixed date and moves on
+        // with the player's game clock, and the engine's random draws are seeded from that date.
+        struct FixedClock
+        {
+            static constexpr int64_t kTicksPerSecond = 10000000;
+            // 1970-01-01 in the ticks from 0001-01-01 the date is read in.
+            static constexpr int64_t kUnixEpochTicks = 621355968000000000;
+            static inline int64_t s_StartTicks = 0;
+            static inline const double* s_Seconds = nullptr;
+
+            static int64_t Ticks() { return s_StartTicks + static_cast<int64_t>((s_Seconds != nullptr ? *s_Seconds : 0.0) * double(kTicksPerSecond)); }
+            static int64_t Offset(int64_t) { return 0; }
+
+            // Before the player starts: its engine seeds the random draws at start-up.
+            static bool Install(const BatchModePlayer& player)
+            {
+                static const Tarmic::DateTimeClock s_Clock = { &Ticks, &Offset };
+                std::string error;
+                if (!ReadClockStartDate({ { "ClockStartDate", kFixedDate } }, s_StartTicks, error))
+                    return false;
+                s_Seconds = &player.gameSeconds;
+                Tarmic::SetDateTimeClock(&s_Clock);
+                FixGlobalRandomSeed(static_cast<uint32_t>((s_StartTicks - kUnixEpochTicks) / kTicksPerSecond));
+                return true;
+            }
+        };
 
         std::string TextOf(OrvixEngine::UI::Text* text) { return text != nullptr && text->m_Text != nullptr ? Tarmic::StringToUTF8(text->m_Text) : "<none>"; }
 
@@ -106,6 +146,11 @@ namespace GamePlayer
             Check(TextOf(controller->distanceText) == "0" && TextOf(controller->coinsText) == "0",
                 "the read-outs show 0: " + TextOf(controller->distanceText) + " and " + TextOf(controller->coinsText));
             Check(!controller->IsRunStarted() && !controller->IsRunOver(), "no run has started");
+            Game::MusicVolumeFollower* music = Game::AudioPlayer::Instance()->MusicHost();
+            OrvixEngine::AudioSource* musicSource = music != nullptr ? music->gameObject()->GetComponent<OrvixEngine::AudioSource>() : nullptr;
+            Check(musicSource != nullptr && musicSource->get_clip() == Game::SoundBank::Instance()->music && musicSource->get_isPlaying() &&
+                    musicSource->get_clip()->get_length() >= 8.0f,
+                "the play scene plays the music's tune");
             std::string logged;
             for (const std::string& message : log.Messages())
                 logged += message + "\n";
@@ -129,13 +174,22 @@ namespace GamePlayer
         // Where the run leaves the distance it reached, for the checks of the preferences.
         const char* const kReachedFile = "reached.txt";
 
+        // The feed's moments the checks wait for: the first press of the right control, both controls
+        // at the evade step, the tap that ends
+        // the encounter hint after the duel, and the two swipes at the goal.
+        constexpr int kRightPress = 103;
+        constexpr int kEvadeStepTouch = 264;
+        constexpr int kHintTouch = 918;
+        constexpr int kSwipeTouches = 1082;
+        constexpr int kSwipesOver = kSwipeTouches + 11;
+
         // The batch-mode player on the game's bundle with the feed, frame by frame on the virtual
-        // clock. The committed feed plays from the start; the encounters, whose moments the
-        // opponents' draws decide, get their touches on the feed when the run shows them.
+        // clock; the feed's touches land on the frames it names.
         struct FeedRun
         {
-            HostEventFeedPlayer& feed;
             BatchModePlayer player;
+            // The last frame played: the start played the first, and RunTo(n) plays up to frame n
+            // with its touches.
             int frame = 1;
 
             void Frame()
@@ -158,20 +212,6 @@ namespace GamePlayer
                 return condition();
             }
 
-            // The touches of the lines, each at its offset from the next frame; the committed
-            // feed has been played out by then.
-            void Feed(const std::vector<std::pair<int, std::string>>& lines) { feed = FeedAfter(frame, lines); }
-
-            // A tap of a control, or of the rink, at the screen point.
-            void Tap(const char* at) { Feed({ { 1, std::string("finger down 20 ") + at }, { 2, std::string("finger up 20 ") + at } }); }
-
-            // A step left and then one right: back on the centre lane, pushed off at full speed.
-            void PushOff()
-            {
-                Feed({ { 1, "finger down 21 0.25 0.8" }, { 2, "finger up 21 0.25 0.8" }, { 8, "finger down 22 0.75 0.8" }, { 9, "finger up 22 0.75 0.8" } });
-                Run(12);
-            }
-
             void Run(int frames) { RunTo(frame + frames); }
         };
 
@@ -185,9 +225,10 @@ namespace GamePlayer
         [[noreturn]] void FirstRunOnTheFeed(const std::string& bundle, std::vector<HostFeedEvent> events)
         {
             HostEventFeedPlayer feed(std::move(events));
-            FeedRun run{ feed, {} };
+            FeedRun run;
             // Batch mode has no screen of its own: the feed's touches are placed on this one.
             run.player.window.SetPixelSize(640, 360);
+            Check(FixedClock::Install(run.player), "the fixed clock is set");
             Check(run.player.Start(bundle, &feed), "the player started on the game's bundle with the feed");
             run.RunTo(kLoadingFrames + 29);
             Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
@@ -201,14 +242,25 @@ namespace GamePlayer
             Check(controller->IsRunStarted(), "the tap started the run");
 
             Game::PlayerController* skater = controller->player;
-            run.RunTo(kLoadingFrames + 40);
+            // The feed's press on the right control lands on its frame; the hub reaches the HUD,
+            // which steers once, on the third frame after the press's.
+            run.RunTo(kRightPress - 1);
             const OrvixEngine::Vector3 before = skater->GetTarget();
-            run.RunTo(kLoadingFrames + 41);
-            Check(controller->hud->rightHeld, "a press on the right control reaches its hub");
-            run.RunTo(kLoadingFrames + 46);
+            std::vector<int> stepped;
+            bool pressed = false;
+            while (run.frame < kRightPress + 6)
+            {
+                const float z = skater->GetTarget().z;
+                run.Frame();
+                pressed = pressed || controller->hud->rightHeld;
+                if (skater->GetTarget().z != z)
+                    stepped.push_back(run.frame - kRightPress);
+            }
+            Check(pressed, "a press on the right control reaches its hub");
             const OrvixEngine::Vector3 after = skater->GetTarget();
-            Check(std::fabs(std::fabs(after.z - before.z) - skater->laneWidth) < 0.01f,
-                "the right control steps one lane aside: " + std::to_string(before.z) + " to " + std::to_string(after.z));
+            Check(stepped == std::vector<int>{ 3 } && std::fabs(std::fabs(after.z - before.z) - skater->laneWidth) < 0.01f,
+                "the right control steps one lane aside on the third frame after the press: " + std::to_string(before.z) + " to " + std::to_string(after.z) + " on frame +" +
+                    (stepped.empty() ? std::string("none") : std::to_string(stepped[0])));
             run.RunTo(kLoadingFrames + 52);
             Check(skater->IsEvading(), "both controls together evade");
             run.RunTo(kLoadingFrames + 64);
@@ -245,8 +297,8 @@ namespace GamePlayer
             }),
                 "the evade step stops time at its marker");
             Check(log.Count("no target") == 0, "the step finds the pucks");
-            run.Run(40);
-            run.Feed({ { 1, "finger down 25 0.25 0.8" }, { 1, "finger down 26 0.75 0.8" }, { 3, "finger up 25 0.25 0.8" }, { 3, "finger up 26 0.75 0.8" } });
+            run.RunTo(kEvadeStepTouch - 1);
+            Check(OrvixEngine::Time::get_timeScale() == 0.0f, "the step holds time until an evade");
             Check(run.RunUntil(20, [&] { return OrvixEngine::Time::get_timeScale() == 1.0f; }), "evading ends the step");
             run.RunUntil(600, [&] {
                 noteBalance();
@@ -259,8 +311,8 @@ namespace GamePlayer
             Check(byOne && balances.back() > coinsBefore + 4, "the balance rises coin by coin, the pickups' points in all: " + std::to_string(balances.back() - coinsBefore));
             Check(OrvixEngine::PlayerPrefs::GetInt(Tarmic::StringNewUTF8(GameTexts::kCoinsKey), -1) == data->GetCoins(), "the balance is in the preferences");
 
-            // The enemy of the first play's piece: the duel. Its tutorial stops time at the
-            // opponent's first lunge until a block; a tap on the attack control lunges.
+            // The enemy of the first play's piece: the duel, won by the feed's taps on the attack
+            // control.
             Game::EnemyController* enemy = controller->GetCurrentEnemy();
             Check(enemy != nullptr, "the skater meets the first play's enemy");
             if (enemy == nullptr)
@@ -269,22 +321,16 @@ namespace GamePlayer
             Game::PlayScreen* duel = controller->playScreen;
             std::vector<bool> duels;
             duel->AddDuelEndedHandler(Game::DuelEndedHandler::FromLambda([&duels](bool won) { duels.push_back(won); }));
-            for (int i = 0; i < 120 && duels.empty(); ++i)
-            {
-                const bool frozen = OrvixEngine::Time::get_timeScale() == 0.0f && duel->blockHint->gameObject()->GetActiveSelf();
-                run.Tap(frozen ? "0.25 0.8" : "0.75 0.8");
-                run.Run(frozen ? 4 : 9);
-            }
+            run.RunUntil(450, [&duels] { return !duels.empty(); });
             Check(duels.size() == 1 && duels[0] && duel->GetOpponentHealth() <= 0.0f, "presses on the duel's controls win the duel");
             // The won duel: the shield, then the encounter hint of the first play stops time until
             // a touch once it has shown for 1.1 s.
-            Check(run.RunUntil(240, [&] { return OrvixEngine::Time::get_timeScale() == 0.0f && !duel->gameObject()->GetActiveSelf(); }),
+            Check(run.RunUntil(300, [&] { return OrvixEngine::Time::get_timeScale() == 0.0f && !duel->gameObject()->GetActiveSelf(); }),
                 "the first play's encounter hint stops time after the duel");
-            run.Run(40);
-            run.Tap("0.5 0.35");
+            run.RunTo(kHintTouch - 1);
+            Check(OrvixEngine::Time::get_timeScale() == 0.0f, "the hint holds time until a touch");
             Check(run.RunUntil(10, [&] { return OrvixEngine::Time::get_timeScale() == 1.0f; }), "a touch ends the hint");
             Check(!enemy->gameObject()->GetActiveSelf(), "the beaten enemy is gone");
-            run.PushOff();
 
             // The goal: the skater stops 4 units before it; the swipe tutorial stops time, a swipe
             // toward the closed corner is ignored and one toward the open corner scores.
@@ -297,16 +343,15 @@ namespace GamePlayer
             std::vector<bool> shots;
             controller->swipeInput->add_Shot(Game::ShotEvent::FromLambda([&shots](bool scored) { shots.push_back(scored); }));
             Check(run.RunUntil(300, [&] { return OrvixEngine::Time::get_timeScale() == 0.0f; }), "the swipe tutorial stops time at the goal");
-            run.Feed({ { 1, "finger down 23 0.5 0.5" }, { 3, "finger move 23 0.44 0.5" }, { 4, "finger up 23 0.44 0.5" }, { 7, "finger down 24 0.5 0.5" },
-                { 9, "finger move 24 0.56 0.5" }, { 10, "finger up 24 0.56 0.5" } });
-            run.Run(12);
+            run.RunTo(kSwipeTouches - 1);
+            Check(OrvixEngine::Time::get_timeScale() == 0.0f && shots.empty(), "the swipe tutorial waits for a swipe");
+            run.RunTo(kSwipesOver);
             Check(shots.size() == 1 && shots[0] && OrvixEngine::Time::get_timeScale() == 1.0f, "the swipe toward the open corner scores and time goes on");
             const int32_t coinsAtShot = data->GetCoins();
             Check(run.RunUntil(200, [&] { return skater->IsRewardActive(); }), "the scored shot grants the shield");
             run.RunUntil(300, [&] { return data->GetCoins() >= coinsAtShot + 3; });
             run.Run(30);
             Check(data->GetCoins() == coinsAtShot + 3, "the scored shot's 3 coins landed: " + std::to_string(data->GetCoins() - coinsAtShot));
-            run.PushOff();
 
             // On beyond the first play's piece until something on the rink knocks the skater down
             // once the shield is gone: the run ends once.
@@ -328,8 +373,8 @@ namespace GamePlayer
             EndChild();
         }
 
-        // The committed feed in batch mode, then the preferences the run left behind, then a second
-        // run of the player on them.
+        // The committed feed in batch mode under the fixed clock, then the preferences the run left
+        // behind, then a second run of the player on them.
         void ScriptedRunScenario()
         {
             s_Scenario = Scenario::Skater;
@@ -369,6 +414,117 @@ namespace GamePlayer
         TEST_F(GameRunTest, TheCommittedFeedPlaysAFirstRunThroughItsEncountersToAKnockDownAndASecondRunReadsTheBest)
         {
             EXPECT_EXIT(ScriptedRunScenario(), testing::ExitedWithCode(0), "");
+        }
+
+        // The play scene's controls and resurfacer on a started run: after a first play ten presses
+        // fade the controls out, and the resurfacer closes in on the skater left standing still 8
+        // steps along and crushes it, a knock-down whose run ends 2 s on, seen through the crash
+        // camera, the skater flattened a second after; on the first play the controls stay and the
+        // resurfacer keeps its largest gap.
+        void VehicleScenario(bool firstPlay)
+        {
+            s_Scenario = Scenario::Skater;
+            const std::string bundle = WriteGameBundle("orvix-game-vehicle");
+            Check(!bundle.empty(), "the game's bundle was written");
+            if (bundle.empty())
+                EndChild();
+            HostEventFeedPlayer feed({});
+            BatchModePlayer player;
+            player.window.SetPixelSize(640, 360);
+            Check(FixedClock::Install(player), "the fixed clock is set");
+            Check(player.Start(bundle, &feed), "the player started on the game's bundle");
+            // Before the play scene starts: the vehicle and the builder read the play count then.
+            Game::SaveData::Instance()->SetPlayCount(firstPlay ? 0 : 1);
+            int frame = 1;
+            const auto run = [&player, &frame](int frames) {
+                for (int i = 0; i < frames; ++i, ++frame)
+                    player.Frame(kFrame);
+            };
+            run(kLoadingFrames + 29);
+            Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
+            Game::MovingSoundSource* vehicle = OrvixEngine::Object::FindObjectOfType<Game::MovingSoundSource>();
+            Check(controller != nullptr && vehicle != nullptr && vehicle->player == controller->player, "the play scene's vehicle trails its skater");
+            if (controller == nullptr || vehicle == nullptr)
+                EndChild();
+            Game::PlayerController* skater = controller->player;
+            Check(vehicle->gameObject()->GetLayer() == 10 && vehicle->kind == static_cast<int32_t>(Game::ContactKind::Obstacle) &&
+                    vehicle->gameObject()->GetComponentInChildren<OrvixEngine::Renderer>() != nullptr,
+                "the vehicle is a visible obstacle on the contact layer");
+            Check(vehicle->gap == vehicle->maxGap && vehicle->maxGap == 8.0f && std::fabs(vehicle->transform()->GetPosition().x + 8.0f) < 0.01f &&
+                    vehicle->loopSource != nullptr && vehicle->loopSource->get_isPlaying() && vehicle->loopSource->get_volume() == 0.0f,
+                "the vehicle waits at its largest gap behind the start line, its loop running silent");
+            feed = FeedAfter(frame, { { 1, "finger down 1 0.5 0.35" }, { 2, "finger up 1 0.5 0.35" } });
+            run(4);
+            Check(controller->IsRunStarted(), "the tap started the run");
+            // Ten presses, the skater held where it stands, with the controls slid in: after a
+            // first play the controls' plates and arrows fade out over 2 s; on it they stay.
+            skater->ResetTarget();
+            run(40);
+            Game::ControlHud* hud = controller->hud;
+            const uint32_t faded = hud->fadeGraphics != nullptr ? hud->fadeGraphics->Length() : 0;
+            std::vector<float> alphas;
+            for (uint32_t i = 0; i < faded; ++i)
+                alphas.push_back(hud->fadeGraphics->Data()[i]->get_color().a);
+            std::vector<std::pair<int, std::string>> presses;
+            for (int i = 0; i < 10; ++i)
+            {
+                const std::string at = i % 2 == 0 ? " 0.25 0.8" : " 0.75 0.8";
+                presses.push_back({ 1 + 3 * i, "finger down 2" + at });
+                presses.push_back({ 2 + 3 * i, "finger up 2" + at });
+            }
+            feed = FeedAfter(frame, presses);
+            run(30 + static_cast<int>(2.2 / kFrame));
+            bool gone = faded == 4, kept = faded == 4;
+            for (uint32_t i = 0; i < faded; ++i)
+            {
+                const float alpha = hud->fadeGraphics->Data()[i]->get_color().a;
+                gone = gone && alphas[i] > 0.0f && alpha < 0.01f;
+                kept = kept && alpha == alphas[i];
+            }
+            Check(hud->GetPressesLeft() == 0 && (firstPlay ? kept : gone),
+                std::string(firstPlay ? "on the first play the controls stay after ten presses" : "after ten presses the controls fade out") + ": " +
+                    std::to_string(faded) + " graphics, " + std::to_string(hud->GetPressesLeft()) + " presses left");
+            std::vector<float> delays;
+            skater->add_onKnockedDown(Game::KnockedDownEvent::FromLambda([&delays](float delay) { delays.push_back(delay); }));
+            // Eight steps along the centre lane, standing.
+            skater->transform()->SetPosition(OrvixEngine::Vector3{ 16.0f, 0.0f, 0.0f });
+            skater->ResetTarget();
+            skater->Unfreeze();
+            run(1);
+            Check(skater->GetDistanceIndex() == 8 && skater->GetSpeed() == 0.0f && !skater->IsHalted() && !skater->IsFrozen(), "the skater stands 8 steps along");
+            bool downed = false;
+            for (int i = 0; i < 90 && !downed; ++i)
+            {
+                run(1);
+                downed = skater->IsKnockedDown();
+            }
+            if (firstPlay)
+            {
+                Check(!downed && vehicle->gap == vehicle->maxGap && std::fabs(skater->transform()->GetPosition().x - vehicle->transform()->GetPosition().x - 8.0f) < 0.1f,
+                    "on the first play the vehicle keeps its gap behind a standing skater: " + std::to_string(vehicle->gap));
+                player.Quit();
+                std::system(("rm -rf '" + bundle + "'").c_str());
+                EndChild();
+            }
+            Check(downed && delays.size() == 1 && delays[0] == 2.0f && controller->IsRunOver(),
+                "on a later play the vehicle closes in and knocks the skater down, the run to end in 2 s: " + std::to_string(delays.empty() ? -1.0f : delays[0]));
+            Check(vehicle->gap == 0.0f && vehicle->loopSource != nullptr && vehicle->loopSource->get_volume() == 1.0f, "closed in, its loop is at full volume");
+            Check(Enabled(controller->crashCamera) && !Enabled(controller->runCamera), "the crash camera shows the crush");
+            run(static_cast<int>(1.0 / kFrame) + 2);
+            Check(std::fabs(skater->body->GetTransform()->GetLocalScale().y - 0.1f) < 1e-4f, "a second on, the skater is flattened");
+            run(static_cast<int>(1.0 / kFrame));
+            Check(!controller->optionsPanel->gameObject()->GetActiveSelf(), "no options 2 s after the crush");
+            run(static_cast<int>(1.0 / kFrame) + 1);
+            Check(controller->optionsPanel->gameObject()->GetActiveSelf(), "the options panel once the crush's 2 s and 1 s have passed");
+            player.Quit();
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            EndChild();
+        }
+
+        TEST_F(GameRunTest, TheControlsFadeAndTheVehicleCrushesASkaterStandingStillLateInARunButNeitherOnTheFirstPlay)
+        {
+            for (const bool firstPlay : { false, true })
+                EXPECT_EXIT(VehicleScenario(firstPlay), testing::ExitedWithCode(0), "") << (firstPlay ? "first play" : "later play");
         }
 
         // Where a point of the world falls on a frame of the run camera before a run.

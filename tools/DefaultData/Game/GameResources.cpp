@@ -1,9 +1,10 @@
-// The game's resources file: a tone or a noise burst for every slot of the sound bank, the bank's prefab over them,
+// The game's resources file: the music's tune and a tone or a noise burst for every other slot of the sound bank, the bank's prefab over them,
 // and the two JSON tables as text assets.
 #include "tools/DefaultData/Game/GameResources.h"
 #include "tools/DefaultData/Game/PortraitContent.h"
 #include "tools/DefaultData/Game/WindowContent.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -68,6 +69,59 @@ namespace
         resources.entries.push_back(std::move(entry));
     }
 
+    // The music's loop: four bars of four beats at 120 beats a minute, a tune of eighth notes (MIDI
+    // note numbers) over a bass note on every beat, one chord a bar (C, A minor, F, G), so that it
+    // loops on a bar's start.
+    constexpr float kMusicSeconds = 8.0f;
+    constexpr float kEighth = 0.25f;
+    const int kTune[32] = { 76, 79, 84, 79, 76, 79, 76, 74, 72, 76, 81, 76, 72, 76, 81, 79, 81, 77, 72, 77, 81, 84, 81, 77, 79, 71, 74, 79, 83, 79, 74, 71 };
+    const int kBass[4] = { 48, 45, 41, 43 };
+
+    float NoteFrequency(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
+
+    // A plucked note t seconds after its start: a quick rise, then a fall; a touch of the octave
+    // above brightens the tune.
+    float Pluck(float frequency, float t, float decay, float octave)
+    {
+        constexpr float kTwoPi = 6.28318531f;
+        const float envelope = std::fmin(t / 0.005f, 1.0f) * std::exp(-t * decay);
+        return envelope * (std::sin(kTwoPi * frequency * t) + octave * std::sin(2.0f * kTwoPi * frequency * t));
+    }
+
+    std::string EncodeMusic()
+    {
+        const uint32_t frames = static_cast<uint32_t>(kMusicSeconds * kClipSampleRate);
+        std::string wav;
+        const auto word = [&wav](uint32_t value, int size) {
+            for (int i = 0; i < size; ++i)
+                wav.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        };
+        // The canonical header of mono 16-bit PCM.
+        wav += "RIFF";
+        word(36 + frames * 2, 4);
+        wav += "WAVEfmt ";
+        word(16, 4);
+        word(1, 2);
+        word(1, 2);
+        word(kClipSampleRate, 4);
+        word(kClipSampleRate * 2, 4);
+        word(2, 2);
+        word(16, 2);
+        wav += "data";
+        word(frames * 2, 4);
+        for (uint32_t i = 0; i < frames; ++i)
+        {
+            const float time = static_cast<float>(i) / kClipSampleRate;
+            const int eighth = static_cast<int>(time / kEighth);
+            const int beat = eighth / 2;
+            const float tune = 0.22f * Pluck(NoteFrequency(kTune[eighth % 32]), time - eighth * kEighth, 6.0f, 0.3f);
+            const float bass = 0.28f * Pluck(NoteFrequency(kBass[(beat / 4) % 4]), time - beat * 2.0f * kEighth, 4.0f, 0.0f);
+            const float sample = std::fmax(-1.0f, std::fmin(1.0f, tune + bass));
+            word(static_cast<uint16_t>(static_cast<int16_t>(std::lround(sample * 32767.0f))), 2);
+        }
+        return wav;
+    }
+
     // The clips share one resource file: each names its byte range in it.
     struct ClipMaker
     {
@@ -75,10 +129,11 @@ namespace
         std::vector<AudioClip*> clips;
         bool failed = false;
 
-        AudioClip* Clip(const char* name, const SineClipSettings& sine)
+        // The clip of the WAV bytes, whose rate and length the settings give, as the bank's script
+        // field holds it; empty bytes are a sound that could not be encoded.
+        OrvixEngine::AudioClip* Clip(const char* name, const SineClipSettings& sound, const std::string& encoded)
         {
-            std::string encoded;
-            AudioClip* clip = EncodeSineClip(sine, false, encoded) ? MakeSineClipObject(sine, name, 0, kGameClipResourceName, bytes.size(), encoded.size()) : nullptr;
+            AudioClip* clip = !encoded.empty() ? MakeSineClipObject(sound, name, 0, kGameClipResourceName, bytes.size(), encoded.size()) : nullptr;
             if (clip == nullptr)
             {
                 ErrorString(Format("The game's clip \"%s\" cannot be made", name));
@@ -87,7 +142,7 @@ namespace
             }
             bytes += encoded;
             clips.push_back(clip);
-            return clip;
+            return static_cast<OrvixEngine::AudioClip*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(clip)));
         }
 
         // A short tone, or a noise burst for the sounds of impacts, skates and ice, as the bank's
@@ -100,8 +155,19 @@ namespace
             sound.seconds = seconds;
             sound.noiseBurst = noise;
             sound.seed = static_cast<uint32_t>(clips.size()) + 1;
-            AudioClip* clip = Clip(name, sound);
-            return clip == nullptr ? nullptr : static_cast<OrvixEngine::AudioClip*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(clip)));
+            std::string encoded;
+            if (!EncodeSineClip(sound, false, encoded))
+                encoded.clear();
+            return Clip(name, sound, encoded);
+        }
+
+        // The music: a tune over a bass line, as 16-bit WAV at the mixer's rate.
+        OrvixEngine::AudioClip* Music(const char* name)
+        {
+            SineClipSettings music;
+            music.sampleRate = kClipSampleRate;
+            music.seconds = kMusicSeconds;
+            return Clip(name, music, EncodeMusic());
         }
 
         Game::ClipArray* Fields(std::initializer_list<const char*> names, bool noise = false, float seconds = 0.15f)
@@ -124,7 +190,7 @@ namespace
     // the lists the game draws from hold two or more.
     void FillSoundBank(Game::SoundBank& bank, ClipMaker& make)
     {
-        bank.music = make.Field("music");
+        bank.music = make.Music("music");
         bank.runLoop = make.Field("run-loop");
         Game::MenuClipSet* menu = NewClipSet<Game::MenuClipSet>();
         menu->click = make.Field("menu-click");

@@ -44,6 +44,7 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/SmallComponents.h"
+#include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "Scripts/Game/Services/SocialService.h"
 #include "Scripts/Game/Services/StartupComponents.h"
@@ -69,6 +70,19 @@
 namespace
 {
     const unsigned char kCoin[3] = { 255, 200, 30 };
+    // The first play's tutorial on the rink: where the builder lays the first play's piece, the
+    // tour's marker among the piece's first coins, once the skater has pushed off, the evade step's
+    // marker this far before the piece's loose pucks (so that the step points at them and the evade
+    // meets them), and the tour's two targets on the lanes either side a little ahead of its marker.
+    // The markers are on the tutorial layer.
+    constexpr float kFirstRunPieceStart = 4.0f;
+    constexpr float kTourMarkerX = 12.0f;
+    constexpr float kStepMarkerLead = 5.0f;
+    constexpr float kTutorialTargetX = 16.0f;
+    constexpr float kTutorialTargetLane = 2.0f;
+    constexpr uint32_t kMarkerLayer = 11;
+    // The arrow on a HUD control, in canvas units.
+    constexpr float kControlArrowSize = 96.0f;
 
     using SceneKit::BehaviourOf;
     using SceneKit::Centred;
@@ -150,10 +164,20 @@ namespace
         return parts.ok;
     }
 
+    // What a control is drawn with, and what it drew: its plate, and its arrow when it has one.
+    struct ControlLook
+    {
+        const ControlSprites& sprites;
+        bool arrow = false;
+        OrvixEngine::UI::Image* plate = nullptr;
+        OrvixEngine::UI::Image* arrowImage = nullptr;
+    };
+
     // One on-screen control: a panel over the whole canvas (the HUD slides it out sideways and back
-    // to the canvas's middle) holding a half of the screen's lower part whose image raises its hub's
-    // press and release through an event trigger.
-    Game::GameEventHub* MakeControl(SceneParts& parts, GameObject* canvas, const char* name, bool right, GameObject*& panel)
+    // to the canvas's middle) holding a half of the screen's lower part whose rounded plate raises
+    // its hub's press and release through an event trigger; the HUD's controls show an arrow to
+    // their side in the plate's middle.
+    Game::GameEventHub* MakeControl(SceneParts& parts, GameObject* canvas, const char* name, bool right, GameObject*& panel, ControlLook& look)
     {
         const float left = right ? 0.5f : 0.0f;
         panel = parts.Rect(name, canvas, Stretch());
@@ -165,9 +189,21 @@ namespace
         Game::GameEventHub* hub = parts.Behaviour<Game::GameEventHub>(button);
         TarmicBehaviour* trigger = parts.ok ? AddUIEventTrigger(*button, parts.uiScripts) : nullptr;
         parts.ok = trigger != nullptr;
+        GameObject* arrow = look.arrow ? parts.Rect("Arrow", button, Centred(Vector2f(0.5f, 0.5f), Vector2f(kControlArrowSize, kControlArrowSize))) : nullptr;
+        look.arrowImage = arrow != nullptr ? parts.Graphic<OrvixEngine::UI::Image>(arrow) : nullptr;
         if (!parts.ok)
             return nullptr;
-        image->m_Color = OrvixEngine::Color::Make(0.1f, 0.2f, 0.55f, 0.22f);
+        image->m_Sprite = look.sprites.plate;
+        image->m_DrawMode = OrvixEngine::UI::ImageDrawMode::Sliced;
+        image->m_Color = OrvixEngine::Color::Make(0.12f, 0.25f, 0.6f, 0.45f);
+        look.plate = image;
+        if (look.arrowImage != nullptr)
+        {
+            look.arrowImage->m_Sprite = look.sprites.arrows[right ? 1 : 0];
+            look.arrowImage->m_Color = OrvixEngine::Color::Make(1.0f, 1.0f, 1.0f, 0.8f);
+            // Presses on the arrow are the plate's.
+            look.arrowImage->m_RaycastTarget = false;
+        }
         Object* hubObject = BehaviourOf(*button, Game::GameEventHub::Class());
         parts.ok = AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerDown), hubObject, "RaisePressed", kListenerNoArgument) &&
             AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerUp), hubObject, "RaiseReleased", kListenerNoArgument);
@@ -196,15 +232,16 @@ namespace
     // banner and the tutorial's two pointers; controls of its own where the HUD's stand (the
     // encounter slides the HUD's away), the right one attacks, the left one blocks; and the enemy
     // camera the duel is seen through zooms and shakes.
-    bool FillDuelScreen(SceneParts& parts, MenuParts& menus, GameObject* duelCamera)
+    bool FillDuelScreen(SceneParts& parts, MenuParts& menus, GameObject* duelCamera, const ControlSprites& sprites)
     {
         Game::PlayScreen* screen = menus.playScreen;
         GameObject* host = menus.playScreenHost;
         if (!parts.ok || screen == nullptr || host == nullptr)
             return false;
         GameObject* controlPanel = nullptr;
-        screen->blockHub = MakeControl(parts, host, "DuelBlockControl", false, controlPanel);
-        screen->attackHub = MakeControl(parts, host, "DuelAttackControl", true, controlPanel);
+        ControlLook blockLook{ sprites }, attackLook{ sprites };
+        screen->blockHub = MakeControl(parts, host, "DuelBlockControl", false, controlPanel, blockLook);
+        screen->attackHub = MakeControl(parts, host, "DuelAttackControl", true, controlPanel, attackLook);
         if (screen->blockHub == nullptr || screen->attackHub == nullptr)
             return false;
         screen->duelCamera = Wrap<OrvixEngine::Camera>(duelCamera->QueryComponent<::Camera>());
@@ -215,9 +252,10 @@ namespace
             shaker->minFactor = 0.2f;
             shaker->duration = 0.3f;
         }
-        GameObject* banner = parts.Rect("DuelIntroBanner", host, Centred(Vector2f(0.5f, 0.8f), Vector2f(800.0f, 90.0f)));
+        // The opponent's line wraps within the screen's width, on two lines at most.
+        GameObject* banner = parts.Rect("DuelIntroBanner", host, Centred(Vector2f(0.5f, 0.8f), Vector2f(600.0f, 90.0f)));
         screen->introBanner = Wrap<OrvixEngine::GameObject>(banner);
-        screen->bannerText = parts.Label(banner, "DuelBannerText", Stretch(), "", 44);
+        screen->bannerText = parts.Label(banner, "DuelBannerText", Stretch(), "", 30);
         screen->countText = parts.Label(host, "DuelCount", Centred(Vector2f(0.5f, 0.55f), Vector2f(400.0f, 140.0f)), "", 110);
         screen->playerText = parts.Label(host, "DuelPlayerComment", Centred(Vector2f(0.3f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
         screen->opponentText = parts.Label(host, "DuelOpponentComment", Centred(Vector2f(0.7f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
@@ -318,26 +356,40 @@ bool WritePlayScene(const std::string& dataFolder)
     Game::ControlHud* hud = parts.Behaviour<Game::ControlHud>(skater);
     parts.Behaviour<Game::ForceTouchTracker>(skater);
 
-    // The pieces' root holds the first-run piece with the tutorial's targets and markers.
+    // The pieces' root holds the first-run piece: its ice, the tutorial's targets on the lanes either
+    // side ahead of the start, the tour's marker just past the start line and the evade step's marker
+    // a few units before the first play's loose pucks (the piece's, laid 4 units past the line). The
+    // markers and targets stand beside the ice rather than under it, so that its scale stretches
+    // neither their places nor their triggers.
     GameObject* piecesRoot = parts.Root("Pieces", Vector3f(0.0f, 0.0f, 0.0f));
-    GameObject* firstRun = parts.Shape(piecesRoot, "FirstRunIce", Vector3f(4.0f, -0.05f, 0.0f), Vector3f(8.0f, 0.1f, kHalfWidth * 2.0f), kIce);
+    GameObject* firstRun = parts.ok ? Node("FirstRun", piecesRoot, Vector3f(0.0f, 0.0f, 0.0f), parts.made) : nullptr;
+    parts.ok = firstRun != nullptr;
+    parts.Shape(firstRun, "FirstRunIce", Vector3f(4.0f, -0.05f, 0.0f), Vector3f(8.0f, 0.1f, kHalfWidth * 2.0f), kIce);
+    const float markerX[2] = { kTourMarkerX, kFirstRunPieceStart + kFirstRunPucks - kStepMarkerLead };
     for (int i = 0; parts.ok && i < 2; ++i)
     {
-        GameObject* target = Node(i == 0 ? "TutorialTargetLeft" : "TutorialTargetRight", firstRun, Vector3f(2.0f, 0.5f, i == 0 ? 1.5f : -1.5f), parts.made);
+        GameObject* target = Node(i == 0 ? "TutorialTargetLeft" : "TutorialTargetRight", firstRun,
+            Vector3f(kTutorialTargetX, 0.5f, i == 0 ? kTutorialTargetLane : -kTutorialTargetLane), parts.made);
         parts.Behaviour<Game::TutorialTargets>(target);
-        GameObject* marker = Node(i == 0 ? "TourMarker" : "HintMarker", firstRun, Vector3f(1.0f + 3.0f * static_cast<float>(i), 0.5f, 0.0f), parts.made);
+        GameObject* marker = Node(i == 0 ? "TourMarker" : "HintMarker", firstRun, Vector3f(markerX[i], 0.5f, 0.0f), parts.made);
         Game::MarkerBehaviour* behaviour = parts.Behaviour<Game::MarkerBehaviour>(marker);
         parts.ok = parts.ok && AddTrigger(*marker, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 1.0f, kHalfWidth * 2.0f));
         if (behaviour != nullptr)
         {
             behaviour->kind = i;
-            marker->SetLayer(11);
+            marker->SetLayer(kMarkerLayer);
         }
     }
 
-    // The vehicle trails behind the start.
-    GameObject* vehicle = parts.Root("Vehicle", Vector3f(-8.0f, 0.0f, 0.0f));
-    parts.Shape(vehicle, "VehicleBody", Vector3f(0.0f, 0.6f, 0.0f), Vector3f(2.4f, 1.2f, 1.6f), kTrim);
+    // The resurfacer trails the skater from its largest gap behind the start line.
+    GameObject* vehicle = parts.ok ? MakeVehicle(parts.kit, parts.made) : nullptr;
+    Game::MovingSoundSource* resurfacer = vehicle != nullptr ? ScriptBehaviourOf<Game::MovingSoundSource>(*vehicle) : nullptr;
+    parts.ok = parts.ok && resurfacer != nullptr;
+    if (resurfacer != nullptr)
+    {
+        resurfacer->player = player;
+        TransformOf(vehicle)->SetPosition(Vector3f(-resurfacer->maxGap, 0.0f, 0.0f));
+    }
 
     // Four cameras: the run's behind the skater, the goalie's and the enemy's ahead of it, the crash's
     // above it with a shaker; each follows the skater.
@@ -375,8 +427,11 @@ bool WritePlayScene(const std::string& dataFolder)
     GameObject* canvas = parts.Canvas("HudCanvas", true);
     GameObject* leftPanel = nullptr;
     GameObject* rightPanel = nullptr;
-    Game::GameEventHub* leftHub = MakeControl(parts, canvas, "LeftControl", false, leftPanel);
-    Game::GameEventHub* rightHub = MakeControl(parts, canvas, "RightControl", true, rightPanel);
+    ControlSprites controlSprites;
+    parts.ok = parts.ok && MakeControlSprites(parts.kit.assets, controlSprites);
+    ControlLook leftLook{ controlSprites, true }, rightLook{ controlSprites, true };
+    Game::GameEventHub* leftHub = MakeControl(parts, canvas, "LeftControl", false, leftPanel, leftLook);
+    Game::GameEventHub* rightHub = MakeControl(parts, canvas, "RightControl", true, rightPanel, rightLook);
     OrvixEngine::UI::Text* distanceText = parts.Label(canvas, "DistanceText",
         Place(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 1.0f), Vector2f(0.0f, -50.0f), Vector2f(400.0f, 80.0f)), "0", 64);
     GameObject* coinsHost = parts.Rect("Coins", canvas, Place(Vector2f(1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(-110.0f, -50.0f), Vector2f(200.0f, 70.0f)));
@@ -418,6 +473,11 @@ bool WritePlayScene(const std::string& dataFolder)
         hud->leftHint = leftHint;
         hud->rightHint = rightHint;
         hud->stepDelayFrames = 2;
+        // After the first presses the controls fade, plates and arrows alike.
+        OrvixEngine::UI::Graphic* const faded[] = { leftLook.plate, leftLook.arrowImage, rightLook.plate, rightLook.arrowImage };
+        hud->fadeGraphics = Tarmic::Array<OrvixEngine::UI::Graphic*>::New(4);
+        for (uint32_t i = 0; i < 4; ++i)
+            hud->fadeGraphics->Data()[i] = faded[i];
         controller->runCamera = Wrap<OrvixEngine::Camera>(runCamera->QueryComponent<::Camera>());
         controller->goalieCamera = Wrap<OrvixEngine::Behaviour>(goalieCamera->QueryComponent<::Camera>());
         controller->enemyCamera = Wrap<OrvixEngine::Behaviour>(enemyCamera->QueryComponent<::Camera>());
@@ -436,7 +496,7 @@ bool WritePlayScene(const std::string& dataFolder)
         if (menus.swipeInput != nullptr)
             menus.swipeInput->zoomCamera = Wrap<OrvixEngine::Camera>(goalieCamera->QueryComponent<::Camera>());
         controller->playScreen = menus.playScreen;
-        parts.ok = FillDuelScreen(parts, menus, enemyCamera);
+        parts.ok = FillDuelScreen(parts, menus, enemyCamera, controlSprites);
         controller->popupOne = menus.popupOne;
         controller->popupTwo = menus.popupTwo;
         controller->rewardCounter = menus.rewardCounter;

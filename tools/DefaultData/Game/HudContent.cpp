@@ -9,9 +9,6 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
-#include "Runtime/Sprites/Sprite.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Menus/BubbleCaption.h"
@@ -25,7 +22,6 @@
 #include "Runtime/UI/Canvas.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
-#include "tools/DataWriter/LightmapBaker.h"
 #include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/MenuBuilder.h"
 #include "tools/DefaultData/Game/WindowContent.h"
@@ -75,6 +71,15 @@ namespace
 
     OrvixEngine::Transform* ScriptTransform(GameObject* object) { return object != nullptr ? Wrap<OrvixEngine::Transform>(TransformOf(object)) : nullptr; }
 
+    // How far the texel's centre lies outside the rectangle whose corners a circle of the radius
+    // rounds off, inset by the radius from the texture's edges; 0 inside it.
+    float OutsideRoundedRect(int32_t x, int32_t y, int32_t pixels, float radius)
+    {
+        const float cx = std::fmax(std::fmax(radius - (x + 0.5f), (x + 0.5f) - (pixels - radius)), 0.0f);
+        const float cy = std::fmax(std::fmax(radius - (y + 0.5f), (y + 0.5f) - (pixels - radius)), 0.0f);
+        return std::sqrt(cx * cx + cy * cy);
+    }
+
     // The hollow rounded frame of the hint bubble: a white line around a clear middle, its corners
     // in the borders (shaded outside the line), so that a sliced image keeps them round at any size.
     OrvixEngine::Sprite* MakeFrameSprite(std::vector<Object*>& assets)
@@ -84,10 +89,7 @@ namespace
         for (int32_t y = 0; y < kFramePixels; ++y)
             for (int32_t x = 0; x < kFramePixels; ++x)
             {
-                // The distance of the texel's centre from the inner rectangle the corners round off.
-                const float cx = std::fmax(std::fmax(radius - (x + 0.5f), (x + 0.5f) - (kFramePixels - radius)), 0.0f);
-                const float cy = std::fmax(std::fmax(radius - (y + 0.5f), (y + 0.5f) - (kFramePixels - radius)), 0.0f);
-                const float outside = std::sqrt(cx * cx + cy * cy);
+                const float outside = OutsideRoundedRect(x, y, kFramePixels, radius);
                 // Beyond the rounded line the corners take the shades' colour, so that the margins
                 // read as one dark area up to the line.
                 if (outside > radius)
@@ -95,26 +97,7 @@ namespace
                 else if (outside >= radius - kFrameLine)
                     texels[size_t(y * kFramePixels + x)] = ColorRGBA32(255, 255, 255, 255);
             }
-        Texture2D* texture = MakeLightmapTexture(texels, kFramePixels, kFramePixels, "HintBubbleFrame");
-        if (texture == nullptr)
-        {
-            ErrorString("The hint bubble's frame cannot be made: no texture");
-            return nullptr;
-        }
-        assets.push_back(texture);
-        texture->SetUsageMode(0);
-        texture->SetWrapMode(kTexWrapClamp);
-        std::string error;
-        ::Sprite* sprite = CreateSprite(texture, Rectf(0.0f, 0.0f, float(kFramePixels), float(kFramePixels)), Vector2f(0.5f, 0.5f), float(kFramePixels), 0, 0,
-            Vector4f(kFrameBorder, kFrameBorder, kFrameBorder, kFrameBorder), &error);
-        if (sprite == nullptr)
-        {
-            ErrorString("The hint bubble's frame cannot be made: " + error);
-            return nullptr;
-        }
-        sprite->SetName("HintBubbleFrame");
-        assets.push_back(sprite);
-        return Wrap<OrvixEngine::Sprite>(sprite);
+        return MakeTexelSprite(assets, "HintBubbleFrame", texels, kFramePixels, kFrameBorder);
     }
 
     struct HudMaker
@@ -466,5 +449,54 @@ bool AddHudContent(const MenuContentTools& tools, GameObject& canvas, Game::Game
     controller.recordPanel = record;
     // The encounter hint frames the skater, its caption above.
     controller.hintBubbleRect = OrvixEngine::Rect::Make(0.0f, -60.0f, 200.0f, 170.0f);
+    // The evade step's bubble frames the ice between the skater and the pucks ahead, its caption
+    // above.
+    controller.stepBubbleSize = OrvixEngine::Vector2{ 300.0f, 120.0f };
     return true;
+}
+
+bool MakeControlSprites(std::vector<Object*>& assets, ControlSprites& sprites)
+{
+    constexpr int32_t kPixels = 64;
+    // The plate: a see-through fill inside a solid rounded rim, in white for the image's colour to
+    // tint; its corners slice.
+    constexpr float kPlateRadius = 16.0f;
+    constexpr float kPlateRim = 3.0f;
+    constexpr uint8_t kPlateFill = 110;
+    std::vector<ColorRGBA32> plate(size_t(kPixels * kPixels), ColorRGBA32(255, 255, 255, 0));
+    for (int32_t y = 0; y < kPixels; ++y)
+        for (int32_t x = 0; x < kPixels; ++x)
+        {
+            const float inside = kPlateRadius - OutsideRoundedRect(x, y, kPixels, kPlateRadius);
+            // The rim also runs along the straight edges, where the texel lies within it of the side.
+            const float edge = std::fmin(std::fmin(x + 0.5f, kPixels - (x + 0.5f)), std::fmin(y + 0.5f, kPixels - (y + 0.5f)));
+            if (inside >= 0.0f)
+                plate[size_t(y * kPixels + x)] = ColorRGBA32(255, 255, 255, inside < kPlateRim || edge < kPlateRim ? 255 : kPlateFill);
+        }
+    sprites.plate = MakeTexelSprite(assets, "ControlPlate", plate, kPixels, kPlateRadius);
+    // The arrows: a chevron of two thick strokes meeting at the side it points to, soft at its edge.
+    constexpr float kStroke = 5.0f;
+    for (int side = 0; side < 2; ++side)
+    {
+        const float tipX = side == 0 ? 20.0f : 44.0f;
+        const float backX = side == 0 ? 42.0f : 22.0f;
+        std::vector<ColorRGBA32> arrow(size_t(kPixels * kPixels), ColorRGBA32(255, 255, 255, 0));
+        for (int32_t y = 0; y < kPixels; ++y)
+            for (int32_t x = 0; x < kPixels; ++x)
+            {
+                float nearest = 1e9f;
+                for (float endY : { 12.0f, 52.0f })
+                {
+                    // The distance of the texel's centre from the stroke from the tip to this end.
+                    const float dx = backX - tipX, dy = endY - 32.0f;
+                    const float px = x + 0.5f - tipX, py = y + 0.5f - 32.0f;
+                    const float t = std::fmax(0.0f, std::fmin(1.0f, (px * dx + py * dy) / (dx * dx + dy * dy)));
+                    nearest = std::fmin(nearest, std::hypot(px - t * dx, py - t * dy));
+                }
+                const float cover = std::fmax(0.0f, std::fmin(1.0f, kStroke - nearest));
+                arrow[size_t(y * kPixels + x)] = ColorRGBA32(255, 255, 255, uint8_t(cover * 255.0f));
+            }
+        sprites.arrows[side] = MakeTexelSprite(assets, side == 0 ? "ControlArrowLeft" : "ControlArrowRight", arrow, kPixels);
+    }
+    return sprites.plate != nullptr && sprites.arrows[0] != nullptr && sprites.arrows[1] != nullptr;
 }

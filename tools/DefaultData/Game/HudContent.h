@@ -5,7 +5,15 @@
 // best distance's link over the offers, and the confirmation dialog with its second button.
 #pragma once
 
+#include <vector>
+
 class GameObject;
+class Object;
+
+namespace OrvixEngine
+{
+    struct Sprite;
+}
 
 namespace Game
 {
@@ -38,3 +46,13 @@ constexpr float kGaugeRise = 14.0f;
 // the confirmation dialog over everything, and gives each hint panel its pointer; sets the
 // controller's panel fields. False, logged, when a part cannot be made.
 bool AddHudContent(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller, GameObject& coinCounter, Game::HintPanel* const (&hints)[2]);
+
+// The on-screen controls' pictures, drawn into textures of the assets: a rounded plate that slices
+// to a control's size, and an arrow pointing left and one pointing right to stand on it. False,
+// logged, when one cannot be made.
+struct ControlSprites
+{
+    OrvixEngine::Sprite* plate = nullptr;
+    OrvixEngine::Sprite* arrows[2] = {};
+};
+bool MakeControlSprites(std::vector<Object*>& assets, ControlSprites& sprites);

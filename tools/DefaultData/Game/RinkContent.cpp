@@ -48,12 +48,20 @@ namespace RinkShapes
     const unsigned char kHole[3] = { 20, 40, 80 };
     const unsigned char kStand[3] = { 90, 100, 130 };
     const unsigned char kThreat[3] = { 200, 30, 160 };
+    // The resurfacer's paint, its snow tank, its driver's jacket and face, its tyres, its blade
+    // and its beacon.
     const unsigned char kVehicle[3] = { 40, 110, 200 };
+    const unsigned char kVehicleTank[3] = { 235, 238, 242 };
+    const unsigned char kVehicleDriver[3] = { 250, 140, 30 };
+    const unsigned char kVehicleFace[3] = { 240, 200, 170 };
+    const unsigned char kVehicleTyre[3] = { 30, 30, 34 };
+    const unsigned char kVehicleBlade[3] = { 150, 155, 165 };
+    const unsigned char kVehicleBeacon[3] = { 255, 190, 0 };
 
     struct Materials
     {
         Orvix::Material *ice = nullptr, *board = nullptr, *trim = nullptr, *coin = nullptr, *cone = nullptr, *puck = nullptr, *hole = nullptr,
-                        *stand = nullptr, *threat = nullptr, *vehicle = nullptr;
+                        *stand = nullptr, *threat = nullptr;
 
         bool Make(CharacterKit& kit)
         {
@@ -66,8 +74,7 @@ namespace RinkShapes
             hole = kit.FlatMaterial("RinkHole", kHole);
             stand = kit.FlatMaterial("RinkStand", kStand);
             threat = kit.FlatMaterial("RinkThreat", kThreat);
-            vehicle = kit.FlatMaterial("RinkVehicle", kVehicle);
-            return ice && board && trim && coin && cone && puck && hole && stand && threat && vehicle;
+            return ice && board && trim && coin && cone && puck && hole && stand && threat;
         }
     };
 
@@ -352,18 +359,6 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
     b.ok = b.ok && threat != nullptr;
     add(GT::kThreatPath, threat);
 
-    // The resurfacer: a long box trailing the character that crushes it when it stands still.
-    GameObject* vehicle = Node("Vehicle", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
-    GameObject* vehicleBody = vehicle != nullptr ? b.Shape(vehicle, "Body", Vector3f(0.0f, 0.6f, 0.0f), Vector3f(2.4f, 1.2f, 1.6f), materials.vehicle) : nullptr;
-    Game::MovingSoundSource* resurfacer = vehicleBody != nullptr ? AddBehaviour<Game::MovingSoundSource>(kit, *vehicle) : nullptr;
-    b.ok = b.ok && resurfacer != nullptr && AddTrigger(*vehicle, Vector3f(0.0f, 0.6f, 0.0f), Vector3f(2.4f, 1.2f, 1.6f));
-    if (resurfacer != nullptr)
-    {
-        vehicle->SetLayer(RinkShapes::kContactTargetLayer);
-        resurfacer->kind = static_cast<int32_t>(Game::ContactKind::Obstacle);
-    }
-    add(GT::kVehiclePath, vehicle);
-
     // The factory's prefab and the friend marker it hands out.
     // The marker's level piece is its distance label, a pole at the side of the ice.
     GameObject* marker = Node("FriendMarker", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
@@ -388,4 +383,48 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
     if (!b.ok)
         ErrorString("The rink's pieces cannot be made");
     return b.ok;
+}
+
+GameObject* MakeVehicle(CharacterKit& kit, std::vector<GameObject*>& made)
+{
+    using namespace RinkShapes;
+    struct Part
+    {
+        const char* name;
+        const unsigned char* rgb;
+        Vector3f at, size;
+    };
+    // Along +x, the way it drives: the body on four tyres, the snow tank over the front, the driver
+    // on the seat behind it, the conditioner's blade trailing at the back and a beacon on the tank.
+    const Part parts[] = {
+        { "Body", kVehicle, Vector3f(0.0f, 0.6f, 0.0f), Vector3f(2.6f, 0.7f, 1.6f) },
+        { "Tank", kVehicleTank, Vector3f(0.45f, 1.2f, 0.0f), Vector3f(1.4f, 0.5f, 1.5f) },
+        { "Driver", kVehicleDriver, Vector3f(-0.55f, 1.3f, 0.0f), Vector3f(0.4f, 0.7f, 0.5f) },
+        { "DriverHead", kVehicleFace, Vector3f(-0.55f, 1.8f, 0.0f), Vector3f(0.28f, 0.28f, 0.28f) },
+        { "Blade", kVehicleBlade, Vector3f(-1.5f, 0.2f, 0.0f), Vector3f(0.3f, 0.3f, 1.9f) },
+        { "Beacon", kVehicleBeacon, Vector3f(0.9f, 1.55f, 0.0f), Vector3f(0.2f, 0.2f, 0.2f) },
+        { "TyreFrontLeft", kVehicleTyre, Vector3f(0.8f, 0.25f, 0.85f), Vector3f(0.5f, 0.5f, 0.2f) },
+        { "TyreFrontRight", kVehicleTyre, Vector3f(0.8f, 0.25f, -0.85f), Vector3f(0.5f, 0.5f, 0.2f) },
+        { "TyreBackLeft", kVehicleTyre, Vector3f(-0.8f, 0.25f, 0.85f), Vector3f(0.5f, 0.5f, 0.2f) },
+        { "TyreBackRight", kVehicleTyre, Vector3f(-0.8f, 0.25f, -0.85f), Vector3f(0.5f, 0.5f, 0.2f) },
+    };
+    GameObject* vehicle = Node("Vehicle", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
+    bool ok = vehicle != nullptr;
+    for (const Part& part : parts)
+    {
+        Orvix::Material* material = ok ? kit.FlatMaterial((std::string("Vehicle") + part.name).c_str(), part.rgb) : nullptr;
+        ok = material != nullptr && Box(kit, part.name, vehicle, part.at, part.size, material, made) != nullptr;
+    }
+    // A contact target that moves: its trigger spans the body and the tank, carried by a kinematic
+    // body.
+    Game::MovingSoundSource* resurfacer = ok ? AddBehaviour<Game::MovingSoundSource>(kit, *vehicle) : nullptr;
+    ok = resurfacer != nullptr && AddTrigger(*vehicle, Vector3f(0.0f, 0.75f, 0.0f), Vector3f(2.9f, 1.5f, 1.6f)) && AddKinematicBody(*vehicle);
+    if (!ok)
+    {
+        ErrorString("The vehicle cannot be made");
+        return nullptr;
+    }
+    vehicle->SetLayer(kContactTargetLayer);
+    resurfacer->kind = static_cast<int32_t>(Game::ContactKind::Obstacle);
+    return vehicle;
 }

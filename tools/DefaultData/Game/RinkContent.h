@@ -2,8 +2,8 @@
 // the main pieces across the buckets (open ice, coin lines and arcs on layer 9, boards across lanes
 // on layer 8, cones and loose pucks and a hole as contact targets on layer 10, a goal, a patrolling
 // enemy and a crossing skater), the side pieces of sets B and C (boards and stands), the first
-// play's piece, the threat, the trailing vehicle and the piece factory's prefab with its friend
-// marker. Ice, boards, coins and cones are boxes of the kit.
+// play's piece, the threat and the piece factory's prefab with its friend marker; and the
+// play scene's trailing vehicle. Ice, boards, coins and cones are boxes of the kit.
 #pragma once
 
 #include <string>
@@ -36,3 +36,7 @@ struct RinkPrefab
 // friend marker's text meshes name the font. False, logged, when one cannot be made; what was made
 // is in made.
 bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& prefabs, std::vector<GameObject*>& made);
+
+// The resurfacer that trails the character, a contact target on layer 10 whose behaviour the play
+// scene gives its character; null, logged, when it cannot be made.
+GameObject* MakeVehicle(CharacterKit& kit, std::vector<GameObject*>& made);

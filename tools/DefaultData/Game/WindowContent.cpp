@@ -235,7 +235,7 @@ OrvixEngine::Sprite* MakeDiscSprite(std::vector<Object*>& assets, const char* na
     return MakeTexelSprite(assets, name, texels, kSpritePixels);
 }
 
-OrvixEngine::Sprite* MakeTexelSprite(std::vector<Object*>& assets, const char* name, const std::vector<ColorRGBA32>& texels, int32_t side)
+OrvixEngine::Sprite* MakeTexelSprite(std::vector<Object*>& assets, const char* name, const std::vector<ColorRGBA32>& texels, int32_t side, float border)
 {
     Texture2D* texture = texels.size() == size_t(side) * size_t(side) ? MakeLightmapTexture(texels, side, side, name) : nullptr;
     if (texture == nullptr)
@@ -248,7 +248,7 @@ OrvixEngine::Sprite* MakeTexelSprite(std::vector<Object*>& assets, const char* n
     texture->SetWrapMode(kTexWrapClamp);
     std::string error;
     ::Sprite* sprite = CreateSprite(texture, Rectf(0.0f, 0.0f, float(side), float(side)), Vector2f(0.5f, 0.5f),
-        float(side), 0, 0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), &error);
+        float(side), 0, 0, Vector4f(border, border, border, border), &error);
     if (sprite == nullptr)
     {
         ErrorString(std::string("The sprite ") + name + " cannot be made: " + error);

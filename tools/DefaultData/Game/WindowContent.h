@@ -36,5 +36,6 @@ bool AddOverlayPrefab(GameResources& resources);
 // one), over a clamped texture; both are appended to assets. Null, logged, when it cannot be made.
 OrvixEngine::Sprite* MakeDiscSprite(std::vector<Object*>& assets, const char* name, const ColorRGBA32& fill, const ColorRGBA32& disc);
 // A small square sprite of side x side texels (the bottom row first) over a clamped texture, both
-// appended to assets. Null, logged, when it cannot be made (texels of another count among them).
-OrvixEngine::Sprite* MakeTexelSprite(std::vector<Object*>& assets, const char* name, const std::vector<ColorRGBA32>& texels, int32_t side);
+// appended to assets; a sliced image keeps the border's texels on each side unstretched. Null,
+// logged, when it cannot be made (texels of another count among them).
+OrvixEngine::Sprite* MakeTexelSprite(std::vector<Object*>& assets, const char* name, const std::vector<ColorRGBA32>& texels, int32_t side, float border = 0.0f);
