@@ -28,17 +28,21 @@ if(ORVIX_SPLIT_DWARF)
 endif()
 
 # The sanitizer trees are the largest on disk (a hundred binaries of about 120 MB in the address
-# tree), and CI builds them on a shared disk. Their debug sections are compressed at link time
-# (the symbolizer reads them as they are), and the address tree links position-dependent
-# executables, which drops the dynamic relocations of the sanitizer's tables: together a third
-# of each binary. The thread sanitizer keeps its position-independent executables.
+# tree), and CI builds them on a shared disk. The address tree links position-dependent
+# executables, which drops the dynamic relocations of the sanitizer's tables; the thread sanitizer
+# keeps its position-independent executables. The thread tree compresses its debug sections at link
+# time. The address tree does not: its leak checker symbolizes the stacks of the leaks it matches
+# against the suppressions at every exit of a process that holds one (every player program the
+# tests start that runs scripts, every fuzz target), and llvm-symbolizer took 0.65 s to open a
+# compressed player and 0.3 s a plain one, a quarter larger.
 if(ORVIX_SANITIZE OR ORVIX_BUILD_FUZZ)
-  include(CheckLinkerFlag)
-  check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" ORVIX_LINKER_COMPRESSES_DEBUG)
-  if(ORVIX_LINKER_COMPRESSES_DEBUG)
-    add_link_options(-Wl,--compress-debug-sections=zlib)
-  endif()
-  if(NOT "thread" IN_LIST ORVIX_SANITIZE)
+  if("thread" IN_LIST ORVIX_SANITIZE)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" ORVIX_LINKER_COMPRESSES_DEBUG)
+    if(ORVIX_LINKER_COMPRESSES_DEBUG)
+      add_link_options(-Wl,--compress-debug-sections=zlib)
+    endif()
+  else()
     add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
   endif()
 endif()

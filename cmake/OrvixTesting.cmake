@@ -114,8 +114,11 @@ function(orvix_register_tests binary)
     orvix_test_processors(${binary} ${binary})
     return()
   endif()
+  # A binary is split into shares because its tests outlast every other binary's, so its shares start
+  # before the unsplit binaries: started by their number of batches, the game's player shares began
+  # behind a dozen others in the address tree, and the share holding its 80 s duel ran on alone.
   math(EXPR last "${shards} - 1")
-  math(EXPR cost "${cost} / ${shards} + 1")
+  math(EXPR cost "${cost} + 1000")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
     set(name "${binary} (share ${number} of ${shards})")
