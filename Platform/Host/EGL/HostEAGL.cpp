@@ -241,7 +241,8 @@ bool HostEAGLContext::PresentRenderbuffer()
     Gles().glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     Gles().glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(bound));
     Gles().glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
-    BlitToDrawableAndSwap(*found->second, source, width, height);
+    HostEAGLLayer& layer = *found->second;
+    BlitToDrawableAndSwap(layer, source, width, height, layer.PixelWidth(), layer.PixelHeight());
     Gles().glDeleteFramebuffers(1, &source);
     return true;
 }
@@ -253,11 +254,12 @@ bool HostEAGLContext::PresentFramebuffer(HostEAGLLayer* layer, uint32_t framebuf
     // A multisampled source resolves only into a destination of its own size.
     if (!layer->HasDrawableOfSize(width, height))
         return false;
-    BlitToDrawableAndSwap(*layer, framebuffer, width, height);
+    BlitToDrawableAndSwap(*layer, framebuffer, width, height, width, height);
     return true;
 }
 
-void HostEAGLContext::BlitToDrawableAndSwap(HostEAGLLayer& layer, uint32_t framebuffer, int32_t width, int32_t height)
+void HostEAGLContext::BlitToDrawableAndSwap(HostEAGLLayer& layer, uint32_t framebuffer, int32_t width, int32_t height, int32_t destinationWidth,
+    int32_t destinationHeight)
 {
     EGLDisplay display = Egl().eglGetCurrentDisplay();
     const EGLSurface previousDraw = Egl().eglGetCurrentSurface(EGL_DRAW);
@@ -274,7 +276,7 @@ void HostEAGLContext::BlitToDrawableAndSwap(HostEAGLLayer& layer, uint32_t frame
     // Scissor and colour mask would clip or mask the copy.
     const GLboolean scissor = Gles().glIsEnabled(GL_SCISSOR_TEST);
     Gles().glDisable(GL_SCISSOR_TEST);
-    Gles().glBlitFramebuffer(0, 0, width, height, 0, 0, layer.PixelWidth(), layer.PixelHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    Gles().glBlitFramebuffer(0, 0, width, height, 0, 0, destinationWidth, destinationHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (scissor)
         Gles().glEnable(GL_SCISSOR_TEST);
     Gles().glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));

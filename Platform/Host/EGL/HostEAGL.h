@@ -113,10 +113,11 @@ public:
 
 private:
     HostEAGLContext() = default;
-    // The blit onto the layer's drawable and the swap, with the caller's surfaces, bindings and
-    // scissor put back.
-    void BlitToDrawableAndSwap(HostEAGLLayer& layer, uint32_t framebuffer, int32_t width, int32_t height);
     ~HostEAGLContext() = default;
+    // The blit of the framebuffer's width × height onto the layer's drawable at the destination
+    // size, and the swap, with the caller's surfaces, bindings and scissor put back.
+    void BlitToDrawableAndSwap(HostEAGLLayer& layer, uint32_t framebuffer, int32_t width, int32_t height, int32_t destinationWidth,
+        int32_t destinationHeight);
     void* m_Context = nullptr;
     void* m_OwnSurface = nullptr;
     int m_API = 0;
