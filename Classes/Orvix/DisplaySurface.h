@@ -57,6 +57,9 @@ struct OrvixDisplaySurfaceGLES : OrvixDisplaySurfaceBase
     uint32_t depthRenderbuffer;
     uint32_t colorFormat;
     uint32_t depthFormat;
+    // Set by the present's preparation: the multisampled frame is left unresolved for the present to
+    // resolve straight onto the layer's drawable.
+    uint8_t resolveAtPresent;
 };
 
 struct OrvixDisplaySurfaceMTL : OrvixDisplaySurfaceBase

@@ -492,6 +492,40 @@ void EndFrameRenderingGLES(OrvixDisplaySurfaceGLES*)
 {
 }
 
+namespace
+{
+    void ResolveMultisampled(GLESEntryPoints& api, OrvixDisplaySurfaceGLES* surface)
+    {
+        const uint32_t destination = surface->targetFramebuffer != 0 ? surface->targetFramebuffer : surface->systemFramebuffer;
+        api.BindFramebuffer(kGLESFramebufferRead, surface->msaaFramebuffer);
+        GLCHECK();
+        api.BindFramebuffer(kGLESFramebufferDraw, destination);
+        GLCHECK();
+        const GLboolean scissor = GLF(glIsEnabled)(GL_SCISSOR_TEST);
+        if (scissor)
+            GLF(glDisable)(GL_SCISSOR_TEST);
+        if (surface->context->API() < 3)
+            GLF(glResolveMultisampleFramebufferAPPLE)();
+        else
+            GLF(glBlitFramebuffer)(0, 0, GLint(surface->targetWidth), GLint(surface->targetHeight), 0, 0, GLint(surface->targetWidth),
+                GLint(surface->targetHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        GLCHECK();
+        if (scissor)
+            GLF(glEnable)(GL_SCISSOR_TEST);
+    }
+
+    // A multisampled frame of the layer's drawable's size is resolved by the present itself, straight
+    // onto the drawable, so it is copied once. A smaller target (scaled by the blitter), a capture
+    // (read from a framebuffer of ours) or a drawable of another size takes the resolve into the
+    // layer's renderbuffer and the copy from there.
+    bool CanResolveAtPresent(const OrvixDisplaySurfaceGLES* surface)
+    {
+        return Multisampled(surface) && surface->msaaFramebuffer != 0 && surface->targetFramebuffer == 0 && surface->context->API() >= 3 &&
+            !(surface->allowScreenCapture && IsScreenCapturePending()) &&
+            surface->layer->HasDrawableOfSize(int32_t(surface->targetWidth), int32_t(surface->targetHeight));
+    }
+}
+
 void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
 {
     FrameTraceMark("PreparePresentGLES");
@@ -500,27 +534,16 @@ void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
     {
         ScopedEAGLContext scope(surface->context);
         GLESEntryPoints& api = *Table();
+        surface->resolveAtPresent = CanResolveAtPresent(surface) ? 1 : 0;
         if (Multisampled(surface) && surface->msaaFramebuffer != 0)
         {
-            const uint32_t destination = surface->targetFramebuffer != 0 ? surface->targetFramebuffer : surface->systemFramebuffer;
             api.BindFramebuffer(kGLESFramebufferRead, surface->msaaFramebuffer);
-            GLCHECK();
-            api.BindFramebuffer(kGLESFramebufferDraw, destination);
             GLCHECK();
             const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
             if (surface->context->API() >= 3 || s_DiscardSupported)
                 Discard(api, GL_READ_FRAMEBUFFER, depthStencil, 2);
-            const GLboolean scissor = GLF(glIsEnabled)(GL_SCISSOR_TEST);
-            if (scissor)
-                GLF(glDisable)(GL_SCISSOR_TEST);
-            if (surface->context->API() < 3)
-                GLF(glResolveMultisampleFramebufferAPPLE)();
-            else
-                GLF(glBlitFramebuffer)(0, 0, GLint(surface->targetWidth), GLint(surface->targetHeight), 0, 0, GLint(surface->targetWidth),
-                    GLint(surface->targetHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            GLCHECK();
-            if (scissor)
-                GLF(glEnable)(GL_SCISSOR_TEST);
+            if (surface->resolveAtPresent == 0)
+                ResolveMultisampled(api, surface);
         }
         // The resolved frame, before the blit scales it to the layer: the capture reads through the
         // device, and the bind goes through the table so that the device's record of bound
@@ -556,8 +579,14 @@ void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
         ScopedEAGLContext scope(surface->context);
         GLESEntryPoints& api = *Table();
         const GLenum all[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
-        if (surface->msaaFramebuffer != 0)
+        // A frame the present resolves keeps its colour until then. The capture may have left the
+        // resolved frame bound for reading, which must not be discarded.
+        if (surface->msaaFramebuffer != 0 && surface->resolveAtPresent == 0)
+        {
+            api.BindFramebuffer(kGLESFramebufferRead, surface->msaaFramebuffer);
+            GLCHECK();
             Discard(api, GL_READ_FRAMEBUFFER, all, 3);
+        }
         if (surface->targetFramebuffer != 0)
         {
             api.BindFramebuffer(kGLESFramebufferDraw, surface->targetFramebuffer);
@@ -577,6 +606,17 @@ void PresentGLES(OrvixDisplaySurfaceGLES* surface)
         return;
     ScopedEAGLContext scope(surface->context);
     GLESEntryPoints& api = *Table();
+    if (surface->resolveAtPresent != 0)
+    {
+        surface->resolveAtPresent = 0;
+        if (surface->context->PresentFramebuffer(surface->layer, surface->msaaFramebuffer, int32_t(surface->targetWidth), int32_t(surface->targetHeight)))
+        {
+            GLCHECK();
+            return;
+        }
+        // The drawable changed size since the preparation: the frame takes the long way.
+        ResolveMultisampled(api, surface);
+    }
     GLF(glBindRenderbuffer)(GL_RENDERBUFFER, surface->systemColorRenderbuffer);
     GLCHECK();
     surface->context->PresentRenderbuffer();

@@ -25,6 +25,7 @@ void IntermediateRendererList::Add(BaseRenderer* renderer)
     SceneNode node;
     node.renderer = renderer;
     node.layer = renderer->GetLayer();
+    node.castShadows = renderer->GetCastShadows();
     m_Nodes.push_back(node);
     m_Bounds.push_back(renderer->GetWorldBounds());
 }
@@ -209,6 +210,7 @@ RendererScene::Handle RendererScene::AddRenderer(BaseRenderer* renderer, uint32_
     SceneNode node;
     node.renderer = renderer;
     node.layer = layer;
+    node.castShadows = renderer != nullptr ? renderer->GetCastShadows() : 0;
     m_Nodes.push_back(node);
     m_Bounds.push_back(bounds);
     m_VisibilityFlags.push_back(0);

@@ -30,6 +30,9 @@ struct SceneNode
     uint8_t boundsDirty = 0;
     // Removed while the scene was locked; culling skips it.
     uint8_t pendingRemoval = 0;
+    // The renderer's cast-shadows mode, copied when it joins and whenever it changes, so the caster
+    // cull passes over renderers that cast nothing without reading them.
+    uint8_t castShadows = 0;
 };
 
 // Renderers drawn for one frame (the scene's list) or one camera's next render (a camera's list):
@@ -42,7 +45,8 @@ public:
     IntermediateRendererList(const IntermediateRendererList&) = delete;
     IntermediateRendererList& operator=(const IntermediateRendererList&) = delete;
 
-    // Appends (renderer, its layer, static index -1, flags 0) with the renderer's world bounds.
+    // Appends (renderer, its layer and cast-shadows mode, static index -1, flags 0) with the
+    // renderer's world bounds.
     void Add(BaseRenderer* renderer);
     // Destroys every renderer at index count and above, then shrinks both arrays to count.
     void Resize(size_t count);
@@ -80,7 +84,8 @@ public:
     RendererScene(const RendererScene&) = delete;
     RendererScene& operator=(const RendererScene&) = delete;
 
-    // Appends a node {renderer, layer, dynamic, LOD 0, flags 0} with the bounds; never refused.
+    // Appends a node {renderer, layer, its cast-shadows mode, dynamic, LOD 0, flags 0} with the
+    // bounds; never refused.
     Handle AddRenderer(BaseRenderer* renderer, uint32_t layer, const AABB& bounds);
     // A renderer component joining: kInvalidHandle while the scene is locked, else AddRenderer with
     // its world bounds and layer.

@@ -421,7 +421,7 @@ void SetupShadowedLightCullParams(const ActiveLight& active, const ShadowCullDat
 
 bool PassesShadowCasterTest(const SceneNode& node, const AABB& bounds, const ShadowCullData& data, bool excludeLightmapped, uint32_t layerMask)
 {
-    if (node.renderer == nullptr || node.renderer->GetCastShadows() == 0)
+    if (node.renderer == nullptr || node.castShadows == 0)
         return false;
     if (excludeLightmapped && IsNodeLightmapped(node))
         return false;

@@ -418,6 +418,7 @@ void Renderer::UpdateSceneNode()
     node->boundsDirty = 0;
     node->willRender = (GetGameObject().GetSupportedMessages() & kWillRenderObjectBit) != 0 ? 1 : 0;
     node->layer = GetLayer();
+    node->castShadows = m_CastShadows;
     node->lodGroupSet = 0;
     if (m_LODGroup != nullptr)
     {

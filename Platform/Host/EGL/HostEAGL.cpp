@@ -103,6 +103,12 @@ void* HostEAGLLayer::Drawable()
     return m_Pbuffer;
 }
 
+bool HostEAGLLayer::HasDrawableOfSize(int32_t width, int32_t height)
+{
+    int drawableWidth = 0, drawableHeight = 0;
+    return HostEGL::GetSurfaceSize(Drawable(), drawableWidth, drawableHeight) && drawableWidth == width && drawableHeight == height;
+}
+
 void HostEAGLLayer::Swap()
 {
     ++m_PresentCount;
@@ -225,11 +231,36 @@ bool HostEAGLContext::PresentRenderbuffer()
     auto found = storage.find(std::make_pair(ShareRootOf(this), GLuint(bound)));
     if (bound == 0 || found == storage.end())
         return false;
-    HostEAGLLayer& layer = *found->second;
     GLint width = 0, height = 0;
     Gles().glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
     Gles().glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+    GLint readFramebuffer = 0;
+    Gles().glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    GLuint source = 0;
+    Gles().glGenFramebuffers(1, &source);
+    Gles().glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    Gles().glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(bound));
+    Gles().glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    HostEAGLLayer& layer = *found->second;
+    BlitToDrawableAndSwap(layer, source, width, height, layer.PixelWidth(), layer.PixelHeight());
+    Gles().glDeleteFramebuffers(1, &source);
+    return true;
+}
 
+bool HostEAGLContext::PresentFramebuffer(HostEAGLLayer* layer, uint32_t framebuffer, int32_t width, int32_t height)
+{
+    if (GetHostEGLFunctions() == nullptr || GetHostGLESFunctions() == nullptr || layer == nullptr)
+        return false;
+    // A multisampled source resolves only into a destination of its own size.
+    if (!layer->HasDrawableOfSize(width, height))
+        return false;
+    BlitToDrawableAndSwap(*layer, framebuffer, width, height, width, height);
+    return true;
+}
+
+void HostEAGLContext::BlitToDrawableAndSwap(HostEAGLLayer& layer, uint32_t framebuffer, int32_t width, int32_t height, int32_t destinationWidth,
+    int32_t destinationHeight)
+{
     EGLDisplay display = Egl().eglGetCurrentDisplay();
     const EGLSurface previousDraw = Egl().eglGetCurrentSurface(EGL_DRAW);
     const EGLSurface previousRead = Egl().eglGetCurrentSurface(EGL_READ);
@@ -240,22 +271,17 @@ bool HostEAGLContext::PresentRenderbuffer()
     GLint readFramebuffer = 0, drawFramebuffer = 0;
     Gles().glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     Gles().glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
-    GLuint source = 0;
-    Gles().glGenFramebuffers(1, &source);
-    Gles().glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    Gles().glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(bound));
+    Gles().glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(framebuffer));
     Gles().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // Scissor and colour mask would clip or mask the copy.
     const GLboolean scissor = Gles().glIsEnabled(GL_SCISSOR_TEST);
     Gles().glDisable(GL_SCISSOR_TEST);
-    Gles().glBlitFramebuffer(0, 0, width, height, 0, 0, layer.PixelWidth(), layer.PixelHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    Gles().glBlitFramebuffer(0, 0, width, height, 0, 0, destinationWidth, destinationHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (scissor)
         Gles().glEnable(GL_SCISSOR_TEST);
     Gles().glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
     Gles().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
-    Gles().glDeleteFramebuffers(1, &source);
     layer.Swap();
     if (drawable != nullptr && drawable != previousDraw)
         Egl().eglMakeCurrent(display, previousDraw, previousRead, m_Context);
-    return true;
 }

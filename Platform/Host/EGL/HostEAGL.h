@@ -2,7 +2,8 @@
 // screen has a size in points and a scale; a GL layer has bounds and a drawable (a pbuffer of its
 // pixel size, or the window's drawable); a GL context is an OpenGL ES context that can give the bound
 // renderbuffer storage for a layer and present it. The drawable owns framebuffer 0, so a layer's
-// renderbuffer is an ordinary RGBA8 renderbuffer, and presenting copies it to framebuffer 0 and swaps.
+// renderbuffer is an ordinary RGBA8 renderbuffer, and presenting copies it to framebuffer 0 and swaps;
+// a framebuffer of the drawable's size (a multisampled one included) can be presented straight.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,8 @@ public:
     void* WindowSwapUserData() const { return m_SwapUserData; }
     // The EGL surface that owns framebuffer 0 for this layer (made on demand); null when none can be.
     void* Drawable();
+    // The drawable (made on demand) is width × height pixels.
+    bool HasDrawableOfSize(int32_t width, int32_t height);
     void Swap();
     int32_t PresentCount() const { return m_PresentCount; }
 
@@ -103,10 +106,18 @@ public:
     // Copies the bound renderbuffer into framebuffer 0 of the layer it was made for and swaps. False
     // when the renderbuffer has no layer storage.
     bool PresentRenderbuffer();
+    // Copies the colour of a framebuffer of the drawable's size (resolving it when multisampled) into
+    // framebuffer 0 of the layer's drawable and swaps. False, with nothing done, when the layer has no
+    // drawable of that size.
+    bool PresentFramebuffer(HostEAGLLayer* layer, uint32_t framebuffer, int32_t width, int32_t height);
 
 private:
     HostEAGLContext() = default;
     ~HostEAGLContext() = default;
+    // The blit of the framebuffer's width × height onto the layer's drawable at the destination
+    // size, and the swap, with the caller's surfaces, bindings and scissor put back.
+    void BlitToDrawableAndSwap(HostEAGLLayer& layer, uint32_t framebuffer, int32_t width, int32_t height, int32_t destinationWidth,
+        int32_t destinationHeight);
     void* m_Context = nullptr;
     void* m_OwnSurface = nullptr;
     int m_API = 0;

@@ -304,6 +304,18 @@ namespace HostEGL
         s_WindowSurfaces.erase(found);
     }
 
+    bool GetSurfaceSize(void* surface, int& width, int& height)
+    {
+        if (s_Display == EGL_NO_DISPLAY || surface == nullptr)
+            return false;
+        EGLint w = 0, h = 0;
+        if (Egl().eglQuerySurface(s_Display, surface, EGL_WIDTH, &w) != EGL_TRUE || Egl().eglQuerySurface(s_Display, surface, EGL_HEIGHT, &h) != EGL_TRUE)
+            return false;
+        width = int(w);
+        height = int(h);
+        return true;
+    }
+
     bool MakeCurrent(void* surface, void* context)
     {
         if (s_Display == EGL_NO_DISPLAY)

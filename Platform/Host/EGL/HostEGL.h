@@ -54,6 +54,9 @@ namespace HostEGL
     // A Wayland window surface takes its window's new size here; an X11 one follows the window itself.
     void ResizeWindowSurface(void* surface, int width, int height);
     void DestroySurface(void* surface);
+    // The surface's size in pixels as the driver has it now (a window surface's follows its window);
+    // false for a null surface or a closed display.
+    bool GetSurfaceSize(void* surface, int& width, int& height);
 
     bool MakeCurrent(void* surface, void* context);
     void ClearCurrent();

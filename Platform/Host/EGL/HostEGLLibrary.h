@@ -10,7 +10,7 @@
 #define ORVIX_HOST_EGL_FUNCTIONS(X) \
     X(eglBindAPI) X(eglChooseConfig) X(eglCreateContext) X(eglCreatePbufferSurface) X(eglDestroyContext) X(eglDestroySurface) \
     X(eglGetConfigAttrib) X(eglGetCurrentContext) X(eglGetCurrentDisplay) X(eglGetCurrentSurface) X(eglGetError) \
-    X(eglGetProcAddress) X(eglInitialize) X(eglMakeCurrent) X(eglQueryString) X(eglReleaseThread) X(eglSwapBuffers) \
+    X(eglGetProcAddress) X(eglInitialize) X(eglMakeCurrent) X(eglQueryString) X(eglQuerySurface) X(eglReleaseThread) X(eglSwapBuffers) \
     X(eglSwapInterval) X(eglTerminate)
 
 #define ORVIX_HOST_GLES_FUNCTIONS(X) \

@@ -286,6 +286,56 @@ namespace
         }
     }
 
+    // A multisampled frame of the drawable's size is resolved straight onto the drawable: the layer's
+    // renderbuffer (red here) never takes it. A drawable of another size (a window not yet resized)
+    // takes the frame through the renderbuffer, scaled onto it.
+    TEST_F(DisplaySurfaceTest, MultisampledFrameOfTheDrawablesSizeSkipsTheLayerRenderbuffer)
+    {
+        Start(3, 640, 360);
+        struct Case
+        {
+            int windowWidth, windowHeight;
+            bool throughRenderbuffer;
+        };
+        for (const Case& c : {Case{0, 0, false}, Case{640, 360, false}, Case{320, 180, true}})
+        {
+            SCOPED_TRACE(c.windowWidth);
+            void* window = c.windowWidth > 0 ? HostEGL::CreatePbuffer(c.windowWidth, c.windowHeight, HostEGL::kColorRGBA8888) : nullptr;
+            WindowSwaps swaps;
+            if (window != nullptr)
+                m_Layer->AttachWindowDrawable(window, &SwapStandInWindow, &swaps);
+            Recreate(4, -1, -1);
+            ASSERT_NE(Surface().msaaFramebuffer, 0u);
+            m_API.BindFramebuffer(kGLESFramebufferDraw, Surface().systemFramebuffer);
+            glClearColor(1, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ClearEngineTarget(0, 0, 1);
+            Main().Present();
+            EXPECT_EQ(HostEAGLContext::Current(), s_EngineContext);
+
+            uint8_t shown[4];
+            ReadLayerPixel(c.windowWidth > 0 ? c.windowWidth / 2 : 300, 100, shown);
+            EXPECT_EQ(shown[0], 0);
+            EXPECT_EQ(shown[2], 255);
+            if (window != nullptr)
+            {
+                EXPECT_EQ(swaps.pixelAtSwap[2], 255) << "the frame is on the window's surface before its swap";
+            }
+
+            uint8_t stored[4];
+            m_API.BindFramebuffer(kGLESFramebufferRead, Surface().systemFramebuffer);
+            glReadPixels(300, 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, stored);
+            m_API.BindFramebuffer(kGLESFramebufferRead, 0);
+            EXPECT_EQ(stored[0], c.throughRenderbuffer ? 0 : 255);
+            EXPECT_EQ(stored[2], c.throughRenderbuffer ? 255 : 0);
+            if (window != nullptr)
+            {
+                m_Layer->AttachWindowDrawable(nullptr, nullptr, nullptr);
+                HostEGL::DestroySurface(window);
+            }
+        }
+    }
+
     TEST_F(DisplaySurfaceTest, MultisampleStorageThatFailsFallsBackToOneSample)
     {
         Start(3);

@@ -1,17 +1,26 @@
-// Shadow caster planes of a perspective frustum for directional and local lights, the SHADOWS_*
-// keyword rules, and the fade values receivers read.
+// Shadow caster planes of a perspective frustum for directional and local lights, the per-node caster
+// test (the scene node's copy of the renderer's casting mode kept true), the SHADOWS_* keyword rules,
+// and the fade values receivers read.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include <vector>
+
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/Shadows.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "tests/Runtime/Lighting/LightingTestSupport.h"
+#include "tools/DataWriter/StreamBytes.h"
 
 namespace
 {
@@ -179,6 +188,47 @@ namespace
         int32_t GetMaterial(int32_t) const override { return 0; }
         void UpdateTransformInfo() override {}
     };
+
+    // Names the protected mode so that a test can give a renderer's stored form another one.
+    struct CastShadowsField : BaseRenderer
+    {
+        static constexpr uint8_t BaseRenderer::*kMember = &CastShadowsField::m_CastShadows;
+    };
+}
+
+// The caster test reads the mode from the scene node: a renderer that joined casting and then read a
+// stored form with another mode (as a reload of its data does) is culled by the new one.
+TEST(ShadowCasterTest, ARendererInTheSceneIsCulledByTheModeItReadLast)
+{
+    LightWorld world;
+    GameObject& object = world.MakeObject("caster", Vector3f(0.0f, 0.0f, -5.0f));
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(object, MeshRenderer::kClassID, nullptr, nullptr));
+    Renderer::UpdateQueuedRenderers(RendererScene::kQueuedRenderersOnly);
+    ASSERT_TRUE(renderer.IsInScene());
+    const ShadowCullData data{};
+    auto passes = [&] {
+        const SceneNode* node = GetRendererScene().GetNode(renderer.GetSceneHandle());
+        return node != nullptr && PassesShadowCasterTest(*node, *GetRendererScene().GetBounds(renderer.GetSceneHandle()), data, false, ~0u);
+    };
+    EXPECT_TRUE(passes()) << "joined with the default mode, on";
+
+    const uint8_t modes[] = { kShadowCastingOff, kShadowCastingTwoSided, kShadowCastingShadowsOnly, kShadowCastingOff, kShadowCastingOn };
+    std::vector<std::vector<uint8_t>> stored;
+    for (uint8_t mode : modes)
+    {
+        renderer.*CastShadowsField::kMember = mode;
+        stored.push_back(WriteObjectStream(renderer, false));
+    }
+    renderer.*CastShadowsField::kMember = kShadowCastingOn;
+    for (size_t i = 0; i < stored.size(); ++i)
+    {
+        ReadObjectStream(renderer, stored[i], kStreamNative);
+        renderer.AwakeFromLoad(kDefaultAwakeFromLoad);
+        Renderer::UpdateQueuedRenderers(RendererScene::kQueuedRenderersOnly);
+        ASSERT_TRUE(renderer.IsInScene());
+        EXPECT_EQ(renderer.GetCastShadows(), modes[i]);
+        EXPECT_EQ(passes(), modes[i] != kShadowCastingOff) << "mode " << int(modes[i]);
+    }
 }
 
 TEST(ShadowCasterTest, CastingModeLightmapsLayersAndLayerDistances)
@@ -222,6 +272,7 @@ TEST(ShadowCasterTest, CastingModeLightmapsLayersAndLayerDistances)
         SceneNode node;
         node.renderer = &renderer;
         node.layer = c.layer;
+        node.castShadows = c.castShadows;
         data.layerCullSpherical = c.spherical ? 1 : 0;
         const AABB bounds(Vector3f(0.0f, 0.0f, c.z), Vector3f(0.5f, 0.5f, 0.5f));
         EXPECT_EQ(PassesShadowCasterTest(node, bounds, data, c.excludeLightmapped, c.mask), c.passes) << c.what;
