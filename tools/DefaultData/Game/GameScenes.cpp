@@ -58,6 +58,7 @@
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/HudContent.h"
 #include "tools/DefaultData/Game/LoadingContent.h"
+#include "tools/DefaultData/Game/MenuBuilder.h"
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/Game/SceneParts.h"
@@ -252,21 +253,32 @@ namespace
             shaker->minFactor = 0.2f;
             shaker->duration = 0.3f;
         }
-        // The opponent's line wraps within the screen's width, on two lines at most.
-        GameObject* banner = parts.Rect("DuelIntroBanner", host, Centred(Vector2f(0.5f, 0.8f), Vector2f(600.0f, 90.0f)));
+        // The opponent's line wraps within the screen's width, on two lines at most. It shows where
+        // the read-outs stand (they stay during a duel), so it sits on a plate of its own.
+        GameObject* banner = parts.Rect("DuelIntroBanner", host, Centred(Vector2f(0.5f, 0.8f), Vector2f(600.0f, 80.0f)));
         screen->introBanner = Wrap<OrvixEngine::GameObject>(banner);
+        if (OrvixEngine::UI::Image* plate = parts.Graphic<OrvixEngine::UI::Image>(banner))
+        {
+            plate->m_Color = MenuKit::kPanel;
+            plate->m_RaycastTarget = false;
+        }
         screen->bannerText = parts.Label(banner, "DuelBannerText", Stretch(), "", 30);
         screen->countText = parts.Label(host, "DuelCount", Centred(Vector2f(0.5f, 0.55f), Vector2f(400.0f, 140.0f)), "", 110);
         screen->playerText = parts.Label(host, "DuelPlayerComment", Centred(Vector2f(0.3f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
         screen->opponentText = parts.Label(host, "DuelOpponentComment", Centred(Vector2f(0.7f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
-        GameObject* result = parts.Rect("DuelResultBanner", host, Centred(Vector2f(0.5f, 0.6f), Vector2f(600.0f, 120.0f)));
+        // The result stands over the fighters, below the read-outs.
+        GameObject* result = parts.Rect("DuelResultBanner", host, Centred(Vector2f(0.5f, 0.5f), Vector2f(600.0f, 120.0f)));
         screen->resultBanner = Wrap<OrvixEngine::GameObject>(result);
         parts.Label(result, "DuelResultText", Stretch(), "K.O.!", 96);
+        // The meters slide up to a fixed height over their holder, which stands low enough that they
+        // come to rest under the top row's buttons and read-outs, at the screen's sides, clear of the
+        // opponent in the middle.
+        GameObject* meters = parts.Rect("DuelMeters", host, Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, -120.0f), Vector2f(200.0f, 0.0f)));
         for (bool right : { false, true })
         {
             // Below the screen until the duel slides them up.
-            UIRectSettings place = Place(Vector2f(right ? 0.75f : 0.25f, 0.5f), Vector2f(right ? 0.75f : 0.25f, 0.5f), Vector2f(0.0f, -512.0f), Vector2f(300.0f, 28.0f));
-            GameObject* group = parts.Rect(right ? "OpponentMeter" : "PlayerMeter", host, place);
+            UIRectSettings place = Place(Vector2f(right ? 0.8f : 0.2f, 0.5f), Vector2f(right ? 0.8f : 0.2f, 0.5f), Vector2f(0.0f, -512.0f), Vector2f(200.0f, 16.0f));
+            GameObject* group = parts.Rect(right ? "OpponentMeter" : "PlayerMeter", meters, place);
             GameObject* fill = parts.Rect("Fill", group, Stretch());
             OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(fill);
             Game::FillBar* meter = parts.Behaviour<Game::FillBar>(group);
