@@ -137,30 +137,36 @@ namespace
         menus.swipeInput = MenuPanel<Game::SwipeInput>(parts, canvas, "SwipeInput", Stretch(), false, &swipeHost);
         if (menus.swipeInput != nullptr)
         {
-            // The countdown in the middle, the instruction under it; the shot's hint is the HUD's.
-            menus.swipeInput->countdownText = parts.Label(swipeHost, "SwipeCountdown", Centred(Vector2f(0.5f, 0.6f), Vector2f(400.0f, 120.0f)), "", 96);
-            menus.swipeInput->hintText = parts.Label(swipeHost, "SwipeHint", Centred(Vector2f(0.5f, 0.4f), Vector2f(700.0f, 80.0f)), "", 36);
+            // The countdown in the middle, below the read-outs, the instruction under it; the shot's hint
+            // is the HUD's.
+            menus.swipeInput->countdownText = parts.Label(swipeHost, "SwipeCountdown", Centred(Vector2f(0.5f, 0.5f), Vector2f(400.0f, 120.0f)), "", 96);
+            menus.swipeInput->hintText = parts.Label(swipeHost, "SwipeHint", Centred(Vector2f(0.5f, 0.3f), Vector2f(700.0f, 80.0f)), "", 36);
             menus.swipeInput->hintPanel = hintPanel;
         }
         menus.playScreen = MenuPanel<Game::PlayScreen>(parts, canvas, "PlayScreen", Stretch(), false, &menus.playScreenHost);
+        // A popup slides its panel to the panel's local origin, so each panel is a child filling its
+        // host, and the host's place is where the popup comes to rest. An encounter's coins and its
+        // reward's seconds show together, below the shield bar that slides in under the read-outs.
         for (Game::CounterLabel** counter : { &menus.popupOne, &menus.rewardCounter })
         {
             *counter = MenuPanel<Game::CounterLabel>(parts, canvas, counter == &menus.popupOne ? "CounterPopup" : "RewardCounter",
-                Centred(Vector2f(0.5f, 0.62f), Vector2f(360.0f, 90.0f)), false, &host);
+                Centred(Vector2f(0.5f, 0.38f), Vector2f(360.0f, 90.0f)), false, &host);
             if (*counter == nullptr)
                 break;
-            (*counter)->panel = RectOf(host);
-            (*counter)->titleText = parts.Label(host, "CounterTitle", Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
-            (*counter)->amountText = parts.Label(host, "CounterAmount", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
+            GameObject* panel = parts.Rect("CounterPanel", host, Stretch());
+            (*counter)->panel = RectOf(panel);
+            (*counter)->titleText = parts.Label(panel, "CounterTitle", Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
+            (*counter)->amountText = parts.Label(panel, "CounterAmount", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
         }
         menus.popupTwo = MenuPanel<Game::PopupBase>(parts, canvas, "MessagePopup", Centred(middle, Vector2f(360.0f, 160.0f)), false, &host);
         if (menus.popupTwo != nullptr)
             menus.popupTwo->panel = RectOf(host);
-        menus.messageLabel = MenuPanel<Game::DelayedActivator>(parts, canvas, "MessageLabel", Centred(Vector2f(0.5f, 0.5f), Vector2f(500.0f, 60.0f)), false, &host);
+        menus.messageLabel = MenuPanel<Game::DelayedActivator>(parts, canvas, "MessageLabel", Centred(Vector2f(0.5f, 0.22f), Vector2f(500.0f, 60.0f)), false, &host);
         if (menus.messageLabel != nullptr)
         {
-            menus.messageLabel->panel = RectOf(host);
-            menus.messageLabel->messageText = parts.Label(host, "MessageText", Stretch(), "", 32);
+            GameObject* panel = parts.Rect("MessagePanel", host, Stretch());
+            menus.messageLabel->panel = RectOf(panel);
+            menus.messageLabel->messageText = parts.Label(panel, "MessageText", Stretch(), "", 32);
         }
         return parts.ok;
     }
