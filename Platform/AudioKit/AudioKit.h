@@ -317,6 +317,10 @@ namespace AudioKit
         ~DSP();
         // Fills the unit's buffer for the block; inputs first.
         float* Process(unsigned int frames, int channels, uint32_t pass);
+        // Whether the unit's buffer holds nothing but zeros: a silent input adds nothing.
+        bool Silent() const { return m_BufferUsed == 0; }
+        // Zeroes what earlier blocks left in the buffer.
+        void ClearBuffer();
         void ProcessLowPass(const float* in, float* out, unsigned int frames, int channels);
         void DisconnectAllLocked(bool inputs, bool outputs);
 
@@ -332,6 +336,9 @@ namespace AudioKit
         // How much of both buffers is zeroed: only what a block reaches, so pages of channels never
         // mixed are never touched.
         size_t m_ZeroedFloats = 0;
+        // The buffer is zero past its first m_BufferUsed floats; 0 when it is all silence. An idle
+        // channel group's units keep it at 0, so no block is cleared or summed for them.
+        size_t m_BufferUsed = 0;
         uint32_t m_LastPass = 0;
         bool m_Active = true;
         bool m_Bypass = false;
@@ -580,7 +587,8 @@ namespace AudioKit
         System();
         ~System();
         void ReleaseObjectsLocked();
-        void MixVoicesInto(ChannelGroup* group, float* buffer, unsigned int frames, int channels);
+        // Whether any voice was mixed into the buffer.
+        bool MixVoicesInto(ChannelGroup* group, float* buffer, unsigned int frames, int channels);
         void ChooseRealVoices();
         Voice* FindVoice(const Channel* channel) const;
         void EndVoiceLocked(Voice& voice, bool notify);

@@ -25,6 +25,7 @@ namespace AudioKit
         uint32_t s_MemoryTypes = MEMORY_ALL;
         std::atomic<uint32_t> s_DebugLevel{ 0 };
         std::atomic<uint64_t> s_CallCount{ 0 };
+        std::atomic<uint64_t> s_SummedInputCount{ 0 };
 
         struct ArmedFailure
         {
@@ -129,10 +130,17 @@ namespace AudioKit
         return OK;
     }
 
+    void CountSummedInput()
+    {
+        s_SummedInputCount.fetch_add(1, std::memory_order_relaxed);
+    }
+
     namespace Testing
     {
         uint64_t GetCallCount() { return s_CallCount.load(); }
         void ResetCallCount() { s_CallCount.store(0); }
+        uint64_t GetSummedInputCount() { return s_SummedInputCount.load(); }
+        void ResetSummedInputCount() { s_SummedInputCount.store(0); }
 
         void FailCall(const char* name, RESULT result, int times)
         {

@@ -35,6 +35,9 @@ namespace AudioKit
 
     float* KitAllocateFloats(size_t count, uint32_t type);
 
+    // Counts one input block added into a unit's block, for the testing interface.
+    void CountSummedInput();
+
     // Counts the call and answers a failure armed for it by the testing interface, else OK.
     RESULT EnterCall(const char* name);
 #define AUDIOKIT_ENTER(name)                                      \

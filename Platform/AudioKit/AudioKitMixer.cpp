@@ -377,6 +377,7 @@ namespace AudioKit
             if (m_Scratch == nullptr)
                 m_Scratch = static_cast<float*>(KitAllocate(capacity * sizeof(float), MEMORY_DSP_OUTPUTBUFFER));
             m_ZeroedFloats = 0;
+            m_BufferUsed = 0;
             if (m_Buffer == nullptr || m_Scratch == nullptr)
                 return nullptr;
         }
@@ -394,17 +395,28 @@ namespace AudioKit
         // An inactive group head is silent and pulls nothing: what plays below it stands still.
         if (m_Kind == kGroupHead && !m_Active)
         {
-            std::memset(m_Buffer, 0, floats * sizeof(float));
+            ClearBuffer();
             return m_Buffer;
         }
 
-        float* in = m_Kind == kUser || m_Kind == kBuiltinLowPass ? m_Scratch : m_Buffer;
-        std::memset(in, 0, floats * sizeof(float));
+        // A group's units sum straight into their buffer, which stays silent until something is
+        // added; an effect sums into its scratch and writes the buffer from it.
+        const bool effect = m_Kind == kUser || m_Kind == kBuiltinLowPass;
+        float* in = effect ? m_Scratch : m_Buffer;
+        if (effect)
+            std::memset(in, 0, floats * sizeof(float));
+        else
+            ClearBuffer();
         for (DSPConnection* connection : m_Inputs)
         {
-            const float* source = connection->m_Input->Process(frames, channels, pass);
-            if (source == nullptr)
+            DSP& input = *connection->m_Input;
+            const float* source = input.Process(frames, channels, pass);
+            // A silent input, times any finite mix, would add zeros: no value of the sum moves.
+            if (source == nullptr || input.Silent())
                 continue;
+            CountSummedInput();
+            if (!effect)
+                m_BufferUsed = std::max(m_BufferUsed, floats);
             const float mix = connection->m_Mix;
             for (size_t i = 0; i < floats; ++i)
                 in[i] += source[i] * mix;
@@ -413,12 +425,13 @@ namespace AudioKit
         switch (m_Kind)
         {
             case kGroupMix:
-                m_System.MixVoicesInto(m_Group, m_Buffer, frames, channels);
+                if (m_System.MixVoicesInto(m_Group, m_Buffer, frames, channels))
+                    m_BufferUsed = std::max(m_BufferUsed, floats);
                 break;
             case kGroupHead:
             {
                 const float gain = m_Group->m_Mute ? 0.0f : m_Group->m_Volume;
-                if (gain != 1.0f)
+                if (gain != 1.0f && !Silent())
                     for (size_t i = 0; i < floats; ++i)
                         m_Buffer[i] *= gain;
                 break;
@@ -428,8 +441,12 @@ namespace AudioKit
             case kBuiltinLowPass:
             case kUser:
                 if (!m_Active)
-                    std::memset(m_Buffer, 0, floats * sizeof(float));
-                else if (m_Bypass || (m_Kind == kUser && m_Description.read == nullptr))
+                {
+                    ClearBuffer();
+                    break;
+                }
+                m_BufferUsed = std::max(m_BufferUsed, floats);
+                if (m_Bypass || (m_Kind == kUser && m_Description.read == nullptr))
                     std::memcpy(m_Buffer, in, floats * sizeof(float));
                 else if (m_Kind == kBuiltinLowPass)
                     ProcessLowPass(in, m_Buffer, frames, channels);
@@ -438,6 +455,12 @@ namespace AudioKit
                 break;
         }
         return m_Buffer;
+    }
+
+    void DSP::ClearBuffer()
+    {
+        std::memset(m_Buffer, 0, m_BufferUsed * sizeof(float));
+        m_BufferUsed = 0;
     }
 
     // ---- channel groups ----------------------------------------------------------------------
@@ -882,8 +905,9 @@ namespace AudioKit
         }
     }
 
-    void System::MixVoicesInto(ChannelGroup* group, float* buffer, unsigned int frames, int channels)
+    bool System::MixVoicesInto(ChannelGroup* group, float* buffer, unsigned int frames, int channels)
     {
+        bool mixed = false;
         const uint64_t clock = m_DSPClock.load(std::memory_order_relaxed);
         const float outRate = static_cast<float>(m_SampleRate);
         for (Voice* voice : std::vector<Voice*>(m_Voices))
@@ -973,6 +997,7 @@ namespace AudioKit
                 end = voice->endClock > clock ? static_cast<unsigned int>(voice->endClock - clock) : 0;
                 ended = true;
             }
+            mixed = true;
             if (unitBlock != nullptr)
             {
                 const int used = std::min(channels, kMaxMixChannels);
@@ -1071,6 +1096,7 @@ namespace AudioKit
             if (ended)
                 EndVoiceLocked(*voice, true);
         }
+        return mixed;
     }
 
     void System::MixBlockLocked(float* out)

@@ -14,6 +14,9 @@ namespace AudioKit
         // Calls made into the kit's interface since the last reset.
         uint64_t GetCallCount();
         void ResetCallCount();
+        // Input blocks the mixer added into a unit's block since the last reset: the work of a mix.
+        uint64_t GetSummedInputCount();
+        void ResetSummedInputCount();
         // The next `times` calls named like "System::init" answer the result instead of running.
         void FailCall(const char* name, RESULT result, int times = 1);
         void ClearFailures();

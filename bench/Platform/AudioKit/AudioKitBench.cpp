@@ -1,9 +1,11 @@
 // The audio kit beside plain peers in one run: 64 resampled, 3D-panned voices through one effect
-// mixed for a second on the null output beside a loop that mixes 64 buffers with gains, and
+// mixed for a second on the null output beside a loop that mixes 64 buffers with gains, a second
+// of one voice among a pool of 33 sources' groups beside a loop that pans one buffer, and
 // 10 seconds of Ogg Vorbis and of WAV decoded through the kit beside sf_readf_float on the same bytes.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -27,6 +29,34 @@ namespace
         return system;
     }
 
+    // Mono float samples from memory as a sound that loops.
+    Sound* LoopedSound(System* system, const std::vector<float>& samples, int rate, uint32_t extraMode)
+    {
+        CREATESOUNDEXINFO info{};
+        info.length = static_cast<unsigned int>(samples.size() * sizeof(float));
+        info.numchannels = 1;
+        info.defaultfrequency = rate;
+        info.format = SOUND_FORMAT_PCMFLOAT;
+        Sound* sound = nullptr;
+        system->createSound(reinterpret_cast<const char*>(samples.data()), MODE_OPENMEMORY | MODE_OPENRAW | MODE_LOOP_NORMAL | extraMode, &info, &sound);
+        return sound;
+    }
+
+    // A second mixed per iteration, then the system released.
+    void MixSeconds(System* system, benchmark::State& state)
+    {
+        std::vector<float> discard;
+        for (auto _ : state)
+        {
+            system->mixFrames(kRate);
+            state.PauseTiming();
+            system->takeOutputCapture(discard);
+            state.ResumeTiming();
+        }
+        state.counters["x_realtime"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        system->release();
+    }
+
     std::vector<float> Noise(size_t frames)
     {
         std::vector<float> samples(frames);
@@ -43,13 +73,7 @@ namespace
     {
         System* system = MakeSystem();
         const std::vector<float> samples = Noise(kRate);
-        CREATESOUNDEXINFO info{};
-        info.length = static_cast<unsigned int>(samples.size() * sizeof(float));
-        info.numchannels = 1;
-        info.defaultfrequency = 44100;
-        info.format = SOUND_FORMAT_PCMFLOAT;
-        Sound* sound = nullptr;
-        system->createSound(reinterpret_cast<const char*>(samples.data()), MODE_OPENMEMORY | MODE_OPENRAW | MODE_LOOP_NORMAL | MODE_3D, &info, &sound);
+        Sound* sound = LoopedSound(system, samples, 44100, MODE_3D);
         DSP_DESCRIPTION description{};
         description.read = [](DSP_STATE*, float* in, float* out, unsigned int length, int channels, int) {
             for (unsigned int i = 0; i < length * static_cast<unsigned int>(channels); ++i)
@@ -70,16 +94,7 @@ namespace
             channel->set3DAttributes(&position, nullptr);
             channel->setPaused(false);
         }
-        std::vector<float> discard;
-        for (auto _ : state)
-        {
-            system->mixFrames(kRate);
-            state.PauseTiming();
-            system->takeOutputCapture(discard);
-            state.ResumeTiming();
-        }
-        state.counters["x_realtime"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-        system->release();
+        MixSeconds(system, state);
     }
 
     void BM_Mix64Voices_PlainLoop(benchmark::State& state)
@@ -105,6 +120,55 @@ namespace
                     out[2 * i] += in[i] * left;
                     out[2 * i + 1] += in[i] * right;
                 }
+            }
+            benchmark::DoNotOptimize(out.data());
+        }
+        state.counters["x_realtime"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+
+    // A game's pool of sources, each a dry group inside a wet one, of which one plays a voice.
+    constexpr int kPooledSources = 33;
+
+    void BM_MixVoiceAmongIdleSources_Orvix(benchmark::State& state)
+    {
+        System* system = MakeSystem();
+        const std::vector<float> samples = Noise(kRate);
+        Sound* sound = LoopedSound(system, samples, kRate, 0);
+        ChannelGroup* master = nullptr;
+        system->getMasterChannelGroup(&master);
+        ChannelGroup* effects = nullptr;
+        system->createChannelGroup("effects", &effects);
+        master->addGroup(effects);
+        ChannelGroup* dry = nullptr;
+        for (int i = 0; i < kPooledSources; ++i)
+        {
+            ChannelGroup* wet = nullptr;
+            system->createChannelGroup("wet", &wet);
+            system->createChannelGroup("dry", &dry);
+            effects->addGroup(wet);
+            wet->addGroup(dry);
+        }
+        Channel* channel = nullptr;
+        system->playSound(CHANNEL_FREE, sound, true, &channel);
+        channel->setChannelGroup(dry);
+        channel->setPan(0.3f);
+        channel->setPaused(false);
+        MixSeconds(system, state);
+    }
+
+    void BM_MixVoiceAmongIdleSources_PlainLoop(benchmark::State& state)
+    {
+        const std::vector<float> in = Noise(kRate);
+        const float left = std::sqrt(0.35f);
+        const float right = std::sqrt(0.65f);
+        std::vector<float> out(kRate * 2);
+        for (auto _ : state)
+        {
+            std::fill(out.begin(), out.end(), 0.0f);
+            for (int i = 0; i < kRate; ++i)
+            {
+                out[2 * i] += in[i] * left;
+                out[2 * i + 1] += in[i] * right;
             }
             benchmark::DoNotOptimize(out.data());
         }
@@ -209,6 +273,8 @@ namespace
 
 BENCHMARK(BM_Mix64Voices_Orvix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mix64Voices_PlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixVoiceAmongIdleSources_Orvix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixVoiceAmongIdleSources_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode10sOggVorbis_Orvix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode10sOggVorbis_Libsndfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode10sWav_Orvix)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // The audio kit on its null output, stepped by the tests: resampling, gains of pan and 3D
-// placement, effect units, real-voice choice, delays, and decoding from memory and files.
+// placement, effect units, the work of idle groups and the silence after a voice, real-voice
+// choice, delays, and decoding from memory and files.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
@@ -55,6 +57,21 @@ namespace
             system->mixFrames(frames);
             system->takeOutputCapture(out);
             return out;
+        }
+
+        // An effect unit that halves its input.
+        DSP* Halver()
+        {
+            DSP_DESCRIPTION description{};
+            std::strcpy(description.name, "Half");
+            description.read = [](DSP_STATE*, float* in, float* out, unsigned int length, int inChannels, int) {
+                for (unsigned int i = 0; i < length * static_cast<unsigned int>(inChannels); ++i)
+                    out[i] = in[i] * 0.5f;
+                return OK;
+            };
+            DSP* half = nullptr;
+            EXPECT_EQ(system->createDSP(&description, &half), OK);
+            return half;
         }
 
         System* system = nullptr;
@@ -175,15 +192,8 @@ TEST_F(KitFixture, PanAnd3DPlacementGiveTheComputedGains)
 
 TEST_F(KitFixture, AnEffectThatHalvesItsInputHalvesTheOutputUnlessBypassed)
 {
-    DSP_DESCRIPTION description{};
-    std::strcpy(description.name, "Half");
-    description.read = [](DSP_STATE*, float* in, float* out, unsigned int length, int inChannels, int) {
-        for (unsigned int i = 0; i < length * static_cast<unsigned int>(inChannels); ++i)
-            out[i] = in[i] * 0.5f;
-        return OK;
-    };
-    DSP* half = nullptr;
-    ASSERT_EQ(system->createDSP(&description, &half), OK);
+    DSP* half = Halver();
+    ASSERT_NE(half, nullptr);
     ChannelGroup* master = nullptr;
     ASSERT_EQ(system->getMasterChannelGroup(&master), OK);
     ChannelGroup* group = nullptr;
@@ -286,6 +296,87 @@ TEST_F(KitFixture, AUnitPlayedAsAVoiceIsHeardInItsGroupUntilReleased)
     ASSERT_EQ(channel->isPlaying(&playing), OK);
     EXPECT_FALSE(playing);
     EXPECT_EQ(Mix(kBlock)[0], 0.0f);
+}
+
+namespace
+{
+    // A sound source's groups as the engine makes them: the dry group, where its voices play, inside
+    // the wet one, inside the parent.
+    ChannelGroup* SourceGroups(System* system, ChannelGroup* parent)
+    {
+        ChannelGroup* wet = nullptr;
+        ChannelGroup* dry = nullptr;
+        EXPECT_EQ(system->createChannelGroup("wet", &wet), OK);
+        EXPECT_EQ(system->createChannelGroup("dry", &dry), OK);
+        EXPECT_EQ(parent->addGroup(wet), OK);
+        EXPECT_EQ(wet->addGroup(dry), OK);
+        return dry;
+    }
+}
+
+TEST_F(KitFixture, IdleChannelGroupsAddNoWorkToABlock)
+{
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), OK);
+    ChannelGroup* effects = nullptr;
+    ASSERT_EQ(system->createChannelGroup("effects", &effects), OK);
+    ASSERT_EQ(master->addGroup(effects), OK);
+    Sound* sound = RawSound(std::vector<float>(64 * kBlock, 0.5f));
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(CHANNEL_FREE, sound, false, &channel), OK);
+    ASSERT_EQ(channel->setChannelGroup(SourceGroups(system, effects)), OK);
+
+    const auto summedInOneBlock = [this]() {
+        Testing::ResetSummedInputCount();
+        const std::vector<float> out = Mix(kBlock);
+        EXPECT_EQ(out.size(), 2 * kBlock);
+        return std::make_pair(Testing::GetSummedInputCount(), out.empty() ? -1.0f : out[0]);
+    };
+    const float heard = 0.5f * std::sqrt(0.5f);
+    // One input summed per unit on the voice's way out: the dry head, the wet mix and head, the
+    // effects' mix and head, the master's mix and head, and the sound card.
+    EXPECT_EQ(summedInOneBlock(), std::make_pair(uint64_t{ 8 }, heard));
+    // A pool of sources that play nothing, as a game keeps for its one-shots, costs no block.
+    for (int i = 0; i < 32; ++i)
+        SourceGroups(system, effects);
+    EXPECT_EQ(summedInOneBlock(), std::make_pair(uint64_t{ 8 }, heard));
+    ASSERT_EQ(channel->stop(), OK);
+    EXPECT_EQ(summedInOneBlock(), std::make_pair(uint64_t{ 0 }, 0.0f));
+}
+
+TEST_F(KitFixture, ABlockAfterAVoiceEndsHoldsNothingOfIt)
+{
+    // Through a group with a volume, inside one with an effect that halves: a voice that ends in
+    // the middle of the second block.
+    DSP* half = Halver();
+    ASSERT_NE(half, nullptr);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), OK);
+    ChannelGroup* outer = nullptr;
+    ASSERT_EQ(system->createChannelGroup("outer", &outer), OK);
+    ASSERT_EQ(master->addGroup(outer), OK);
+    ASSERT_EQ(outer->addDSP(half, nullptr), OK);
+    ChannelGroup* inner = SourceGroups(system, outer);
+    ASSERT_EQ(inner->setVolume(0.5f), OK);
+    Sound* sound = RawSound(std::vector<float>(kBlock + kBlock / 2, 0.8f));
+
+    const auto play = [&]() {
+        Channel* channel = nullptr;
+        EXPECT_EQ(system->playSound(CHANNEL_FREE, sound, false, &channel), OK);
+        EXPECT_TRUE(channel != nullptr && channel->setChannelGroup(inner) == OK);
+        return Mix(3 * kBlock);
+    };
+    const std::vector<float> first = play();
+    ASSERT_EQ(first.size(), 6 * kBlock);
+    const float heard = 0.8f * std::sqrt(0.5f) * 0.5f * 0.5f;
+    for (size_t frame = 0; frame < 3 * kBlock; ++frame)
+    {
+        const float expected = frame < kBlock + kBlock / 2 ? heard : 0.0f;
+        ASSERT_FLOAT_EQ(first[2 * frame], expected) << frame;
+        ASSERT_FLOAT_EQ(first[2 * frame + 1], expected) << frame;
+    }
+    // Played again after the silence, the voice is heard exactly as the first time.
+    EXPECT_EQ(play(), first);
 }
 
 TEST_F(KitFixture, AFullCaptureKeepsTheNewestBlocksInOrder)
