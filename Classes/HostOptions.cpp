@@ -17,6 +17,11 @@
 
 namespace
 {
+    // The script layer's clock counts 100-ns ticks from 0001-01-01.
+    constexpr int64_t kTicksPerSecond = 10000000;
+    // 1970-01-01 in those ticks.
+    constexpr int64_t kUnixEpochTicks = 621355968000000000;
+
     bool IsRegularFile(const std::string& path)
     {
         struct stat info = {};
@@ -224,8 +229,18 @@ bool ReadClockStartDate(const std::map<std::string, std::string>& settings, int6
     for (int m = 1; m < month; ++m)
         days += monthDays[m - 1];
     days += day - 1;
-    utcTicks = days * 86400ll * 10000000ll;
+    utcTicks = days * 86400ll * kTicksPerSecond;
     return true;
+}
+
+int64_t FixedClockTicks(int64_t startTicks, double seconds)
+{
+    return startTicks + static_cast<int64_t>(seconds * double(kTicksPerSecond));
+}
+
+uint32_t FixedClockSeedSeconds(int64_t startTicks)
+{
+    return static_cast<uint32_t>((startTicks - kUnixEpochTicks) / kTicksPerSecond);
 }
 
 uint32_t GLESAPIsForRenderer(int32_t renderer)

@@ -46,5 +46,11 @@ uint32_t GLESAPIsForRenderer(int32_t renderer);
 // to 9999).
 bool ReadClockStartDate(const std::map<std::string, std::string>& settings, int64_t& utcTicks, std::string& errorText);
 
+// The fixed clock's time, `seconds` of the run after its start date (in ticks as above).
+int64_t FixedClockTicks(int64_t startTicks, double seconds);
+// The seconds from 1970 to the start date: what the engine's random draws are seeded with, as they
+// would be from the system clock at that midnight.
+uint32_t FixedClockSeedSeconds(int64_t startTicks);
+
 // The text --help prints.
 std::string GetHostUsage(const std::string& defaultBundlePath);

@@ -199,13 +199,10 @@ namespace
     bool s_FixedDate = false;
     int64_t s_FixedDateStartTicks = 0;
     double s_FixedDateSeconds = 0.0;
-    constexpr int64_t kTicksPerSecond = 10000000;
-    // 1970-01-01 in the ticks from 0001-01-01 the start date is read in.
-    constexpr int64_t kUnixEpochTicks = 621355968000000000;
 
     int64_t FixedDateTicks()
     {
-        return s_FixedDateStartTicks + int64_t(s_FixedDateSeconds * double(kTicksPerSecond));
+        return FixedClockTicks(s_FixedDateStartTicks, s_FixedDateSeconds);
     }
 
     int64_t FixedDateOffset(int64_t)
@@ -492,7 +489,7 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         Tarmic::SetDateTimeClock(&kFixedDateClock);
         // The engine's random draws start from the fixed date's seconds, as they would from the
         // clock's at that midnight, so that the run repeats them too.
-        FixGlobalRandomSeed(static_cast<uint32_t>((s_FixedDateStartTicks - kUnixEpochTicks) / kTicksPerSecond));
+        FixGlobalRandomSeed(FixedClockSeedSeconds(s_FixedDateStartTicks));
     }
     if (s_FrameClock || s_FixedDate || s_RendererBeforeFrame != nullptr)
         settings.beforeFrame = &BeforeFrame;

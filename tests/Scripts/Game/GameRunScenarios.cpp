@@ -69,13 +69,10 @@ namespace GamePlayer
         // with the player's game clock, and the engine's random draws are seeded from that date.
         struct FixedClock
         {
-            static constexpr int64_t kTicksPerSecond = 10000000;
-            // 1970-01-01 in the ticks from 0001-01-01 the date is read in.
-            static constexpr int64_t kUnixEpochTicks = 621355968000000000;
             static inline int64_t s_StartTicks = 0;
             static inline const double* s_Seconds = nullptr;
 
-            static int64_t Ticks() { return s_StartTicks + static_cast<int64_t>((s_Seconds != nullptr ? *s_Seconds : 0.0) * double(kTicksPerSecond)); }
+            static int64_t Ticks() { return FixedClockTicks(s_StartTicks, s_Seconds != nullptr ? *s_Seconds : 0.0); }
             static int64_t Offset(int64_t) { return 0; }
 
             // Before the player starts: its engine seeds the random draws at start-up.
@@ -87,7 +84,7 @@ namespace GamePlayer
                     return false;
                 s_Seconds = &player.gameSeconds;
                 Tarmic::SetDateTimeClock(&s_Clock);
-                FixGlobalRandomSeed(static_cast<uint32_t>((s_StartTicks - kUnixEpochTicks) / kTicksPerSecond));
+                FixGlobalRandomSeed(FixedClockSeedSeconds(s_StartTicks));
                 return true;
             }
         };
