@@ -10,6 +10,7 @@
 #include "Runtime/Core/Threads/AtomicOps.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Time/TimeSinceStartup.h"
 
 namespace
 {
@@ -150,7 +151,8 @@ void JobScheduler::WorkerLoop()
 
 bool JobScheduler::PollForWork() const
 {
-    for (int i = 0; i < kIdlePolls; ++i)
+    const uint64_t deadline = GetMonotonicNanoseconds() + kIdlePollNanoseconds;
+    for (int i = 1;; ++i)
     {
         if (!m_ReadyStack.IsEmpty() || __atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitRunning)
             return true;
@@ -165,8 +167,9 @@ bool JobScheduler::PollForWork() const
                 return true;
         }
         AtomicPause();
+        if (i % kPollsPerClockRead == 0 && GetMonotonicNanoseconds() >= deadline)
+            return false;
     }
-    return false;
 }
 
 uint32_t JobScheduler::AllocateGroupNode()

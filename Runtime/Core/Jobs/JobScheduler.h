@@ -71,7 +71,11 @@ private:
         uint32_t completionTag;
     };
 
-    enum { kIdlePolls = 2000, kQueuedGroupGracePauses = 64 };
+    // An idle worker polls this long before it sleeps. A bound in time rather than in polls: a pause
+    // takes 10 to 150 cycles depending on the processor (and longer where a hypervisor traps it), and
+    // each poll's reads cost several times more in an instrumented build, so a count spun anywhere
+    // from 20 µs to half a millisecond after every burst of jobs.
+    enum { kIdlePollNanoseconds = 20000, kPollsPerClockRead = 32, kQueuedGroupGracePauses = 64 };
 
     static void* WorkerThreadMain(void* userData);
     void WorkerLoop();
