@@ -11,6 +11,7 @@
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "tests/Support/BuildPaths.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ namespace
         RunningPlayer()
             : application(loop, center)
         {
-            settings.bundlePath = ORVIX_DEFAULT_BUNDLE_PATH;
+            settings.bundlePath = BuildPaths::kDefaultBundlePath;
             controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, clock, window);
             const char* argv[] = { "orvix-bench", "-batchmode" };
             controller->Main(2, argv);

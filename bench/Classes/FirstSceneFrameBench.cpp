@@ -38,6 +38,7 @@
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Image/ImageDecoder.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
 
@@ -345,7 +346,7 @@ namespace
     bool WriteFirstSceneBundle(const std::string& bundle)
     {
         const std::string data = bundle + "/Data";
-        const char* argv[] = { ORVIX_BUILD_DATA_PATH, "--first-scene", data.c_str(), nullptr };
+        const char* argv[] = { BuildPaths::kBuildDataPath, "--first-scene", data.c_str(), nullptr };
         pid_t pid = 0;
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
             return false;
@@ -406,5 +407,5 @@ int main(int argc, char** argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     // The player's quit ends the process from inside the frame.
-    return RunPlayerProgram(int(arguments.size()), pointers.data(), ORVIX_DEFAULT_BUNDLE_PATH, engine);
+    return RunPlayerProgram(int(arguments.size()), pointers.data(), BuildPaths::kDefaultBundlePath, engine);
 }

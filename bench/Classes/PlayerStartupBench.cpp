@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/Support/BuildPaths.h"
+
 extern char** environ;
 
 namespace
@@ -43,14 +45,14 @@ namespace
 
     void BM_StartupToFirstFrame(benchmark::State& state, Program program)
     {
-        char player[] = ORVIX_PLAYER_PATH;
+        std::string player = BuildPaths::kPlayerPath;
         char batch[] = "-batchmode";
         char frames[] = "-frames";
         char one[] = "1";
         char headless[] = "-headless";
         char binTrue[] = "/bin/true";
-        char* const headlessArgv[] = { player, batch, frames, one, headless, nullptr };
-        char* const windowArgv[] = { player, batch, frames, one, nullptr };
+        char* const headlessArgv[] = { player.data(), batch, frames, one, headless, nullptr };
+        char* const windowArgv[] = { player.data(), batch, frames, one, nullptr };
         char* const trueArgv[] = { binTrue, nullptr };
         char* const* argv = program == Program::OrvixPlayerHeadless ? headlessArgv : (program == Program::OrvixPlayerSDLWindow ? windowArgv : trueArgv);
         // The window run names SDL's dummy driver, so it needs no display.

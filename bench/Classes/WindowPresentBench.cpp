@@ -19,6 +19,7 @@
 #include "Classes/PlayerProgram.h"
 #include "Platform/Host/SDL/SDLHost.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "tests/Support/BuildPaths.h"
 
 namespace
 {
@@ -119,5 +120,5 @@ int main(int argc, char** argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     // The player's quit ends the process from inside the frame.
-    return RunPlayerProgram(int(arguments.size()), pointers.data(), ORVIX_DEFAULT_BUNDLE_PATH, engine);
+    return RunPlayerProgram(int(arguments.size()), pointers.data(), BuildPaths::kDefaultBundlePath, engine);
 }

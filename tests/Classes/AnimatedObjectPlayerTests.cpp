@@ -9,6 +9,7 @@
 #include "Runtime/Core/Strings/PathName.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/TempFolder.h"
 
 namespace
@@ -51,7 +52,7 @@ namespace
         for (int i = 0; i < 2; ++i)
         {
             const std::string shot = AppendPathName(folder.Path(), std::string("frame") + frames[i] + ".png");
-            const PlayerProcessResult result = RunPlayer({ "-bundlePath", ORVIX_DEFAULT_BUNDLE_PATH, "-headless", "-frames", frames[i], "-screenshot", shot });
+            const PlayerProcessResult result = RunPlayer({ "-bundlePath", BuildPaths::kDefaultBundlePath, "-headless", "-frames", frames[i], "-screenshot", shot });
             ASSERT_EQ(result.exitStatus, 0) << GoldenImage::Describe(result);
             EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << GoldenImage::Describe(result);
             EXPECT_EQ(FindLoggedMessages(result.err), std::vector<std::string>()) << GoldenImage::Describe(result);

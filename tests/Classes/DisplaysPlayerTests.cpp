@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Scripts/Engine/Camera.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -136,7 +137,7 @@ namespace
         HostApplication application{ loop, center };
         FixedSizeHostWindow window;
         AppControllerSettings settings;
-        settings.bundlePath = ORVIX_DEFAULT_BUNDLE_PATH;
+        settings.bundlePath = BuildPaths::kDefaultBundlePath;
         settings.eventFeed = &feed;
         settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
         settings.graphicsInited = &HeadlessDisplayGraphicsInited;

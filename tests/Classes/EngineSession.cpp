@@ -10,6 +10,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/SceneManager.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -64,7 +65,7 @@ EngineSession& GetEngineSession()
     s_Session = new EngineSession();
     EngineSession& session = *s_Session;
     LogCapture log;
-    session.settings.bundlePath = ORVIX_DEFAULT_BUNDLE_PATH;
+    session.settings.bundlePath = BuildPaths::kDefaultBundlePath;
     session.settings.eventFeed = &session.feed;
     session.settings.launchOrientation = 3;
     session.settings.rootViewWillRotate = &TurnSessionWindow;

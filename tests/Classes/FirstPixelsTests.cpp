@@ -29,6 +29,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
@@ -38,7 +39,7 @@ namespace
 {
     const int kScreenWidth = 640;
     const int kScreenHeight = 360;
-    const char* const kReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/FirstPixelsReference.png";
+    const std::string kReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/FirstPixelsReference.png";
 
     using GoldenImage::Compare;
     using GoldenImage::Describe;
@@ -237,7 +238,7 @@ namespace
         ASSERT_TRUE(fixture.ready) << Describe(fixture.run);
         const std::string shot = AppendPathName(fixture.bundle, "traced.png");
         const PlayerProcessResult run =
-            RunProgram(ORVIX_TRACING_PLAYER_PATH, { "-headless", "-bundlePath", fixture.bundle, "-frames", "3", "-screenshot", shot }, nullptr, 0);
+            RunProgram(BuildPaths::kTracingPlayerPath, { "-headless", "-bundlePath", fixture.bundle, "-frames", "3", "-screenshot", shot }, nullptr, 0);
         ASSERT_EQ(run.exitStatus, 0) << Describe(run);
         std::vector<std::string> marks;
         const std::string prefix = "frame-trace ";

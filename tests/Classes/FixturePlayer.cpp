@@ -8,6 +8,7 @@
 #include "Classes/PlayerProgram.h"
 #include "Runtime/ScriptAPI/TextBindings.h"
 #include "Scripts/Engine/InternalCallTables.h"
+#include "tests/Support/BuildPaths.h"
 
 namespace
 {
@@ -36,5 +37,5 @@ int main(int argc, char** argv)
 {
     OrvixEngine::Binding::g_Slot<OrvixEngine::InternalCalls::TextGenerator_Populate_Internal_cpp>.store(&CountedPopulate);
     std::atexit(&PrintEnginePopulates);
-    return RunPlayerProgram(argc, argv, ORVIX_DEFAULT_BUNDLE_PATH, GetEngineEntryPoints());
+    return RunPlayerProgram(argc, argv, BuildPaths::kDefaultBundlePath, GetEngineEntryPoints());
 }

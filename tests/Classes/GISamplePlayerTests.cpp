@@ -23,6 +23,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/GISampleScene.h"
 
@@ -64,7 +65,7 @@ namespace
 {
     const int kGIScreenWidth = 640;
     const int kGIScreenHeight = 360;
-    const char* const kGIReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/GISampleReference.png";
+    const std::string kGIReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/GISampleReference.png";
     const char* const kGIBounceFixtureName = "gi-bounce";
 
     // Floor points of the same side of the box: beside the red wall, and towards the camera's end.
@@ -134,7 +135,7 @@ namespace
             return r;
         // The kit solves on its own thread: enough frames for it to settle, even on a busy machine.
         const std::string shot = AppendPathName(r.bundle, "frame.png");
-        r.run = RunProgram(ORVIX_GI_TEXEL_PLAYER_PATH, { "-headless", "-bundlePath", r.bundle, "-frames", "120", "-screenshot", shot }, nullptr, 0);
+        r.run = RunProgram(BuildPaths::kGITexelPlayerPath, { "-headless", "-bundlePath", r.bundle, "-frames", "120", "-screenshot", shot }, nullptr, 0);
         r.captured = r.run.exitStatus == 0 && GoldenImage::ReadPicture(shot, r.frame);
         const size_t at = r.run.out.find("gi-floor-texels ");
         r.texelsReported = at != std::string::npos
@@ -191,7 +192,7 @@ TEST(GISamplePlayer, TheFrameShowsTheBounceBesideTheWallAsTheReferenceShows)
 
     // The OpenGL ES 2.0 variant reads the second UV set and the lightmap through its own names.
     const std::string shot = AppendPathName(r.bundle, "gles2.png");
-    const PlayerProcessResult gles2 = RunProgram(ORVIX_GI_TEXEL_PLAYER_PATH, { "-headless", "-bundlePath", r.bundle, "-frames", "120", "-api", "gles2", "-screenshot", shot }, nullptr, 0);
+    const PlayerProcessResult gles2 = RunProgram(BuildPaths::kGITexelPlayerPath, { "-headless", "-bundlePath", r.bundle, "-frames", "120", "-api", "gles2", "-screenshot", shot }, nullptr, 0);
     GoldenImage::Picture frame;
     ASSERT_TRUE(gles2.exitStatus == 0 && GoldenImage::ReadPicture(shot, frame)) << GoldenImage::Describe(gles2);
     EXPECT_EQ(FindLoggedMessages(gles2.out + gles2.err), std::vector<std::string>()) << GoldenImage::Describe(gles2);

@@ -19,6 +19,7 @@
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GI/HLRTThreadGroup.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "tests/Support/BuildPaths.h"
 
 namespace
 {
@@ -78,5 +79,5 @@ int main(int argc, char** argv)
 {
     SetFrameTraceRecorder(&ReadFloor);
     std::atexit(&PrintFloor);
-    return RunPlayerProgram(argc, argv, ORVIX_DEFAULT_BUNDLE_PATH, GetEngineEntryPoints());
+    return RunPlayerProgram(argc, argv, BuildPaths::kDefaultBundlePath, GetEngineEntryPoints());
 }

@@ -23,6 +23,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/GUITextureScene.h"
@@ -31,7 +32,7 @@ namespace GUITextureGolden
 {
     const int kScreenWidth = 640;
     const int kScreenHeight = 360;
-    const char* const kReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/GUITextureLayerReference.png";
+    const std::string kReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/GUITextureLayerReference.png";
     const char* const kFixtureName = "gui-texture-golden";
 
     [[noreturn]] void WriteGUITextureFixture(const std::string& bundle)

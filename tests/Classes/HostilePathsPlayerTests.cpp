@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/TempFolder.h"
 
 extern char** environ;
@@ -29,7 +30,7 @@ extern char** environ;
 // Named: the file is batched with others whose file-local helpers share these names.
 namespace HostilePathsPlayer
 {
-    const char* const kDefaultDataFolder = ORVIX_DEFAULT_BUNDLE_PATH "/Data";
+    const std::string kDefaultDataFolder = std::string(BuildPaths::kDefaultBundlePath) + "/Data";
 
     std::string Describe(const PlayerProcessResult& result)
     {
@@ -64,14 +65,14 @@ namespace HostilePathsPlayer
     {
         const std::string data = bundle.Child("Data");
         ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
-        DIR* listing = opendir(kDefaultDataFolder);
+        DIR* listing = opendir(kDefaultDataFolder.c_str());
         ASSERT_NE(listing, nullptr);
         while (const dirent* entry = readdir(listing))
         {
             const std::string name = entry->d_name;
             if (name == "." || name == ".." || name == leftOut)
                 continue;
-            EXPECT_EQ(symlink((std::string(kDefaultDataFolder) + "/" + name).c_str(), (data + "/" + name).c_str()), 0) << name;
+            EXPECT_EQ(symlink((kDefaultDataFolder + "/" + name).c_str(), (data + "/" + name).c_str()), 0) << name;
         }
         closedir(listing);
     }
@@ -310,7 +311,7 @@ namespace HostilePathsPlayer
             for (int run = 0; run < 3; ++run)
             {
                 SCOPED_TRACE(signalNumber);
-                std::vector<std::string> texts = { ORVIX_PLAYER_PATH, "-batchmode" };
+                std::vector<std::string> texts = { BuildPaths::kPlayerPath, "-batchmode" };
                 std::vector<char*> argv = { texts[0].data(), texts[1].data(), nullptr };
                 int outPipe[2];
                 ASSERT_EQ(pipe(outPipe), 0);

@@ -36,6 +36,7 @@
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Engine/IMGUI/Fixtures/IMGUIFixtures.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -46,8 +47,8 @@
 namespace
 {
     const char* const kControlsFixtureName = "imgui-controls-run";
-    const char* const kControlsReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/IMGUIControlsReference.png";
-    const char* const kScrollTextReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/IMGUIScrollTextReference.png";
+    const std::string kControlsReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/IMGUIControlsReference.png";
+    const std::string kScrollTextReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/IMGUIScrollTextReference.png";
     constexpr int kScreenWidth = 640;
     constexpr int kScreenHeight = 360;
     // The camera's clear colour, 0.2, 0.3 and 0.4, as the frame holds it.
@@ -131,7 +132,7 @@ namespace
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_EXIT(WriteControlsFixture(GoldenImage::FixtureFolderFor(fixtureName, getppid()), fixtureClass), testing::ExitedWithCode(0), "");
         const std::string shot = AppendPathName(run.bundle, "frame.png");
-        run.run = RunProgram(ORVIX_FIXTURE_PLAYER_PATH, { "-headless", "-bundlePath", run.bundle, "-frames", "3", "-screenshot", shot }, nullptr, 0);
+        run.run = RunProgram(BuildPaths::kFixturePlayerPath, { "-headless", "-bundlePath", run.bundle, "-frames", "3", "-screenshot", shot }, nullptr, 0);
         run.ready = run.run.exitStatus == 0 && GoldenImage::ReadPicture(shot, run.frame);
         if (const char* out = std::getenv("ORVIX_IMGUI_GOLDEN_OUT"); out != nullptr && run.ready)
             std::system(("cp '" + shot + "' '" + AppendPathName(out, referenceName) + "'").c_str());

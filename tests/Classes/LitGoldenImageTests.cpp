@@ -26,6 +26,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/LitScene.h"
 
@@ -33,7 +34,7 @@ namespace
 {
     const int kLitScreenWidth = 640;
     const int kLitScreenHeight = 360;
-    const char* const kLitReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/LitGoldenImageReference.png";
+    const std::string kLitReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/LitGoldenImageReference.png";
     const char* const kLitFixtureName = "lit-golden";
 
     // Screen points (origin at the bottom left) the scene's own camera gives.
@@ -220,11 +221,11 @@ namespace
         ASSERT_TRUE(fixture.ready);
         PlayerProcessResult run;
         GoldenImage::Picture frame;
-        ASSERT_TRUE(Capture(ORVIX_DEFAULT_BUNDLE_PATH, AppendPathName(fixture.bundle, "default.png"), {}, run, frame)) << GoldenImage::Describe(run);
+        ASSERT_TRUE(Capture(BuildPaths::kDefaultBundlePath, AppendPathName(fixture.bundle, "default.png"), {}, run, frame)) << GoldenImage::Describe(run);
         EXPECT_EQ(FindLoggedMessages(run.out), std::vector<std::string>()) << GoldenImage::Describe(run);
         CheckLitFrame(frame, fixture.expected);
 
-        ASSERT_TRUE(Capture(ORVIX_DEFAULT_BUNDLE_PATH, AppendPathName(fixture.bundle, "gles2.png"), { "-api", "gles2" }, run, frame))
+        ASSERT_TRUE(Capture(BuildPaths::kDefaultBundlePath, AppendPathName(fixture.bundle, "gles2.png"), { "-api", "gles2" }, run, frame))
             << GoldenImage::Describe(run);
         EXPECT_EQ(FindLoggedMessages(run.out), std::vector<std::string>()) << GoldenImage::Describe(run);
         EXPECT_FALSE(GoldenImage::IsUniform(frame));

@@ -25,6 +25,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/LitSpheresScene.h"
 
@@ -32,7 +33,7 @@ namespace
 {
     const int kSpheresScreenWidth = 640;
     const int kSpheresScreenHeight = 360;
-    const char* const kSpheresReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/LitSpheresReference.png";
+    const std::string kSpheresReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/LitSpheresReference.png";
 
     // A box in screen points, origin at the bottom left.
     struct LitBox

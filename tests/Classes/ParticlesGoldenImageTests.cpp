@@ -28,6 +28,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/ParticleGoldenScene.h"
 
@@ -36,7 +37,7 @@ namespace ParticlesGolden
     const int kScreenWidth = 640;
     const int kScreenHeight = 360;
     const int kSystemCount = 7;
-    const char* const kReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/ParticlesGoldenImageReference.png";
+    const std::string kReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/ParticlesGoldenImageReference.png";
     const char* const kFixtureName = "particles-golden";
 
     // Columns [left, right], rows from the top [top, bottom], inclusive.

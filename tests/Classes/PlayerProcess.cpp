@@ -2,6 +2,7 @@
 #include "tests/Classes/PlayerProcess.h"
 
 #include "Runtime/Files/FileSystem.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/ChildProcess.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 
@@ -19,7 +20,7 @@ extern char** environ;
 
 PlayerProcessResult RunPlayer(const std::vector<std::string>& arguments, const char* terminateAfter)
 {
-    return RunProgram(ORVIX_PLAYER_PATH, arguments, terminateAfter, 0);
+    return RunProgram(BuildPaths::kPlayerPath, arguments, terminateAfter, 0);
 }
 
 PlayerProcessResult RunProgram(const char* program, const std::vector<std::string>& arguments, const char* terminateAfter, int killAfterSeconds)

@@ -15,6 +15,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DefaultData/GISampleScene.h"
 #include "Runtime/RealtimeGIInput/GIAlbedoRendering.h"
@@ -122,7 +123,7 @@ namespace
 
     TEST(PlayerProgramTest, UnderApiMetalItRunsTheFramesOnTheSoftwareMetalDevice)
     {
-        const PlayerProcessResult result = RunPlayer({ "-bundlePath", ORVIX_DEFAULT_BUNDLE_PATH, "-headless", "-api", "metal", "-frames", "10" });
+        const PlayerProcessResult result = RunPlayer({ "-bundlePath", BuildPaths::kDefaultBundlePath, "-headless", "-api", "metal", "-frames", "10" });
         EXPECT_EQ(result.exitStatus, 0) << Describe(result);
         EXPECT_EQ(CountOf(result.out, "Initializing Metal device caps\n"), 1u) << Describe(result);
         EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << Describe(result);
@@ -183,7 +184,7 @@ namespace
         for (const Case& c : cases)
         {
             TempFolder bundle;
-            ASSERT_EQ(symlink(AppendPathName(ORVIX_DEFAULT_BUNDLE_PATH, "Data").c_str(), bundle.Child("Data").c_str()), 0);
+            ASSERT_EQ(symlink(AppendPathName(BuildPaths::kDefaultBundlePath, "Data").c_str(), bundle.Child("Data").c_str()), 0);
             FILE* file = std::fopen(bundle.Child("HostSettings.txt").c_str(), "w");
             ASSERT_NE(file, nullptr);
             std::fputs(c.settings, file);
@@ -216,7 +217,7 @@ namespace
     TEST(PlayerProgramTest, ATerminationSignalShutsThePlayerDownWithTheTerminateEvent)
     {
         // No frame limit: only the signal, sent once graphics are up, ends the run.
-        const PlayerProcessResult result = RunPlayer({ "-bundlePath", ORVIX_DEFAULT_BUNDLE_PATH, "-batchmode" }, kEngineVersion);
+        const PlayerProcessResult result = RunPlayer({ "-bundlePath", BuildPaths::kDefaultBundlePath, "-batchmode" }, kEngineVersion);
         EXPECT_EQ(result.exitStatus, 0) << Describe(result);
         EXPECT_NE(result.out.find(std::string(kEngineVersion)), std::string::npos) << Describe(result);
         EXPECT_NE(result.out.find("-> applicationWillTerminate()\n"), std::string::npos) << Describe(result);
@@ -233,7 +234,7 @@ namespace
         {
             const std::string stalling = std::string("stalling in ") + place + "\n";
             const PlayerProcessResult result =
-                RunProgram(ORVIX_STALLING_PLAYER_PATH, { std::string("--stall-at=") + place, "-batchmode" }, stalling.c_str(), 20);
+                RunProgram(BuildPaths::kStallingPlayerPath, { std::string("--stall-at=") + place, "-batchmode" }, stalling.c_str(), 20);
             EXPECT_FALSE(result.killed) << place << "\n" << Describe(result);
             EXPECT_EQ(result.exitStatus, 128 + SIGTERM) << place << "\n" << Describe(result);
             EXPECT_LT(result.secondsAfterTerminate, 5.0) << place;
@@ -245,7 +246,7 @@ namespace
 
     TEST(PlayerProgramTest, TheDefaultBundleCanBeNamedExplicitly)
     {
-        const PlayerProcessResult result = RunPlayer({ "-bundlePath", ORVIX_DEFAULT_BUNDLE_PATH, "-frames", "1", "-batchmode" });
+        const PlayerProcessResult result = RunPlayer({ "-bundlePath", BuildPaths::kDefaultBundlePath, "-frames", "1", "-batchmode" });
         EXPECT_EQ(result.exitStatus, 0) << Describe(result);
         EXPECT_EQ(CountOf(result.out, kEngineVersion), 1u) << Describe(result);
     }

@@ -22,6 +22,7 @@
 #include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/ProceduralSample.h"
 
@@ -29,7 +30,7 @@
 namespace ProceduralSampleTests
 {
     const char* const kFixtureName = "procedural-sample";
-    const char* const kReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/ProceduralSampleReference.png";
+    const std::string kReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/ProceduralSampleReference.png";
 
     // In the death-test child: the data folder and the baked diffuse's bytes beside it.
     [[noreturn]] void WriteFixture(const std::string& bundle)

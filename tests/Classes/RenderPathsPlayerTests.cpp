@@ -18,6 +18,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -26,7 +27,7 @@
 namespace
 {
     const int kPaths[] = { kRenderPathVertexLit, kRenderPathForward, kRenderPathLightPrepass, kRenderPathDeferredShading };
-    const char* const kVertexLitReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/RenderPathsVertexLitReference.png";
+    const std::string kVertexLitReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/RenderPathsVertexLitReference.png";
 
     // The bundle: the scene's data folder and the host settings that size the virtual screen.
     bool WritePathBundle(const std::string& bundle, int path)

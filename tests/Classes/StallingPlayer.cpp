@@ -9,6 +9,7 @@
 
 #include "Classes/EngineEntryPoints.h"
 #include "Classes/PlayerProgram.h"
+#include "tests/Support/BuildPaths.h"
 
 namespace
 {
@@ -47,5 +48,5 @@ int main(int argc, char** argv)
         arguments.erase(arguments.begin() + 1);
     }
     arguments.push_back(nullptr);
-    return RunPlayerProgram(static_cast<int>(arguments.size()) - 1, arguments.data(), ORVIX_DEFAULT_BUNDLE_PATH, engine);
+    return RunPlayerProgram(static_cast<int>(arguments.size()) - 1, arguments.data(), BuildPaths::kDefaultBundlePath, engine);
 }

@@ -28,6 +28,7 @@
 #include "Runtime/Text/TextMesh.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/DefaultData.h"
@@ -37,7 +38,7 @@ namespace
 {
     const int kTextScreenWidth = 640;
     const int kTextScreenHeight = 360;
-    const char* const kTextReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/TextGoldenImageReference.png";
+    const std::string kTextReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/TextGoldenImageReference.png";
     const char* const kTextFixtureName = "text-golden";
     // The caption's markup colour, #ff4000.
     const int kOrange[3] = {255, 64, 0};

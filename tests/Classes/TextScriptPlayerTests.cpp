@@ -34,6 +34,7 @@
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Runtime/Tarmic/Fixtures/BehaviourFixtures.h"
 #include "tests/Runtime/Tarmic/Fixtures/TextFixtures.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -43,7 +44,7 @@
 namespace
 {
     const char* const kTextRunFixtureName = "text-script-run";
-    const char* const kTextRunReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/TextGoldenImageReference.png";
+    const std::string kTextRunReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/TextGoldenImageReference.png";
 
     // The text scene with the fixture behaviour and a GUI text on its title.
     [[noreturn]] void WriteTextRunFixture(const std::string& bundle)
@@ -125,7 +126,7 @@ namespace
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_EXIT(WriteTextRunFixture(GoldenImage::FixtureFolderFor(kTextRunFixtureName, getppid())), testing::ExitedWithCode(0), "");
         const std::string shot = AppendPathName(run.bundle, "frame.png");
-        run.run = RunProgram(ORVIX_FIXTURE_PLAYER_PATH, { "-headless", "-bundlePath", run.bundle, "-frames", "4", "-screenshot", shot }, nullptr, 0);
+        run.run = RunProgram(BuildPaths::kFixturePlayerPath, { "-headless", "-bundlePath", run.bundle, "-frames", "4", "-screenshot", shot }, nullptr, 0);
         run.ready = run.run.exitStatus == 0 && GoldenImage::ReadPicture(shot, run.frame);
         return run;
     }

@@ -5,6 +5,7 @@
 #include "Classes/EngineEntryPoints.h"
 #include "Classes/PlayerProgram.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
+#include "tests/Support/BuildPaths.h"
 
 namespace
 {
@@ -17,5 +18,5 @@ namespace
 int main(int argc, char** argv)
 {
     SetFrameTraceRecorder(&PrintStep);
-    return RunPlayerProgram(argc, argv, ORVIX_DEFAULT_BUNDLE_PATH, GetEngineEntryPoints());
+    return RunPlayerProgram(argc, argv, BuildPaths::kDefaultBundlePath, GetEngineEntryPoints());
 }

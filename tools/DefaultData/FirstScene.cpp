@@ -2,6 +2,7 @@
 #include "tools/DefaultData/FirstScene.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -25,15 +26,14 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DataWriter/TextureWriter.h"
+#include "tools/DefaultData/DefaultDataPaths.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
 
 namespace
 {
-    const char* const kCubeTextureFile = ORVIX_DEFAULT_DATA_SOURCE_FOLDER "/CubeTexture.png";
-
     bool MakeTexturedCube(FirstSceneObjects& scene)
     {
-        Texture2D* texture = MakeTextureFromImageFile(kCubeTextureFile);
+        Texture2D* texture = MakeTextureFromImageFile(GetFirstSceneTexturePath());
         Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
         Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateNormal));
         Orvix::Material* material = static_cast<Orvix::Material*>(Object::Produce(Orvix::Material::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -88,7 +88,8 @@ namespace
 
 const char* GetFirstSceneTexturePath()
 {
-    return kCubeTextureFile;
+    static const std::string path = std::string(BuildPaths::kDefaultDataSourceFolder) + "/CubeTexture.png";
+    return path.c_str();
 }
 
 GameObject* MakeSceneCamera(const Vector3f& position, const Vector3f& target)

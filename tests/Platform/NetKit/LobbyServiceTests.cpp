@@ -11,6 +11,7 @@
 #include "Platform/NetKit/BitStream.h"
 #include "Platform/NetKit/LightweightDatabase.h"
 #include "Platform/NetKit/NetKitPeer.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/NetServices/LobbyService.h"
 
 using namespace NetKit;
@@ -177,7 +178,7 @@ TEST(LobbyService, AWrongPasswordIsAnsweredWith80)
 TEST(LobbyService, TheProgramPrintsTheLobbysAddressWhileItListens)
 {
     // Standard input stays open for three seconds, then the end of it stops the program.
-    const std::string command = std::string("sleep 3 | ") + ORVIX_NET_SERVICES_PATH;
+    const std::string command = std::string("sleep 3 | ") + BuildPaths::kNetServicesPath;
     FILE* program = popen(command.c_str(), "r");
     ASSERT_NE(program, nullptr);
     char line[128] = {};

@@ -32,6 +32,7 @@
 #include "Runtime/Image/PngWriter.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -852,7 +853,7 @@ TEST_P(GfxDeviceGLESTest, GoldenSceneMatchesItsReference)
     quad(3);
 
     const std::vector<uint8_t> pixels = Read(64, 64);
-    const std::string directory = ORVIX_GLES_GOLDEN_DIR;
+    const std::string directory = BuildPaths::kGLESGoldenDir;
     std::ifstream file(directory + "/GoldenScene.png", std::ios::binary);
     const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<uint8_t> reference(64 * 64 * 4, 0);

@@ -26,6 +26,7 @@
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -329,7 +330,7 @@ TEST_F(GfxDeviceClientTest, GoldenSceneThroughTheRenderThreadMatchesTheDirectDev
     EXPECT_EQ(differing, 0u) << "bytes differing from the direct device's scene";
 
     // And both match the reference image the GL device tests keep.
-    std::ifstream file(std::string(ORVIX_GLES_GOLDEN_DIR) + "/GoldenScene.png", std::ios::binary);
+    std::ifstream file(std::string(BuildPaths::kGLESGoldenDir) + "/GoldenScene.png", std::ios::binary);
     const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(png.empty());
     PngDecoder decoder;

@@ -49,6 +49,7 @@
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/GfxDeviceGLES/SuiteGLESDevice.h"
 #include "tests/Runtime/Text/TextLayoutTestSupport.h"
+#include "tests/Support/BuildPaths.h"
 
 using Orvix::Material;
 using TextRenderingPrivate::Font;
@@ -408,7 +409,7 @@ namespace
         EXPECT_FALSE(picture.Is(right, middle, kCursor));
         EXPECT_FALSE(picture.Is(right - 2, middle, kCursor));
 
-        EXPECT_TRUE(GLESGoldenImage::MatchesReference(picture.rgba, kWidth, kHeight, ORVIX_IMGUI_GOLDEN_DIR, "GUIStyleReference.png",
+        EXPECT_TRUE(GLESGoldenImage::MatchesReference(picture.rgba, kWidth, kHeight, BuildPaths::kIMGUIGoldenDir, "GUIStyleReference.png",
             "GUIStyleReference", "ORVIX_IMGUI_GOLDEN_OUT", "tools/update-imgui-golden"));
     }
 

@@ -18,6 +18,7 @@
 
 #include "Platform/NetKit/NetKitPeer.h"
 #include "tests/Runtime/LegacyNetwork/NetPeerBundle.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/NetServices/RelayService.h"
 #include "tests/Support/TempFolder.h"
 
@@ -30,7 +31,7 @@ namespace
         PeerProcess(const std::string& outputPath, const std::vector<std::string>& arguments)
             : m_OutputPath(outputPath)
         {
-            std::vector<std::string> all = { ORVIX_NET_PEER_PATH, "-batchmode" };
+            std::vector<std::string> all = { BuildPaths::kNetPeerPath, "-batchmode" };
             all.insert(all.end(), arguments.begin(), arguments.end());
             m_Pid = fork();
             if (m_Pid == 0)

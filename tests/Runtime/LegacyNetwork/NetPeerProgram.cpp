@@ -39,6 +39,7 @@
 #include "Runtime/LegacyNetwork/NetworkView.h"
 #include "tests/Runtime/LegacyNetwork/NetworkScriptFixtures.h"
 #include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
+#include "tests/Support/BuildPaths.h"
 
 namespace
 {
@@ -277,5 +278,5 @@ int main(int argc, char** argv)
     s_Engine = GetEngineEntryPoints();
     s_InitEngineOnLaunch = s_Engine.initEngineOnLaunch;
     s_Engine.initEngineOnLaunch = &InitEngineOnLaunch;
-    return RunPlayerProgram(int(rest.size() - 1), rest.data(), ORVIX_DEFAULT_BUNDLE_PATH, s_Engine);
+    return RunPlayerProgram(int(rest.size() - 1), rest.data(), BuildPaths::kDefaultBundlePath, s_Engine);
 }

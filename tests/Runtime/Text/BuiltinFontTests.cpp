@@ -29,6 +29,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
 
 using namespace TextRenderingPrivate;
@@ -123,7 +124,7 @@ TEST_F(BuiltinFontData, TheBuiltinFontCachesAMixedScriptTextAsTheReferenceShows)
     EXPECT_EQ(m_Device->outOfBounds, 0);
 
     const std::vector<uint8_t> actual = TexturePicture(image);
-    const std::string reference = std::string(ORVIX_TEXT_GOLDEN_DIR) + "/MixedScriptGlyphs.png";
+    const std::string reference = std::string(BuildPaths::kTextGoldenDir) + "/MixedScriptGlyphs.png";
     std::ifstream file(reference, std::ios::binary);
     const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::vector<uint8_t> expected(actual.size(), 0);

@@ -46,6 +46,7 @@
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/GfxDeviceGLES/SuiteGLESDevice.h"
 #include "tests/Runtime/Text/TextLayoutTestSupport.h"
+#include "tests/Support/BuildPaths.h"
 
 using namespace TextRenderingPrivate;
 using Orvix::Material;
@@ -239,7 +240,7 @@ TEST_F(TextDrawGLES, TheGoldenTextMatchesItsReference)
     EXPECT_GT(orange, 60u) << "the orange word is not orange";
     EXPECT_EQ(orangeOutside, 0u);
 
-    EXPECT_TRUE(GLESGoldenImage::MatchesReference(picture.rgba, width, height, ORVIX_TEXT_GOLDEN_DIR, "GUITextGLES.png", "GUITextGLES",
+    EXPECT_TRUE(GLESGoldenImage::MatchesReference(picture.rgba, width, height, BuildPaths::kTextGoldenDir, "GUITextGLES.png", "GUITextGLES",
         "ORVIX_TEXT_GOLDEN_OUT", "tools/update-text-golden"));
 }
 

@@ -38,6 +38,7 @@
 #include "tests/Runtime/GfxDevice/GLES/GLESGoldenImage.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/UI/UITestSupport.h"
+#include "tests/Support/BuildPaths.h"
 
 using Orvix::Material;
 
@@ -231,7 +232,7 @@ TEST_F(CanvasOverlayGLES, TheOverlayCanvasMatchesItsReference)
             lastOrange = x;
     EXPECT_NEAR(lastOrange, PixelX(-30) - 1, 1);
 
-    EXPECT_TRUE(GLESGoldenImage::MatchesReference(picture.rgba, kWidth, kHeight, ORVIX_UI_GOLDEN_DIR, "CanvasOverlayReference.png",
+    EXPECT_TRUE(GLESGoldenImage::MatchesReference(picture.rgba, kWidth, kHeight, BuildPaths::kUIGoldenDir, "CanvasOverlayReference.png",
         "CanvasOverlay", "ORVIX_UI_GOLDEN_OUT", "tools/update-ui-golden"));
 }
 

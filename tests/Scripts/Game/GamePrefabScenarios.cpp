@@ -53,6 +53,7 @@
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/LogCapture.h"
 #include "tools/DefaultData/Game/SkaterLooksScene.h"
 
@@ -64,7 +65,7 @@ namespace GamePlayer
         using ScriptObject = OrvixEngine::GameObject;
 
         constexpr double kFrame = 1.0 / 30.0;
-        const char* const kLooksReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/SkaterLooksReference.png";
+        const std::string kLooksReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/SkaterLooksReference.png";
 
         TarmicString* Text(const char* text) { return Tarmic::StringNewUTF8(text); }
         std::string Name(OrvixEngine::Object* object) { return object != nullptr ? Tarmic::StringToUTF8(object->GetName()) : "<none>"; }

@@ -47,6 +47,7 @@
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
@@ -59,7 +60,7 @@ namespace GamePlayer
     namespace GameRun
     {
         constexpr double kFrame = 1.0 / 30.0;
-        const char* const kRinkReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/GameRinkReference.png";
+        const std::string kRinkReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/GameRinkReference.png";
         // The host setting that starts the script layer's clock at a fixed date.
         const char* const kFixedDate = "2026-01-05";
         const std::string kFixedClock = std::string("ClockStartDate = ") + kFixedDate + "\n";
@@ -164,7 +165,7 @@ namespace GamePlayer
             EXPECT_EXIT(StartupGoesOnToThePlaySceneScenario(), testing::ExitedWithCode(0), "");
         }
 
-        const char* const kRunFeedPath = ORVIX_GAME_TESTS_SOURCE_FOLDER "/GameRun.feed";
+        const std::string kRunFeedPath = std::string(BuildPaths::kGameTestsSourceFolder) + "/GameRun.feed";
         // The frames the start-up and the loading scene take before the play scene's first: the
         // loading screen shows for two seconds; the feed's frames count them too.
         constexpr int kLoadingFrames = 63;

@@ -40,6 +40,7 @@
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Scripts/Game/ShowcaseCopies.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
@@ -54,8 +55,8 @@ namespace GamePlayer
         using ScriptObject = OrvixEngine::GameObject;
 
         constexpr double kFrame = 1.0 / 30.0;
-        const char* const kReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/EffectShowcaseReference.png";
-        const char* const kGoldenFeedPath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/EffectShowcase.feed";
+        const std::string kReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/EffectShowcaseReference.png";
+        const std::string kGoldenFeedPath = std::string(BuildPaths::kHostTestsSourceFolder) + "/EffectShowcase.feed";
         // The frame the feeds' events begin on: the level asked for is loaded by then.
         constexpr int64_t kFirstEventFrame = 10;
 

@@ -35,6 +35,7 @@
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/UI/UISceneQueries.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
@@ -51,7 +52,7 @@ namespace
 {
     constexpr int kWidth = 640;
     constexpr int kHeight = 360;
-    const char* const kGraphicsReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/UIGraphicsReference.png";
+    const std::string kGraphicsReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/UIGraphicsReference.png";
     const char* const kGraphicsFixtureName = "ui-graphics-golden";
 
     using Layout = UIGraphicsSceneLayout;
@@ -273,7 +274,7 @@ namespace
 
     // ---- The layout scene
 
-    const char* const kLayoutReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/UILayoutReference.png";
+    const std::string kLayoutReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/UILayoutReference.png";
     const char* const kLayoutFixtureName = "ui-layout-golden";
 
     // The folder as the builder writes it, under the isolated font configuration.
@@ -372,7 +373,7 @@ namespace
 {
     // ---- The controls scene
 
-    const char* const kControlsReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/UIControlsReference.png";
+    const std::string kControlsReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/UIControlsReference.png";
     const char* const kControlsFixtureName = "ui-controls-golden";
     using ControlsLayout = UIControlsSceneLayout;
 
@@ -439,7 +440,7 @@ namespace
 {
     // ---- The forms scene
 
-    const char* const kFormsReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/UIFormsReference.png";
+    const std::string kFormsReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/UIFormsReference.png";
     const char* const kFormsFixtureName = "ui-forms-golden";
     using FormsLayout = UIFormsSceneLayout;
 

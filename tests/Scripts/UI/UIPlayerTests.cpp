@@ -49,6 +49,7 @@
 #include "tests/Classes/BatchModePlayer.h"
 #include "Scripts/UI/Core/CanvasElement.h"
 #include "Scripts/UI/Core/Text.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DefaultData/UISceneControls.h"
 #include "tools/DefaultData/UISceneForms.h"
 #include "Runtime/Input/KeyboardDelegate.h"
@@ -226,7 +227,7 @@ namespace UIPlayer
     {
         const std::string shot = AppendPathName(s_Bundle, "frame.png");
         const std::string output = AppendPathName(s_Bundle, "player.log");
-        const std::string command = std::string("'") + ORVIX_FIXTURE_PLAYER_PATH + "' -headless -bundlePath '" + s_Bundle + "' " + options + " -screenshot '" +
+        const std::string command = std::string("'") + BuildPaths::kFixturePlayerPath + "' -headless -bundlePath '" + s_Bundle + "' " + options + " -screenshot '" +
             shot + "' > '" + output + "' 2>&1";
         std::vector<uint8_t> bytes;
         if (std::system(command.c_str()) == 0)

@@ -12,6 +12,7 @@
 
 #include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/TempFolder.h"
 
 namespace
@@ -38,7 +39,7 @@ namespace
         {
             TempFolder folder;
             ScopedEnvironment config("XDG_CONFIG_HOME", folder.Path().c_str());
-            const std::string command = "\"" ORVIX_BUILD_DATA_PATH "\" --prefs " + std::string(c.arguments) + " >/dev/null 2>&1";
+            const std::string command = "\"" + std::string(BuildPaths::kBuildDataPath) + "\" --prefs " + c.arguments + " >/dev/null 2>&1";
             const int result = std::system(command.c_str());
             EXPECT_EQ(result != -1 && WIFEXITED(result) ? WEXITSTATUS(result) : -1, c.status) << c.arguments;
             const std::string path = PlayerPrefs::GetDefaultPath();

@@ -12,6 +12,7 @@
 #include "Platform/GIKit/GIKitMemoryStream.h"
 #include "Runtime/Lighting/EnlightenSceneMapping.h"
 #include "Runtime/GI/GIFiles.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/GIDataGenerator.h"
@@ -156,7 +157,7 @@ TEST(GIDataGenerator, BuildDataWritesTheSampleWithItsGIFolder)
 {
     TempFolder folder;
     const std::string data = folder.Child("Data");
-    const std::string command = std::string(ORVIX_BUILD_DATA_PATH) + " --gi-sample '" + data + "' > /dev/null 2>&1";
+    const std::string command = std::string(BuildPaths::kBuildDataPath) + " --gi-sample '" + data + "' > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(PathExists(data + "/mainData"));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Runtime/Core/Utilities/Crc32.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/WebArchiveWriter.h"
 
@@ -113,7 +114,7 @@ TEST(WebArchiveWriter, TheProgramWritesTheArchiveAndPrintsTheContentCrc)
     }
     const std::string output = temp.Child("out.orvixweb");
     const std::string printed = temp.Child("printed.txt");
-    const std::string command = std::string("\"") + ORVIX_WRITE_DATA_PATH + "\" --web-archive --archive-file CAB-1=" + temp.Child("a.bin") +
+    const std::string command = std::string("\"") + BuildPaths::kWriteDataPath + "\" --web-archive --archive-file CAB-1=" + temp.Child("a.bin") +
         " --level-end --archive-file sub/level1=" + temp.Child("b.bin") + " " + output + " >" + printed;
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -129,6 +130,6 @@ TEST(WebArchiveWriter, TheProgramWritesTheArchiveAndPrintsTheContentCrc)
     std::snprintf(crc, sizeof(crc), "%08x\n", Crc32(contents.data(), contents.size()));
     EXPECT_EQ(crc, ReadBytes(printed));
 
-    const int refused = std::system((std::string("\"") + ORVIX_WRITE_DATA_PATH + "\" --web-archive --format 4 x 2>/dev/null").c_str());
+    const int refused = std::system((std::string("\"") + BuildPaths::kWriteDataPath + "\" --web-archive --format 4 x 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 2);
 }

@@ -29,6 +29,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 
@@ -68,11 +69,11 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
     TempFolder folder;
     const std::string written = folder.Child("written");
     const std::string built = folder.Child("built");
-    EXPECT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--builtin-resources " + Quoted(written)), 1) << "the folder does not exist yet";
+    EXPECT_EQ(RunTool(BuildPaths::kWriteDataPath, "--builtin-resources " + Quoted(written)), 1) << "the folder does not exist yet";
     ASSERT_EQ(mkdir(written.c_str(), 0755), 0);
-    ASSERT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--builtin-resources " + Quoted(written)), 0);
+    ASSERT_EQ(RunTool(BuildPaths::kWriteDataPath, "--builtin-resources " + Quoted(written)), 0);
     const std::string builtOutput = folder.Child("built.txt");
-    ASSERT_EQ(RunToolCapturingAll(ORVIX_BUILD_DATA_PATH, Quoted(built), builtOutput), 0);
+    ASSERT_EQ(RunToolCapturingAll(BuildPaths::kBuildDataPath, Quoted(built), builtOutput), 0);
     EXPECT_EQ(ReadBytes(builtOutput), "") << "writing the default data needs no engine the tool lacks";
 
     const std::string writtenFile = written + "/" + kBuiltinResourceFileName;
@@ -136,7 +137,7 @@ TEST(WriteDataProgram, TheBuiltinResourceFileHasTheShaderRowsAsTheDefaultDataDoe
     // assets: the default lit one, and the textured cube's and the ground's in level 0; no shader is
     // stored beside them. (The game's level 0 is its start-up scene.)
     const std::string demo = folder.Child("demo");
-    ASSERT_EQ(RunToolCapturingAll(ORVIX_BUILD_DATA_PATH, "--demo-levels " + Quoted(demo), folder.Child("demo.txt")), 0);
+    ASSERT_EQ(RunToolCapturingAll(BuildPaths::kBuildDataPath, "--demo-levels " + Quoted(demo), folder.Child("demo.txt")), 0);
     const auto count = [](const std::string& path, int32_t classID) {
         SerializedFile* data = ORVIX_NEW(SerializedFile, kMemSerialization)();
         int classCount = -1;
@@ -190,7 +191,7 @@ TEST(WriteDataProgram, FontFilesBecomeOneDynamicFontAndOtherBytesWriteNothing)
         const std::string output = folder.Child("font.asset");
         const std::string errors = folder.Child("errors.txt");
         std::remove(output.c_str());
-        ASSERT_EQ(RunToolCapturingAll(ORVIX_WRITE_DATA_PATH, "--font " + Quoted(c.fontFile) + " " + Quoted(output), errors), c.status);
+        ASSERT_EQ(RunToolCapturingAll(BuildPaths::kWriteDataPath, "--font " + Quoted(c.fontFile) + " " + Quoted(output), errors), c.status);
         const std::string errorText = ReadBytes(errors);
         if (c.status == 0)
         {
@@ -236,14 +237,14 @@ TEST(WriteDataProgram, ATextureFromAnImageFileLoadsBackPixelEqual)
         std::ofstream out(junk, std::ios::binary);
         out << "not an image";
     }
-    EXPECT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--texture " + Quoted(junk) + " " + Quoted(folder.Child("junk.assets"))), 1);
+    EXPECT_EQ(RunTool(BuildPaths::kWriteDataPath, "--texture " + Quoted(junk) + " " + Quoted(folder.Child("junk.assets"))), 1);
     EXPECT_FALSE(std::ifstream(folder.Child("junk.assets")).good()) << "a failed image writes nothing";
 
     for (const char* order : { "", "--big-endian " })
     {
         SCOPED_TRACE(order);
         const std::string written = folder.Child(std::string("texture") + (order[0] != 0 ? "-be" : "") + ".assets");
-        ASSERT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, std::string(order) + "--texture " + Quoted(image) + " " + Quoted(written)), 0);
+        ASSERT_EQ(RunTool(BuildPaths::kWriteDataPath, std::string(order) + "--texture " + Quoted(image) + " " + Quoted(written)), 0);
         CreateFileSystem();
         CreateAsyncReadManager();
         SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();
@@ -267,12 +268,12 @@ TEST(WriteDataProgram, ALightProbeLatticeLoadsWithItsProbesAndACountBelowTwoIsRe
 {
     RegisterEngineClassesForTools();
     TempFolder folder;
-    EXPECT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--light-probes 1x2x4 " + Quoted(folder.Child("one.assets"))), 1);
+    EXPECT_EQ(RunTool(BuildPaths::kWriteDataPath, "--light-probes 1x2x4 " + Quoted(folder.Child("one.assets"))), 1);
     EXPECT_FALSE(std::ifstream(folder.Child("one.assets")).good()) << "a refused lattice writes nothing";
-    EXPECT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--light-probes 4x2 " + Quoted(folder.Child("bad.assets"))), 2);
+    EXPECT_EQ(RunTool(BuildPaths::kWriteDataPath, "--light-probes 4x2 " + Quoted(folder.Child("bad.assets"))), 2);
 
     const std::string written = folder.Child("p.assets");
-    ASSERT_EQ(RunTool(ORVIX_WRITE_DATA_PATH, "--light-probes 4x2x4 " + Quoted(written)), 0);
+    ASSERT_EQ(RunTool(BuildPaths::kWriteDataPath, "--light-probes 4x2x4 " + Quoted(written)), 0);
     CreateFileSystem();
     CreateAsyncReadManager();
     SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();

@@ -14,6 +14,7 @@
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Game/Menus/GameFrameCapture.h"
+#include "tests/Support/BuildPaths.h"
 #include "tools/DefaultData/Game/CarouselCardContent.h"
 #include "tools/DefaultData/Game/PortraitContent.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
@@ -22,7 +23,7 @@ namespace GamePlayer
 {
     namespace CarouselImage
     {
-        const char* const kReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/CarouselReference.png";
+        const std::string kReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/CarouselReference.png";
         // The tap comes once the loading scene has handed over to the play scene, as the settings
         // window's golden image taps; 90 frames later every slide and scale tween is over.
         constexpr int kTapFrame = 183;

@@ -9,12 +9,13 @@
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Game/Menus/GameFrameCapture.h"
+#include "tests/Support/BuildPaths.h"
 
 namespace GamePlayer
 {
     namespace MainMenuImage
     {
-        const char* const kReferencePath = ORVIX_HOST_TESTS_SOURCE_FOLDER "/MainMenuReference.png";
+        const std::string kReferencePath = std::string(BuildPaths::kHostTestsSourceFolder) + "/MainMenuReference.png";
         // The settings button stands 96 and 40 pixels from the top-left corner of the 640 x 360
         // screen; the tap comes once the start-up scene has gone on through the loading scene's
         // two seconds to the play scene.
