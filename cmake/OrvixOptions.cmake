@@ -27,8 +27,7 @@ if(ORVIX_SANITIZE)
 endif()
 
 # The environment of the tools the build itself runs (the data builder, the fuzz targets writing
-# their seeds): under the address sanitizer their leak check knows what the tests' does, since
-# script objects still held when a tool exits are not finalized.
+# their seeds): under the address sanitizer their leak check at exit knows what the tests' does.
 set(ORVIX_TOOL_RUN_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/Support/lsan.supp")
 
 if(ORVIX_BUILD_FUZZ)

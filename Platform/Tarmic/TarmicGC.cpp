@@ -4,6 +4,7 @@
 #define GC_THREADS
 #endif
 #include <gc/gc.h>
+#include <gc/gc_mark.h>
 #include <gc/gc_typed.h>
 
 #include "Platform/Tarmic/TarmicGC.h"
@@ -13,10 +14,15 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
 #include <vector>
+
+#if ORVIX_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/TarmicException.h"
@@ -118,6 +124,38 @@ namespace Tarmic
             return nullptr;
         }
 
+
+#if ORVIX_ASAN
+        // The leak checker scans the C heap, statics, stacks and thread data but not the collector's
+        // heap, and script objects still reachable at exit are never finalized: every native record
+        // that only a script object holds (a style, an event, a coroutine) looked leaked at exit, and
+        // each process that ran scripts had its stacks symbolized to match suppressions.
+        typedef std::vector<std::pair<uintptr_t, uintptr_t>> HeldRanges;
+
+        void GC_CALLBACK AddHeldObject(void* object, size_t bytes, void* data)
+        {
+            HeldRanges& ranges = *static_cast<HeldRanges*>(data);
+            const uintptr_t begin = reinterpret_cast<uintptr_t>(object);
+            // The collector walks its blocks in order: neighbours join into one range.
+            if (!ranges.empty() && ranges.back().second == begin)
+                ranges.back().second = begin + bytes;
+            else
+                ranges.emplace_back(begin, begin + bytes);
+        }
+
+        void* CollectHeldRangesUnderLock(void* data)
+        {
+            GC_enumerate_reachable_objects_inner(AddHeldObject, data);
+            return nullptr;
+        }
+
+        void ShowScriptObjectsAtExit()
+        {
+            if (s_Initialized)
+                ShowScriptObjectsToTheLeakChecker();
+        }
+#endif
+
         std::mutex s_StaticConstructorLock;
         std::condition_variable s_StaticConstructorDone;
         std::vector<std::pair<TarmicClass*, pthread_t>> s_StaticConstructorsRunning;
@@ -141,6 +179,10 @@ namespace Tarmic
             s_MainThread = pthread_self();
             t_Thread = new TarmicThread{reinterpret_cast<void*>(s_MainThread), 1};
             s_Initialized = true;
+#if ORVIX_ASAN
+            // Handlers run in reverse order, so this runs before the checker's own, installed at start.
+            std::atexit(ShowScriptObjectsAtExit);
+#endif
             return true;
         }
 
@@ -294,6 +336,17 @@ namespace Tarmic
         ClearDeadStack();
         GC_gcollect();
     }
+
+#if ORVIX_ASAN
+    void ShowScriptObjectsToTheLeakChecker()
+    {
+        Collect();
+        HeldRanges ranges;
+        GC_call_with_alloc_lock(CollectHeldRangesUnderLock, &ranges);
+        for (const std::pair<uintptr_t, uintptr_t>& range : ranges)
+            __lsan_register_root_region(reinterpret_cast<const void*>(range.first), range.second - range.first);
+    }
+#endif
 
     size_t HeapSize()
     {

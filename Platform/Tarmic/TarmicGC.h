@@ -25,6 +25,13 @@ namespace Tarmic
     void* AllocatePointerFree(size_t size);
 
     void Collect();
+#if ORVIX_ASAN
+    // Collects, then makes the script objects the collection kept (live, or waiting for their
+    // finalizers) roots of the leak checker, which scans the C heap but not the collector's: a native
+    // record only a script object holds is then no leak. Runs at exit, before the checker; a test
+    // calls it before a leak check of its own.
+    void ShowScriptObjectsToTheLeakChecker();
+#endif
     size_t HeapSize();
     // Bytes allocated on the collector's heap since the runtime started (never goes down).
     size_t TotalAllocatedBytes();

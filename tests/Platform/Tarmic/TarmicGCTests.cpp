@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#if ORVIX_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicGC.h"
@@ -314,4 +319,47 @@ namespace
         EXPECT_FALSE(IsAlive(weak));
         GCHandleFree(weak);
     }
+
+#if ORVIX_ASAN
+    // Native blocks are written into script objects and remembered only as disguised addresses, so
+    // nothing but the script objects points at them.
+    const uintptr_t kDisguise = 0xa5a5a5a5a5a5a5a5u;
+
+    __attribute__((noinline)) uintptr_t NewRecord()
+    {
+        return reinterpret_cast<uintptr_t>(std::malloc(48)) ^ kDisguise;
+    }
+
+    void FreeRecord(uintptr_t disguised)
+    {
+        std::free(reinterpret_cast<void*>(disguised ^ kDisguise));
+    }
+
+    __attribute__((noinline)) uint32_t HoldRecord(uintptr_t disguised)
+    {
+        TarmicObject* object = ObjectNew(Player::Class());
+        static_cast<Player*>(object)->m_CachedPtr = reinterpret_cast<void*>(disguised ^ kDisguise);
+        return GCHandleNew(object, kGCHandleStrong);
+    }
+
+    __attribute__((noinline)) void ForgetRecord(uint32_t handle)
+    {
+        static_cast<Player*>(GCHandleGetTarget(handle))->m_CachedPtr = nullptr;
+        GCHandleFree(handle);
+    }
+
+    TEST(TarmicGC, TheLeakCheckerCountsWhatLiveScriptObjectsHoldAndStillFindsWhatNoneHolds)
+    {
+        const uintptr_t kept = NewRecord();
+        const uint32_t keeper = HoldRecord(kept);
+        const uintptr_t dropped = NewRecord();
+        GCHandleFree(HoldRecord(dropped));
+        ShowScriptObjectsToTheLeakChecker();
+        EXPECT_NE(__lsan_do_recoverable_leak_check(), 0) << "the record of an object the collection reclaimed is a leak";
+        FreeRecord(dropped);
+        EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the record a live script object holds is none";
+        ForgetRecord(keeper);
+        FreeRecord(kept);
+    }
+#endif
 }
