@@ -232,21 +232,25 @@ namespace
     {
         for (auto _ : state)
         {
-            // A fixed ring as large as the chain's first buffer; the producer spins when it is full,
-            // where the loaded-object queue grows instead.
+            // A fixed ring as large as the chain's first buffer; the producer waits when it is full,
+            // where the loaded-object queue grows instead. Both sides give the processor away while
+            // they wait: spinning outright, one side could hold a shared core for a whole time slice
+            // (a single smoke iteration took 8 s on one core).
             boost::lockfree::spsc_queue<int32_t> queue(1024);
             std::thread producer([&queue]() {
                 for (int32_t i = 1; i <= kQueueValues; ++i)
                     while (!queue.push(i))
-                    {
-                    }
+                        std::this_thread::yield();
             });
             int64_t sum = 0;
             for (int32_t taken = 0; taken < kQueueValues;)
             {
                 int32_t value = 0;
                 if (!queue.pop(value))
+                {
+                    std::this_thread::yield();
                     continue;
+                }
                 sum += value;
                 ++taken;
             }
