@@ -30,6 +30,20 @@
 set(ORVIX_BATCH_SIZE 8 CACHE STRING "Source files of a library or an executable compiled together in one batch (1: each on its own)")
 set(ORVIX_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together in one batch (1: each on its own)")
 
+# Sources that use script classes compile in larger batches. Naming a script class in a source
+# (its `Class()`, a field of its type, a class deriving from it) builds that class's whole member
+# table there, every field record and method thunk, and a batch of script code names dozens of
+# classes: a batch of the game's menus held 4,243 functions, 2,930 of them thunks of classes defined
+# elsewhere, and took 35 s, a neighbouring batch 28 s, and the two compiled as one 30 s. The code of
+# the files themselves is a small part of such a batch; fewer batches build the shared tables fewer
+# times.
+set(ORVIX_SCRIPT_BATCH_SIZE 32 CACHE STRING "Source files compiled together in one batch in the targets that use script classes")
+function(orvix_script_batches)
+  foreach(target IN LISTS ARGN)
+    set_property(TARGET ${target} PROPERTY ORVIX_BATCH_SIZE ${ORVIX_SCRIPT_BATCH_SIZE})
+  endforeach()
+endfunction()
+
 # Source files that compile on their own, never in a batch.
 function(orvix_unbatched_sources)
   foreach(source IN LISTS ARGN)

@@ -21,7 +21,7 @@ namespace OrvixEngine
         }
 
         // An engine object counts as null once its native object is gone.
-        bool IsAlive(const Object* object)
+        bool IsLiveObject(const Object* object)
         {
             return object != nullptr && object->m_CachedPtr != nullptr;
         }
@@ -60,7 +60,7 @@ namespace OrvixEngine
 
     bool MouseHit::IsValid() const
     {
-        return IsAlive(target) && IsAlive(camera);
+        return IsLiveObject(target) && IsLiveObject(camera);
     }
 
     bool MouseHit::SameAs(const MouseHit& other) const
@@ -127,9 +127,9 @@ namespace OrvixEngine
             for (uint32_t i = 0; i < m_CameraBuffer->Length(); ++i)
             {
                 Camera* camera = (*m_CameraBuffer)[i];
-                if (!IsAlive(camera))
+                if (!IsLiveObject(camera))
                     continue;
-                if (skipTextureCameras != 0 && targetTexture != nullptr && IsAlive(targetTexture(camera)))
+                if (skipTextureCameras != 0 && targetTexture != nullptr && IsLiveObject(targetTexture(camera)))
                     continue;
                 Rect rect = {};
                 if (pixelRect != nullptr)
@@ -140,8 +140,8 @@ namespace OrvixEngine
                 // A camera over the pointer decides the GUI-layer hit: its layer's element there,
                 // or none.
                 GUILayer* layer = guiLayers ? camera->GetComponent<GUILayer>() : nullptr;
-                GUIElement* element = IsAlive(layer) ? layer->HitTest(position) : nullptr;
-                if (IsAlive(element))
+                GUIElement* element = IsLiveObject(layer) ? layer->HitTest(position) : nullptr;
+                if (IsLiveObject(element))
                     (*m_CurrentHits)[kHitGUILayer] = MouseHit{ element->GetGameObjectObject(), camera };
                 else
                     (*m_CurrentHits)[kHitGUILayer] = MouseHit{};

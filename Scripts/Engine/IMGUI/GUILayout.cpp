@@ -10,6 +10,7 @@
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
 #include "Scripts/Engine/InternalCallTables.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Renderer.h"
 
 namespace OrvixEngine
@@ -20,8 +21,6 @@ namespace OrvixEngine
 
         // Layout and Used events record; the others replay what the Layout event recorded.
         bool Records(EventType type) { return type == EventType::Layout || type == EventType::Used; }
-
-        float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
         GUILayoutConstraints* One(GUILayoutConstraint* constraint)
         {
@@ -164,20 +163,20 @@ namespace OrvixEngine
         {
             stack->CalcWidthVirtual();
             const Rect window = GetWindowRect(stack->windowID);
-            stack->PlaceHorizontallyVirtual(window.m_XMin, Clamp(window.m_Width, stack->minWidth, stack->maxWidth));
+            stack->PlaceHorizontallyVirtual(window.m_XMin, Mathf::Clamp(window.m_Width, stack->minWidth, stack->maxWidth));
             stack->CalcHeightVirtual();
-            stack->PlaceVerticallyVirtual(window.m_YMin, Clamp(window.m_Height, stack->minHeight, stack->maxHeight));
+            stack->PlaceVerticallyVirtual(window.m_YMin, Mathf::Clamp(window.m_Height, stack->minHeight, stack->maxHeight));
             MoveWindow(stack->windowID, stack->rect);
             return;
         }
         const float minWidth = stack->minWidth;
         const float maxWidth = stack->maxWidth;
         stack->CalcWidthVirtual();
-        stack->PlaceHorizontallyVirtual(stack->rect.m_XMin, Clamp(stack->maxWidth, minWidth, maxWidth));
+        stack->PlaceHorizontallyVirtual(stack->rect.m_XMin, Mathf::Clamp(stack->maxWidth, minWidth, maxWidth));
         const float minHeight = stack->minHeight;
         const float maxHeight = stack->maxHeight;
         stack->CalcHeightVirtual();
-        stack->PlaceVerticallyVirtual(stack->rect.m_YMin, Clamp(stack->maxHeight, minHeight, maxHeight));
+        stack->PlaceVerticallyVirtual(stack->rect.m_YMin, Mathf::Clamp(stack->maxHeight, minHeight, maxHeight));
     }
 
     GUILayoutStack* GUILayoutUtility::CreateStack(System::Type* type)

@@ -21,8 +21,6 @@ namespace OrvixEngine
             return Tarmic::ClassFindMethodInHierarchy(GUILayoutItem::Class(), name, parameters);
         }
 
-        float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
-
         // Spacers are known by the shared marker style itself, not by an equal one.
         bool IsSpacer(GUILayoutItem* item) { return item->m_Style == GUILayoutUtility::get_spacerStyle(); }
 
@@ -84,7 +82,7 @@ namespace OrvixEngine
             const float distributable = room - stack->spacing * float(count - 1);
             float scale = 0.0f;
             if (childMin != childMax)
-                scale = Clamp((distributable - childMin) / (childMax - childMin), 0.0f, 1.0f);
+                scale = Mathf::Clamp((distributable - childMin) / (childMax - childMin), 0.0f, 1.0f);
             float extra = 0.0f;
             if (distributable > childMax && stretchCount > 0)
                 extra = (distributable - childMax) / float(stretchCount);
@@ -588,7 +586,7 @@ namespace OrvixEngine
                     childWidth = width - float(std::max(margin->get_right(), padding->get_right())) - left;
                 }
                 if (child->stretchWidth == 0)
-                    childWidth = Clamp(childWidth, child->minWidth, child->maxWidth);
+                    childWidth = Mathf::Clamp(childWidth, child->minWidth, child->maxWidth);
                 child->PlaceHorizontallyVirtual(childX, childWidth);
             }
             return;
@@ -645,7 +643,7 @@ namespace OrvixEngine
                     childHeight = height - float(std::max(margin->get_bottom(), padding->get_bottom())) - top;
                 }
                 if (child->stretchHeight == 0)
-                    childHeight = Clamp(childHeight, child->minHeight, child->maxHeight);
+                    childHeight = Mathf::Clamp(childHeight, child->minHeight, child->maxHeight);
                 child->PlaceVerticallyVirtual(childY, childHeight);
             }
             return;

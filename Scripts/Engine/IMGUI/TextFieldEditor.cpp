@@ -20,11 +20,11 @@ namespace OrvixEngine
 {
     namespace
     {
-        constexpr char16_t kLineFeed = 10;
+        constexpr char16_t kEditorLineFeed = 10;
         constexpr char16_t kCarriageReturn = 13;
         constexpr char16_t kTab = 9;
         constexpr char16_t kSpace = 32;
-        constexpr int32_t kCapsLockBit = static_cast<int32_t>(EventModifiers::CapsLock);
+        constexpr int32_t kEditorCapsLockBit = static_cast<int32_t>(EventModifiers::CapsLock);
         // How far right of a line's first character the end of a drawn line is looked for.
         constexpr float kFarRight = 5000.0f;
 
@@ -254,7 +254,7 @@ namespace OrvixEngine
             while (p < length && CharClassOf(At(p)) == kind)
                 ++p;
         }
-        else if (c == kTab || c == kLineFeed)
+        else if (c == kTab || c == kEditorLineFeed)
         {
             return p + 1;
         }
@@ -331,7 +331,7 @@ namespace OrvixEngine
         const int32_t length = Length();
         for (int32_t i = std::max(p, 0); i < length; ++i)
         {
-            if (At(i) == kLineFeed)
+            if (At(i) == kEditorLineFeed)
                 return i;
         }
         return length;
@@ -341,7 +341,7 @@ namespace OrvixEngine
     {
         for (int32_t i = std::min(p, Length() - 1); i >= 0; --i)
         {
-            if (At(i) == kLineFeed)
+            if (At(i) == kEditorLineFeed)
                 return i;
         }
         return -1;
@@ -665,9 +665,9 @@ namespace OrvixEngine
         for (size_t i = 0; i < units.size(); ++i)
         {
             // A carriage return and line feed pair is one break, so it becomes one space.
-            if (units[i] == kCarriageReturn && i + 1 < units.size() && units[i + 1] == kLineFeed)
+            if (units[i] == kCarriageReturn && i + 1 < units.size() && units[i + 1] == kEditorLineFeed)
                 continue;
-            joined += (units[i] == kLineFeed || units[i] == kCarriageReturn) ? kSpace : units[i];
+            joined += (units[i] == kEditorLineFeed || units[i] == kCarriageReturn) ? kSpace : units[i];
         }
         return Tarmic::StringNewUTF16(reinterpret_cast<const uint16_t*>(joined.data()), int32_t(joined.size()));
     }
@@ -771,7 +771,7 @@ namespace OrvixEngine
             Tarmic::RaiseNullReference("A text editor was given no key event");
         BuildKeyBindings();
         const EventModifiers held = event->get_modifiers();
-        event->set_modifiers(static_cast<EventModifiers>(static_cast<int32_t>(held) & ~kCapsLockBit));
+        event->set_modifiers(static_cast<EventModifiers>(static_cast<int32_t>(held) & ~kEditorCapsLockBit));
         int32_t command = 0;
         const bool bound = keyBindings->TryGetValue(event, command);
         if (bound)

@@ -55,7 +55,7 @@ namespace Game
         constexpr const char* kFieldOfViewMessage = "SetFieldOfView";
         constexpr float kDegreesPerRadian = 57.29578f;
 
-        GameObject* ObjectOf(OrvixEngine::Component* component)
+        GameObject* OwnerObjectOf(OrvixEngine::Component* component)
         {
             return static_cast<GameObject*>(NullChecked(component)->GetGameObjectObject());
         }
@@ -208,7 +208,7 @@ namespace Game
         wait = last ? kStartWordSeconds : kNumberSeconds;
         label->set_text(text);
         label->transform()->SetLocalScale(Uniform(1.0f));
-        ScaleTween(ObjectOf(label), Uniform(last ? 0.0f : kNumberShrink), kShrinkShare * wait, kShrinkEase, false);
+        ScaleTween(OwnerObjectOf(label), Uniform(last ? 0.0f : kNumberShrink), kShrinkShare * wait, kShrinkEase, false);
         Next();
     }
 
@@ -293,7 +293,7 @@ namespace Game
                 TutorialFlags* flags = TutorialFlags::Instance();
                 flags->SetShotCount(flags->GetShotCount() + 1);
                 NullChecked(window->hintText)->set_text(Tarmic::StringNewUTF8(""));
-                GameObject* panel = ObjectOf(window->hintPanel);
+                GameObject* panel = OwnerObjectOf(window->hintPanel);
                 Tweener::Stop(panel, false);
                 panel->SetActive(false);
                 Next();
@@ -320,7 +320,7 @@ namespace Game
     bool SwipePointerRoutine::MoveNext()
     {
         const float now = Time::get_realtimeSinceStartup();
-        GameObject* panel = ObjectOf(window->hintPanel);
+        GameObject* panel = OwnerObjectOf(window->hintPanel);
         OrvixEngine::Transform* place = panel->GetTransform();
         switch (step)
         {

@@ -88,12 +88,12 @@ namespace Game
             return static_cast<float>(number);
         }
 
-        TarmicString* TextOf(TarmicObject* value)
+        TarmicString* EntryTextOf(TarmicObject* value)
         {
             return value != nullptr && value->m_Class == Tarmic::ClassOf<TarmicString>() ? static_cast<TarmicString*>(value) : nullptr;
         }
 
-        int32_t ScoreOf(TarmicObject* entry) { return IntOf(Member(entry, SocialManager::kScoreKey)); }
+        int32_t EntryScoreOf(TarmicObject* entry) { return IntOf(Member(entry, SocialManager::kScoreKey)); }
         bool Alive(OrvixEngine::Object* object) { return OrvixEngine::Object::OpImplicit(object); }
 
         const char* const kEnvelopeOptions[] = { GT::kEnvelopeBaseKey, GT::kEnvelopeMarginKey, GT::kEnvelopeAttackKey, GT::kEnvelopeDecayKey,
@@ -265,7 +265,7 @@ namespace Game
         {
             TarmicObject* entry = friends->get_Item(i);
             int32_t j = i - 1;
-            for (; j >= 0 && ScoreOf(friends->get_Item(j)) > ScoreOf(entry); --j)
+            for (; j >= 0 && EntryScoreOf(friends->get_Item(j)) > EntryScoreOf(entry); --j)
                 friends->set_Item(j + 1, friends->get_Item(j));
             friends->set_Item(j + 1, entry);
         }
@@ -281,8 +281,8 @@ namespace Game
         if (onNextFriend == nullptr)
             return;
         TarmicObject* entry = friends->get_Item(nextFriend);
-        onNextFriend->Invoke(TextOf(Member(entry, SocialManager::kNameKey)), ScoreOf(entry),
-            TextOf(Member(entry, SocialManager::kIdKey)), As<OrvixEngine::Texture>(Member(entry, SocialManager::kPictureKey)));
+        onNextFriend->Invoke(EntryTextOf(Member(entry, SocialManager::kNameKey)), EntryScoreOf(entry),
+            EntryTextOf(Member(entry, SocialManager::kIdKey)), As<OrvixEngine::Texture>(Member(entry, SocialManager::kPictureKey)));
     }
 
     void LevelBuilder::AdvanceRow()
@@ -302,7 +302,7 @@ namespace Game
         if (rows != nullptr && rows->get_Count() > 0 && distance > rowEnd)
             AdvanceRow();
         if (onFriendDistance != nullptr)
-            onFriendDistance->Invoke(allFriendsPassed ? distance : ScoreOf(friends->get_Item(nextFriend)) - distance);
+            onFriendDistance->Invoke(allFriendsPassed ? distance : EntryScoreOf(friends->get_Item(nextFriend)) - distance);
         SpawnAhead();
         SpawnThreat();
         CleanUpBehind();
@@ -358,12 +358,12 @@ namespace Game
         while (nextMarker < friends->get_Count())
         {
             TarmicObject* entry = friends->get_Item(nextMarker);
-            if (static_cast<float>(ScoreOf(entry)) - reached > kLookAhead)
+            if (static_cast<float>(EntryScoreOf(entry)) - reached > kLookAhead)
                 break;
-            PlaceFriendMarker(TextOf(Member(entry, SocialManager::kNameKey)), ScoreOf(entry));
+            PlaceFriendMarker(EntryTextOf(Member(entry, SocialManager::kNameKey)), EntryScoreOf(entry));
             ++nextMarker;
         }
-        while (nextFriend < friends->get_Count() && distance > ScoreOf(friends->get_Item(nextFriend)))
+        while (nextFriend < friends->get_Count() && distance > EntryScoreOf(friends->get_Item(nextFriend)))
         {
             ++nextFriend;
             AnnounceNextFriend();

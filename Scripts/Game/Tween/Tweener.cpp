@@ -35,7 +35,7 @@ namespace Game
             OrvixEngine::Debug::LogWarning(Tarmic::StringNewUTF8(text.c_str()), nullptr);
         }
 
-        void Error(const std::string& text)
+        void ReportTweenError(const std::string& text)
         {
             OrvixEngine::Debug::LogError(Tarmic::StringNewUTF8(text.c_str()), nullptr);
         }
@@ -432,12 +432,12 @@ namespace Game
         {
             if (target == nullptr || !OrvixEngine::Object::IsNativeObjectAlive(target))
             {
-                Error(std::string("Tweener.") + operation + ": the target game object is null or destroyed");
+                ReportTweenError(std::string("Tweener.") + operation + ": the target game object is null or destroyed");
                 return;
             }
             if (const char* refusal = Tween::Timeline::Refusal(request.settings))
             {
-                Error(std::string("Tweener.") + operation + " on \"" + Tarmic::StringToUTF8(target->GetName()) + "\" refused: " + refusal);
+                ReportTweenError(std::string("Tweener.") + operation + " on \"" + Tarmic::StringToUTF8(target->GetName()) + "\" refused: " + refusal);
                 return;
             }
             WarnUnknownEase(request.settings.ease);
@@ -513,7 +513,7 @@ namespace Game
             request.settings.kind = Tween::Kind::Path;
         else if (!request.hasPosition)
         {
-            Error("Tweener.MoveTo: neither \"position\", \"x\", \"y\", \"z\" nor \"path\" is given");
+            ReportTweenError("Tweener.MoveTo: neither \"position\", \"x\", \"y\", \"z\" nor \"path\" is given");
             return;
         }
         Start(target, request, "MoveTo");
@@ -588,7 +588,7 @@ namespace Game
         ReadArguments(request, args);
         if (!request.hasValue)
         {
-            Error("Tweener.ValueTo: neither \"from\" nor \"to\" is given");
+            ReportTweenError("Tweener.ValueTo: neither \"from\" nor \"to\" is given");
             return;
         }
         Start(target, request, "ValueTo");

@@ -39,7 +39,7 @@ namespace
     }
 
     template<class T>
-    T* ScriptOf(Object& native)
+    T* PhysicsScriptOf(Object& native)
     {
         return static_cast<T*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(&native)));
     }
@@ -79,7 +79,7 @@ TEST_F(PhysicsScriptTest, RaycastsCheckTheDirectionAndReportTheScriptCollider)
 {
     GameObject& wall = MakeBox("wall", Vector3f(0.0f, 0.0f, 5.0f), Vector3f(2.0f, 2.0f, 1.0f), false);
     BoxCollider& collider = *static_cast<BoxCollider*>(wall.FindComponentExact(BoxCollider::kClassID));
-    OrvixEngine::Collider* script = ScriptOf<OrvixEngine::Collider>(collider);
+    OrvixEngine::Collider* script = PhysicsScriptOf<OrvixEngine::Collider>(collider);
 
     OrvixEngine::RaycastHit hit{};
     hit.m_Collider = script;
@@ -112,7 +112,7 @@ TEST_F(PhysicsScriptTest, MovingADestroyedBodyRaisesNullReference)
 {
     GameObject& box = MakeBox("box", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
     Rigidbody& body = *static_cast<Rigidbody*>(box.FindComponentExact(Rigidbody::kClassID));
-    OrvixEngine::Rigidbody* script = ScriptOf<OrvixEngine::Rigidbody>(body);
+    OrvixEngine::Rigidbody* script = PhysicsScriptOf<OrvixEngine::Rigidbody>(body);
     EXPECT_EQ(Tarmic::CatchAtBoundary([&] { script->MovePosition(Vector3::Make(1, 2, 3)); }), nullptr);
     DestroyObjectImmediately(&body);
     TarmicObject* raised = Tarmic::CatchAtBoundary([&] { script->MovePosition(Vector3::Make(1, 2, 3)); });
@@ -136,9 +136,9 @@ TEST_F(Physics2DScriptTest, TwoDimensionalCastsGiveZerosOnAMissAndSearchEveryDep
     Rigidbody2D& body = AddBody(deep, kBody2DKinematic);
     TestBoxCollider2D& collider = AddBox(deep);
     const OrvixEngine::RaycastHit2D hit = OrvixEngine::Physics2D::Raycast(Vector2{ 0, 0 }, Vector2{ 1, 0 }, 10.0f, -1);
-    EXPECT_EQ(hit.get_collider(), ScriptOf<OrvixEngine::Collider2D>(collider));
+    EXPECT_EQ(hit.get_collider(), PhysicsScriptOf<OrvixEngine::Collider2D>(collider));
     EXPECT_NEAR(hit.get_point().x, 3.5f, 0.02f);
-    EXPECT_EQ(hit.get_rigidbody(), ScriptOf<OrvixEngine::Rigidbody2D>(body));
+    EXPECT_EQ(hit.get_rigidbody(), PhysicsScriptOf<OrvixEngine::Rigidbody2D>(body));
     EXPECT_EQ(OrvixEngine::Physics2D::Raycast(Vector2{ 0, 0 }, Vector2{ 1, 0 }, 10.0f, -1, 0.0f, 1.0f).get_collider(), nullptr);
     EXPECT_EQ(OrvixEngine::Physics2D::RaycastAll(Vector2{ 0, 0 }, Vector2{ 1, 0 }, kInfinity, -1)->m_Length, 1u);
 }
@@ -164,19 +164,19 @@ TEST_F(Physics2DScriptTest, CollisionObjectDescribesTheOtherSideAsTheReceiverSee
     record.swapped = true;
     ASSERT_NE(GetScriptBehaviourModules().convertCollision2D, nullptr);
     auto* toA = static_cast<OrvixEngine::Collision2D*>(static_cast<TarmicObject*>(GetScriptBehaviourModules().convertCollision2D(&record)));
-    EXPECT_EQ(toA->m_Collider, ScriptOf<OrvixEngine::Collider2D>(colliderB));
+    EXPECT_EQ(toA->m_Collider, PhysicsScriptOf<OrvixEngine::Collider2D>(colliderB));
     EXPECT_EQ(toA->m_Rigidbody, nullptr);
     EXPECT_EQ(toA->m_RelativeVelocity.y, -2.0f);
     EXPECT_TRUE(toA->m_Enabled);
     ASSERT_EQ(toA->m_Contacts->m_Length, 2u);
     EXPECT_EQ((*toA->m_Contacts)[0].m_Normal.y, -1.0f);
     EXPECT_EQ((*toA->m_Contacts)[1].m_Point.y, 4.0f);
-    EXPECT_EQ((*toA->m_Contacts)[1].m_OtherCollider, ScriptOf<OrvixEngine::Collider2D>(colliderA));
+    EXPECT_EQ((*toA->m_Contacts)[1].m_OtherCollider, PhysicsScriptOf<OrvixEngine::Collider2D>(colliderA));
 
     record.swapped = false;
     OrvixEngine::Collision2D* toB = PhysicsBindings::CreateCollision2DObject(record);
-    EXPECT_EQ(toB->m_Rigidbody, ScriptOf<OrvixEngine::Rigidbody2D>(bodyA));
-    EXPECT_EQ(toB->m_Collider, ScriptOf<OrvixEngine::Collider2D>(colliderA));
+    EXPECT_EQ(toB->m_Rigidbody, PhysicsScriptOf<OrvixEngine::Rigidbody2D>(bodyA));
+    EXPECT_EQ(toB->m_Collider, PhysicsScriptOf<OrvixEngine::Collider2D>(colliderA));
     EXPECT_EQ((*toB->m_Contacts)[0].m_Normal.y, 1.0f);
 }
 
@@ -220,8 +220,8 @@ TEST_F(PhysicsScriptTest, CollisionMessagesReachScriptsAsTheEngineCollisionClass
         auto* collision = static_cast<OrvixEngine::Collision*>(static_cast<TarmicObject*>(ConvertCollisionToScript(record)));
         ASSERT_NE(collision, nullptr);
         EXPECT_EQ(collision->m_Class, OrvixEngine::Collision::Class());
-        EXPECT_EQ(collision->get_collider(), ScriptOf<OrvixEngine::Collider>(*item.otherCollider));
-        EXPECT_EQ(collision->get_rigidbody(), item.otherBody != nullptr ? ScriptOf<OrvixEngine::Rigidbody>(*item.otherBody) : nullptr);
+        EXPECT_EQ(collision->get_collider(), PhysicsScriptOf<OrvixEngine::Collider>(*item.otherCollider));
+        EXPECT_EQ(collision->get_rigidbody(), item.otherBody != nullptr ? PhysicsScriptOf<OrvixEngine::Rigidbody>(*item.otherBody) : nullptr);
         EXPECT_FLOAT_EQ(collision->get_relativeVelocity().y, item.velocityY);
         EXPECT_FLOAT_EQ(collision->get_impulse().y, 3.0f);
         ASSERT_EQ(collision->get_contacts()->m_Length, 1u);

@@ -69,7 +69,7 @@ namespace
         return Tarmic::StringNewUTF8(text);
     }
 
-    std::string Text(TarmicString* string)
+    std::string WWWText(TarmicString* string)
     {
         return Tarmic::StringToUTF8(string);
     }
@@ -87,10 +87,10 @@ namespace
     }
 
     template<class F>
-    std::string Raised(F&& call)
+    std::string WWWRaised(F&& call)
     {
         TarmicObject* raised = Tarmic::CatchAtBoundary(call);
-        return raised == nullptr ? "<none>" : Text(Tarmic::ExceptionGetMessage(raised));
+        return raised == nullptr ? "<none>" : WWWText(Tarmic::ExceptionGetMessage(raised));
     }
 
     class WWWBindingsTest : public testing::Test
@@ -164,7 +164,7 @@ TEST_F(WWWBindingsTest, FormPostArrivesEncodedWithItsContentType)
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.body, "player+name=Jo+Ann&score=10%26up%3d%3f%0a");
     EXPECT_EQ(sent.headers.at("Content-Type"), "application/x-www-form-urlencoded");
-    EXPECT_EQ(Raised([]() { ScriptWWW::New(URLText("http://h/"), static_cast<WWWPostForm*>(nullptr)); }), "Object reference not set to an instance of an object.");
+    EXPECT_EQ(WWWRaised([]() { ScriptWWW::New(URLText("http://h/"), static_cast<WWWPostForm*>(nullptr)); }), "Object reference not set to an instance of an object.");
 }
 
 TEST_F(WWWBindingsTest, DisposedRequestRaisesAndDisposeTwiceIsHarmless)
@@ -175,11 +175,11 @@ TEST_F(WWWBindingsTest, DisposedRequestRaisesAndDisposeTwiceIsHarmless)
     www->Dispose();
     www->Finalize();
     const char* disposed = "WWW class has already been disposed.";
-    EXPECT_EQ(Raised([&]() { www->get_isDone(); }), disposed);
-    EXPECT_EQ(Raised([&]() { www->get_error(); }), disposed);
-    EXPECT_EQ(Raised([&]() { www->get_bytes(); }), disposed);
-    EXPECT_EQ(Raised([&]() { www->get_responseHeadersString(); }), disposed);
-    EXPECT_EQ(Raised([&]() { www->get_BodyTexture(); }), disposed);
+    EXPECT_EQ(WWWRaised([&]() { www->get_isDone(); }), disposed);
+    EXPECT_EQ(WWWRaised([&]() { www->get_error(); }), disposed);
+    EXPECT_EQ(WWWRaised([&]() { www->get_bytes(); }), disposed);
+    EXPECT_EQ(WWWRaised([&]() { www->get_responseHeadersString(); }), disposed);
+    EXPECT_EQ(WWWRaised([&]() { www->get_BodyTexture(); }), disposed);
 }
 
 TEST_F(WWWBindingsTest, DisposeCancelsARunningTransferAndFinalizeDoesNot)
@@ -218,7 +218,7 @@ TEST_F(WWWBindingsTest, BytesAreEmptyWhileDownloadingAndWhatArrivedOnceDoneOrFai
     ScriptWWW* failed = Keep(ScriptWWW::New(URLText("http://h/")));
     WWWReportStatusError(failed->m_Ptr, 404, "Not Found");
     Respond(failed, "Status: HTTP/1.1 404 Not Found\n", "<html>", false);
-    EXPECT_EQ(Text(failed->get_error()), "404: Not Found");
+    EXPECT_EQ(WWWText(failed->get_error()), "404: Not Found");
     EXPECT_EQ(Bytes(failed->get_bytes()), "<html>");
     EXPECT_EQ(www->get_error(), nullptr);
 }
@@ -244,29 +244,29 @@ TEST_F(WWWBindingsTest, ParsedHeadersAndTheirTextEncoding)
     {
         SCOPED_TRACE(c.contentType != nullptr ? c.contentType : "none");
         ScriptWWW* www = Keep(ScriptWWW::New(URLText("http://h/")));
-        EXPECT_NE(Raised([&]() { www->get_BodyText(); }), "<none>");
-        EXPECT_NE(Raised([&]() { www->get_ParsedResponseHeaders(); }), "<none>");
+        EXPECT_NE(WWWRaised([&]() { www->get_BodyText(); }), "<none>");
+        EXPECT_NE(WWWRaised([&]() { www->get_ParsedResponseHeaders(); }), "<none>");
         std::string headerText = "Status: HTTP/1.1 200 OK\nX-Dup: 1\nx-dup: 2\nbroken line\n";
         if (c.contentType != nullptr)
             headerText += std::string("Content-Type: ") + c.contentType + "\n";
         Respond(www, headerText.c_str(), "\xC3\xA9", true);
         ScriptWWW::HeaderDictionary* headers = www->get_ParsedResponseHeaders();
-        EXPECT_EQ(Text(headers->get_Item(URLText("STATUS"))), "HTTP/1.1 200 OK");
-        EXPECT_EQ(Text(headers->get_Item(URLText("X-DUP"))), "2");
+        EXPECT_EQ(WWWText(headers->get_Item(URLText("STATUS"))), "HTTP/1.1 200 OK");
+        EXPECT_EQ(WWWText(headers->get_Item(URLText("X-DUP"))), "2");
         EXPECT_EQ(headers->get_Count(), c.contentType != nullptr ? 3 : 2);
         LogCapture log;
-        EXPECT_EQ(Text(www->get_BodyText()), c.text);
+        EXPECT_EQ(WWWText(www->get_BodyText()), c.text);
         EXPECT_EQ(log.Contains("klingon"), c.logged);
     }
 }
 
 TEST_F(WWWBindingsTest, HeaderTextParsing)
 {
-    EXPECT_NE(Raised([]() { ScriptWWW::ParseHeaderText(nullptr); }), "<none>");
+    EXPECT_NE(WWWRaised([]() { ScriptWWW::ParseHeaderText(nullptr); }), "<none>");
     ScriptWWW::HeaderDictionary* headers = ScriptWWW::ParseHeaderText(URLText("HTTP/1.1 302 Found\r\nLocation: a: b\r\n\r\nno-separator\rkey:: v"));
-    EXPECT_EQ(Text(headers->get_Item(URLText("STATUS"))), "HTTP/1.1 302 Found");
-    EXPECT_EQ(Text(headers->get_Item(URLText("LOCATION"))), "a: b");
-    EXPECT_EQ(Text(headers->get_Item(URLText("KEY:"))), "v");
+    EXPECT_EQ(WWWText(headers->get_Item(URLText("STATUS"))), "HTTP/1.1 302 Found");
+    EXPECT_EQ(WWWText(headers->get_Item(URLText("LOCATION"))), "a: b");
+    EXPECT_EQ(WWWText(headers->get_Item(URLText("KEY:"))), "v");
     EXPECT_EQ(headers->get_Count(), 3);
     EXPECT_EQ(ScriptWWW::FlattenHeaders(nullptr), nullptr);
 }
@@ -438,7 +438,7 @@ TEST(WWWPostFormTest, EachFormDrawsFortyValuesForItsBoundary)
 
 TEST(WWWCodecTest, QuotedPrintableUsesUpperCaseDigitsAndSevenBitTest)
 {
-    EXPECT_EQ(Text(WWWCodec::QuotedPrintableEncode(URLText("a=b c_?\xC3\xA9"), System::Text::Encoding::get_UTF8())), "a=3Db_c=5F=3F=C3=A9");
+    EXPECT_EQ(WWWText(WWWCodec::QuotedPrintableEncode(URLText("a=b c_?\xC3\xA9"), System::Text::Encoding::get_UTF8())), "a=3Db_c=5F=3F=C3=A9");
     Tarmic::Array<uint8_t>* pair = WWWCodec::ToHexPair(0xAB, System::Text::Encoding::get_ASCII()->GetBytes(URLText("0123456789abcdef")));
     EXPECT_EQ(Bytes(pair), "ab");
     EXPECT_TRUE(WWWCodec::IsSevenBitClean(URLText("plain text ~"), System::Text::Encoding::get_UTF8()));

@@ -39,7 +39,7 @@ namespace
     }
 
     template<class T>
-    TarmicObject* Box(T value)
+    TarmicObject* BoxedArgument(T value)
     {
         return Tarmic::ValueBox(Tarmic::ClassOf<T>(), &value);
     }
@@ -106,7 +106,7 @@ TEST_F(TweenerTests, NamedArgumentsOfAnyWidthMoveOneAxisAndLandExactly)
     ::GameObject& part = Make("part");
     TransformOf(part).SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
     // As the outfit passes them: a 64-bit duration, a 32-bit x and delay, an int ease.
-    Tweener::MoveTo(Script(part), Args({ { "duration", Box(0.1) }, { "x", Box(1.7f) }, { "delay", Box(0.05f) }, { "ease", Box<int32_t>(21) } }));
+    Tweener::MoveTo(Script(part), Args({ { "duration", BoxedArgument(0.1) }, { "x", BoxedArgument(1.7f) }, { "delay", BoxedArgument(0.05f) }, { "ease", BoxedArgument<int32_t>(21) } }));
     EXPECT_EQ(Tweener::ActiveCount(), 1);
     Frames(1);
     EXPECT_EQ(Position(part).x, 1.0f) << "still in its delay";
@@ -121,7 +121,7 @@ TEST_F(TweenerTests, AMoveAndARotationRunTogetherWhileASecondMoveReplacesTheFirs
     Tweener::MoveTo(Script(puck), Vector3{ 10.0f, 0.0f, 0.0f }, 1.0f);
     Tweener::RotateTo(Script(puck), Vector3{ 0.0f, 90.0f, 0.0f }, 0.5f);
     Frames(3);
-    Tweener::MoveTo(Script(puck), Args({ { "position", Box(Vector3{ -2.0f, 0.0f, 1.0f }) }, { "duration", Box<int32_t>(0) } }));
+    Tweener::MoveTo(Script(puck), Args({ { "position", BoxedArgument(Vector3{ -2.0f, 0.0f, 1.0f }) }, { "duration", BoxedArgument<int32_t>(0) } }));
     Frames(30);
     EXPECT_EQ(Position(puck), Vector3f(-2.0f, 0.0f, 1.0f));
     EXPECT_NEAR(Script(puck)->GetTransform()->GetLocalEulerAngles().y, 90.0f, 1e-3f);
@@ -133,7 +133,7 @@ TEST_F(TweenerTests, LocalMovesScalesAndUnscaledTime)
     ::GameObject& parent = Make("parent");
     TransformOf(parent).SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
     ::GameObject& child = Make("child", &parent);
-    Tweener::MoveTo(Script(child), Args({ { "y", Box(2.0) }, { "local", Box(true) }, { "duration", Box(0.5f) }, { "unscaled", Box(true) } }));
+    Tweener::MoveTo(Script(child), Args({ { "y", BoxedArgument(2.0) }, { "local", BoxedArgument(true) }, { "duration", BoxedArgument(0.5f) }, { "unscaled", BoxedArgument(true) } }));
     Tweener::ScaleTo(Script(parent), Vector3{ 2.0f, 2.0f, 2.0f }, 0.5f);
     Frames(20, 0.0f, kFrame);
     // Made at the world origin under a parent at x 5, the child keeps its local x of -5.
@@ -149,7 +149,7 @@ TEST_F(TweenerTests, StoppingWithChildrenEndsTheirTweensToo)
     ::GameObject& child = Make("child", &root);
     ::GameObject& other = Make("other");
     for (::GameObject* object : { &root, &child, &other })
-        Tweener::MoveTo(Script(*object), Args({ { "z", Box(4.0f) }, { "local", Box(true) }, { "duration", Box(1.0f) } }));
+        Tweener::MoveTo(Script(*object), Args({ { "z", BoxedArgument(4.0f) }, { "local", BoxedArgument(true) }, { "duration", BoxedArgument(1.0f) } }));
     Frames(2);
     Tweener::Stop(Script(root), false);
     EXPECT_EQ(Tweener::ActiveCount(), 2);
@@ -164,7 +164,7 @@ TEST_F(TweenerTests, StoppingWithChildrenEndsTheirTweensToo)
 TEST_F(TweenerTests, ADestroyedTargetEndsItsTweensQuietly)
 {
     ::GameObject& doomed = MakeGameObject("doomed");
-    Tweener::MoveTo(Script(doomed), Args({ { "x", Box(3.0f) }, { "duration", Box(1.0f) }, { "onDone", S("Arrived") } }));
+    Tweener::MoveTo(Script(doomed), Args({ { "x", BoxedArgument(3.0f) }, { "duration", BoxedArgument(1.0f) }, { "onDone", S("Arrived") } }));
     Frames(2);
     DestroyGameObjectForTests(&doomed);
     LogCapture log;
@@ -182,14 +182,14 @@ TEST_F(TweenerTests, PathsFollowTheirNodesAndShortOnesAreRefused)
     Tarmic::Array<OrvixEngine::Transform*>* one = Tarmic::Array<OrvixEngine::Transform*>::New(1);
     one->Data()[0] = Script(a)->GetTransform();
     LogCapture log;
-    Tweener::MoveTo(Script(skater), Args({ { "path", one }, { "speed", Box(3.0f) } }));
+    Tweener::MoveTo(Script(skater), Args({ { "path", one }, { "speed", BoxedArgument(3.0f) } }));
     EXPECT_EQ(Tweener::ActiveCount(), 0);
     EXPECT_EQ(log.Count("at least two nodes"), 1);
 
     Tarmic::Array<OrvixEngine::Transform*>* two = Tarmic::Array<OrvixEngine::Transform*>::New(2);
     two->Data()[0] = Script(a)->GetTransform();
     two->Data()[1] = Script(b)->GetTransform();
-    Tweener::MoveTo(Script(skater), Args({ { "path", two }, { "speed", Box(3.0f) }, { "ease", Box(21) }, { "loop", Box(3) } }));
+    Tweener::MoveTo(Script(skater), Args({ { "path", two }, { "speed", BoxedArgument(3.0f) }, { "ease", BoxedArgument(21) }, { "loop", BoxedArgument(3) } }));
     Frames(1, 1.0f, 1.0f);
     EXPECT_NEAR(Position(skater).z, 3.0f, 1e-4f);
     Frames(1, 1.5f, 1.5f);
@@ -201,13 +201,13 @@ TEST_F(TweenerTests, UnknownNamesWrongKindsAndUnknownEasesWarn)
 {
     ::GameObject& prop = Make("prop");
     LogCapture log;
-    Tweener::MoveTo(Script(prop), Args({ { "x", Box(1.0f) }, { "wobble", Box(1.0f) }, { "delay", S("soon") }, { "ease", Box(22) } }));
+    Tweener::MoveTo(Script(prop), Args({ { "x", BoxedArgument(1.0f) }, { "wobble", BoxedArgument(1.0f) }, { "delay", S("soon") }, { "ease", BoxedArgument(22) } }));
     EXPECT_EQ(log.Count("unknown argument \"wobble\""), 1);
     EXPECT_EQ(log.Count("\"delay\" has a value of the wrong kind"), 1);
     EXPECT_EQ(log.Count("ease 22 has no curve"), 1);
-    Tweener::MoveTo(Script(prop), Args({ { "x", Box(2.0f) }, { "ease", Box(22) } }));
+    Tweener::MoveTo(Script(prop), Args({ { "x", BoxedArgument(2.0f) }, { "ease", BoxedArgument(22) } }));
     EXPECT_EQ(log.Count("ease 22 has no curve"), 1) << "once per code";
-    Tweener::MoveTo(Script(prop), Args({ { "duration", Box(1.0f) } }));
+    Tweener::MoveTo(Script(prop), Args({ { "duration", BoxedArgument(1.0f) } }));
     EXPECT_EQ(log.Count("neither"), 1);
     Tweener::MoveTo(nullptr, Vector3{ 0.0f, 0.0f, 0.0f }, 1.0f);
     EXPECT_EQ(log.Count("null or destroyed"), 1);

@@ -38,8 +38,8 @@ namespace UITests
     };
     TARMIC_REGISTER_CLASS("UITests.dll", TweenHost)
 
-    double s_Clock = 0.0;
-    double ManualClock(void*) { return s_Clock; }
+    double s_TweenClock = 0.0;
+    double ManualClock(void*) { return s_TweenClock; }
 
     class TweenRunnerTest : public UIScriptTest
     {
@@ -51,7 +51,7 @@ namespace UITests
             UIScriptTest::SetUp();
             m_Saved = GetManagerFromContext(kTimeManagerSlot);
             SetManagerInContext(kTimeManagerSlot, &m_Time);
-            s_Clock = 0.0;
+            s_TweenClock = 0.0;
             m_Time.SetRealClock(&ManualClock, nullptr);
             m_Time.ResetTime(true);
             s_Applied.clear();
@@ -64,7 +64,7 @@ namespace UITests
 
         void NextFrame(double seconds)
         {
-            s_Clock += seconds;
+            s_TweenClock += seconds;
             m_Time.Update();
         }
 

@@ -15,7 +15,7 @@ namespace
     };
 
     // A face's colour on a background of the portrait's own.
-    const ColorRGBA32 kFace(240, 200, 170, 255);
+    const ColorRGBA32 kPortraitFace(240, 200, 170, 255);
     const Portrait kPortraits[] = {
         { "Portraits/Coach", ColorRGBA32(60, 60, 70, 255) },
         { "Portraits/Mascot", ColorRGBA32(250, 170, 40, 255) },
@@ -58,7 +58,7 @@ bool AddPortraits(GameResources& resources)
     {
         std::vector<Object*> made;
         const std::string path = portrait.path;
-        OrvixEngine::Sprite* sprite = MakeDiscSprite(made, path.substr(path.rfind('/') + 1).c_str(), portrait.background, kFace);
+        OrvixEngine::Sprite* sprite = MakeDiscSprite(made, path.substr(path.rfind('/') + 1).c_str(), portrait.background, kPortraitFace);
         if (sprite == nullptr || made.size() != 2)
         {
             resources.objects.insert(resources.objects.end(), made.begin(), made.end());

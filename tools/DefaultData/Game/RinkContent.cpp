@@ -34,7 +34,7 @@ namespace RinkShapes
     // The character's layers: walls it cannot steer into, coins, contact targets.
     constexpr uint32_t kWallLayer = 8;
     constexpr uint32_t kCoinLayer = 9;
-    constexpr uint32_t kContactTargetLayer = 10;
+    constexpr uint32_t kRinkContactTargetLayer = 10;
     // Three lanes each side, two units apart; the ice spans them with a margin.
     constexpr float kLaneWidth = 2.0f;
     constexpr float kIceWidth = 14.0f;
@@ -130,7 +130,7 @@ namespace RinkShapes
         GameObject* Target(GameObject* parent, const char* name, const Vector3f& at, const Vector3f& size, Orvix::Material* material, Game::ContactKind kind,
             TargetType** prop = nullptr)
         {
-            GameObject* box = Solid(parent, name, at, size, material, kContactTargetLayer, true);
+            GameObject* box = Solid(parent, name, at, size, material, kRinkContactTargetLayer, true);
             TargetType* target = box != nullptr ? AddBehaviour<TargetType>(kit, *box) : nullptr;
             ok = ok && target != nullptr;
             if (target != nullptr)
@@ -169,7 +169,7 @@ namespace RinkShapes
             made.pop_back();
             TransformOf(model)->SetParent(TransformOf(node), kWorldPositionStays);
             TransformOf(model)->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
-            node->SetLayer(kContactTargetLayer);
+            node->SetLayer(kRinkContactTargetLayer);
             enemy->kind = static_cast<int32_t>(kind);
             enemy->animator = Wrap<OrvixEngine::Animator>(model->FindComponentExact(Animator::kClassID));
             // The duel poses an opponent through an animator driver on its model.
@@ -424,7 +424,7 @@ GameObject* MakeVehicle(CharacterKit& kit, std::vector<GameObject*>& made)
         ErrorString("The vehicle cannot be made");
         return nullptr;
     }
-    vehicle->SetLayer(kContactTargetLayer);
+    vehicle->SetLayer(kRinkContactTargetLayer);
     resurfacer->kind = static_cast<int32_t>(Game::ContactKind::Obstacle);
     return vehicle;
 }
