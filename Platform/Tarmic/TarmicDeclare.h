@@ -484,6 +484,14 @@ public: \
 #define TARMIC_STRUCT(Self, Namespace, Name, ...) \
     TARMIC_DECLARE_COMMON(Self, ::Tarmic::ValueTypeBase, Namespace, Name, ::Tarmic::kClassIsValueType, ::Tarmic::kTypeSealed __VA_OPT__(, ) __VA_ARGS__)
 
+// A class's table (its records and every method's invoker) is compiled once, in one source of the
+// library that owns the class; every other source that names the class only refers to it. Without
+// this, each source instantiates the tables of all the classes it names, and the linker throws the
+// copies away. At global scope after the class's header: TARMIC_EXTERN_TABLE(Game::Player); in one
+// source of its library: TARMIC_DEFINE_TABLE(Game::Player). A missing definition fails the link.
+#define TARMIC_EXTERN_TABLE(Type) extern template TarmicClass* Tarmic::Detail::Build<Type>(TarmicClassSlot*);
+#define TARMIC_DEFINE_TABLE(Type) template TarmicClass* Tarmic::Detail::Build<Type>(TarmicClassSlot*);
+
 // An interface: no fields, abstract methods only.
 #define TARMIC_INTERFACE(Self, Namespace, Name) \
     TARMIC_DECLARE_COMMON(Self, void, Namespace, Name, 0u, ::Tarmic::kTypeInterface, ::Tarmic::kTypeAbstract)

@@ -459,3 +459,9 @@ namespace OrvixPlugins
             own->SetLocalScale(before);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixPlugins::ForceTouchDemo)
+TARMIC_DEFINE_TABLE(OrvixPlugins::ForceTouchDebugOverlay)
+TARMIC_DEFINE_TABLE(OrvixPlugins::TouchMarkerSpawner)
+TARMIC_DEFINE_TABLE(OrvixPlugins::TouchMarker)
+TARMIC_DEFINE_TABLE(OrvixPlugins::ScreenFitSprite)

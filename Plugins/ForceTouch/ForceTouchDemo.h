@@ -150,3 +150,9 @@ namespace OrvixPlugins
     bool ScreenFitScale(OrvixEngine::Vector3 boundsSize, float orthographicSize, int32_t screenWidth, int32_t screenHeight,
         OrvixEngine::Vector3& out);
 }
+
+TARMIC_EXTERN_TABLE(OrvixPlugins::ForceTouchDemo)
+TARMIC_EXTERN_TABLE(OrvixPlugins::ForceTouchDebugOverlay)
+TARMIC_EXTERN_TABLE(OrvixPlugins::TouchMarkerSpawner)
+TARMIC_EXTERN_TABLE(OrvixPlugins::TouchMarker)
+TARMIC_EXTERN_TABLE(OrvixPlugins::ScreenFitSprite)

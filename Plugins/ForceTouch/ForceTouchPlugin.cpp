@@ -154,3 +154,6 @@ namespace OrvixPlugins
         return Entry(s_TouchRadiusSupported, "OrvixForceTouch_TouchRadiusSupported")();
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixPlugins::ForceTouchData)
+TARMIC_DEFINE_TABLE(OrvixPlugins::ForceTouchPlugin)

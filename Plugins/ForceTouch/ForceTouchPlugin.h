@@ -76,3 +76,6 @@ namespace OrvixPlugins
     // number of records appends nothing: false, logged.
     bool AppendForceTouchRecords(ForceTouchList* list, const uint8_t* bytes, size_t length);
 }
+
+TARMIC_EXTERN_TABLE(OrvixPlugins::ForceTouchData)
+TARMIC_EXTERN_TABLE(OrvixPlugins::ForceTouchPlugin)

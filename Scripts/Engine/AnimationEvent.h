@@ -80,3 +80,5 @@ namespace OrvixEngine
     // Four of the fields are pointers: the event value is 80 bytes with 32-bit pointers.
     static_assert(sizeof(void*) != 4 || sizeof(AnimationEvent) == Tarmic::kObjectHeaderSize + 80, "the event value's 32-bit size");
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::AnimationEvent)

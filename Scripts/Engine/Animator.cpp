@@ -107,3 +107,11 @@ namespace OrvixEngine
         return static_cast<int32_t>(static_cast<uint32_t>(Tarmic::StringHash(m_FunctionName)) * 33u + static_cast<uint32_t>(timeBits));
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::RuntimeAnimatorController)
+TARMIC_DEFINE_TABLE(OrvixEngine::Animator)
+TARMIC_DEFINE_TABLE(OrvixEngine::Keyframe)
+TARMIC_DEFINE_TABLE(OrvixEngine::AnimatorTransitionInfo)
+TARMIC_DEFINE_TABLE(OrvixEngine::HumanLimit)
+TARMIC_DEFINE_TABLE(OrvixEngine::HumanBone)
+TARMIC_DEFINE_TABLE(OrvixEngine::SkeletonBone)

@@ -123,3 +123,11 @@ namespace OrvixEngine
         TARMIC_FIELD(int32_t, transformModified, Tarmic::kFieldPublic)
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::RuntimeAnimatorController)
+TARMIC_EXTERN_TABLE(OrvixEngine::Animator)
+TARMIC_EXTERN_TABLE(OrvixEngine::Keyframe)
+TARMIC_EXTERN_TABLE(OrvixEngine::AnimatorTransitionInfo)
+TARMIC_EXTERN_TABLE(OrvixEngine::HumanLimit)
+TARMIC_EXTERN_TABLE(OrvixEngine::HumanBone)
+TARMIC_EXTERN_TABLE(OrvixEngine::SkeletonBone)

@@ -56,3 +56,6 @@ namespace OrvixEngine
     };
     static_assert(sizeof(AnimatorClipInfo) == 8, "two 32-bit words");
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::AnimatorStateInfo)
+TARMIC_EXTERN_TABLE(OrvixEngine::AnimatorClipInfo)

@@ -207,3 +207,7 @@ namespace OrvixEngine
     TarmicString* SystemInfo::get_deviceUniqueIdentifier() { return CallInternal<InternalCalls::SystemInfo_get_deviceUniqueIdentifier>(); }
     TarmicString* SystemInfo::get_deviceModel() { return CallInternal<InternalCalls::SystemInfo_get_deviceModel>(); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::LogCallback)
+TARMIC_DEFINE_TABLE(OrvixEngine::Application)
+TARMIC_DEFINE_TABLE(OrvixEngine::SystemInfo)

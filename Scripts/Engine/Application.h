@@ -100,3 +100,7 @@ namespace OrvixEngine
         static TarmicString* get_deviceModel();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::LogCallback)
+TARMIC_EXTERN_TABLE(OrvixEngine::Application)
+TARMIC_EXTERN_TABLE(OrvixEngine::SystemInfo)

@@ -51,3 +51,7 @@ namespace OrvixEngine
         CallInternal<InternalCalls::AssetBundleCreateRequest_DisableCompatibilityChecks>(this);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::AssetBundle)
+TARMIC_DEFINE_TABLE(OrvixEngine::AssetBundleRequest)
+TARMIC_DEFINE_TABLE(OrvixEngine::AssetBundleCreateRequest)

@@ -47,3 +47,7 @@ namespace OrvixEngine
         void DisableCompatibilityChecks();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::AssetBundle)
+TARMIC_EXTERN_TABLE(OrvixEngine::AssetBundleRequest)
+TARMIC_EXTERN_TABLE(OrvixEngine::AssetBundleCreateRequest)

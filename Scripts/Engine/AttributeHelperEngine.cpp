@@ -93,3 +93,8 @@ namespace OrvixEngine
         return false;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::RequiredComponentAttribute)
+TARMIC_DEFINE_TABLE(OrvixEngine::SingleInstanceAttribute)
+TARMIC_DEFINE_TABLE(OrvixEngine::EditModeAttribute)
+TARMIC_DEFINE_TABLE(OrvixEngine::AttributeHelperEngine)

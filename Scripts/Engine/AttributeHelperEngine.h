@@ -64,3 +64,8 @@ namespace OrvixEngine
         static bool CheckIsEditorScript(System::Type* type);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::RequiredComponentAttribute)
+TARMIC_EXTERN_TABLE(OrvixEngine::SingleInstanceAttribute)
+TARMIC_EXTERN_TABLE(OrvixEngine::EditModeAttribute)
+TARMIC_EXTERN_TABLE(OrvixEngine::AttributeHelperEngine)

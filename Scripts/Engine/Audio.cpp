@@ -40,3 +40,10 @@ namespace OrvixEngine
     void AudioSource::set_playOnAwake(bool value) { CallInternal<InternalCalls::AudioSource_set_playOnAwake>(this, value); }
     void AudioSource::set_mute(bool value) { CallInternal<InternalCalls::AudioSource_set_mute>(this, value); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::AudioConfigurationHandler)
+TARMIC_DEFINE_TABLE(OrvixEngine::AudioPcmReaderHandler)
+TARMIC_DEFINE_TABLE(OrvixEngine::AudioPcmSetPositionHandler)
+TARMIC_DEFINE_TABLE(OrvixEngine::AudioSettings)
+TARMIC_DEFINE_TABLE(OrvixEngine::AudioClip)
+TARMIC_DEFINE_TABLE(OrvixEngine::AudioSource)

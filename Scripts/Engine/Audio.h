@@ -95,3 +95,10 @@ namespace OrvixEngine
         void set_mute(bool value);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::AudioConfigurationHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::AudioPcmReaderHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::AudioPcmSetPositionHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::AudioSettings)
+TARMIC_EXTERN_TABLE(OrvixEngine::AudioClip)
+TARMIC_EXTERN_TABLE(OrvixEngine::AudioSource)

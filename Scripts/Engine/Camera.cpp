@@ -195,3 +195,9 @@ namespace OrvixEngine
             handler->Invoke();
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::CameraEventHandler)
+TARMIC_DEFINE_TABLE(OrvixEngine::Camera)
+TARMIC_DEFINE_TABLE(OrvixEngine::RenderBuffer)
+TARMIC_DEFINE_TABLE(OrvixEngine::DisplaysUpdatedHandler)
+TARMIC_DEFINE_TABLE(OrvixEngine::Display)

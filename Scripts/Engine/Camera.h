@@ -148,3 +148,9 @@ namespace OrvixEngine
         static void EnsureStatics();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::CameraEventHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::Camera)
+TARMIC_EXTERN_TABLE(OrvixEngine::RenderBuffer)
+TARMIC_EXTERN_TABLE(OrvixEngine::DisplaysUpdatedHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::Display)

@@ -51,3 +51,6 @@ namespace OrvixEngine
         SendWillRenderCanvases();
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::CanvasWillRenderHandler)
+TARMIC_DEFINE_TABLE(OrvixEngine::Canvas)

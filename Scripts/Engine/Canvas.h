@@ -81,3 +81,6 @@ namespace OrvixEngine
         static void ForceUpdateCanvases();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::CanvasWillRenderHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::Canvas)

@@ -12,3 +12,5 @@ namespace OrvixEngine
     bool CanvasGroup::get_ignoreParentGroups() { return CallInternal<InternalCalls::CanvasGroup_get_ignoreParentGroups>(this); }
     bool CanvasGroup::IsLocationValid(Vector2, Camera*) { return get_blocksRaycasts(); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::CanvasGroup)

@@ -28,3 +28,5 @@ namespace OrvixEngine
         bool IsLocationValid(Vector2 screenPoint, Camera* eventCamera);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::CanvasGroup)

@@ -74,3 +74,5 @@ namespace OrvixEngine
     int32_t CanvasRenderer::get_absoluteDepth() { return CallInternal<InternalCalls::CanvasRenderer_get_absoluteDepth>(this); }
     bool CanvasRenderer::get_hasMoved() { return CallInternal<InternalCalls::CanvasRenderer_get_hasMoved>(this); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::CanvasRenderer)

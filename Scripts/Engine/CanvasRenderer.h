@@ -74,3 +74,5 @@ namespace OrvixEngine
         bool get_hasMoved();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::CanvasRenderer)

@@ -30,3 +30,5 @@ namespace OrvixEngine
         CallInternal<InternalCalls::Debug_Internal_Log>(level, text, context);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Debug)

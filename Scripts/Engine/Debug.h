@@ -39,3 +39,5 @@ namespace OrvixEngine
         static void Write(int32_t level, TarmicObject* message, Object* context);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Debug)

@@ -43,6 +43,7 @@
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/OrvixAdsInternal.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/RaycastFilter.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/OrvixException.h"
 #include "Scripts/Engine/Physics.h"
@@ -263,3 +264,28 @@ namespace OrvixEngine
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, CanvasRenderer)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RectTransformUtility)
 }
+
+// The tables of the classes whose headers have no source of their own.
+TARMIC_DEFINE_TABLE(OrvixEngine::AnimationEvent)
+TARMIC_DEFINE_TABLE(OrvixEngine::AnimatorStateInfo)
+TARMIC_DEFINE_TABLE(OrvixEngine::AnimatorClipInfo)
+TARMIC_DEFINE_TABLE(OrvixEngine::AnimationCurve)
+TARMIC_DEFINE_TABLE(OrvixEngine::Gradient)
+TARMIC_DEFINE_TABLE(OrvixEngine::NetworkPlayer)
+TARMIC_DEFINE_TABLE(OrvixEngine::NetworkViewID)
+TARMIC_DEFINE_TABLE(OrvixEngine::NetworkMessageInfo)
+TARMIC_DEFINE_TABLE(OrvixEngine::BitStream)
+TARMIC_DEFINE_TABLE(OrvixEngine::RaycastFilter)
+TARMIC_DEFINE_TABLE(OrvixEngine::SerializeField)
+TARMIC_DEFINE_TABLE(OrvixEngine::AddComponentMenu)
+TARMIC_DEFINE_TABLE(OrvixEngine::TooltipAttribute)
+TARMIC_DEFINE_TABLE(OrvixEngine::SerializePrivateVariables)
+TARMIC_DEFINE_TABLE(OrvixEngine::Serialization::FormerlySerializedAsAttribute)
+TARMIC_DEFINE_TABLE(OrvixEngine::ISerializationCallbackReceiver)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUIContent)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUIStyleState)
+TARMIC_DEFINE_TABLE(OrvixEngine::RectOffset)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUISettings)
+TARMIC_DEFINE_TABLE(OrvixEngine::ScrollViewState)
+TARMIC_DEFINE_TABLE(OrvixEngine::Experimental::Director::FrameData)
+TARMIC_DEFINE_TABLE(OrvixEngine::Experimental::Director::Playable)

@@ -181,3 +181,10 @@ namespace OrvixEngine
 
     void TextMesh::set_text(TarmicString* value) { CallInternal<InternalCalls::TextMesh_set_text>(this, value); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::CharacterInfo)
+TARMIC_DEFINE_TABLE(OrvixEngine::FontTextureRebuiltHandler)
+TARMIC_DEFINE_TABLE(OrvixEngine::Font)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUIElement)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUIText)
+TARMIC_DEFINE_TABLE(OrvixEngine::TextMesh)

@@ -209,3 +209,10 @@ namespace OrvixEngine
         void set_text(TarmicString* value);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::CharacterInfo)
+TARMIC_EXTERN_TABLE(OrvixEngine::FontTextureRebuiltHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::Font)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUIElement)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUIText)
+TARMIC_EXTERN_TABLE(OrvixEngine::TextMesh)

@@ -42,3 +42,6 @@ namespace OrvixEngine
         id = inID;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::GUIControlStateCache)
+TARMIC_DEFINE_TABLE(OrvixEngine::SliderState)

@@ -49,3 +49,6 @@ namespace OrvixEngine
         float Process();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GUIControlStateCache)
+TARMIC_EXTERN_TABLE(OrvixEngine::SliderState)

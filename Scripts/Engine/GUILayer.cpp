@@ -33,3 +33,6 @@ namespace OrvixEngine
         return CallInternal<InternalCalls::GUIElement_GetScreenRect>(this, camera);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::GUILayer)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUITexture)

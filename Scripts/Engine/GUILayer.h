@@ -31,3 +31,6 @@ namespace OrvixEngine
         void set_texture(Texture* value);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GUILayer)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUITexture)

@@ -139,3 +139,5 @@ namespace OrvixEngine
         return CallInternal<InternalCalls::GameObject_Find>(name);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::GameObject)

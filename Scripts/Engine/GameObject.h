@@ -156,3 +156,5 @@ namespace OrvixEngine
         GetComponentsForListInternal(TypeOf<T>(), list);
     }
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GameObject)

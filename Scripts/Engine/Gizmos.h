@@ -16,3 +16,5 @@ namespace OrvixEngine
         static void set_color(Color value);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Gizmos)

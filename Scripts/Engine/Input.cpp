@@ -47,3 +47,6 @@ namespace OrvixEngine
         CallInternal<InternalCalls::Input_set_compositionCursorPos>(position);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Touch)
+TARMIC_DEFINE_TABLE(OrvixEngine::Input)

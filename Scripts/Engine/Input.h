@@ -144,3 +144,6 @@ namespace OrvixEngine
         static void set_compositionCursorPos(Vector2 position);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Touch)
+TARMIC_EXTERN_TABLE(OrvixEngine::Input)

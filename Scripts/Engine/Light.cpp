@@ -21,3 +21,5 @@ namespace OrvixEngine
     float Light::get_intensity() { return CallInternal<InternalCalls::Light_get_intensity>(this); }
     void Light::set_intensity(float value) { CallInternal<InternalCalls::Light_set_intensity>(this, value); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Light)

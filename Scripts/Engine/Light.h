@@ -23,3 +23,5 @@ namespace OrvixEngine
         void set_intensity(float value);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Light)

@@ -81,3 +81,9 @@ namespace OrvixEngine
 
     int32_t SortingLayer::GetLayerValueFromID(int32_t id) { return CallInternal<InternalCalls::SortingLayer_GetLayerValueFromID>(id); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Shader)
+TARMIC_DEFINE_TABLE(OrvixEngine::Material)
+TARMIC_DEFINE_TABLE(OrvixEngine::Sprite)
+TARMIC_DEFINE_TABLE(OrvixEngine::Sprites::DataUtility)
+TARMIC_DEFINE_TABLE(OrvixEngine::SortingLayer)

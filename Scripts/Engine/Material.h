@@ -135,3 +135,9 @@ namespace OrvixEngine
         static int32_t GetLayerValueFromID(int32_t id);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Shader)
+TARMIC_EXTERN_TABLE(OrvixEngine::Material)
+TARMIC_EXTERN_TABLE(OrvixEngine::Sprite)
+TARMIC_EXTERN_TABLE(OrvixEngine::Sprites::DataUtility)
+TARMIC_EXTERN_TABLE(OrvixEngine::SortingLayer)

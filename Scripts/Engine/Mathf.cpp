@@ -109,3 +109,6 @@ namespace OrvixEngine
         return SmoothApproach(current, current + AngleDifference(current, target), velocity, smoothTime, maxSpeed, deltaTime);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::MathfInternal)
+TARMIC_DEFINE_TABLE(OrvixEngine::Mathf)

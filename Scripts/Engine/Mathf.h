@@ -71,3 +71,6 @@ namespace OrvixEngine
         static float SmoothApproachAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::MathfInternal)
+TARMIC_EXTERN_TABLE(OrvixEngine::Mathf)

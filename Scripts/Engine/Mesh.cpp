@@ -71,3 +71,6 @@ namespace OrvixEngine
         return Vector4::Make(a.m_Weight0, a.m_Weight1, a.m_Weight2, a.m_Weight3) == Vector4::Make(b.m_Weight0, b.m_Weight1, b.m_Weight2, b.m_Weight3);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Mesh)
+TARMIC_DEFINE_TABLE(OrvixEngine::BoneWeight)

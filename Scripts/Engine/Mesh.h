@@ -97,3 +97,6 @@ namespace OrvixEngine
         static bool OpInequality(BoneWeight a, BoneWeight b) { return !OpEquality(a, b); }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Mesh)
+TARMIC_EXTERN_TABLE(OrvixEngine::BoneWeight)

@@ -28,3 +28,5 @@ namespace OrvixEngine
         return a->m_Ptr == b->m_Ptr;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::NativeRef)

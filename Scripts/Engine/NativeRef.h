@@ -24,3 +24,5 @@ namespace OrvixEngine
         static bool OpInequality(NativeRef* a, NativeRef* b) { return !OpEquality(a, b); }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::NativeRef)

@@ -31,3 +31,6 @@ namespace OrvixEngine
         TARMIC_FIELD(void*, m_Ptr, Tarmic::kFieldPrivate)
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::AnimationCurve)
+TARMIC_EXTERN_TABLE(OrvixEngine::Gradient)

@@ -50,3 +50,8 @@ namespace OrvixEngine
         TARMIC_FIELD(void*, m_Ptr, Tarmic::kFieldPrivate)
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::NetworkPlayer)
+TARMIC_EXTERN_TABLE(OrvixEngine::NetworkViewID)
+TARMIC_EXTERN_TABLE(OrvixEngine::NetworkMessageInfo)
+TARMIC_EXTERN_TABLE(OrvixEngine::BitStream)

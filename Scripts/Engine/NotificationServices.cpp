@@ -54,3 +54,6 @@ namespace OrvixEngine::iOS
         return CallInternal<InternalCalls::NotificationServices_get_registrationError>();
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::iOS::RemoteNotification)
+TARMIC_DEFINE_TABLE(OrvixEngine::iOS::NotificationServices)

@@ -53,3 +53,6 @@ namespace OrvixEngine
         };
     }
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::iOS::RemoteNotification)
+TARMIC_EXTERN_TABLE(OrvixEngine::iOS::NotificationServices)

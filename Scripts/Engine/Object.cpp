@@ -199,3 +199,9 @@ namespace OrvixEngine
         CallInternal<InternalCalls::TarmicBehaviour_StopAllCoroutines>(this);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Object)
+TARMIC_DEFINE_TABLE(OrvixEngine::Component)
+TARMIC_DEFINE_TABLE(OrvixEngine::Behaviour)
+TARMIC_DEFINE_TABLE(OrvixEngine::TarmicBehaviour)
+TARMIC_DEFINE_TABLE(OrvixEngine::ScriptableObject)

@@ -198,3 +198,9 @@ namespace OrvixEngine
         }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Object)
+TARMIC_EXTERN_TABLE(OrvixEngine::Component)
+TARMIC_EXTERN_TABLE(OrvixEngine::Behaviour)
+TARMIC_EXTERN_TABLE(OrvixEngine::TarmicBehaviour)
+TARMIC_EXTERN_TABLE(OrvixEngine::ScriptableObject)

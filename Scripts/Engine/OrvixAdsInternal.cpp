@@ -45,3 +45,5 @@ namespace OrvixEngine::Advertisements
         onVideoStarted = nullptr;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Advertisements::OrvixAdsInternal)

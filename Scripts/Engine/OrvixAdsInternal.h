@@ -87,3 +87,5 @@ namespace OrvixEngine::Advertisements
         }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Advertisements::OrvixAdsInternal)

@@ -24,3 +24,5 @@ namespace OrvixEngine
         _HResult = kResultCode;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::OrvixException)

@@ -23,3 +23,5 @@ namespace OrvixEngine
         void ConstructWithInner(TarmicString* message, System::Exception* innerException);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::OrvixException)

@@ -59,3 +59,5 @@ namespace OrvixEngine
     void ParticleSystem::Internal_Stop(ParticleSystem* self) { CallInternal<InternalCalls::ParticleSystem_Internal_Stop>(self); }
     bool ParticleSystem::Internal_IsAlive(ParticleSystem* self) { return CallInternal<InternalCalls::ParticleSystem_Internal_IsAlive>(self); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::ParticleSystem)

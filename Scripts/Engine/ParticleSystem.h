@@ -33,3 +33,5 @@ namespace OrvixEngine
         static bool Internal_IsAlive(ParticleSystem* self);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::ParticleSystem)

@@ -113,3 +113,16 @@ namespace OrvixEngine
         return IsAlive(m_Collider) ? static_cast<Transform*>(m_Collider->GetTransformObject()) : nullptr;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::RaycastHit)
+TARMIC_DEFINE_TABLE(OrvixEngine::RaycastHit2D)
+TARMIC_DEFINE_TABLE(OrvixEngine::Collider)
+TARMIC_DEFINE_TABLE(OrvixEngine::Rigidbody)
+TARMIC_DEFINE_TABLE(OrvixEngine::ContactPoint)
+TARMIC_DEFINE_TABLE(OrvixEngine::Collision)
+TARMIC_DEFINE_TABLE(OrvixEngine::Physics)
+TARMIC_DEFINE_TABLE(OrvixEngine::Rigidbody2D)
+TARMIC_DEFINE_TABLE(OrvixEngine::Collider2D)
+TARMIC_DEFINE_TABLE(OrvixEngine::ContactPoint2D)
+TARMIC_DEFINE_TABLE(OrvixEngine::Collision2D)
+TARMIC_DEFINE_TABLE(OrvixEngine::Physics2D)

@@ -185,3 +185,16 @@ namespace OrvixEngine
         static Tarmic::Array<RaycastHit2D>* RaycastAll(Vector2 origin, Vector2 direction, float distance, int32_t layerMask);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::RaycastHit)
+TARMIC_EXTERN_TABLE(OrvixEngine::RaycastHit2D)
+TARMIC_EXTERN_TABLE(OrvixEngine::Collider)
+TARMIC_EXTERN_TABLE(OrvixEngine::Rigidbody)
+TARMIC_EXTERN_TABLE(OrvixEngine::ContactPoint)
+TARMIC_EXTERN_TABLE(OrvixEngine::Collision)
+TARMIC_EXTERN_TABLE(OrvixEngine::Physics)
+TARMIC_EXTERN_TABLE(OrvixEngine::Rigidbody2D)
+TARMIC_EXTERN_TABLE(OrvixEngine::Collider2D)
+TARMIC_EXTERN_TABLE(OrvixEngine::ContactPoint2D)
+TARMIC_EXTERN_TABLE(OrvixEngine::Collision2D)
+TARMIC_EXTERN_TABLE(OrvixEngine::Physics2D)

@@ -56,3 +56,6 @@ namespace OrvixEngine
         CallInternal<InternalCalls::PlayerPrefs_DeleteAll>();
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::PlayerPrefsException)
+TARMIC_DEFINE_TABLE(OrvixEngine::PlayerPrefs)

@@ -43,3 +43,6 @@ namespace OrvixEngine
         static void DeleteAll();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::PlayerPrefsException)
+TARMIC_EXTERN_TABLE(OrvixEngine::PlayerPrefs)

@@ -9,3 +9,5 @@ namespace OrvixEngine
     float Random::Range(float min, float max) { return CallInternal<InternalCalls::Random_Range>(min, max); }
     int32_t Random::RandomRangeInt(int32_t min, int32_t max) { return CallInternal<InternalCalls::Random_RandomRangeInt>(min, max); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Random)

@@ -23,3 +23,5 @@ namespace OrvixEngine
         static int32_t RandomRangeInt(int32_t min, int32_t max);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Random)

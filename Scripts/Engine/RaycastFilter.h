@@ -14,3 +14,5 @@ namespace OrvixEngine
         TARMIC_ABSTRACT_METHOD(IsLocationValid, bool(Vector2, Camera*))
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::RaycastFilter)

@@ -145,3 +145,7 @@ namespace OrvixEngine
         reapplyDrivenProperties = CastTo<ReapplyDrivenProperties>(System::Delegate::Remove(reapplyDrivenProperties, value));
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::ReapplyDrivenProperties)
+TARMIC_DEFINE_TABLE(OrvixEngine::RectTransform)
+TARMIC_DEFINE_TABLE(OrvixEngine::DrivenPropertyTracker)

@@ -109,3 +109,7 @@ namespace OrvixEngine
         void Clear() {}
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::ReapplyDrivenProperties)
+TARMIC_EXTERN_TABLE(OrvixEngine::RectTransform)
+TARMIC_EXTERN_TABLE(OrvixEngine::DrivenPropertyTracker)

@@ -128,3 +128,5 @@ namespace OrvixEngine
         rect->SetAnchorMax(Swapped(rect->GetAnchorMax()));
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::RectTransformUtility)

@@ -39,3 +39,5 @@ namespace OrvixEngine
         static void FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::RectTransformUtility)

@@ -23,3 +23,8 @@ namespace OrvixEngine
     bool Screen::get_fullScreen() { return CallInternal<InternalCalls::Screen_get_fullScreen>(); }
     void Screen::set_fullScreen(bool value) { CallInternal<InternalCalls::Screen_set_fullScreen>(value); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Renderer)
+TARMIC_DEFINE_TABLE(OrvixEngine::MeshRenderer)
+TARMIC_DEFINE_TABLE(OrvixEngine::SpriteRenderer)
+TARMIC_DEFINE_TABLE(OrvixEngine::Screen)

@@ -66,3 +66,8 @@ namespace OrvixEngine
         static void set_fullScreen(bool value);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Renderer)
+TARMIC_EXTERN_TABLE(OrvixEngine::MeshRenderer)
+TARMIC_EXTERN_TABLE(OrvixEngine::SpriteRenderer)
+TARMIC_EXTERN_TABLE(OrvixEngine::Screen)

@@ -31,3 +31,5 @@ namespace OrvixEngine
         TarmicString* ToString();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Resolution)

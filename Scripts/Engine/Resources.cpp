@@ -34,3 +34,6 @@ namespace OrvixEngine
         return CallInternal<InternalCalls::ScriptableObject_CreateInstanceFromType>(type);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::TextAsset)
+TARMIC_DEFINE_TABLE(OrvixEngine::Resources)

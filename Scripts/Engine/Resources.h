@@ -45,3 +45,6 @@ namespace OrvixEngine
         }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::TextAsset)
+TARMIC_EXTERN_TABLE(OrvixEngine::Resources)

@@ -222,3 +222,6 @@ namespace OrvixEngine
         previous = hit;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::MouseHit)
+TARMIC_DEFINE_TABLE(OrvixEngine::SendMouseEvents)

@@ -106,3 +106,6 @@ namespace OrvixEngine
         static void SendHitMessages(int32_t kind, const MouseHit& hit);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::MouseHit)
+TARMIC_EXTERN_TABLE(OrvixEngine::SendMouseEvents)

@@ -57,3 +57,10 @@ namespace OrvixEngine
         TARMIC_ABSTRACT_METHOD(OnAfterDeserialize, void())
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::SerializeField)
+TARMIC_EXTERN_TABLE(OrvixEngine::AddComponentMenu)
+TARMIC_EXTERN_TABLE(OrvixEngine::TooltipAttribute)
+TARMIC_EXTERN_TABLE(OrvixEngine::SerializePrivateVariables)
+TARMIC_EXTERN_TABLE(OrvixEngine::Serialization::FormerlySerializedAsAttribute)
+TARMIC_EXTERN_TABLE(OrvixEngine::ISerializationCallbackReceiver)

@@ -61,3 +61,5 @@ namespace OrvixEngine
         return InvokeByName(Tarmic::ClassFromSystemType(type), nullptr, name, argument, kInvokeStaticFlags);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::SetupCoroutine)

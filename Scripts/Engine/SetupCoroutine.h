@@ -26,3 +26,5 @@ namespace OrvixEngine
         static TarmicObject* InvokeStatic(System::Type* type, TarmicString* name, TarmicObject* argument);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::SetupCoroutine)

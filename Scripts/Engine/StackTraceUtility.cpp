@@ -302,3 +302,5 @@ namespace OrvixEngine
         return result;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::StackTraceUtility)

@@ -66,3 +66,5 @@ namespace OrvixEngine
         static std::string PostprocessText(const std::string& text, bool strip, const std::string& folder);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::StackTraceUtility)

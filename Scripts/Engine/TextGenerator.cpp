@@ -218,3 +218,9 @@ namespace OrvixEngine
 
     Tarmic::Array<UILineInfo>* TextGenerator::GetLinesArray() { return CallInternal<InternalCalls::TextGenerator_GetLinesArray>(this); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UIVertex)
+TARMIC_DEFINE_TABLE(OrvixEngine::UICharInfo)
+TARMIC_DEFINE_TABLE(OrvixEngine::UILineInfo)
+TARMIC_DEFINE_TABLE(OrvixEngine::TextLayoutSettings)
+TARMIC_DEFINE_TABLE(OrvixEngine::TextGenerator)

@@ -181,3 +181,9 @@ namespace OrvixEngine
         Tarmic::Array<UILineInfo>* GetLinesArray();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UIVertex)
+TARMIC_EXTERN_TABLE(OrvixEngine::UICharInfo)
+TARMIC_EXTERN_TABLE(OrvixEngine::UILineInfo)
+TARMIC_EXTERN_TABLE(OrvixEngine::TextLayoutSettings)
+TARMIC_EXTERN_TABLE(OrvixEngine::TextGenerator)

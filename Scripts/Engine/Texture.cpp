@@ -63,3 +63,7 @@ namespace OrvixEngine
     int32_t RenderTexture::GetRenderTextureWidth() { return CallInternal<InternalCalls::RenderTexture_Internal_GetWidth>(this); }
     int32_t RenderTexture::GetRenderTextureHeight() { return CallInternal<InternalCalls::RenderTexture_Internal_GetHeight>(this); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Texture)
+TARMIC_DEFINE_TABLE(OrvixEngine::Texture2D)
+TARMIC_DEFINE_TABLE(OrvixEngine::RenderTexture)

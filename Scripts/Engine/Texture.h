@@ -77,3 +77,7 @@ namespace OrvixEngine
         int32_t GetRenderTextureHeight();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Texture)
+TARMIC_EXTERN_TABLE(OrvixEngine::Texture2D)
+TARMIC_EXTERN_TABLE(OrvixEngine::RenderTexture)

@@ -14,3 +14,5 @@ namespace OrvixEngine
     int32_t Time::get_frameCount() { return CallInternal<InternalCalls::Time_get_frameCount>(); }
     float Time::get_realtimeSinceStartup() { return CallInternal<InternalCalls::Time_get_realtimeSinceStartup>(); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Time)

@@ -30,3 +30,5 @@ namespace OrvixEngine
         static float get_realtimeSinceStartup();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Time)

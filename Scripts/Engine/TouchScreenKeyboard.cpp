@@ -56,3 +56,6 @@ namespace OrvixEngine
     bool TouchScreenKeyboard::get_done() { return CallInternal<InternalCalls::TouchScreenKeyboard_get_done>(this); }
     bool TouchScreenKeyboard::get_wasCanceled() { return CallInternal<InternalCalls::TouchScreenKeyboard_get_wasCanceled>(this); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::TouchScreenKeyboard_InternalConstructorHelperArguments)
+TARMIC_DEFINE_TABLE(OrvixEngine::TouchScreenKeyboard)

@@ -73,3 +73,6 @@ namespace OrvixEngine
         bool get_wasCanceled();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::TouchScreenKeyboard_InternalConstructorHelperArguments)
+TARMIC_EXTERN_TABLE(OrvixEngine::TouchScreenKeyboard)

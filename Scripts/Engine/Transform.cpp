@@ -236,3 +236,6 @@ namespace OrvixEngine
         return outer->GetChild(currentIndex);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Transform)
+TARMIC_DEFINE_TABLE(OrvixEngine::TransformEnumerator)

@@ -123,3 +123,6 @@ namespace OrvixEngine
         void Reset() { currentIndex = -1; }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Transform)
+TARMIC_EXTERN_TABLE(OrvixEngine::TransformEnumerator)

@@ -38,3 +38,5 @@ namespace OrvixEngine
             PrintException(Tarmic::StringNewUTF8("Inner Exception: "), inner);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UnhandledExceptionHandler)

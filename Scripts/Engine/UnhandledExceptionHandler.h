@@ -26,3 +26,5 @@ namespace OrvixEngine
         static void PrintException(TarmicString* title, TarmicObject* exception);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UnhandledExceptionHandler)

@@ -749,3 +749,16 @@ namespace OrvixEngine
         return static_cast<int32_t>(mask);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Vector2)
+TARMIC_DEFINE_TABLE(OrvixEngine::Vector3)
+TARMIC_DEFINE_TABLE(OrvixEngine::Vector4)
+TARMIC_DEFINE_TABLE(OrvixEngine::Color)
+TARMIC_DEFINE_TABLE(OrvixEngine::Color32)
+TARMIC_DEFINE_TABLE(OrvixEngine::Quaternion)
+TARMIC_DEFINE_TABLE(OrvixEngine::Matrix4x4)
+TARMIC_DEFINE_TABLE(OrvixEngine::Ray)
+TARMIC_DEFINE_TABLE(OrvixEngine::Bounds)
+TARMIC_DEFINE_TABLE(OrvixEngine::Plane)
+TARMIC_DEFINE_TABLE(OrvixEngine::Rect)
+TARMIC_DEFINE_TABLE(OrvixEngine::LayerMask)

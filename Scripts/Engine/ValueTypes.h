@@ -486,3 +486,16 @@ namespace OrvixEngine
         static int32_t GetMask(Tarmic::Array<TarmicString*>* layerNames);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Vector2)
+TARMIC_EXTERN_TABLE(OrvixEngine::Vector3)
+TARMIC_EXTERN_TABLE(OrvixEngine::Vector4)
+TARMIC_EXTERN_TABLE(OrvixEngine::Color)
+TARMIC_EXTERN_TABLE(OrvixEngine::Color32)
+TARMIC_EXTERN_TABLE(OrvixEngine::Quaternion)
+TARMIC_EXTERN_TABLE(OrvixEngine::Matrix4x4)
+TARMIC_EXTERN_TABLE(OrvixEngine::Ray)
+TARMIC_EXTERN_TABLE(OrvixEngine::Bounds)
+TARMIC_EXTERN_TABLE(OrvixEngine::Plane)
+TARMIC_EXTERN_TABLE(OrvixEngine::Rect)
+TARMIC_EXTERN_TABLE(OrvixEngine::LayerMask)

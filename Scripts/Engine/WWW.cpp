@@ -226,3 +226,5 @@ namespace OrvixEngine
         return System::Text::Encoding::get_UTF8();
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::WWW)

@@ -80,3 +80,5 @@ namespace OrvixEngine
         Object* GetTexture(bool markNonReadable);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::WWW)

@@ -204,3 +204,6 @@ namespace OrvixEngine
         return IsSevenBitClean(encoding->GetBytes(text));
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::WWWPostForm)
+TARMIC_DEFINE_TABLE(OrvixEngine::WWWCodec)

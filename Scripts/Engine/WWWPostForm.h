@@ -79,3 +79,6 @@ namespace OrvixEngine
         static void EnsureStatics();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::WWWPostForm)
+TARMIC_EXTERN_TABLE(OrvixEngine::WWWCodec)

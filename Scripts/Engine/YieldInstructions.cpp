@@ -19,3 +19,10 @@ namespace OrvixEngine
         CallInternal<InternalCalls::AsyncOperation_InternalDestroy>(this);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::YieldInstruction)
+TARMIC_DEFINE_TABLE(OrvixEngine::WaitForSeconds)
+TARMIC_DEFINE_TABLE(OrvixEngine::WaitForFixedUpdate)
+TARMIC_DEFINE_TABLE(OrvixEngine::WaitForEndOfFrame)
+TARMIC_DEFINE_TABLE(OrvixEngine::Coroutine)
+TARMIC_DEFINE_TABLE(OrvixEngine::AsyncOperation)

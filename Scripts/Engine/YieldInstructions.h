@@ -54,3 +54,10 @@ namespace OrvixEngine
         void Finalize() { InternalDestroy(); }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::YieldInstruction)
+TARMIC_EXTERN_TABLE(OrvixEngine::WaitForSeconds)
+TARMIC_EXTERN_TABLE(OrvixEngine::WaitForFixedUpdate)
+TARMIC_EXTERN_TABLE(OrvixEngine::WaitForEndOfFrame)
+TARMIC_EXTERN_TABLE(OrvixEngine::Coroutine)
+TARMIC_EXTERN_TABLE(OrvixEngine::AsyncOperation)

@@ -315,3 +315,21 @@ namespace Game
     // The pull of pickups toward the attracting character.
     TARMIC_REGISTER_CLASS(kGameImageName, SmoothFollow)
 }
+
+// The tables of the classes whose headers have no source of their own.
+TARMIC_DEFINE_TABLE(Game::TweenPath)
+TARMIC_DEFINE_TABLE(Game::TweenRunner)
+TARMIC_DEFINE_TABLE(Game::FadeColour)
+TARMIC_DEFINE_TABLE(Game::LevelPiece)
+TARMIC_DEFINE_TABLE(Game::MarkerBehaviour)
+TARMIC_DEFINE_TABLE(Game::ServiceEvent)
+TARMIC_DEFINE_TABLE(Game::ServiceCodeEvent)
+TARMIC_DEFINE_TABLE(Game::ServiceFlagCodeEvent)
+TARMIC_DEFINE_TABLE(Game::ServiceRecordEvent)
+TARMIC_DEFINE_TABLE(Game::ServiceNotificationEvent)
+TARMIC_DEFINE_TABLE(Game::ServiceObjectEvent)
+TARMIC_DEFINE_TABLE(Game::ServiceTextEvent)
+TARMIC_DEFINE_TABLE(Game::ServiceTextPairEvent)
+TARMIC_DEFINE_TABLE(Game::RewardedVideoCallback)
+TARMIC_DEFINE_TABLE(Game::SocialLoginCallback)
+TARMIC_DEFINE_TABLE(Game::SocialGraphCallback)

@@ -150,3 +150,7 @@ namespace System
         return klass != nullptr ? static_cast<Type*>(Tarmic::ClassGetSystemType(klass)) : nullptr;
     }
 }
+
+TARMIC_DEFINE_TABLE(System::UnhandledExceptionEventArgs)
+TARMIC_DEFINE_TABLE(System::UnhandledExceptionEventHandler)
+TARMIC_DEFINE_TABLE(System::AppDomain)

@@ -55,3 +55,7 @@ namespace Tarmic
         void RaiseUnhandledExceptionEvent(TarmicObject* exception);
     }
 }
+
+TARMIC_EXTERN_TABLE(System::UnhandledExceptionEventArgs)
+TARMIC_EXTERN_TABLE(System::UnhandledExceptionEventHandler)
+TARMIC_EXTERN_TABLE(System::AppDomain)

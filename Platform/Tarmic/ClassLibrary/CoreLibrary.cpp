@@ -242,3 +242,10 @@ namespace System
         return get_FullName();
     }
 }
+
+// The tables of the classes whose headers have no source of their own.
+TARMIC_DEFINE_TABLE(System::Enum)
+TARMIC_DEFINE_TABLE(System::Attribute)
+TARMIC_DEFINE_TABLE(System::ObsoleteAttribute)
+TARMIC_DEFINE_TABLE(System::Type)
+TARMIC_DEFINE_TABLE(System::RuntimeType)

@@ -72,3 +72,5 @@ namespace Tarmic
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(System::DateTime)

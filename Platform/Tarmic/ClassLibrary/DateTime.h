@@ -44,3 +44,5 @@ namespace Tarmic
     };
     void SetDateTimeClock(const DateTimeClock* clock);
 }
+
+TARMIC_EXTERN_TABLE(System::DateTime)

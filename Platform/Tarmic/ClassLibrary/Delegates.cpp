@@ -311,3 +311,9 @@ namespace System
         return source;
     }
 }
+
+TARMIC_DEFINE_TABLE(System::Delegate)
+TARMIC_DEFINE_TABLE(System::MulticastDelegate)
+TARMIC_DEFINE_TABLE(System::AsyncResult)
+TARMIC_DEFINE_TABLE(System::AsyncCallback)
+TARMIC_DEFINE_TABLE(System::Action)

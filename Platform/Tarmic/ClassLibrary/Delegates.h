@@ -358,3 +358,9 @@ namespace System
         TARMIC_METHOD(Invoke, Tarmic::kVirtual)
     };
 }
+
+TARMIC_EXTERN_TABLE(System::Delegate)
+TARMIC_EXTERN_TABLE(System::MulticastDelegate)
+TARMIC_EXTERN_TABLE(System::AsyncResult)
+TARMIC_EXTERN_TABLE(System::AsyncCallback)
+TARMIC_EXTERN_TABLE(System::Action)

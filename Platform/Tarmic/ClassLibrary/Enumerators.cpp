@@ -97,3 +97,8 @@ namespace Tarmic
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(System::IDisposable)
+TARMIC_DEFINE_TABLE(System::Collections::IEnumerator)
+TARMIC_DEFINE_TABLE(System::Collections::IEnumerable)
+TARMIC_DEFINE_TABLE(Tarmic::IteratorObject)

@@ -99,3 +99,8 @@ namespace Tarmic
         IteratorObject* m_Iterator;
     };
 }
+
+TARMIC_EXTERN_TABLE(System::IDisposable)
+TARMIC_EXTERN_TABLE(System::Collections::IEnumerator)
+TARMIC_EXTERN_TABLE(System::Collections::IEnumerable)
+TARMIC_EXTERN_TABLE(Tarmic::IteratorObject)

@@ -294,3 +294,9 @@ namespace Tarmic
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(System::Collections::ICollection)
+TARMIC_DEFINE_TABLE(System::Collections::IList)
+TARMIC_DEFINE_TABLE(System::Collections::IDictionary)
+TARMIC_DEFINE_TABLE(System::Collections::ArrayList)
+TARMIC_DEFINE_TABLE(System::Collections::Hashtable)

@@ -200,3 +200,9 @@ namespace System
         }
     }
 }
+
+TARMIC_EXTERN_TABLE(System::Collections::ICollection)
+TARMIC_EXTERN_TABLE(System::Collections::IList)
+TARMIC_EXTERN_TABLE(System::Collections::IDictionary)
+TARMIC_EXTERN_TABLE(System::Collections::ArrayList)
+TARMIC_EXTERN_TABLE(System::Collections::Hashtable)

@@ -144,3 +144,5 @@ namespace Tarmic
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(System::Text::RegularExpressions::Regex)

@@ -33,3 +33,5 @@ namespace System
         }
     }
 }
+
+TARMIC_EXTERN_TABLE(System::Text::RegularExpressions::Regex)

@@ -107,3 +107,5 @@ namespace System
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(System::Text::StringBuilder)

@@ -53,3 +53,5 @@ namespace System
         };
     }
 }
+
+TARMIC_EXTERN_TABLE(System::Text::StringBuilder)

@@ -58,3 +58,5 @@ namespace System
         return value > 0 ? 1 : value < 0 ? -1 : 0;
     }
 }
+
+TARMIC_DEFINE_TABLE(System::Math)

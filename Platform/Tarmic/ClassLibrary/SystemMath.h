@@ -63,3 +63,5 @@ namespace System
         static int32_t Sign(double value);
     };
 }
+
+TARMIC_EXTERN_TABLE(System::Math)

@@ -47,3 +47,7 @@ namespace Tarmic
     bool ObjectCallEquals(TarmicObject* object, TarmicObject* other);
     int32_t ObjectCallGetHashCode(TarmicObject* object);
 }
+
+TARMIC_EXTERN_TABLE(System::Enum)
+TARMIC_EXTERN_TABLE(System::Attribute)
+TARMIC_EXTERN_TABLE(System::ObsoleteAttribute)

@@ -31,3 +31,6 @@ namespace System
         TARMIC_CLASS(RuntimeType, Type, "System", "RuntimeType", Tarmic::kTypeSealed)
     };
 }
+
+TARMIC_EXTERN_TABLE(System::Type)
+TARMIC_EXTERN_TABLE(System::RuntimeType)

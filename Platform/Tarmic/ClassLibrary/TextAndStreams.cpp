@@ -292,3 +292,7 @@ namespace Tarmic
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(System::Text::Encoding)
+TARMIC_DEFINE_TABLE(System::IO::MemoryStream)
+TARMIC_DEFINE_TABLE(System::IO::StringReader)

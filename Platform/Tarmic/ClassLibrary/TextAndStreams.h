@@ -101,3 +101,7 @@ namespace System
         };
     }
 }
+
+TARMIC_EXTERN_TABLE(System::Text::Encoding)
+TARMIC_EXTERN_TABLE(System::IO::MemoryStream)
+TARMIC_EXTERN_TABLE(System::IO::StringReader)

@@ -34,3 +34,5 @@ namespace OrvixEngine::Experimental::Director
     static_assert(offsetof(FrameData, m_Time) == 4 && offsetof(FrameData, m_LastTime) == 12
         && offsetof(FrameData, m_TimeScale) == 20 && sizeof(FrameData) == 24, "the engine's FrameData layout");
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Experimental::Director::FrameData)

@@ -17,3 +17,5 @@ namespace OrvixEngine::Experimental::Director
         bool IsValid() const { return m_Ptr != nullptr; }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Experimental::Director::Playable)

@@ -585,3 +585,13 @@ namespace
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ObjectEvent4)
     TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, OpenGeneric<ScriptEvent4>)
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Events::EventAction)
+TARMIC_DEFINE_TABLE(OrvixEngine::Events::EventCallBase)
+TARMIC_DEFINE_TABLE(OrvixEngine::Events::EventCall)
+TARMIC_DEFINE_TABLE(OrvixEngine::Events::EventCallList)
+TARMIC_DEFINE_TABLE(OrvixEngine::Events::ListenerArgumentCache)
+TARMIC_DEFINE_TABLE(OrvixEngine::Events::PersistentListener)
+TARMIC_DEFINE_TABLE(OrvixEngine::Events::PersistentListenerGroup)
+TARMIC_DEFINE_TABLE(OrvixEngine::Events::ScriptEventBase)
+TARMIC_DEFINE_TABLE(OrvixEngine::Events::ScriptEvent)

@@ -679,3 +679,13 @@ namespace OrvixEngine
         };
     }
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Events::EventAction)
+TARMIC_EXTERN_TABLE(OrvixEngine::Events::EventCallBase)
+TARMIC_EXTERN_TABLE(OrvixEngine::Events::EventCall)
+TARMIC_EXTERN_TABLE(OrvixEngine::Events::EventCallList)
+TARMIC_EXTERN_TABLE(OrvixEngine::Events::ListenerArgumentCache)
+TARMIC_EXTERN_TABLE(OrvixEngine::Events::PersistentListener)
+TARMIC_EXTERN_TABLE(OrvixEngine::Events::PersistentListenerGroup)
+TARMIC_EXTERN_TABLE(OrvixEngine::Events::ScriptEventBase)
+TARMIC_EXTERN_TABLE(OrvixEngine::Events::ScriptEvent)

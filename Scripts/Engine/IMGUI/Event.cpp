@@ -413,3 +413,5 @@ namespace OrvixEngine
         return Tarmic::StringNewUTF8(text.c_str());
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::Event)

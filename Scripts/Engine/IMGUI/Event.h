@@ -203,3 +203,5 @@ namespace OrvixEngine
         static KeyNameTable* GetKeyNameTable();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::Event)

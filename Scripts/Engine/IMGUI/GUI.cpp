@@ -259,3 +259,5 @@ namespace OrvixEngine
         GUIClip::Pop();
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::GUI)

@@ -169,3 +169,5 @@ namespace OrvixEngine
             float height, GUIStyle* style);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GUI)

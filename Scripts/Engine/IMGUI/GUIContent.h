@@ -57,3 +57,5 @@ namespace OrvixEngine
         static void ClearTempContents();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GUIContent)

@@ -440,3 +440,8 @@ namespace OrvixEngine
         return GUILayoutConstraint::NewInt(GUILayoutConstraint::kStretchHeight, expand ? 1 : 0);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::GUILayoutState)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUILayoutUtility)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUILayout)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUILayoutWindowLayoutAdapter)

@@ -202,3 +202,8 @@ namespace OrvixEngine
         void DoWindow(int32_t windowID);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GUILayoutState)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUILayoutUtility)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUILayout)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUILayoutWindowLayoutAdapter)

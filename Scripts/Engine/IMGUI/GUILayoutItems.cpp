@@ -839,3 +839,9 @@ namespace OrvixEngine
         maxHeight = m_ForcedMaxHeight != 0.0f ? m_ForcedMaxHeight : height;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::GUILayoutConstraint)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUILayoutItem)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUILayoutStack)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUIScrollStack)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUIWrappedTextItem)

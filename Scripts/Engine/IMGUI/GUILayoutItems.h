@@ -204,3 +204,9 @@ namespace OrvixEngine
         void CalcHeight();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GUILayoutConstraint)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUILayoutItem)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUILayoutStack)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUIScrollStack)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUIWrappedTextItem)

@@ -156,3 +156,8 @@ namespace OrvixEngine
         m_SkinChanged = GUISkinChangedCallback::Combine(m_SkinChanged, callback);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::GUIWindowFunction)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUISkinChangedCallback)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUISkinStyleEnumerator)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUISkin)

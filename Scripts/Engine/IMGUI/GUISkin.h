@@ -140,3 +140,8 @@ namespace OrvixEngine
         void BuildStyleTable();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GUIWindowFunction)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUISkinChangedCallback)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUISkinStyleEnumerator)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUISkin)

@@ -246,3 +246,5 @@ namespace OrvixEngine
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::GUISliderDragState)

@@ -24,3 +24,5 @@ namespace OrvixEngine
         void Construct() {}
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GUISliderDragState)

@@ -403,3 +403,7 @@ namespace OrvixEngine
         return CallInternal<InternalCalls::GUISettings_Internal_GetCursorFlashSpeed>();
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::GUIStyle)
+TARMIC_DEFINE_TABLE(OrvixEngine::Internal_DrawArguments)
+TARMIC_DEFINE_TABLE(OrvixEngine::Internal_DrawWithTextSelectionArguments)

@@ -202,3 +202,7 @@ namespace OrvixEngine
 // A style's state and offset fields are declared above by pointer; whoever reads a style also needs
 // them complete before its field table is built.
 #include "Scripts/Engine/IMGUI/GUIStyleState.h"
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GUIStyle)
+TARMIC_EXTERN_TABLE(OrvixEngine::Internal_DrawArguments)
+TARMIC_EXTERN_TABLE(OrvixEngine::Internal_DrawWithTextSelectionArguments)

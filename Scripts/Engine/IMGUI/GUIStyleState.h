@@ -120,3 +120,7 @@ namespace OrvixEngine
         Color get_selectionColor() { return m_SelectionColor; }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GUIStyleState)
+TARMIC_EXTERN_TABLE(OrvixEngine::RectOffset)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUISettings)

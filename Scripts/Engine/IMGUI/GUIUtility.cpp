@@ -100,3 +100,6 @@ namespace OrvixEngine
         CallInternal<InternalCalls::GUIClip_Pop>();
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::GUIUtility)
+TARMIC_DEFINE_TABLE(OrvixEngine::GUIClip)

@@ -89,3 +89,6 @@ namespace OrvixEngine
         static void Pop();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::GUIUtility)
+TARMIC_EXTERN_TABLE(OrvixEngine::GUIClip)

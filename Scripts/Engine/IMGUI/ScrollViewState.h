@@ -23,3 +23,5 @@ namespace OrvixEngine
         void Construct() {}
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::ScrollViewState)

@@ -958,3 +958,5 @@ namespace OrvixEngine
         SetText(real);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::TextFieldEditor)

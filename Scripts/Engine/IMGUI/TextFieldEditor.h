@@ -234,3 +234,5 @@ namespace OrvixEngine
         static void Bind(const char16_t* description, TextEditCommand command);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::TextFieldEditor)

@@ -570,3 +570,6 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
         CallInternal<GameCenterPlatform_Internal_ShowSpecificLeaderboardUI>(leaderboardID, timeScope);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GcLeaderboard)
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GameCenterPlatform)

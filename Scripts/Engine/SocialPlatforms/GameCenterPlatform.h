@@ -224,3 +224,6 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
         static GcLeaderboard* EntryFor(Leaderboard* board);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GcLeaderboard)
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GameCenterPlatform)

@@ -124,3 +124,8 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
         FreeText(native.playerID);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GcUserProfileData)
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData)
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GcAchievementData)
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GcScoreData)

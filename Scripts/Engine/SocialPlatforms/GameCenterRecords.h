@@ -103,3 +103,8 @@ namespace OrvixEngine::SocialPlatforms::GameCenter
     void GcScoreDataFromNative(const GcScoreDataNative& native, GcScoreData& record);
     void GcScoreDataCleanup(GcScoreDataNative& native);
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GcUserProfileData)
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GcAchievementDescriptionData)
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GcAchievementData)
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::GameCenter::GcScoreData)

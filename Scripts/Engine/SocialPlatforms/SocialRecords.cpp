@@ -259,3 +259,11 @@ namespace OrvixEngine::SocialPlatforms
             std::to_string(m_UserIDs != nullptr ? m_UserIDs->m_Length : 0) + "'");
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::ScoreRange)
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::UserProfile)
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::LocalUser)
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::Achievement)
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::AchievementDescription)
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::Score)
+TARMIC_DEFINE_TABLE(OrvixEngine::SocialPlatforms::Leaderboard)

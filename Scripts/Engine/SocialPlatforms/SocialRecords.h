@@ -272,3 +272,11 @@ namespace OrvixEngine::SocialPlatforms
         TarmicString* ToString();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::ScoreRange)
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::UserProfile)
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::LocalUser)
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::Achievement)
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::AchievementDescription)
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::Score)
+TARMIC_EXTERN_TABLE(OrvixEngine::SocialPlatforms::Leaderboard)

@@ -197,3 +197,6 @@ namespace Game
         host->StartCoroutine(static_cast<System::Collections::IEnumerator*>(static_cast<TarmicObject*>(MusicFadeRoutine::New(this, target, duration))));
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::MusicFadeRoutine)
+TARMIC_DEFINE_TABLE(Game::AudioPlayer)

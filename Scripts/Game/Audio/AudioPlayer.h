@@ -92,3 +92,6 @@ namespace Game
         void FadeMusic(float target, float duration);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::MusicFadeRoutine)
+TARMIC_EXTERN_TABLE(Game::AudioPlayer)

@@ -70,3 +70,7 @@ namespace Game
         source->set_mute(!AudioPlayer::Instance()->IsEffectsEnabled());
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::MusicQueueEntry)
+TARMIC_DEFINE_TABLE(Game::MusicVolumeFollower)
+TARMIC_DEFINE_TABLE(Game::AudioSourceRegistrar)

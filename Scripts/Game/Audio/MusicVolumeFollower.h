@@ -50,3 +50,7 @@ namespace Game
         void Update();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::MusicQueueEntry)
+TARMIC_EXTERN_TABLE(Game::MusicVolumeFollower)
+TARMIC_EXTERN_TABLE(Game::AudioSourceRegistrar)

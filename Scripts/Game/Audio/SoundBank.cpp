@@ -109,3 +109,10 @@ namespace Game
         return AudioPlayer::Instance()->effectsMuted;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::MenuClipSet)
+TARMIC_DEFINE_TABLE(Game::PlayScreenClipSet)
+TARMIC_DEFINE_TABLE(Game::RunEndClipSet)
+TARMIC_DEFINE_TABLE(Game::PlayerClipSet)
+TARMIC_DEFINE_TABLE(Game::EffectClipSet)
+TARMIC_DEFINE_TABLE(Game::SoundBank)

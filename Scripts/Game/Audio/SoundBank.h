@@ -112,3 +112,10 @@ namespace Game
         bool IsEffectsMuted();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::MenuClipSet)
+TARMIC_EXTERN_TABLE(Game::PlayScreenClipSet)
+TARMIC_EXTERN_TABLE(Game::RunEndClipSet)
+TARMIC_EXTERN_TABLE(Game::PlayerClipSet)
+TARMIC_EXTERN_TABLE(Game::EffectClipSet)
+TARMIC_EXTERN_TABLE(Game::SoundBank)

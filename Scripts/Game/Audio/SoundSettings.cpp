@@ -23,3 +23,5 @@ namespace Game
     void SoundSettings::ToggleEffects() { SetEffectsVolume(GetEffectsVolume() == 0.0f ? 1.0f : 0.0f); }
     void SoundSettings::ToggleMusic() { SetMusicVolume(GetMusicVolume() == 0.0f ? 1.0f : 0.0f); }
 }
+
+TARMIC_DEFINE_TABLE(Game::SoundSettings)

@@ -31,3 +31,5 @@ namespace Game
         static void ToggleMusic();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::SoundSettings)

@@ -148,3 +148,5 @@ namespace Game
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::CharacterCatalog)

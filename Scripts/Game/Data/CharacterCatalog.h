@@ -30,3 +30,5 @@ namespace Game
         CharacterRecordList* Records() { return records; }
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::CharacterCatalog)

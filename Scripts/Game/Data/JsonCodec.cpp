@@ -556,3 +556,5 @@ namespace Game
         return false;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::JsonCodec)

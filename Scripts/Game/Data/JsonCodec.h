@@ -70,3 +70,5 @@ namespace Game
         static bool SerializeContainer(TarmicObject* value, System::Text::StringBuilder* builder);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::JsonCodec)

@@ -153,3 +153,5 @@ namespace Game
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::JsonPath)

@@ -36,3 +36,5 @@ namespace Game
         static void Shuffle(System::Collections::ArrayList* list);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::JsonPath)

@@ -73,3 +73,5 @@ namespace Game
         return Localization::GetLocalizedString(key);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::RandomLineTable)

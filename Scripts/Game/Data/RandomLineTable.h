@@ -28,3 +28,5 @@ namespace Game
         System::Collections::ArrayList* Lines() { return lines; }
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::RandomLineTable)

@@ -100,3 +100,5 @@ namespace Game
         SoundSettings::SetMusicVolume(1.0f);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::SaveData)

@@ -97,3 +97,5 @@ namespace Game
         void ResetAll();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::SaveData)

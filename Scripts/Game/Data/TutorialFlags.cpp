@@ -40,3 +40,5 @@ namespace Game
     bool TutorialFlags::IsFirstRunPending() { return Instance()->GetFirstRunFlag() <= 0; }
     bool TutorialFlags::IsFirstPlay() { return SaveData::Instance()->GetPlayCount() == 0; }
 }
+
+TARMIC_DEFINE_TABLE(Game::TutorialFlags)

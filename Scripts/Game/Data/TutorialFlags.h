@@ -52,3 +52,5 @@ namespace Game
         static bool IsFirstPlay();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::TutorialFlags)

@@ -165,3 +165,11 @@ namespace Game
             OrvixEngine::Object::Destroy(gameObject());
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::AutoDestructParticles)
+TARMIC_DEFINE_TABLE(Game::AliveCheckRoutine)
+TARMIC_DEFINE_TABLE(Game::ParticleStopper)
+TARMIC_DEFINE_TABLE(Game::DelayedEmissionStart)
+TARMIC_DEFINE_TABLE(Game::EmissionReleaseRoutine)
+TARMIC_DEFINE_TABLE(Game::DestroyWhenEmpty)
+TARMIC_DEFINE_TABLE(Game::LightFade)

@@ -107,3 +107,11 @@ namespace Game
     // The object's light, or null with an error naming the object.
     OrvixEngine::Light* EffectLight(OrvixEngine::Component* owner);
 }
+
+TARMIC_EXTERN_TABLE(Game::AutoDestructParticles)
+TARMIC_EXTERN_TABLE(Game::AliveCheckRoutine)
+TARMIC_EXTERN_TABLE(Game::ParticleStopper)
+TARMIC_EXTERN_TABLE(Game::DelayedEmissionStart)
+TARMIC_EXTERN_TABLE(Game::EmissionReleaseRoutine)
+TARMIC_EXTERN_TABLE(Game::DestroyWhenEmpty)
+TARMIC_EXTERN_TABLE(Game::LightFade)

@@ -128,3 +128,13 @@ namespace Game
         light->set_intensity(OrvixEngine::Mathf::Lerp(minIntensity, maxIntensity, noise));
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::RandomStartRotation)
+TARMIC_DEFINE_TABLE(Game::BallisticMover)
+TARMIC_DEFINE_TABLE(Game::TargetOrbiter)
+TARMIC_DEFINE_TABLE(Game::RandomSpinMover)
+TARMIC_DEFINE_TABLE(Game::ConstantRotator)
+TARMIC_DEFINE_TABLE(Game::ConstantSpinner)
+TARMIC_DEFINE_TABLE(Game::LightFlicker)
+TARMIC_DEFINE_TABLE(Game::EmptyEffectScript)
+TARMIC_DEFINE_TABLE(Game::EmptyEffectComponent)

@@ -143,3 +143,13 @@ namespace Game
         void ClearFlag() { flag = false; }
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::RandomStartRotation)
+TARMIC_EXTERN_TABLE(Game::BallisticMover)
+TARMIC_EXTERN_TABLE(Game::TargetOrbiter)
+TARMIC_EXTERN_TABLE(Game::RandomSpinMover)
+TARMIC_EXTERN_TABLE(Game::ConstantRotator)
+TARMIC_EXTERN_TABLE(Game::ConstantSpinner)
+TARMIC_EXTERN_TABLE(Game::LightFlicker)
+TARMIC_EXTERN_TABLE(Game::EmptyEffectScript)
+TARMIC_EXTERN_TABLE(Game::EmptyEffectComponent)

@@ -636,3 +636,10 @@ namespace Game
         return true;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::EffectCycler)
+TARMIC_DEFINE_TABLE(Game::EffectCyclerGroups)
+TARMIC_DEFINE_TABLE(Game::EffectCyclerMaterials)
+TARMIC_DEFINE_TABLE(Game::EffectCyclerLabels)
+TARMIC_DEFINE_TABLE(Game::AutoSpawnSteps)
+TARMIC_DEFINE_TABLE(Game::PruneSteps)

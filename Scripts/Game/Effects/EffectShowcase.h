@@ -212,3 +212,10 @@ namespace Game
     // The interval text with every match of the filter removed.
     TarmicString* FilterIntervalText(TarmicString* text);
 }
+
+TARMIC_EXTERN_TABLE(Game::EffectCycler)
+TARMIC_EXTERN_TABLE(Game::EffectCyclerGroups)
+TARMIC_EXTERN_TABLE(Game::EffectCyclerMaterials)
+TARMIC_EXTERN_TABLE(Game::EffectCyclerLabels)
+TARMIC_EXTERN_TABLE(Game::AutoSpawnSteps)
+TARMIC_EXTERN_TABLE(Game::PruneSteps)

@@ -112,3 +112,6 @@ namespace Game
             label->set_color(OrvixEngine::Color::Make(c.r * 1.75f, c.g * 1.75f, c.b * 1.75f, c.a * 1.75f));
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::GuiTextureButton)
+TARMIC_DEFINE_TABLE(Game::GuiTextureToggle)

@@ -58,3 +58,6 @@ namespace Game
         void Refresh();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::GuiTextureButton)
+TARMIC_EXTERN_TABLE(Game::GuiTextureToggle)

@@ -147,3 +147,5 @@ namespace Game
         return pool != nullptr && pool->ready;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::PrefabPool)

@@ -54,3 +54,5 @@ namespace Game
         static bool Reach(OrvixEngine::GameObject* prefab, PrefabPool*& pool, int32_t& key);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::PrefabPool)

@@ -238,3 +238,5 @@ namespace Game
         return Tarmic::StringNewUTF16(reinterpret_cast<const uint16_t*>(out.data()), static_cast<int32_t>(out.size()));
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::Localization)

@@ -56,3 +56,5 @@ namespace Game
         static TarmicString* Format(TarmicString* format, Tarmic::Array<TarmicObject*>* arguments);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::Localization)

@@ -156,3 +156,7 @@ namespace Game
         FinishStart();
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::LocalizedTextTarget)
+TARMIC_DEFINE_TABLE(Game::LocalizedText)
+TARMIC_DEFINE_TABLE(Game::LocalizedTextMesh)

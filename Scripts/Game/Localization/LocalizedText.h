@@ -89,3 +89,7 @@ namespace Game
         void Start();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::LocalizedTextTarget)
+TARMIC_EXTERN_TABLE(Game::LocalizedText)
+TARMIC_EXTERN_TABLE(Game::LocalizedTextMesh)

@@ -51,3 +51,5 @@ namespace Game
     void BubbleCaption::SetAnchorMaxY(float y) { SetY<&RectTransform::GetAnchorMax, &RectTransform::SetAnchorMax>(rectTransform, y); }
     void BubbleCaption::SetAnchoredY(float y) { SetY<&RectTransform::GetAnchoredPosition, &RectTransform::SetAnchoredPosition>(rectTransform, y); }
 }
+
+TARMIC_DEFINE_TABLE(Game::BubbleCaption)

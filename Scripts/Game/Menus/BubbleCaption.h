@@ -32,3 +32,5 @@ namespace Game
         void SetAnchoredY(float y);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::BubbleCaption)

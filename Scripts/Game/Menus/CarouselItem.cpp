@@ -101,3 +101,5 @@ namespace Game
         record->ApplyToPlayer();
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::CarouselItem)

@@ -70,3 +70,5 @@ namespace Game
         void ScaleTo(OrvixEngine::Vector3 scale);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::CarouselItem)

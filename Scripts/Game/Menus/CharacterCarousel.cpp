@@ -273,3 +273,5 @@ namespace Game
         panel->Pop(0.0f, 0.0f);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::CharacterCarousel)

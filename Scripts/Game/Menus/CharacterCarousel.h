@@ -85,3 +85,5 @@ namespace Game
         static void Show(OrvixEngine::Component* component, bool visible);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::CharacterCarousel)

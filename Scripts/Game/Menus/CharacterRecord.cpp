@@ -146,3 +146,6 @@ namespace Game
         outfit->SetPart3(TextOrEmpty(attachment3));
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::CharacterTuningTables)
+TARMIC_DEFINE_TABLE(Game::CharacterRecord)

@@ -106,3 +106,6 @@ namespace Game
         void SetLockedLabel(TarmicString* value) { lockedLabel = value; }
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::CharacterTuningTables)
+TARMIC_EXTERN_TABLE(Game::CharacterRecord)

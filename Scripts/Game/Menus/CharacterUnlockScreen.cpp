@@ -344,3 +344,7 @@ namespace Game
         rightDoor->GetTransform()->SetLocalEulerAngles(rightDoorAngles);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::HintTourRoutine)
+TARMIC_DEFINE_TABLE(Game::UnlockRoutine)
+TARMIC_DEFINE_TABLE(Game::CharacterUnlockScreen)

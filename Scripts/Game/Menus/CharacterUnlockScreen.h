@@ -126,3 +126,7 @@ namespace Game
         void ShowResult(CharacterRecord* record, bool wasUnlocked);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::HintTourRoutine)
+TARMIC_EXTERN_TABLE(Game::UnlockRoutine)
+TARMIC_EXTERN_TABLE(Game::CharacterUnlockScreen)

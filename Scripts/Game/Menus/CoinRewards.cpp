@@ -146,3 +146,9 @@ namespace Game
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::CoinFlightRoutine)
+TARMIC_DEFINE_TABLE(Game::FloatingRewardPanel)
+TARMIC_DEFINE_TABLE(Game::CoinRewardPopup)
+TARMIC_DEFINE_TABLE(Game::GiftGrantRoutine)
+TARMIC_DEFINE_TABLE(Game::FirstRunPopup)

@@ -111,3 +111,9 @@ namespace Game
         void FinishGrant(int32_t amount);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::CoinFlightRoutine)
+TARMIC_EXTERN_TABLE(Game::FloatingRewardPanel)
+TARMIC_EXTERN_TABLE(Game::CoinRewardPopup)
+TARMIC_EXTERN_TABLE(Game::GiftGrantRoutine)
+TARMIC_EXTERN_TABLE(Game::FirstRunPopup)

@@ -17,3 +17,5 @@ namespace Game
                 mesh->set_text(text);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::DistanceLabel)

@@ -22,3 +22,5 @@ namespace Game
         void SetLabel(TarmicString* caption, int32_t distance);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::DistanceLabel)

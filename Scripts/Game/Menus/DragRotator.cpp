@@ -59,3 +59,5 @@ namespace Game
         self->SetRotation(self->GetRotation() * Quaternion::Euler(angles));
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::DragRotator)

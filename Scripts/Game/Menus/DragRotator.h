@@ -26,3 +26,5 @@ namespace Game
         void Update();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::DragRotator)

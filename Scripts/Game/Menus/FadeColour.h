@@ -22,3 +22,5 @@ namespace Game
         }
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::FadeColour)

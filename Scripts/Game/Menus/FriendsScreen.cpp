@@ -261,3 +261,6 @@ namespace Game
         row->ShowInvite();
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::PictureView)
+TARMIC_DEFINE_TABLE(Game::FriendsScreen)

@@ -91,3 +91,6 @@ namespace Game
         static void ShowDialog(const char* key, bool secondButton);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::PictureView)
+TARMIC_EXTERN_TABLE(Game::FriendsScreen)

@@ -266,3 +266,6 @@ namespace Game
             rect->SetSizeDelta(size);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::HintBubble)
+TARMIC_DEFINE_TABLE(Game::HintShadePanel)

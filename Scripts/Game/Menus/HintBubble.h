@@ -114,3 +114,6 @@ namespace Game
         HintBubble* FindBubble();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::HintBubble)
+TARMIC_EXTERN_TABLE(Game::HintShadePanel)

@@ -97,3 +97,6 @@ namespace Game
         label->gameObject()->SetActive(!System::StringIsNullOrEmpty(text));
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::HintBobRoutine)
+TARMIC_DEFINE_TABLE(Game::HintPanel)

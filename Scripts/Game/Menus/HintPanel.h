@@ -65,3 +65,6 @@ namespace Game
         void BobTo(float height, int32_t ease);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::HintBobRoutine)
+TARMIC_EXTERN_TABLE(Game::HintPanel)

@@ -199,3 +199,14 @@ namespace Game
 
     void FillBar::SetFill(float fill) { NullChecked(fillImage)->set_fillAmount(fill); }
 }
+
+TARMIC_DEFINE_TABLE(Game::TitlePanel)
+TARMIC_DEFINE_TABLE(Game::ScorePanel)
+TARMIC_DEFINE_TABLE(Game::ResultsPanel)
+TARMIC_DEFINE_TABLE(Game::ButtonPanel)
+TARMIC_DEFINE_TABLE(Game::ProfilePanel)
+TARMIC_DEFINE_TABLE(Game::SlideHideRoutine)
+TARMIC_DEFINE_TABLE(Game::SlidePanel)
+TARMIC_DEFINE_TABLE(Game::TogglePanel)
+TARMIC_DEFINE_TABLE(Game::PanelLink)
+TARMIC_DEFINE_TABLE(Game::FillBar)

@@ -203,3 +203,14 @@ namespace Game
         void SetFill(float fill);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::TitlePanel)
+TARMIC_EXTERN_TABLE(Game::ScorePanel)
+TARMIC_EXTERN_TABLE(Game::ResultsPanel)
+TARMIC_EXTERN_TABLE(Game::ButtonPanel)
+TARMIC_EXTERN_TABLE(Game::ProfilePanel)
+TARMIC_EXTERN_TABLE(Game::SlideHideRoutine)
+TARMIC_EXTERN_TABLE(Game::SlidePanel)
+TARMIC_EXTERN_TABLE(Game::TogglePanel)
+TARMIC_EXTERN_TABLE(Game::PanelLink)
+TARMIC_EXTERN_TABLE(Game::FillBar)

@@ -20,3 +20,5 @@ namespace Game
         return s_Instance;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::InstanceHolder)

@@ -21,3 +21,5 @@ namespace Game
         static InstanceHolder* GetInstance();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::InstanceHolder)

@@ -63,3 +63,6 @@ namespace Game
         Tarmic::RaiseNotSupported("LoadingShowRoutine.Reset");
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::LoadingShowRoutine)
+TARMIC_DEFINE_TABLE(Game::LoadingScreen)

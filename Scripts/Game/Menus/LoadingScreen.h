@@ -45,3 +45,6 @@ namespace Game
         void PopIn();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::LoadingShowRoutine)
+TARMIC_EXTERN_TABLE(Game::LoadingScreen)

@@ -114,3 +114,6 @@ namespace Game
         NullChecked(PopupPanel::LoadPersistentPrefab())->Pop(0.0f, 0.0f);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::SettingsChangedHandler)
+TARMIC_DEFINE_TABLE(Game::MainMenu)

@@ -65,3 +65,6 @@ namespace Game
         static TarmicString* SettingText(const char* templateKey, bool on);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::SettingsChangedHandler)
+TARMIC_EXTERN_TABLE(Game::MainMenu)

@@ -51,3 +51,7 @@ namespace Game
         PopupAutoCloseRoutine::Start(this);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::PopupAutoCloseRoutine)
+TARMIC_DEFINE_TABLE(Game::DelayedActivator)
+TARMIC_DEFINE_TABLE(Game::CounterLabel)

@@ -45,3 +45,7 @@ namespace Game
         void ShowAmount(TarmicString* title, int32_t amount);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::PopupAutoCloseRoutine)
+TARMIC_EXTERN_TABLE(Game::DelayedActivator)
+TARMIC_EXTERN_TABLE(Game::CounterLabel)

@@ -301,3 +301,6 @@ namespace Game
         NullChecked(SceneLoader::Get<GameController>())->OnFadeClicked();
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::OfferBlinkRoutine)
+TARMIC_DEFINE_TABLE(Game::OptionsPanel)

@@ -136,3 +136,6 @@ namespace Game
         void WriteCoinLine(int32_t balance, int32_t price);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::OfferBlinkRoutine)
+TARMIC_EXTERN_TABLE(Game::OptionsPanel)

@@ -107,3 +107,6 @@ namespace Game
         return false;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::PauseCountdownRoutine)
+TARMIC_DEFINE_TABLE(Game::PauseMenu)

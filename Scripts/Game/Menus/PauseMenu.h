@@ -66,3 +66,6 @@ namespace Game
         void ShowCountdown(bool counting);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::PauseCountdownRoutine)
+TARMIC_EXTERN_TABLE(Game::PauseMenu)

@@ -965,3 +965,14 @@ namespace Game
         return false;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::DuelMove)
+TARMIC_DEFINE_TABLE(Game::DuelRoutine)
+TARMIC_DEFINE_TABLE(Game::DuelIntroRoutine)
+TARMIC_DEFINE_TABLE(Game::DuelStartPoseRoutine)
+TARMIC_DEFINE_TABLE(Game::DuelFloatingTextRoutine)
+TARMIC_DEFINE_TABLE(Game::DuelHitStopRoutine)
+TARMIC_DEFINE_TABLE(Game::DuelEndRoutine)
+TARMIC_DEFINE_TABLE(Game::DuelHoldBlockRoutine)
+TARMIC_DEFINE_TABLE(Game::DuelDelayedCall)
+TARMIC_DEFINE_TABLE(Game::PlayScreen)

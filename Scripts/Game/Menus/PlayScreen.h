@@ -279,3 +279,14 @@ namespace Game
         void Subscribe(bool on);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::DuelMove)
+TARMIC_EXTERN_TABLE(Game::DuelRoutine)
+TARMIC_EXTERN_TABLE(Game::DuelIntroRoutine)
+TARMIC_EXTERN_TABLE(Game::DuelStartPoseRoutine)
+TARMIC_EXTERN_TABLE(Game::DuelFloatingTextRoutine)
+TARMIC_EXTERN_TABLE(Game::DuelHitStopRoutine)
+TARMIC_EXTERN_TABLE(Game::DuelEndRoutine)
+TARMIC_EXTERN_TABLE(Game::DuelHoldBlockRoutine)
+TARMIC_EXTERN_TABLE(Game::DuelDelayedCall)
+TARMIC_EXTERN_TABLE(Game::PlayScreen)

@@ -101,3 +101,6 @@ namespace Game
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::PopupCloseRoutine)
+TARMIC_DEFINE_TABLE(Game::PopupBase)

@@ -70,3 +70,6 @@ namespace Game
         void SlidePanel(OrvixEngine::Vector3 to);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::PopupCloseRoutine)
+TARMIC_EXTERN_TABLE(Game::PopupBase)

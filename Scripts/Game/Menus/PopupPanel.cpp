@@ -221,3 +221,6 @@ namespace Game
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::PopupSequenceRoutine)
+TARMIC_DEFINE_TABLE(Game::PopupPanel)

@@ -82,3 +82,6 @@ namespace Game
         OrvixEngine::GameObject* Self() { return static_cast<OrvixEngine::GameObject*>(GetGameObjectObject()); }
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::PopupSequenceRoutine)
+TARMIC_EXTERN_TABLE(Game::PopupPanel)

@@ -45,3 +45,5 @@ namespace Game
         self->SetPosition(Vector3::Lerp(own, goal, t));
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::PositionFollower)

@@ -37,3 +37,5 @@ namespace Game
         self->SetRotation(self->GetRotation() * Quaternion::Euler(angles));
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::RandomRotator)

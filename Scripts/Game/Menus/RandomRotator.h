@@ -29,3 +29,5 @@ namespace Game
         void Update();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::RandomRotator)

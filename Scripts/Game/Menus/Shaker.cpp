@@ -52,3 +52,5 @@ namespace Game
             self->SetLocalPosition(origin);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::Shaker)

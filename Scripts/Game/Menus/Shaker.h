@@ -38,3 +38,5 @@ namespace Game
         bool IsShaking() const { return timeLeft > 0.0f; }
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::Shaker)

@@ -355,3 +355,8 @@ namespace Game
         return true;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::SwipeCountdownRoutine)
+TARMIC_DEFINE_TABLE(Game::SwipeAttemptRoutine)
+TARMIC_DEFINE_TABLE(Game::SwipePointerRoutine)
+TARMIC_DEFINE_TABLE(Game::SwipeInput)

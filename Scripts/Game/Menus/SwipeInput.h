@@ -128,3 +128,8 @@ namespace Game
         void Report(bool result);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::SwipeCountdownRoutine)
+TARMIC_EXTERN_TABLE(Game::SwipeAttemptRoutine)
+TARMIC_EXTERN_TABLE(Game::SwipePointerRoutine)
+TARMIC_EXTERN_TABLE(Game::SwipeInput)

@@ -46,3 +46,5 @@ namespace Game
     void TuningPanel::AdjustValue3(float step) { Adjust(3, step); }
     void TuningPanel::AdjustValue4(float step) { Adjust(4, step); }
 }
+
+TARMIC_DEFINE_TABLE(Game::TuningPanel)

@@ -40,3 +40,5 @@ namespace Game
         void Adjust(int index, float step);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::TuningPanel)

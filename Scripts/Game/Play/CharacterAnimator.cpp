@@ -94,3 +94,5 @@ namespace Game
         Fire(animator, GT::kPoseBParameter);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::CharacterAnimator)

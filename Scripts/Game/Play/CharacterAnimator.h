@@ -56,3 +56,5 @@ namespace Game
         void PlayPoseB();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::CharacterAnimator)

@@ -280,3 +280,6 @@ namespace Game
         return index == 1 ? part1 : index == 2 ? part2 : index == 3 ? part3 : nullptr;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::RandomLookMarker)
+TARMIC_DEFINE_TABLE(Game::CharacterOutfit)

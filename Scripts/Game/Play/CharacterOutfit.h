@@ -99,3 +99,6 @@ namespace Game
         bool IsPlayer();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::RandomLookMarker)
+TARMIC_EXTERN_TABLE(Game::CharacterOutfit)

@@ -35,3 +35,5 @@ namespace Game
         Tarmic::CallVirtual<void>(target, s_OnHit);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::ContactTarget)

@@ -41,3 +41,5 @@ namespace Game
         static void NotifyHit(ContactTarget* target);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::ContactTarget)

@@ -321,3 +321,9 @@ namespace Game
         return gameObject()->GetTransform()->GetPosition();
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::ControlHud)
+TARMIC_DEFINE_TABLE(Game::BannerShowRoutine)
+TARMIC_DEFINE_TABLE(Game::BannerRetractRoutine)
+TARMIC_DEFINE_TABLE(Game::TweenSequenceProp)
+TARMIC_DEFINE_TABLE(Game::TutorialTargets)

@@ -154,3 +154,9 @@ namespace Game
         static TargetList* Targets();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::ControlHud)
+TARMIC_EXTERN_TABLE(Game::BannerShowRoutine)
+TARMIC_EXTERN_TABLE(Game::BannerRetractRoutine)
+TARMIC_EXTERN_TABLE(Game::TweenSequenceProp)
+TARMIC_EXTERN_TABLE(Game::TutorialTargets)

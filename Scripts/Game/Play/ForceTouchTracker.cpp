@@ -45,3 +45,5 @@ namespace Game
         return s_Instance;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::ForceTouchTracker)

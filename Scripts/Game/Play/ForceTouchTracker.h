@@ -29,3 +29,5 @@ namespace Game
         static ForceTouchTracker* GetInstance();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::ForceTouchTracker)

@@ -763,3 +763,17 @@ namespace Game
         return false;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::GameController)
+TARMIC_DEFINE_TABLE(Game::FormationRoutine)
+TARMIC_DEFINE_TABLE(Game::RealtimeWait)
+TARMIC_DEFINE_TABLE(Game::ControllerFlow)
+TARMIC_DEFINE_TABLE(Game::GoalieEncounterFlow)
+TARMIC_DEFINE_TABLE(Game::ShotResultFlow)
+TARMIC_DEFINE_TABLE(Game::EnemyEncounterFlow)
+TARMIC_DEFINE_TABLE(Game::DuelResultFlow)
+TARMIC_DEFINE_TABLE(Game::TutorialPointerFlow)
+TARMIC_DEFINE_TABLE(Game::TutorialStepFlow)
+TARMIC_DEFINE_TABLE(Game::TutorialHintFlow)
+TARMIC_DEFINE_TABLE(Game::GameOverFlow)
+TARMIC_DEFINE_TABLE(Game::TimedMessageFlow)

@@ -504,3 +504,17 @@ namespace Game
         bool MoveNext();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::GameController)
+TARMIC_EXTERN_TABLE(Game::FormationRoutine)
+TARMIC_EXTERN_TABLE(Game::RealtimeWait)
+TARMIC_EXTERN_TABLE(Game::ControllerFlow)
+TARMIC_EXTERN_TABLE(Game::GoalieEncounterFlow)
+TARMIC_EXTERN_TABLE(Game::ShotResultFlow)
+TARMIC_EXTERN_TABLE(Game::EnemyEncounterFlow)
+TARMIC_EXTERN_TABLE(Game::DuelResultFlow)
+TARMIC_EXTERN_TABLE(Game::TutorialPointerFlow)
+TARMIC_EXTERN_TABLE(Game::TutorialStepFlow)
+TARMIC_EXTERN_TABLE(Game::TutorialHintFlow)
+TARMIC_EXTERN_TABLE(Game::GameOverFlow)
+TARMIC_EXTERN_TABLE(Game::TimedMessageFlow)

@@ -25,3 +25,6 @@ namespace Game
     void GameEventHub::RaisePressed() { Raise(Pressed); }
     void GameEventHub::RaiseReleased() { Raise(Released); }
 }
+
+TARMIC_DEFINE_TABLE(Game::GameEventHandler)
+TARMIC_DEFINE_TABLE(Game::GameEventHub)

@@ -42,3 +42,6 @@ namespace Game
         void RaiseReleased();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::GameEventHandler)
+TARMIC_EXTERN_TABLE(Game::GameEventHub)

@@ -135,3 +135,6 @@ namespace Game
         return true;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::GoalieIntroRoutine)
+TARMIC_DEFINE_TABLE(Game::GoalieController)

@@ -66,3 +66,6 @@ namespace Game
         static void Open(OrvixEngine::Component* shutter);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::GoalieIntroRoutine)
+TARMIC_EXTERN_TABLE(Game::GoalieController)

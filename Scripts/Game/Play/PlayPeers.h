@@ -22,3 +22,5 @@ namespace Game
         TARMIC_FIELD(int32_t, kind, Tarmic::kFieldPublic)
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::MarkerBehaviour)

@@ -665,3 +665,11 @@ namespace Game
     void PlayerController::add_onEnemyMet(EnemyMetEvent* handler) { onEnemyMet = CombinedEvent(onEnemyMet, handler); }
     void PlayerController::remove_onEnemyMet(EnemyMetEvent* handler) { onEnemyMet = RemovedEvent(onEnemyMet, handler); }
 }
+
+TARMIC_DEFINE_TABLE(Game::PlayerRoutine)
+TARMIC_DEFINE_TABLE(Game::EvadeRoutine)
+TARMIC_DEFINE_TABLE(Game::RewardRoutine)
+TARMIC_DEFINE_TABLE(Game::SinkRoutine)
+TARMIC_DEFINE_TABLE(Game::CrushRoutine)
+TARMIC_DEFINE_TABLE(Game::StumbleRoutine)
+TARMIC_DEFINE_TABLE(Game::PlayerController)

@@ -251,3 +251,11 @@ namespace Game
         void SetBodyScale(OrvixEngine::Vector3 scale);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::PlayerRoutine)
+TARMIC_EXTERN_TABLE(Game::EvadeRoutine)
+TARMIC_EXTERN_TABLE(Game::RewardRoutine)
+TARMIC_EXTERN_TABLE(Game::SinkRoutine)
+TARMIC_EXTERN_TABLE(Game::CrushRoutine)
+TARMIC_EXTERN_TABLE(Game::StumbleRoutine)
+TARMIC_EXTERN_TABLE(Game::PlayerController)

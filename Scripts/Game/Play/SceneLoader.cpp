@@ -159,3 +159,8 @@ namespace Game
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::SceneLoader)
+TARMIC_DEFINE_TABLE(Game::StartupLoadRoutine)
+TARMIC_DEFINE_TABLE(Game::StartupSceneLoader)
+TARMIC_DEFINE_TABLE(Game::LevelSpawner)

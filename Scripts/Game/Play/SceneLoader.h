@@ -71,3 +71,8 @@ namespace Game
         void Start();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::SceneLoader)
+TARMIC_EXTERN_TABLE(Game::StartupLoadRoutine)
+TARMIC_EXTERN_TABLE(Game::StartupSceneLoader)
+TARMIC_EXTERN_TABLE(Game::LevelSpawner)

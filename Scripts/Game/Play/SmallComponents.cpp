@@ -144,3 +144,9 @@ namespace Game
         placed->SetLocalEulerAngles(Vector3{ 0.0f, 0.0f, 0.0f });
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::PopupRiseRoutine)
+TARMIC_DEFINE_TABLE(Game::PointsPopup)
+TARMIC_DEFINE_TABLE(Game::OutfitPartList)
+TARMIC_DEFINE_TABLE(Game::RandomAnimationPicker)
+TARMIC_DEFINE_TABLE(Game::ChildPrefabAttacher)

@@ -90,3 +90,9 @@ namespace Game
         void Start();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::PopupRiseRoutine)
+TARMIC_EXTERN_TABLE(Game::PointsPopup)
+TARMIC_EXTERN_TABLE(Game::OutfitPartList)
+TARMIC_EXTERN_TABLE(Game::RandomAnimationPicker)
+TARMIC_EXTERN_TABLE(Game::ChildPrefabAttacher)

@@ -32,3 +32,5 @@ namespace Game
         self->SetPosition(OrvixEngine::Vector3{ from.x + dx * t, from.y + dy * t, from.z + dz * t });
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::SmoothFollow)

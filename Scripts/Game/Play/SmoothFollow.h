@@ -27,3 +27,5 @@ namespace Game
         void Update();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::SmoothFollow)

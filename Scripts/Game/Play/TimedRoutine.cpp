@@ -21,3 +21,5 @@ namespace Game
         host->StartCoroutine(static_cast<System::Collections::IEnumerator*>(static_cast<TarmicObject*>(routine)));
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::TimedRoutine)

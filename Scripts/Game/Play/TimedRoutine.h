@@ -28,3 +28,5 @@ namespace Game
         static void Run(OrvixEngine::TarmicBehaviour* host, TimedRoutine* routine);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::TimedRoutine)

@@ -48,3 +48,8 @@ namespace Game
         Raise(onTrigger, other);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::TriggerEnterHandler)
+TARMIC_DEFINE_TABLE(Game::TriggerHandler)
+TARMIC_DEFINE_TABLE(Game::TriggerEnterRelay)
+TARMIC_DEFINE_TABLE(Game::TriggerRelay)

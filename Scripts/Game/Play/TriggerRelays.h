@@ -53,3 +53,8 @@ namespace Game
         void OnTriggerStay(OrvixEngine::Collider* other);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::TriggerEnterHandler)
+TARMIC_EXTERN_TABLE(Game::TriggerHandler)
+TARMIC_EXTERN_TABLE(Game::TriggerEnterRelay)
+TARMIC_EXTERN_TABLE(Game::TriggerRelay)

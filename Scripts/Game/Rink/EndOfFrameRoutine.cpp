@@ -10,3 +10,5 @@ namespace Game
         return step == 1 ? Tarmic::ObjectNew(OrvixEngine::WaitForEndOfFrame::Class()) : nullptr;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::EndOfFrameRoutine)

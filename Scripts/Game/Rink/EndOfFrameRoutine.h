@@ -16,3 +16,5 @@ namespace Game
         TarmicObject* get_Current();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::EndOfFrameRoutine)

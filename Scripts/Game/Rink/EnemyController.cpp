@@ -143,3 +143,6 @@ namespace Game
         SetMoving(false);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::EnemyController)
+TARMIC_DEFINE_TABLE(Game::AnimatedProp)

@@ -76,3 +76,6 @@ namespace Game
         void ResetTrigger() { triggered = false; }
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::EnemyController)
+TARMIC_EXTERN_TABLE(Game::AnimatedProp)

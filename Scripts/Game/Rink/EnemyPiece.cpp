@@ -120,3 +120,8 @@ namespace Game
         return false;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::EnemyPiece)
+TARMIC_DEFINE_TABLE(Game::SkaterPiece)
+TARMIC_DEFINE_TABLE(Game::EnemyCreateRoutine)
+TARMIC_DEFINE_TABLE(Game::EnemyReuseRoutine)

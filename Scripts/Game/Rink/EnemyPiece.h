@@ -59,3 +59,8 @@ namespace Game
         bool MoveNext();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::EnemyPiece)
+TARMIC_EXTERN_TABLE(Game::SkaterPiece)
+TARMIC_EXTERN_TABLE(Game::EnemyCreateRoutine)
+TARMIC_EXTERN_TABLE(Game::EnemyReuseRoutine)

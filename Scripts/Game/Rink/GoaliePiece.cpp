@@ -51,3 +51,6 @@ namespace Game
         return false;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::ChildColliderToggler)
+TARMIC_DEFINE_TABLE(Game::GoaliePieceCreateRoutine)

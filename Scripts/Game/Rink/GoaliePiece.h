@@ -35,3 +35,6 @@ namespace Game
         bool MoveNext();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::ChildColliderToggler)
+TARMIC_EXTERN_TABLE(Game::GoaliePieceCreateRoutine)

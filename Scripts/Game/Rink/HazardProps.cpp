@@ -132,3 +132,9 @@ namespace Game
         OrvixEngine::Object::Destroy(gameObject());
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::RandomSpinner)
+TARMIC_DEFINE_TABLE(Game::DelayedSound)
+TARMIC_DEFINE_TABLE(Game::DelayedSoundRoutine)
+TARMIC_DEFINE_TABLE(Game::LoopSoundSource)
+TARMIC_DEFINE_TABLE(Game::RandomReplacement)

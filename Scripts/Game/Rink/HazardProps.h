@@ -102,3 +102,9 @@ namespace Game
         void Start();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::RandomSpinner)
+TARMIC_EXTERN_TABLE(Game::DelayedSound)
+TARMIC_EXTERN_TABLE(Game::DelayedSoundRoutine)
+TARMIC_EXTERN_TABLE(Game::LoopSoundSource)
+TARMIC_EXTERN_TABLE(Game::RandomReplacement)

@@ -177,3 +177,10 @@ namespace Game
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::HoppingProp)
+TARMIC_DEFINE_TABLE(Game::HopSeriesRoutine)
+TARMIC_DEFINE_TABLE(Game::RandomWaveProp)
+TARMIC_DEFINE_TABLE(Game::RandomShowHideProp)
+TARMIC_DEFINE_TABLE(Game::RandomMover)
+TARMIC_DEFINE_TABLE(Game::MoverHopRoutine)

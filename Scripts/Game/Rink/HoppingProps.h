@@ -91,3 +91,10 @@ namespace Game
         bool MoveNext();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::HoppingProp)
+TARMIC_EXTERN_TABLE(Game::HopSeriesRoutine)
+TARMIC_EXTERN_TABLE(Game::RandomWaveProp)
+TARMIC_EXTERN_TABLE(Game::RandomShowHideProp)
+TARMIC_EXTERN_TABLE(Game::RandomMover)
+TARMIC_EXTERN_TABLE(Game::MoverHopRoutine)

@@ -463,3 +463,6 @@ namespace Game
     void LevelBuilder::add_Signal(System::Action* handler) { onSignal = CombinedEvent(onSignal, handler); }
     void LevelBuilder::remove_Signal(System::Action* handler) { onSignal = RemovedEvent(onSignal, handler); }
 }
+
+TARMIC_DEFINE_TABLE(Game::NextFriendEvent)
+TARMIC_DEFINE_TABLE(Game::LevelBuilder)

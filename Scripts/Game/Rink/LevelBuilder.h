@@ -127,3 +127,6 @@ namespace Game
         bool Lay(OrvixEngine::GameObject* made, float& head);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::NextFriendEvent)
+TARMIC_EXTERN_TABLE(Game::LevelBuilder)

@@ -30,3 +30,5 @@ namespace Game
         static void NotifyCreate(LevelPiece* piece);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::LevelPiece)

@@ -211,3 +211,10 @@ namespace Game
             Tweener::Stop(items->Data()[i], false);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::LoopingPropMover)
+TARMIC_DEFINE_TABLE(Game::SquareRoutine)
+TARMIC_DEFINE_TABLE(Game::TweenPatrol)
+TARMIC_DEFINE_TABLE(Game::RandomRotateLoop)
+TARMIC_DEFINE_TABLE(Game::TurnRoutine)
+TARMIC_DEFINE_TABLE(Game::TweenBackAndForth)

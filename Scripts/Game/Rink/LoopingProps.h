@@ -112,3 +112,10 @@ namespace Game
         void OnDisable();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::LoopingPropMover)
+TARMIC_EXTERN_TABLE(Game::SquareRoutine)
+TARMIC_EXTERN_TABLE(Game::TweenPatrol)
+TARMIC_EXTERN_TABLE(Game::RandomRotateLoop)
+TARMIC_EXTERN_TABLE(Game::TurnRoutine)
+TARMIC_EXTERN_TABLE(Game::TweenBackAndForth)

@@ -99,3 +99,6 @@ namespace Game
         return true;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::VehicleCrushRoutine)
+TARMIC_DEFINE_TABLE(Game::MovingSoundSource)

@@ -51,3 +51,6 @@ namespace Game
         void ResetBehindPlayer();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::VehicleCrushRoutine)
+TARMIC_EXTERN_TABLE(Game::MovingSoundSource)

@@ -267,3 +267,5 @@ namespace Game
         pool->Add(piece);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::PieceFactory)

@@ -84,3 +84,5 @@ namespace Game
     // The engine's clone suffix taken out of the object's name.
     void RemoveCloneSuffix(OrvixEngine::Object* object);
 }
+
+TARMIC_EXTERN_TABLE(Game::PieceFactory)

@@ -27,3 +27,5 @@ namespace Game
         made->GetTransform()->SetPosition(position);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::PrefabPlacer)

@@ -30,3 +30,5 @@ namespace Game
         void Place(OrvixEngine::GameObject* prefab, OrvixEngine::Vector3 position);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::PrefabPlacer)

@@ -76,3 +76,6 @@ namespace Game
         envelope->sustainLevel = sustainLevel;
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::RowEnvelope)
+TARMIC_DEFINE_TABLE(Game::RowLayout)

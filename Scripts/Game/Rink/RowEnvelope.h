@@ -75,3 +75,6 @@ namespace Game
         RowEnvelope* GetEnvelope() { return envelope; }
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::RowEnvelope)
+TARMIC_EXTERN_TABLE(Game::RowLayout)

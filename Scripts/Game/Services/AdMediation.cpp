@@ -181,3 +181,6 @@ namespace Game
         MediationEntry(s_MediationPump, "OrvixAdMediation_Pump")();
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::AdMediation)
+TARMIC_DEFINE_TABLE(Game::AdMediationListener)

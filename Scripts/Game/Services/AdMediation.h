@@ -72,3 +72,6 @@ namespace Game
         void Update();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::AdMediation)
+TARMIC_EXTERN_TABLE(Game::AdMediationListener)

@@ -154,3 +154,5 @@ namespace Game
             callback->Invoke();
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::AdsManager)

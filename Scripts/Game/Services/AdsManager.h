@@ -59,3 +59,5 @@ namespace Game
         void EndInterstitial();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::AdsManager)

@@ -108,3 +108,5 @@ namespace Game
         LogAnalyticsEvent("value_reported", { { "value", std::to_string(value) } });
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::AnalyticsManager)

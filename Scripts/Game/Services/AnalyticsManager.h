@@ -41,3 +41,5 @@ namespace Game
         static void LogValueEvent(int32_t value);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::AnalyticsManager)

@@ -58,3 +58,6 @@ namespace Game
         AnalyticsEntry(s_AnalyticsTrackAppLaunch, "OrvixAttribution_TrackAppLaunch")();
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::AnalyticsService)
+TARMIC_DEFINE_TABLE(Game::AttributionService)

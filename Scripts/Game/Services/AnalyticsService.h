@@ -36,3 +36,6 @@ namespace Game
         static void TrackAppLaunch();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::AnalyticsService)
+TARMIC_EXTERN_TABLE(Game::AttributionService)

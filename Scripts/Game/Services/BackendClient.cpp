@@ -216,3 +216,12 @@ namespace Game
         BackendEntry(s_BackendPump, "OrvixBackend_Pump")();
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::LoginRequest)
+TARMIC_DEFINE_TABLE(Game::LoginResult)
+TARMIC_DEFINE_TABLE(Game::BackendError)
+TARMIC_DEFINE_TABLE(Game::LoginSuccessCallback)
+TARMIC_DEFINE_TABLE(Game::BackendErrorCallback)
+TARMIC_DEFINE_TABLE(Game::BackendCall)
+TARMIC_DEFINE_TABLE(Game::BackendClient)
+TARMIC_DEFINE_TABLE(Game::BackendReplies)

@@ -108,3 +108,12 @@ namespace Game
         void OnHttpError(TarmicString* message) { BackendClient::HandleError(message); }
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::LoginRequest)
+TARMIC_EXTERN_TABLE(Game::LoginResult)
+TARMIC_EXTERN_TABLE(Game::BackendError)
+TARMIC_EXTERN_TABLE(Game::LoginSuccessCallback)
+TARMIC_EXTERN_TABLE(Game::BackendErrorCallback)
+TARMIC_EXTERN_TABLE(Game::BackendCall)
+TARMIC_EXTERN_TABLE(Game::BackendClient)
+TARMIC_EXTERN_TABLE(Game::BackendReplies)

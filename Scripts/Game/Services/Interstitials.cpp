@@ -118,3 +118,6 @@ namespace Game
         InterstitialEntry(s_InterstitialPump, "OrvixInterstitial_Pump")();
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::Interstitials)
+TARMIC_DEFINE_TABLE(Game::InterstitialListener)

@@ -56,3 +56,6 @@ namespace Game
         void Update();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::Interstitials)
+TARMIC_EXTERN_TABLE(Game::InterstitialListener)

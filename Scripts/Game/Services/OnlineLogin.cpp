@@ -42,3 +42,5 @@ namespace Game
         OrvixEngine::Debug::Log(ServiceText(line.c_str()));
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::OnlineLogin)

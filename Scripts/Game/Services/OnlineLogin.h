@@ -24,3 +24,5 @@ namespace Game
         void OnLoginError(BackendError* error);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::OnlineLogin)

@@ -41,3 +41,15 @@ namespace Game
 
 #undef GAME_SERVICE_DELEGATE
 }
+
+TARMIC_EXTERN_TABLE(Game::ServiceEvent)
+TARMIC_EXTERN_TABLE(Game::ServiceCodeEvent)
+TARMIC_EXTERN_TABLE(Game::ServiceFlagCodeEvent)
+TARMIC_EXTERN_TABLE(Game::ServiceRecordEvent)
+TARMIC_EXTERN_TABLE(Game::ServiceNotificationEvent)
+TARMIC_EXTERN_TABLE(Game::ServiceObjectEvent)
+TARMIC_EXTERN_TABLE(Game::ServiceTextEvent)
+TARMIC_EXTERN_TABLE(Game::ServiceTextPairEvent)
+TARMIC_EXTERN_TABLE(Game::RewardedVideoCallback)
+TARMIC_EXTERN_TABLE(Game::SocialLoginCallback)
+TARMIC_EXTERN_TABLE(Game::SocialGraphCallback)

@@ -61,3 +61,5 @@ namespace Game
         s_Values = table != nullptr ? table : Hashtable::New();
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::ServiceSettings)

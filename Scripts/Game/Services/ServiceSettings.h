@@ -29,3 +29,5 @@ namespace Game
         static void UseText(TarmicString* json);
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::ServiceSettings)

@@ -518,3 +518,6 @@ namespace Game
         SaveData::Instance()->SetRated(1);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::SocialManager)
+TARMIC_DEFINE_TABLE(Game::PictureRoutine)

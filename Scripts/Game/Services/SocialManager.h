@@ -124,3 +124,6 @@ namespace Game
         void Reset();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::SocialManager)
+TARMIC_EXTERN_TABLE(Game::PictureRoutine)

@@ -220,3 +220,7 @@ namespace Game
             OrvixEngine::Debug::LogError(ServiceText("Social network: the initialization failed"), nullptr);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::SocialService)
+TARMIC_DEFINE_TABLE(Game::SocialListener)
+TARMIC_DEFINE_TABLE(Game::PluginStarter)

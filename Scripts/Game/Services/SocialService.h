@@ -82,3 +82,7 @@ namespace Game
         void OnInitComplete();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::SocialService)
+TARMIC_EXTERN_TABLE(Game::SocialListener)
+TARMIC_EXTERN_TABLE(Game::PluginStarter)

@@ -107,3 +107,7 @@ namespace Game
         AdMediation::remove_onGameDataReceived(gameDataReceived);
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::AnalyticsAutoStart)
+TARMIC_DEFINE_TABLE(Game::GameCenterLogin)
+TARMIC_DEFINE_TABLE(Game::AdEventLogger)

@@ -51,3 +51,7 @@ namespace Game
         void MakeHandlers();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::AnalyticsAutoStart)
+TARMIC_EXTERN_TABLE(Game::GameCenterLogin)
+TARMIC_EXTERN_TABLE(Game::AdEventLogger)

@@ -14,3 +14,5 @@ namespace Game
         TARMIC_FIELD(Tarmic::Array<OrvixEngine::Transform*>*, nodes, Tarmic::kFieldPublic)
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::TweenPath)

@@ -15,3 +15,5 @@ namespace Game
         void LateUpdate();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::TweenRunner)

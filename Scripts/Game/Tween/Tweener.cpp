@@ -616,3 +616,5 @@ namespace Game
         return static_cast<int32_t>(TheTimeline().ActiveCount());
     }
 }
+
+TARMIC_DEFINE_TABLE(Game::Tweener)

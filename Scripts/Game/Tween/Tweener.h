@@ -59,3 +59,5 @@ namespace Game
         static int32_t ActiveCount();
     };
 }
+
+TARMIC_EXTERN_TABLE(Game::Tweener)

@@ -69,3 +69,6 @@ namespace OrvixEngine::UI
         return static_cast<System::Collections::IEnumerator*>(static_cast<TarmicObject*>(ButtonReleaseRoutine::New(this)));
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ButtonReleaseRoutine)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Button)

@@ -70,3 +70,6 @@ namespace OrvixEngine::UI
         static void ComponentMenu(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ButtonReleaseRoutine)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Button)

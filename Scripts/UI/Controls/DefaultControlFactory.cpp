@@ -429,3 +429,6 @@ namespace OrvixEngine::UI
         return root;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ControlSprites)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::DefaultControlFactory)

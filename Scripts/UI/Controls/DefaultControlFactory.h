@@ -84,3 +84,6 @@ namespace OrvixEngine::UI
         static void PrepareTransitionColors(Selectable* selectable);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ControlSprites)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DefaultControlFactory)

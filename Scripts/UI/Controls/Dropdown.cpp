@@ -565,3 +565,10 @@ namespace OrvixEngine::UI
         CallUIVirtual<void>(this, s_Method, item);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::DropdownOption)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::DropdownOptionList)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::DropdownValueEvent)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::DropdownItem)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::DropdownDestroyRoutine)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Dropdown)

@@ -266,3 +266,10 @@ namespace OrvixEngine::UI
         void LogTemplateError(const char* message, Object* context);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DropdownOption)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DropdownOptionList)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DropdownValueEvent)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DropdownItem)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DropdownDestroyRoutine)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Dropdown)

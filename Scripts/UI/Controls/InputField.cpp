@@ -1014,3 +1014,9 @@ namespace OrvixEngine::UI
         Selectable::OnDisable();
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::TextEvent)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ValidateInputCallback)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::InputFieldBlinkRoutine)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::InputFieldDragRoutine)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::InputField)

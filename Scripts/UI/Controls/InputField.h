@@ -548,3 +548,9 @@ namespace OrvixEngine::UI
         void StopDisplayRoutines();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::TextEvent)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ValidateInputCallback)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::InputFieldBlinkRoutine)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::InputFieldDragRoutine)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::InputField)

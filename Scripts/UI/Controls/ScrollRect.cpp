@@ -608,3 +608,6 @@ namespace OrvixEngine::UI
         LayoutRebuildTask::MarkForRebuild(OwnRect());
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ScrollRectEvent)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ScrollRect)

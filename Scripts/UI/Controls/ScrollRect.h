@@ -261,3 +261,6 @@ namespace OrvixEngine::UI
         Bounds ViewRectBounds();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ScrollRectEvent)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ScrollRect)

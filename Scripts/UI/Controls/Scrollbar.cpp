@@ -270,3 +270,7 @@ namespace OrvixEngine::UI
             FlipBarLayout(GetComponent<RectTransform>(), before, m_Direction);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ScrollbarEvent)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ScrollbarRepeatRoutine)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Scrollbar)

@@ -169,3 +169,7 @@ namespace OrvixEngine::UI
         static void ComponentMenu(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ScrollbarEvent)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ScrollbarRepeatRoutine)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Scrollbar)

@@ -481,3 +481,5 @@ namespace OrvixEngine::UI
         return best;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Selectable)

@@ -198,3 +198,5 @@ namespace OrvixEngine::UI
         static void InteractableTooltip(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Selectable)

@@ -71,3 +71,9 @@ namespace OrvixEngine::UI
         return true;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::TransitionColors)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::TransitionSprites)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::TransitionTriggerNames)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::NavigationSettings)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::PropertySetHelper)

@@ -251,3 +251,9 @@ namespace OrvixEngine::UI
         }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::TransitionColors)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::TransitionSprites)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::TransitionTriggerNames)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::NavigationSettings)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::PropertySetHelper)

@@ -291,3 +291,6 @@ namespace OrvixEngine::UI
             FlipBarLayout(GetComponent<RectTransform>(), before, m_Direction);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::SliderEvent)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Slider)

@@ -152,3 +152,6 @@ namespace OrvixEngine::UI
         static void ComponentMenu(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::SliderEvent)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Slider)

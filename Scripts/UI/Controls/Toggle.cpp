@@ -209,3 +209,8 @@ namespace OrvixEngine::UI
         return false;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ToggleEvent)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Toggle)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ToggleGroup)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ToggleGroupOnWalk)

@@ -172,3 +172,8 @@ namespace OrvixEngine::UI
         void Reset() { m_Index = -1; m_Current = nullptr; }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ToggleEvent)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Toggle)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ToggleGroup)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ToggleGroupOnWalk)

@@ -41,3 +41,6 @@ namespace OrvixEngine::UI
         CallUIVirtual<void>(clipper, s_Method);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::CanvasElement)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::RectClipper)

@@ -46,3 +46,6 @@ namespace OrvixEngine::UI
         static void CallApplyClipping(RectClipper* clipper);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::CanvasElement)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::RectClipper)

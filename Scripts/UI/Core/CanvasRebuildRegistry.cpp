@@ -199,3 +199,5 @@ namespace OrvixEngine::UI
         m_GraphicPassRunning = false;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::CanvasRebuildRegistry)

@@ -75,3 +75,5 @@ namespace OrvixEngine::UI
     // The exception logged with the element's transform as its context.
     void LogElementException(TarmicObject* exception, CanvasElement* element);
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::CanvasRebuildRegistry)

@@ -71,3 +71,5 @@ namespace OrvixEngine::UI
 
     int32_t GraphicCanvasRegistry::get_CanvasCount() { return get_Instance()->m_GraphicsByCanvas->get_Count(); }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::GraphicCanvasRegistry)

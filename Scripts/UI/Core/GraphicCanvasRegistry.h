@@ -41,3 +41,5 @@ namespace OrvixEngine::UI
         bool ForgetDestroyed(Canvas* canvas);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::GraphicCanvasRegistry)

@@ -92,3 +92,7 @@ namespace OrvixEngine::UI
         return Rect::Make(low.x, low.y, high.x - low.x, high.y - low.y);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::RectClipperRegistry)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ClipRectMath)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::CanvasRectProjector)

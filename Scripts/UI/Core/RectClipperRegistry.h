@@ -67,3 +67,7 @@ namespace OrvixEngine::UI
         Rect GetCanvasRect(RectTransform* rect, Canvas* canvas);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::RectClipperRegistry)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ClipRectMath)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::CanvasRectProjector)

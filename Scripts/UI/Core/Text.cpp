@@ -430,3 +430,7 @@ namespace OrvixEngine::UI
         return list->get_Count();
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::TextFontSettings)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Text)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::FontTextureTracker)

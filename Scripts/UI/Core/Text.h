@@ -282,3 +282,7 @@ namespace OrvixEngine::UI
         static void RemoveFrom(Font* key, Text* text);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::TextFontSettings)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Text)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::FontTextureTracker)

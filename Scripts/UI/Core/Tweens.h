@@ -120,3 +120,6 @@ namespace OrvixEngine::UI
         void set_ignoreTimeScale(bool value) { m_IgnoreTimeScale = value; }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ColorTweenValue)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::FloatTweenValue)

@@ -19,3 +19,5 @@ namespace OrvixEngine::UI
         return CallUIVirtual<bool>(component, s_IsActive);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::UIComponent)

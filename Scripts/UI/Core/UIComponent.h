@@ -59,3 +59,5 @@ namespace OrvixEngine::UI
     // The component's IsActive as its class answers it.
     bool IsComponentActive(UIComponent* component);
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::UIComponent)

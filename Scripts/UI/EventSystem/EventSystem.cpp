@@ -234,3 +234,5 @@ namespace OrvixEngine::UI
         static_cast<System::ObsoleteAttribute*>(attribute)->_message = Tarmic::StringNewUTF8("lastSelectedGameObject is no longer supported");
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::EventSystem)

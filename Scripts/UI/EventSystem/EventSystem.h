@@ -108,3 +108,5 @@ namespace OrvixEngine::UI
         void SwitchModule(InputModuleBase* module);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::EventSystem)

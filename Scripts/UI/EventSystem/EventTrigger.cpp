@@ -58,3 +58,7 @@ namespace OrvixEngine::UI
         static_cast<System::ObsoleteAttribute*>(attribute)->_message = Tarmic::StringNewUTF8("Please use triggers instead");
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::TriggerEvent)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::EventTriggerEntry)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::EventTrigger)

@@ -119,3 +119,7 @@ namespace OrvixEngine::UI
         static void DelegatesObsolete(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::TriggerEvent)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::EventTriggerEntry)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::EventTrigger)

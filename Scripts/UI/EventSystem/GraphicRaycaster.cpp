@@ -201,3 +201,5 @@ namespace OrvixEngine::UI
         static_cast<Serialization::FormerlySerializedAsAttribute*>(attribute)->m_oldName = Tarmic::StringNewUTF8("blockingObjects");
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::GraphicRaycaster)

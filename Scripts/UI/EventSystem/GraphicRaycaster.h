@@ -83,3 +83,5 @@ namespace OrvixEngine::UI
         static void FormerBlockingObjects(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::GraphicRaycaster)

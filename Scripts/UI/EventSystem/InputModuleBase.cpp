@@ -139,3 +139,5 @@ namespace OrvixEngine::UI
         return CallUIVirtual<bool, int32_t>(module, s_Method, pointerId);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::InputModuleBase)

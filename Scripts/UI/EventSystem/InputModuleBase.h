@@ -88,3 +88,5 @@ namespace OrvixEngine::UI
         static bool CallIsSupported(InputModuleBase* module);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::InputModuleBase)

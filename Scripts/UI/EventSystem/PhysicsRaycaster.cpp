@@ -134,3 +134,6 @@ namespace OrvixEngine::UI
         static_cast<AddComponentMenu*>(attribute)->m_AddComponentMenu = Tarmic::StringNewUTF8("Event/Physics 2D Raycaster");
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::PhysicsRaycaster)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Physics2DRaycaster)

@@ -64,3 +64,6 @@ namespace OrvixEngine::UI
         static void ComponentMenu2D(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::PhysicsRaycaster)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Physics2DRaycaster)

@@ -317,3 +317,8 @@ namespace OrvixEngine::UI
         return Tarmic::StringNewUTF8(text.c_str());
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::MouseButtonRecord)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::MouseButtonSlot)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::MouseState)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::PointerInputModuleBase)

@@ -139,3 +139,8 @@ namespace OrvixEngine::UI
         void CastPointer(PointerEvent* pointer);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::MouseButtonRecord)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::MouseButtonSlot)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::MouseState)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::PointerInputModuleBase)

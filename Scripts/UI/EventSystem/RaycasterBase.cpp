@@ -69,3 +69,6 @@ namespace OrvixEngine::UI
         get_All()->Remove(raycaster);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::RaycasterBase)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::RaycasterRegistry)

@@ -62,3 +62,6 @@ namespace OrvixEngine::UI
         static RaycasterList* get_All();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::RaycasterBase)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::RaycasterRegistry)

@@ -181,3 +181,5 @@ namespace OrvixEngine::UI
             Tarmic::StringNewUTF8("Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.");
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::StandaloneInputModule)

@@ -118,3 +118,5 @@ namespace OrvixEngine::UI
         static void InputModeObsolete(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::StandaloneInputModule)

@@ -108,3 +108,5 @@ namespace OrvixEngine::UI
         static_cast<System::ObsoleteAttribute*>(attribute)->_message = Tarmic::StringNewUTF8("Use forceModuleActive instead");
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::TouchInputModule)

@@ -60,3 +60,5 @@ namespace OrvixEngine::UI
         static void AllowActivationObsolete(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::TouchInputModule)

@@ -41,3 +41,5 @@ namespace OrvixEngine::UI
         Debug::LogException(wrapped, nullptr);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::UIDispatch)

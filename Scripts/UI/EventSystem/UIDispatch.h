@@ -173,3 +173,5 @@ namespace OrvixEngine::UI
         }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::UIDispatch)

@@ -105,3 +105,7 @@ namespace OrvixEngine::UI
             Tarmic::StringNewUTF8("Use either pointerCurrentRaycast.worldNormal or pointerPressRaycast.worldNormal");
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::UIEvent)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::AxisEvent)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::PointerEvent)

@@ -172,3 +172,7 @@ namespace OrvixEngine::UI
 
 #undef ORVIX_POINTER_PROPERTY
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::UIEvent)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::AxisEvent)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::PointerEvent)

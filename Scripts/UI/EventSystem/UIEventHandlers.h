@@ -67,3 +67,22 @@ namespace OrvixEngine::UI
 
 #undef ORVIX_UI_HANDLER_INTERFACE
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::UIEventHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::PointerEnterHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::PointerExitHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::PointerDownHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::PointerUpHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::PointerClickHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DragHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DropHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ScrollHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::SelectedUpdateHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::SelectHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DeselectHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::MoveHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DragPrepareHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DragStartHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::DragEndHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::SubmitHandler)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::CancelHandler)

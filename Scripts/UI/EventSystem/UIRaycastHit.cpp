@@ -57,3 +57,5 @@ namespace OrvixEngine::UI
         return Tarmic::StringNewUTF8(text.c_str());
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::UIRaycastHit)

@@ -41,3 +41,5 @@ namespace OrvixEngine::UI
         TarmicString* Describe() { return ToString(); }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::UIRaycastHit)

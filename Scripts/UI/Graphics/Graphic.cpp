@@ -547,3 +547,6 @@ namespace OrvixEngine::UI
         return CallUIVirtual<bool, Vector2, Camera*>(graphic, s_Method, screenPoint, eventCamera);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::MaterialModifier)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Graphic)

@@ -231,3 +231,6 @@ namespace OrvixEngine::UI
         static void RunListeners(Listener* listeners);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::MaterialModifier)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Graphic)

@@ -760,3 +760,5 @@ namespace OrvixEngine::UI
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Image)

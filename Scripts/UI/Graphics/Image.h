@@ -190,3 +190,5 @@ namespace OrvixEngine::UI
         static void EnsureScratch();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Image)

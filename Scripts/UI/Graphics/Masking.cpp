@@ -677,3 +677,13 @@ namespace OrvixEngine::UI
         m_ClipTargets->Remove(target);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::RectClippable)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::StencilMaskable)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ObjectDisposal)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::StencilEntry)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::StencilMaterialCache)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::MaskQueries)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ClippableGraphic)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Mask)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::RectMask2D)

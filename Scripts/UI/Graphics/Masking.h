@@ -322,3 +322,13 @@ namespace OrvixEngine::UI
         static RectClipper* AsClipper(RectMask2D* mask) { return reinterpret_cast<RectClipper*>(mask); }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::RectClippable)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::StencilMaskable)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ObjectDisposal)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::StencilEntry)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::StencilMaterialCache)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::MaskQueries)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ClippableGraphic)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Mask)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::RectMask2D)

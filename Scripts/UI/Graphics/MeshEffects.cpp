@@ -156,3 +156,9 @@ namespace OrvixEngine::UI
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::BaseMeshEffect)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Shadow)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::Outline)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::PositionAsUV1)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::BaseVertexEffect)

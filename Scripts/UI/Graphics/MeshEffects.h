@@ -117,3 +117,9 @@ namespace OrvixEngine::UI
         static void Obsolete(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::BaseMeshEffect)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Shadow)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::Outline)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::PositionAsUV1)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::BaseVertexEffect)

@@ -88,3 +88,5 @@ namespace OrvixEngine::UI
         builder->AddTriangle(2, 3, 0);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::RawImage)

@@ -43,3 +43,5 @@ namespace OrvixEngine::UI
         static void FormerTexture(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::RawImage)

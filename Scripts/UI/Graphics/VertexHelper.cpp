@@ -206,3 +206,6 @@ namespace OrvixEngine::UI
         CanvasRenderer::CreateUIVertexStream(stream, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Normals, m_Tangents, m_Indices);
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::VertexHelper)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::IMeshModifier)

@@ -92,3 +92,6 @@ namespace OrvixEngine::UI
         TARMIC_ABSTRACT_METHOD(ModifyMesh, void(VertexHelper*))
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::VertexHelper)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::IMeshModifier)

@@ -199,3 +199,5 @@ namespace OrvixEngine::UI
         m_LastReferencePixelsPerUnit = value;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::CanvasScaler)

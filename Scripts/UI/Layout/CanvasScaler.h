@@ -164,3 +164,5 @@ namespace OrvixEngine::UI
         static void TipDynamicBitmapPixelsPerUnit(TarmicObject* attribute);
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::CanvasScaler)

@@ -152,3 +152,7 @@ namespace OrvixEngine::UI
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::LayoutElement)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ContentSizeFitter)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::AspectRatioFitter)

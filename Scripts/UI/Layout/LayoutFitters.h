@@ -195,3 +195,7 @@ namespace OrvixEngine::UI
         void ApplyNow();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::LayoutElement)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ContentSizeFitter)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::AspectRatioFitter)

@@ -354,3 +354,9 @@ namespace OrvixEngine::UI
         }
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::LayoutGroup)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::LinearLayoutGroup)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::HorizontalLayoutGroup)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::VerticalLayoutGroup)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::GridLayoutGroup)

@@ -296,3 +296,9 @@ namespace OrvixEngine::UI
         int32_t FixedCount() { return m_FixedCount < 1 ? 1 : m_FixedCount; }
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::LayoutGroup)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::LinearLayoutGroup)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::HorizontalLayoutGroup)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::VerticalLayoutGroup)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::GridLayoutGroup)

@@ -27,3 +27,10 @@ namespace OrvixEngine::UI
 
 #undef ORVIX_LAYOUT_CALL
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::LayoutSizeProvider)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::LayoutController)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::ChildLayoutController)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::SelfLayoutController)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::LayoutIgnorer)
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::LayoutProperty)

@@ -74,3 +74,10 @@ namespace OrvixEngine::UI
         TARMIC_METHOD(Invoke, Tarmic::kVirtual)
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::LayoutSizeProvider)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::LayoutController)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::ChildLayoutController)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::SelfLayoutController)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::LayoutIgnorer)
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::LayoutProperty)

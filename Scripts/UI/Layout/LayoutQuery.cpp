@@ -115,3 +115,5 @@ namespace OrvixEngine::UI
         return best;
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::LayoutQuery)

@@ -50,3 +50,5 @@ namespace OrvixEngine::UI
         static LayoutProperty* FlexibleHeight();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::LayoutQuery)

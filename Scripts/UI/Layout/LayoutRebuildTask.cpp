@@ -199,3 +199,5 @@ namespace OrvixEngine::UI
         return Tarmic::StringNewUTF8((kCaption + target).c_str());
     }
 }
+
+TARMIC_DEFINE_TABLE(OrvixEngine::UI::LayoutRebuildTask)

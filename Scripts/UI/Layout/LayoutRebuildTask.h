@@ -77,3 +77,5 @@ namespace OrvixEngine::UI
         static void StaticConstruct();
     };
 }
+
+TARMIC_EXTERN_TABLE(OrvixEngine::UI::LayoutRebuildTask)
