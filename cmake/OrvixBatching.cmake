@@ -30,13 +30,12 @@
 set(ORVIX_BATCH_SIZE 8 CACHE STRING "Source files of a library or an executable compiled together in one batch (1: each on its own)")
 set(ORVIX_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together in one batch (1: each on its own)")
 
-# Sources that use script classes compile in larger batches. Naming a script class in a source
-# (its `Class()`, a field of its type, a class deriving from it) builds that class's whole member
-# table there, every field record and method thunk, and a batch of script code names dozens of
-# classes: a batch of the game's menus held 4,243 functions, 2,930 of them thunks of classes defined
-# elsewhere, and took 35 s, a neighbouring batch 28 s, and the two compiled as one 30 s. The code of
-# the files themselves is a small part of such a batch; fewer batches build the shared tables fewer
-# times.
+# Sources that use script classes compile in larger batches. Each class's own table is compiled once
+# (TARMIC_EXTERN_TABLE / TARMIC_DEFINE_TABLE in Platform/Tarmic/TarmicDeclare.h), but every batch
+# still parses the script headers and builds the generic collections closed over the types it uses
+# (a list of each element type, with its methods' invokers): the three script libraries took 252 s of
+# compile in 34 batches of up to 8 files and 165 s in 10 of up to 32. Before the tables were compiled
+# once, one batch of the game's menus took 35 s, a neighbouring one 28 s, and the two as one 30 s.
 set(ORVIX_SCRIPT_BATCH_SIZE 32 CACHE STRING "Source files compiled together in one batch in the targets that use script classes")
 function(orvix_script_batches)
   foreach(target IN LISTS ARGN)
