@@ -148,12 +148,6 @@ namespace Tarmic
             GC_enumerate_reachable_objects_inner(AddHeldObject, data);
             return nullptr;
         }
-
-        void ShowScriptObjectsAtExit()
-        {
-            if (s_Initialized)
-                ShowScriptObjectsToTheLeakChecker();
-        }
 #endif
 
         std::mutex s_StaticConstructorLock;
@@ -181,7 +175,7 @@ namespace Tarmic
             s_Initialized = true;
 #if ORVIX_ASAN
             // Handlers run in reverse order, so this runs before the checker's own, installed at start.
-            std::atexit(ShowScriptObjectsAtExit);
+            std::atexit(ShowScriptObjectsToTheLeakChecker);
 #endif
             return true;
         }
