@@ -123,7 +123,6 @@ public:
     int32_t GetClassIDVirtual() const override;
     void CleanupBeforeDestroy() override;
     void AwakeFromLoad(AwakeFromLoadMode awakeMode) override;
-    void CheckConsistency() override {}
     void Reset() override;
     void Deactivate(DeactivateOperation operation) override;
     void AddToManager() override;

@@ -3,7 +3,7 @@
 // the pose is known exactly); culling without renderers and the first-evaluation rule; 300
 // animators on the heap job list; the setters' codes; the name hash; the avatar root search; the
 // recorder and its playback fault; unbinding and rebinding; the skeleton indices and skin matrices
-// of the animation module.
+// of the animation module; the owner link mended after loading.
 #include <cmath>
 #include <deque>
 #include <cstring>
@@ -25,6 +25,8 @@
 #include "Runtime/Kinetra/Memory/KinetraAllocator.h"
 #include "Runtime/Kinetra/Skeleton.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Renderers/AnimatorSkinning.h"
@@ -297,6 +299,44 @@ TEST_F(AnimatorTest, AFailingParameterIsReportedOncePerNameAndController)
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].find("Parameter 'Jump' does not exist."), std::string::npos);
     EXPECT_NE(messages[1].find("Parameter type 'skating' does not match."), std::string::npos);
+}
+
+TEST_F(AnimatorTest, AfterLoadingItsGameObjectListsTheAnimatorAndDestroyingItTakesTheAnimatorAlong)
+{
+    for (bool listed : { true, false })
+    {
+        AnimatedCharacter& character = Make();
+        GameObject& root = *character.root;
+        Animator* animator = character.animator;
+        const int32_t animatorID = animator->GetInstanceID();
+        const size_t components = root.GetComponentCount();
+        // Loaded data can name the game object in the animator and leave the animator out of that
+        // game object's list; destroying the game object then left the animator behind, pointing
+        // at freed memory.
+        if (!listed)
+        {
+            GameObject::Container& list = root.GetComponentContainerForLoading();
+            for (size_t i = 0; i < list.size(); ++i)
+                if (list[i].component == animator)
+                {
+                    list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+                    break;
+                }
+            ASSERT_EQ(root.GetComponentIndex(animator), -1);
+        }
+        LogCapture log;
+        animator->CheckConsistency();
+        EXPECT_EQ(log.Contains("CheckConsistency: GameObject does not reference component Animator. Fixing."), !listed) << listed;
+        EXPECT_NE(root.GetComponentIndex(animator), -1) << listed;
+        EXPECT_EQ(root.GetComponentCount(), components) << listed;
+        EXPECT_EQ(animator->GetGameObjectPtr(), &root) << listed;
+
+        DestroyObjectImmediately(&root);
+        character.root = nullptr;
+        character.animator = nullptr;
+        character.bones.clear();
+        EXPECT_EQ(Object::IDToPointer(animatorID), nullptr) << listed;
+    }
 }
 
 TEST(AnimatorNameHash, IsTheCrcOfTheNameWithZeroForNothing)
