@@ -771,15 +771,13 @@ namespace
     private:
         void (*m_Layout)();
     };
-
-    const uint32_t kFlexibleWidthAndHeight = 0x12;
 }
 
 void OrvixAppController::WillStartWithViewController(HostViewController* controller)
 {
     if (!m_RootView)
         m_RootView = std::make_unique<ShellRootView>(m_Settings.rootViewLayout);
-    m_RootView->SetAutoresizingMask(kFlexibleWidthAndHeight);
+    m_RootView->SetAutoresizingMask(kHostViewFlexibleWidthAndHeight);
     if (controller == nullptr)
         return;
     controller->SetView(m_RootView.get());

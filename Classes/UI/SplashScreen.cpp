@@ -25,8 +25,6 @@ namespace
     std::unique_ptr<SplashScreenController> s_Controller;
     std::unique_ptr<ActivityIndicator> s_Indicator;
 
-    const uint32_t kFlexibleWidthAndHeight = 0x12;
-
     bool IsPortrait(int32_t o)
     {
         return o == 1 || o == 2;
@@ -216,7 +214,7 @@ void SplashScreenController::Create(const SplashScreenInfo& info, const std::str
     s_Splash->SetBounds(bounds);
     s_Splash->frame = bounds;
     if (s_Flags.orientable)
-        s_Splash->SetAutoresizingMask(kFlexibleWidthAndHeight);
+        s_Splash->SetAutoresizingMask(kHostViewFlexibleWidthAndHeight);
     SetView(s_Splash.get());
     SetWantsFullScreenLayout(true);
     // In the window, on top of its views.

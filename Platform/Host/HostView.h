@@ -42,6 +42,9 @@ enum HostContentMode
     kHostContentScaleAspectFill = 2,
 };
 
+// The autoresizing mask of a view that keeps its superview's width and height.
+constexpr uint32_t kHostViewFlexibleWidthAndHeight = 0x12;
+
 class HostView
 {
 public:

@@ -67,11 +67,6 @@ namespace PhysicsKit
             InputStream& m_Stream;
         };
 
-        bool IsFinite(const Vec3& v)
-        {
-            return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-        }
-
         Vec3 PointAt(const void* points, uint32_t stride, uint32_t index)
         {
             Vec3 v;
@@ -158,7 +153,7 @@ namespace PhysicsKit
         for (uint32_t i = 0; i < desc.pointCount; ++i)
         {
             const Vec3 p = PointAt(desc.points, desc.pointStride, i);
-            if (!IsFinite(p))
+            if (!Internal::IsFinite(p))
             {
                 Internal::Report(eINVALID_PARAMETER, "a convex mesh point is not finite", __FILE__, __LINE__);
                 return false;
@@ -194,7 +189,7 @@ namespace PhysicsKit
             return false;
         }
         for (uint32_t i = 0; i < desc.pointCount; ++i)
-            if (!IsFinite(PointAt(desc.points, desc.pointStride, i)))
+            if (!Internal::IsFinite(PointAt(desc.points, desc.pointStride, i)))
             {
                 Internal::Report(eINVALID_PARAMETER, "a triangle mesh vertex is not finite", __FILE__, __LINE__);
                 return false;

@@ -47,11 +47,6 @@ namespace PhysicsKit
         {
             Internal::Free(ptr);
         }
-
-        bool IsFinite(const Vec3& v)
-        {
-            return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-        }
     }
 
     namespace Internal
@@ -205,7 +200,7 @@ namespace PhysicsKit
             return nullptr;
         }
         for (uint32_t i = 0; i < count; ++i)
-            if (!IsFinite(points[i]))
+            if (!Internal::IsFinite(points[i]))
             {
                 Internal::Report(eINVALID_PARAMETER, "a convex mesh point is not finite", __FILE__, __LINE__);
                 return nullptr;
@@ -233,7 +228,7 @@ namespace PhysicsKit
                 return nullptr;
             }
         for (uint32_t i = 0; i < vertexCount; ++i)
-            if (!IsFinite(vertices[i]))
+            if (!Internal::IsFinite(vertices[i]))
             {
                 Internal::Report(eINVALID_PARAMETER, "a triangle mesh vertex is not finite", __FILE__, __LINE__);
                 return nullptr;

@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,11 @@ namespace PhysicsKit
         void Free(void* ptr);
         // Reports through the foundation's error callback when its level lets the code through.
         void Report(ErrorCode code, const char* message, const char* file, int line);
+
+        inline bool IsFinite(const Vec3& v)
+        {
+            return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+        }
 
         template<class T, class... Args>
         T* New(Args&&... args)

@@ -13,16 +13,9 @@ namespace kinetra
 {
     namespace
     {
-        template<class T>
-        T* NewRecord(memory::Allocator& allocator)
-        {
-            void* memory = allocator.Allocate(sizeof(T), alignof(T));
-            return memory != nullptr ? new (memory) T() : nullptr;
-        }
-
         HumanPose* NewHumanPose(memory::Allocator& allocator)
         {
-            HumanPose* pose = NewRecord<HumanPose>(allocator);
+            HumanPose* pose = memory::Construct<HumanPose>(allocator);
             if (pose != nullptr)
                 InitHumanPose(*pose);
             return pose;
@@ -31,7 +24,7 @@ namespace kinetra
 
     AnimationEvaluationOutput* CreateEvaluationOutput(const ValueArrayConstant& constant, bool hasRootMotion, bool isHuman, bool noSecondPose, memory::Allocator& allocator)
     {
-        AnimationEvaluationOutput* output = NewRecord<AnimationEvaluationOutput>(allocator);
+        AnimationEvaluationOutput* output = memory::Construct<AnimationEvaluationOutput>(allocator);
         if (output == nullptr)
             return nullptr;
         output->m_Values = CreateValueArray(constant, allocator);
@@ -39,7 +32,7 @@ namespace kinetra
         bool ok = output->m_Values != nullptr && output->m_ValueMask != nullptr;
         if (ok && (hasRootMotion || isHuman))
         {
-            output->m_MotionOutput = NewRecord<MotionOutput>(allocator);
+            output->m_MotionOutput = memory::Construct<MotionOutput>(allocator);
             ok = output->m_MotionOutput != nullptr;
         }
         if (ok && isHuman)

@@ -28,13 +28,6 @@ namespace kinetra
 
     namespace
     {
-        template<class T>
-        T* NewRecord(memory::Allocator& allocator)
-        {
-            void* memory = allocator.Allocate(sizeof(T), alignof(T));
-            return memory != nullptr ? new (memory) T() : nullptr;
-        }
-
         void Free(void* pointer, memory::Allocator& allocator)
         {
             if (pointer != nullptr)
@@ -106,7 +99,7 @@ namespace kinetra
 
     AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* skeletonPose, SkeletonPose* defaultPose, Human* human, Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex, const xform& rootMotionBoneX, memory::Allocator& allocator)
     {
-        AvatarConstant* constant = NewRecord<AvatarConstant>(allocator);
+        AvatarConstant* constant = memory::Construct<AvatarConstant>(allocator);
         if (constant == nullptr)
             return nullptr;
         constant->m_AvatarSkeleton.Set(skeleton);
@@ -153,7 +146,7 @@ namespace kinetra
 
     AvatarInput* CreateAvatarInput(memory::Allocator& allocator)
     {
-        return NewRecord<AvatarInput>(allocator);
+        return memory::Construct<AvatarInput>(allocator);
     }
 
     void DestroyAvatarInput(AvatarInput* input, memory::Allocator& allocator)
@@ -163,7 +156,7 @@ namespace kinetra
 
     AvatarWorkspace* CreateAvatarWorkspace(const AvatarConstant& constant, memory::Allocator& allocator)
     {
-        AvatarWorkspace* workspace = NewRecord<AvatarWorkspace>(allocator);
+        AvatarWorkspace* workspace = memory::Construct<AvatarWorkspace>(allocator);
         if (workspace == nullptr || constant.m_AvatarSkeleton.IsNull() || !IsHumanAvatar(constant))
             return workspace;
         for (SkeletonPose*& pose : workspace->m_Poses)
@@ -189,7 +182,7 @@ namespace kinetra
 
     AvatarOutput* CreateAvatarOutput(const AvatarConstant& constant, bool skipSkeletonPose, bool forceMotion, memory::Allocator& allocator)
     {
-        AvatarOutput* output = NewRecord<AvatarOutput>(allocator);
+        AvatarOutput* output = memory::Construct<AvatarOutput>(allocator);
         if (output == nullptr)
             return nullptr;
         const bool human = !constant.m_Human.IsNull();
@@ -201,13 +194,13 @@ namespace kinetra
         }
         if (ok && (human || constant.m_RootMotionBoneIndex >= 0 || forceMotion))
         {
-            output->m_MotionOutput = NewRecord<MotionOutput>(allocator);
+            output->m_MotionOutput = memory::Construct<MotionOutput>(allocator);
             ok = output->m_MotionOutput != nullptr;
         }
         if (ok && human)
         {
-            output->m_HumanPose = NewRecord<HumanPose>(allocator);
-            output->m_SecondHumanPose = NewRecord<HumanPose>(allocator);
+            output->m_HumanPose = memory::Construct<HumanPose>(allocator);
+            output->m_SecondHumanPose = memory::Construct<HumanPose>(allocator);
             ok = output->m_HumanPose != nullptr && output->m_SecondHumanPose != nullptr;
         }
         if (!ok)
@@ -442,7 +435,7 @@ namespace animator
 {
     ControllerBindings* CreateControllerBindings(const ClipMuscleConstant* const* clips, const uint32_t* boundCounts, uint32_t count, bool useBindingCounts, memory::Allocator& allocator)
     {
-        ControllerBindings* bindings = NewRecord<ControllerBindings>(allocator);
+        ControllerBindings* bindings = memory::Construct<ControllerBindings>(allocator);
         if (bindings == nullptr || count == 0)
             return bindings;
         bindings->m_ClipMemories = memory::ConstructArray<ClipMemory*>(allocator, count);

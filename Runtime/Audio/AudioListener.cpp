@@ -21,8 +21,6 @@ namespace
 {
     const char* const kListenerModule = "Runtime/Audio/AudioListener";
 
-    AudioKit::VECTOR ToKit(const Vector3f& v) { return AudioKit::VECTOR{ v.x, v.y, v.z }; }
-
     // The direction divided by its length, or zero when it is too short to have one.
     Vector3f UnitOrZero(const Vector3f& v)
     {
@@ -30,7 +28,7 @@ namespace
         return length > 1e-5f ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
     }
 
-    void HandleDidAddComponent(Component* receiver, int32_t, MessageData&)
+    void ListenerDidAddComponent(Component* receiver, int32_t, MessageData&)
     {
         static_cast<AudioListener*>(receiver)->ApplyFilters();
     }
@@ -64,7 +62,7 @@ ORVIX_IMPLEMENT_OBJECT_TRANSFERS(AudioListener)
 
 void AudioListener::InitializeClass()
 {
-    GameObject::RegisterMessageHandler(kClassID, kDidAddComponent, &HandleDidAddComponent, kMessageParameterNone);
+    GameObject::RegisterMessageHandler(kClassID, kDidAddComponent, &ListenerDidAddComponent, kMessageParameterNone);
 }
 
 void AudioListener::EnsureVelocityUpdateMode()

@@ -12,6 +12,7 @@
 #include "Runtime/Audio/Sound/SoundCommon.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Vector3f.h"
 
 class AudioEffectHandle;
 class AudioListener;
@@ -88,6 +89,11 @@ uint64_t ScheduledStartClock(double startValue, int32_t sampleRate, uint64_t pau
 // The inverse delta time of the step in progress (the fixed step inside the fixed update, the frame
 // otherwise), 1 when the step is not above 1e-5 s or no time manager exists.
 float AudioStepInverseDelta();
+// An engine vector as the audio kit takes it.
+inline AudioKit::VECTOR ToKit(const Vector3f& v)
+{
+    return AudioKit::VECTOR{ v.x, v.y, v.z };
+}
 
 class AudioManager : public GlobalGameManager
 {

@@ -60,12 +60,10 @@ namespace
         }
     }
 
-    void HandleDidAddComponent(Component* receiver, int32_t, MessageData&)
+    void SourceDidAddComponent(Component* receiver, int32_t, MessageData&)
     {
         static_cast<AudioSource*>(receiver)->ApplyFilters();
     }
-
-    AudioKit::VECTOR ToKit(const Vector3f& v) { return AudioKit::VECTOR{ v.x, v.y, v.z }; }
 }
 
 AudioSource::AudioSource(MemLabelId label)
@@ -142,7 +140,7 @@ void AudioSource::CleanupBeforeDestroy()
 
 void AudioSource::InitializeClass()
 {
-    GameObject::RegisterMessageHandler(kClassID, kDidAddComponent, &HandleDidAddComponent, kMessageParameterNone);
+    GameObject::RegisterMessageHandler(kClassID, kDidAddComponent, &SourceDidAddComponent, kMessageParameterNone);
 }
 
 template<class TransferFunction>

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <type_traits>
 
+#include "Runtime/Core/Allocator/AllocationSize.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Threads/Semaphore.h"
@@ -170,14 +171,6 @@ namespace
             page = next;
         }
         s_Pages = s_CurrentPage = s_LastReleasePage = nullptr;
-    }
-
-    int32_t NextPowerOfTwo(int32_t value)
-    {
-        int32_t result = 1;
-        while (result < value && result < (1 << 30))
-            result <<= 1;
-        return result;
     }
 }
 

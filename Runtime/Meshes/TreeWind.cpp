@@ -20,7 +20,7 @@ namespace
     WindZone* s_LastZone = nullptr;
     size_t s_ZoneCount = 0;
 
-    TreeWindManager* s_Manager = nullptr;
+    TreeWindManager* s_WindManager = nullptr;
 
     GlobalRandom s_GustRandom = { 0, 1, 0x6C078966u, 0x714ACB3Fu };
 
@@ -501,26 +501,26 @@ void TreeWindManager::Update(float time)
 
 TreeWindManager* GetTreeWindManager()
 {
-    return s_Manager;
+    return s_WindManager;
 }
 
 void CreateTreeWindManager()
 {
-    if (s_Manager != nullptr)
+    if (s_WindManager != nullptr)
         return;
-    s_Manager = ORVIX_NEW(TreeWindManager, kMemRenderer)();
+    s_WindManager = ORVIX_NEW(TreeWindManager, kMemRenderer)();
     GetPlayerLoopCallbacks().VegetationWindUpdate = &TreeWindUpdateHook;
 }
 
 void DestroyTreeWindManager()
 {
-    if (s_Manager == nullptr)
+    if (s_WindManager == nullptr)
         return;
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     if (hooks.VegetationWindUpdate == &TreeWindUpdateHook)
         hooks.VegetationWindUpdate = nullptr;
-    ORVIX_DELETE(s_Manager, kMemRenderer);
-    s_Manager = nullptr;
+    ORVIX_DELETE(s_WindManager, kMemRenderer);
+    s_WindManager = nullptr;
 }
 
 void KeepTreeWindStartupEntry()

@@ -35,7 +35,7 @@ namespace
     // Layer 2 ("Ignore Raycast") never receives pointer hits.
     constexpr uint32_t kIgnoreRaycastBit = 1u << 2;
 
-    ::Camera& Native(OrvixEngine::Camera* self)
+    ::Camera& NativeCamera(OrvixEngine::Camera* self)
     {
         return *ScriptingObjectToNative<::Camera>(self);
     }
@@ -89,46 +89,46 @@ namespace
 
 namespace CameraBindings
 {
-    void SetFieldOfView(OrvixEngine::Camera* self, float value) { Native(self).SetFieldOfView(value); }
-    float GetNearClipPlane(OrvixEngine::Camera* self) { return Native(self).GetNear(); }
-    float GetFarClipPlane(OrvixEngine::Camera* self) { return Native(self).GetFar(); }
-    float GetOrthographicSize(OrvixEngine::Camera* self) { return Native(self).GetOrthographicSize(); }
-    float GetDepth(OrvixEngine::Camera* self) { return Native(self).GetDepth(); }
-    int32_t GetCullingMask(OrvixEngine::Camera* self) { return static_cast<int32_t>(Native(self).GetCullingMask()); }
-    int32_t GetEventMask(OrvixEngine::Camera* self) { return static_cast<int32_t>(Native(self).GetEventMask()); }
+    void SetFieldOfView(OrvixEngine::Camera* self, float value) { NativeCamera(self).SetFieldOfView(value); }
+    float GetNearClipPlane(OrvixEngine::Camera* self) { return NativeCamera(self).GetNear(); }
+    float GetFarClipPlane(OrvixEngine::Camera* self) { return NativeCamera(self).GetFar(); }
+    float GetOrthographicSize(OrvixEngine::Camera* self) { return NativeCamera(self).GetOrthographicSize(); }
+    float GetDepth(OrvixEngine::Camera* self) { return NativeCamera(self).GetDepth(); }
+    int32_t GetCullingMask(OrvixEngine::Camera* self) { return static_cast<int32_t>(NativeCamera(self).GetCullingMask()); }
+    int32_t GetEventMask(OrvixEngine::Camera* self) { return static_cast<int32_t>(NativeCamera(self).GetEventMask()); }
 
     void GetPixelRect(OrvixEngine::Camera* self, OrvixEngine::Rect& rect)
     {
-        rect = std::bit_cast<OrvixEngine::Rect>(Native(self).GetScreenViewportRect());
+        rect = std::bit_cast<OrvixEngine::Rect>(NativeCamera(self).GetScreenViewportRect());
     }
 
     OrvixEngine::RenderTexture* GetTargetTexture(OrvixEngine::Camera* self)
     {
-        return NativeToScriptingObject<OrvixEngine::RenderTexture>(Native(self).GetTargetTexture());
+        return NativeToScriptingObject<OrvixEngine::RenderTexture>(NativeCamera(self).GetTargetTexture());
     }
 
-    int32_t GetPixelWidth(OrvixEngine::Camera* self) { return Native(self).GetScreenViewportRectInt().width; }
-    int32_t GetPixelHeight(OrvixEngine::Camera* self) { return Native(self).GetScreenViewportRectInt().height; }
-    int32_t GetClearFlags(OrvixEngine::Camera* self) { return static_cast<int32_t>(Native(self).GetClearFlags()); }
+    int32_t GetPixelWidth(OrvixEngine::Camera* self) { return NativeCamera(self).GetScreenViewportRectInt().width; }
+    int32_t GetPixelHeight(OrvixEngine::Camera* self) { return NativeCamera(self).GetScreenViewportRectInt().height; }
+    int32_t GetClearFlags(OrvixEngine::Camera* self) { return static_cast<int32_t>(NativeCamera(self).GetClearFlags()); }
 
     OrvixEngine::Vector3 WorldToScreenPoint(OrvixEngine::Camera* self, OrvixEngine::Vector3& position)
     {
-        return ToScript(Native(self).WorldToScreenPoint(ToEngine(position)));
+        return ToScript(NativeCamera(self).WorldToScreenPoint(ToEngine(position)));
     }
 
     OrvixEngine::Vector3 WorldToViewportPoint(OrvixEngine::Camera* self, OrvixEngine::Vector3& position)
     {
-        return ToScript(Native(self).WorldToViewportPoint(ToEngine(position)));
+        return ToScript(NativeCamera(self).WorldToViewportPoint(ToEngine(position)));
     }
 
     OrvixEngine::Vector3 ScreenToViewportPoint(OrvixEngine::Camera* self, OrvixEngine::Vector3& position)
     {
-        return ToScript(Native(self).ScreenToViewportPoint(ToEngine(position)));
+        return ToScript(NativeCamera(self).ScreenToViewportPoint(ToEngine(position)));
     }
 
     OrvixEngine::Ray ScreenPointToRay(OrvixEngine::Camera* self, OrvixEngine::Vector3& position)
     {
-        const ::Ray ray = Native(self).ScreenPointToRay(Vector3f(position.x, position.y, 0.0f));
+        const ::Ray ray = NativeCamera(self).ScreenPointToRay(Vector3f(position.x, position.y, 0.0f));
         return std::bit_cast<OrvixEngine::Ray>(ray);
     }
 
@@ -171,7 +171,7 @@ namespace CameraBindings
         Vector3f direction;
         if (!PrepareRaycast(ray, distance, module != nullptr, direction))
             return nullptr;
-        ::Camera& camera = Native(self);
+        ::Camera& camera = NativeCamera(self);
         ::RaycastHit hit{};
         if (!module->Raycast(ToEngine(ray.m_Origin), direction, distance, PointerMask(camera), static_cast<int32_t>(queryTriggerInteraction), hit))
             return nullptr;
@@ -184,7 +184,7 @@ namespace CameraBindings
         Vector3f direction;
         if (!PrepareRaycast(ray, distance, module != nullptr, direction))
             return nullptr;
-        ::Camera& camera = Native(self);
+        ::Camera& camera = NativeCamera(self);
         ::RaycastHit2D hit{};
         if (module->Raycast(ToEngine(ray.m_Origin), direction, distance, PointerMask(camera), hit) != 1)
             return nullptr;

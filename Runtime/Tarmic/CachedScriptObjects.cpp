@@ -3,6 +3,7 @@
 
 #include "Platform/Tarmic/TarmicLayout.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/GameObject/ScriptComponentBridge.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingGC.h"
@@ -10,8 +11,6 @@
 
 namespace
 {
-    constexpr int32_t kTarmicBehaviourClassID = 114;
-
     // Both link words lie inside every engine-family object; a smaller class has no room for them.
     bool HasLinkWords(ScriptingClassPtr klass)
     {

@@ -45,7 +45,7 @@ namespace
         std::memcpy(reinterpret_cast<char*>(object) + Tarmic::kObjectHeaderSize, &value, sizeof(value));
     }
 
-    bool DerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base)
+    bool ClassDerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base)
     {
         return base != nullptr && ScriptingClassIsSubclassOf(klass, base);
     }
@@ -97,22 +97,22 @@ namespace
             return;
         }
         ScriptingClassPtr klass = ScriptingObjectGetClass(yielded);
-        if (DerivesFrom(klass, common->waitForSeconds))
+        if (ClassDerivesFrom(klass, common->waitForSeconds))
         {
             QueueContinue(coroutine, kCoroutineWaitForSeconds, FirstField<float>(yielded));
             return;
         }
-        if (DerivesFrom(klass, common->waitForFixedUpdate))
+        if (ClassDerivesFrom(klass, common->waitForFixedUpdate))
         {
             QueueContinue(coroutine, kCoroutineWaitForFixedUpdate, 0.0f);
             return;
         }
-        if (DerivesFrom(klass, common->waitForEndOfFrame))
+        if (ClassDerivesFrom(klass, common->waitForEndOfFrame))
         {
             QueueContinue(coroutine, kCoroutineWaitForEndOfFrame, 0.0f);
             return;
         }
-        if (DerivesFrom(klass, common->coroutine))
+        if (ClassDerivesFrom(klass, common->coroutine))
         {
             Coroutine* other = FirstField<Coroutine*>(yielded);
             if (other == nullptr || other->m_Done)
@@ -131,7 +131,7 @@ namespace
             coroutine.m_WaitingFor = other;
             return;
         }
-        if (DerivesFrom(klass, common->www))
+        if (ClassDerivesFrom(klass, common->www))
         {
             void* request = s_WebRequestHooks.getRequest != nullptr ? s_WebRequestHooks.getRequest(yielded) : nullptr;
             if (request != nullptr && s_WebRequestHooks.scheduleWait != nullptr)
@@ -141,7 +141,7 @@ namespace
             }
             return;
         }
-        if (DerivesFrom(klass, common->asyncOperation))
+        if (ClassDerivesFrom(klass, common->asyncOperation))
         {
             AsyncOperation* operation = FirstField<AsyncOperation*>(yielded);
             if (operation != nullptr)

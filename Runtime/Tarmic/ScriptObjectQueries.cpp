@@ -23,7 +23,6 @@
 
 namespace
 {
-    constexpr int32_t kTarmicBehaviourClassID = 114;
     // Bit 16 of the packed word is hide flag 4 (the hide flags start at bit 14).
     constexpr uint32_t kSkippedHideFlag = 1u << (16 - 14);
     constexpr size_t kStackBufferLimit = 2000;

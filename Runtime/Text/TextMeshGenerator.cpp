@@ -30,7 +30,7 @@ namespace
         return *list;
     }
 
-    int32_t CurrentFrame()
+    int32_t CurrentFrameCount()
     {
         TimeManager* time = GetTimeManagerPtr();
         return time != nullptr ? time->GetFrameCount() : 0;
@@ -111,7 +111,7 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
         alignment = ColumnOf(anchor);
 
     const int32_t fontID = font->GetInstanceID();
-    const int32_t frame = CurrentFrame();
+    const int32_t frame = CurrentFrameCount();
     for (TextMeshGenerator* generator : Generators())
         if (generator->Matches(fontID, anchor, alignment, wrapWidth, tabSize, lineSpacing, richText, pixelCorrect, color, scale, fontSize,
                 fontStyle, text, length))
@@ -216,7 +216,7 @@ void TextMeshGenerator::BuildMesh(const TextLayoutEngine& layout, const UIVertex
 void TextMeshGenerator::CollectGarbage()
 {
     std::vector<TextMeshGenerator*>& list = Generators();
-    const int32_t frame = CurrentFrame();
+    const int32_t frame = CurrentFrameCount();
     for (size_t i = list.size(); i-- > 0;)
     {
         TextMeshGenerator* generator = list[i];

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Allocator/AllocationSize.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
@@ -55,13 +56,6 @@ namespace
         return value >= 0 && (value & (value - 1)) == 0;
     }
 
-    int32_t NextPowerOfTwo(int32_t value)
-    {
-        int32_t result = 1;
-        while (result < value && result < (1 << 30))
-            result <<= 1;
-        return result;
-    }
 
     bool DeviceReady()
     {

@@ -23,6 +23,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
+#include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"
@@ -71,10 +72,7 @@ namespace
         });
     }
 
-    std::string Describe(const PlayerProcessResult& result)
-    {
-        return "exit " + std::to_string(result.exitStatus) + "\n--- stdout\n" + result.out + "--- stderr\n" + result.err;
-    }
+    using GoldenImage::Describe;
 
     // Runs in a death-test child, a fresh process: the engine's classes and the in-process engine
     // exist once per process. Writes the bundle, runs the built player on it, then starts the

@@ -20,6 +20,7 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Files/FileSystem.h"
+#include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
@@ -157,11 +158,7 @@ namespace DamagedScenePlayer
             [](DamagedLevel& level) { level.missing.push_back(level.lit.ground->GetTransformPtr()); } },
     };
 
-    std::string Describe(const PlayerProcessResult& result)
-    {
-        return "exit " + std::to_string(result.exitStatus) + " signal " + std::to_string(result.signal) + "\n--- stdout\n" + result.out +
-            "--- stderr\n" + result.err;
-    }
+    using GoldenImage::Describe;
 
     void DestroyLevel(DamagedLevel& level)
     {

@@ -92,7 +92,8 @@ namespace GoldenImage
 
     std::string Describe(const PlayerProcessResult& result)
     {
-        return "exit " + std::to_string(result.exitStatus) + "\n--- stdout\n" + result.out + "--- stderr\n" + result.err;
+        return "exit " + std::to_string(result.exitStatus) + " signal " + std::to_string(result.signal) + "\n--- stdout\n" + result.out +
+            "--- stderr\n" + result.err;
     }
 
     std::string FixtureFolderFor(const char* name, pid_t testProcess)

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/BuildPaths.h"
 #include "tests/Support/TempFolder.h"
@@ -32,11 +33,7 @@ namespace HostilePathsPlayer
 {
     const std::string kDefaultDataFolder = std::string(BuildPaths::kDefaultBundlePath) + "/Data";
 
-    std::string Describe(const PlayerProcessResult& result)
-    {
-        return "exit " + std::to_string(result.exitStatus) + " signal " + std::to_string(result.signal) + "\n--- stdout\n" + result.out +
-            "--- stderr\n" + result.err;
-    }
+    using GoldenImage::Describe;
 
     std::string ReadText(const std::string& path)
     {

@@ -14,6 +14,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/BuildPaths.h"
 #include "tests/Support/TempFolder.h"
@@ -57,11 +58,7 @@ namespace
         return count;
     }
 
-    std::string Describe(const PlayerProcessResult& result)
-    {
-        return "exit " + std::to_string(result.exitStatus) + " signal " + std::to_string(result.signal) + "\n--- stdout\n" + result.out +
-            "--- stderr\n" + result.err;
-    }
+    using GoldenImage::Describe;
 
     TEST(PlayerProgramTest, LoggedMessagesAreFoundInBothConsoleForms)
     {

@@ -25,6 +25,15 @@ inline bool IsPowerOfTwo(size_t value)
     return value != 0 && (value & (value - 1)) == 0;
 }
 
+// The smallest power of two not below value (1 for values below 2), at most 2^30.
+inline int32_t NextPowerOfTwo(int32_t value)
+{
+    int32_t result = 1;
+    while (result < value && result < (1 << 30))
+        result <<= 1;
+    return result;
+}
+
 // a + b + c, or false when the sum does not fit in size_t (a huge request must fail, not wrap).
 inline bool CheckedSizeSum(size_t a, size_t b, size_t c, size_t& outSum)
 {

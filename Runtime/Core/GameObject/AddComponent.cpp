@@ -14,7 +14,6 @@ namespace
 {
     const int32_t kComponentClassID = 2;
     const int32_t kTransformClassID = 4;
-    const int32_t kTarmicBehaviourClassID = 114;
     // Set on the game objects of a generated prefab.
     const uint32_t kGeneratedPrefabHideFlag = 8;
     const char kEngineNamespacePrefix[] = "OrvixEngine.";

@@ -10,7 +10,6 @@
 namespace
 {
     const int32_t kCameraClassID = 20;
-    const int32_t kTarmicBehaviourClassID = 114;
     const uint16_t kMainCameraTag = 5;
 }
 

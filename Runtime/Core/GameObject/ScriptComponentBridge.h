@@ -13,6 +13,9 @@ struct TarmicClass;
 typedef ScriptingObject* ScriptingObjectPtr;
 typedef TarmicClass* ScriptingClassPtr;
 
+// The class ID of script behaviours, which the core tells apart from other components.
+constexpr int32_t kTarmicBehaviourClassID = 114;
+
 // Any entry may be null.
 // A table because the script runtime sits above the component rules.
 struct ScriptComponentHooks

@@ -6,10 +6,10 @@
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/GameObject/ScriptComponentBridge.h"
 
 namespace
 {
-    const int32_t kTarmicBehaviourClassID = 114;
     // Kept out of scene saves and listings.
     const uint32_t kDialogHideFlags = 1;
 

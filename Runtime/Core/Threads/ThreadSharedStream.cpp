@@ -11,11 +11,6 @@ namespace
 {
     const size_t kWordSize = sizeof(uint32_t);
 
-    double MonotonicSeconds()
-    {
-        return double(GetMonotonicNanoseconds()) * 1e-9;
-    }
-
     bool IsPowerOfTwo(size_t value)
     {
         return value != 0 && (value & (value - 1)) == 0;
@@ -345,9 +340,9 @@ void StreamCommandBuffer::WaitForRoom(size_t end)
         WakeReader();
         if (m_WriterSleepNotification != nullptr)
             m_WriterSleepNotification(1);
-        const double sleepStart = MonotonicSeconds();
+        const double sleepStart = GetMonotonicSeconds();
         m_WriterSemaphore->WaitForSignal();
-        m_WriterWaitTime += MonotonicSeconds() - sleepStart;
+        m_WriterWaitTime += GetMonotonicSeconds() - sleepStart;
         if (m_WriterSleepNotification != nullptr)
             m_WriterSleepNotification(0);
 
@@ -389,9 +384,9 @@ void StreamCommandBuffer::WaitForData(size_t end)
         WakeWriter();
         if (m_ReaderSleepNotification != nullptr)
             m_ReaderSleepNotification(1);
-        const double sleepStart = MonotonicSeconds();
+        const double sleepStart = GetMonotonicSeconds();
         m_ReaderSemaphore->WaitForSignal();
-        m_ReaderWaitTime += MonotonicSeconds() - sleepStart;
+        m_ReaderWaitTime += GetMonotonicSeconds() - sleepStart;
         if (m_ReaderSleepNotification != nullptr)
             m_ReaderSleepNotification(0);
 

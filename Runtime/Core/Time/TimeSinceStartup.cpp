@@ -10,17 +10,9 @@ uint64_t GetMonotonicNanoseconds()
     return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
 }
 
-namespace
-{
-    double MonotonicSeconds()
-    {
-        return double(GetMonotonicNanoseconds()) * 1e-9;
-    }
-}
-
 double GetTimeSinceStartup()
 {
     // A function-local static is initialised once even when threads race to the first call.
-    static const double s_Start = MonotonicSeconds();
-    return MonotonicSeconds() - s_Start;
+    static const double s_Start = GetMonotonicSeconds();
+    return GetMonotonicSeconds() - s_Start;
 }

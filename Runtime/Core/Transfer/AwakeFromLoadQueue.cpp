@@ -18,7 +18,6 @@ namespace
     const int32_t kCollider2DClassID = 53;
     const int32_t kRigidbodyClassID = 54;
     const int32_t kAnimatorClassID = 95;
-    const int32_t kTarmicBehaviourClassID = 114;
     const int32_t kTarmicScriptClassID = 115;
     const int32_t kCanvasClassID = 223;
     const int32_t kRectTransformClassID = 224;

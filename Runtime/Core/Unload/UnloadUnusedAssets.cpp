@@ -34,7 +34,6 @@ namespace
         kMeshRendererClassID = 23,
         kMeshFilterClassID = 33,
         kBoxColliderClassID = 65,
-        kTarmicBehaviourClassID = 114,
         kAssetBundleClassID = 142,
     };
 

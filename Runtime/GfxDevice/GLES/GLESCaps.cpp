@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Allocator/AllocationSize.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
@@ -21,14 +22,6 @@ namespace
     bool Contains(const char* text, const char* word)
     {
         return text != nullptr && std::strstr(text, word) != nullptr;
-    }
-
-    int NextPowerOfTwo(int value)
-    {
-        int result = 1;
-        while (result < value && result < (1 << 30))
-            result <<= 1;
-        return result;
     }
 
     struct CapsContext

@@ -15,16 +15,16 @@ using namespace NetKit;
 
 namespace
 {
-    struct RawPeer
+    struct RelayPeer
     {
-        RawPeer() : peer(CreatePeer()) { EXPECT_TRUE(peer->Startup(2, 0, 1, "127.0.0.1")); }
-        ~RawPeer() { DestroyPeer(peer); }
+        RelayPeer() : peer(CreatePeer()) { EXPECT_TRUE(peer->Startup(2, 0, 1, "127.0.0.1")); }
+        ~RelayPeer() { DestroyPeer(peer); }
         PeerInterface* operator->() { return peer; }
         PeerInterface* peer;
     };
 
     // The next packet whose first byte is the identifier, copied; empty after the time limit.
-    std::vector<uint8_t> Next(RawPeer& raw, uint8_t id)
+    std::vector<uint8_t> Next(RelayPeer& raw, uint8_t id)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
         while (std::chrono::steady_clock::now() < deadline)
@@ -42,12 +42,12 @@ namespace
         return {};
     }
 
-    void Send(RawPeer& raw, const BitStream& stream, const SystemAddress& to)
+    void Send(RelayPeer& raw, const BitStream& stream, const SystemAddress& to)
     {
         EXPECT_TRUE(raw->Send(stream, kHighPriority, kReliableOrdered, 0, to, false));
     }
 
-    SystemAddress ConnectTo(RawPeer& raw, const RelayService& relay)
+    SystemAddress ConnectTo(RelayPeer& raw, const RelayService& relay)
     {
         EXPECT_TRUE(raw->Connect("127.0.0.1", relay.GetPort(), nullptr, 0));
         EXPECT_FALSE(Next(raw, kIDConnectionRequestAccepted).empty());
@@ -57,7 +57,7 @@ namespace
         return proxy;
     }
 
-    uint16_t AskForRelayPort(RawPeer& server, const SystemAddress& proxy)
+    uint16_t AskForRelayPort(RelayPeer& server, const SystemAddress& proxy)
     {
         BitStream request;
         request.Write(uint8_t(kIDProxyServerInit));
@@ -76,9 +76,9 @@ TEST(RelayService, RelaysAClientAndItsServerBothWays)
 {
     RelayService relay(40000, 1);
     ASSERT_TRUE(relay.Start());
-    RawPeer server;
-    RawPeer client;
-    RawPeer late;
+    RelayPeer server;
+    RelayPeer client;
+    RelayPeer late;
     const SystemAddress proxy = ConnectTo(server, relay);
     ConnectTo(late, relay);
     EXPECT_EQ(AskForRelayPort(server, proxy), 40000);

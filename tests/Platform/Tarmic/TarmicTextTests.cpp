@@ -22,7 +22,7 @@ namespace
 {
     using namespace Tarmic;
 
-    TarmicClass* CaughtClass(TarmicObject* exception)
+    TarmicClass* ExceptionClass(TarmicObject* exception)
     {
         return exception != nullptr ? exception->m_Class : nullptr;
     }
@@ -80,10 +80,10 @@ namespace
         EXPECT_EQ(StringHash(StringNew(u"stable")), StringHash(StringNew(u"stable")));
         EXPECT_NE(StringHash(StringNew(u"stable")), StringHash(StringNew(u"stablf")));
 
-        EXPECT_EQ(CaughtClass(CatchAtBoundary([&]() { StringSubstringLength(trimmed, 10, 5); })), ArgumentOutOfRangeException::Class());
-        EXPECT_EQ(CaughtClass(CatchAtBoundary([&]() { StringGetChar(trimmed, 12); })), IndexOutOfRangeException::Class());
-        EXPECT_EQ(CaughtClass(CatchAtBoundary([&]() { StringTrim(nullptr); })), NullReferenceException::Class());
-        EXPECT_EQ(CaughtClass(CatchAtBoundary([&]() { StringReplace(trimmed, StringNew(u""), nullptr); })), ArgumentException::Class());
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { StringSubstringLength(trimmed, 10, 5); })), ArgumentOutOfRangeException::Class());
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { StringGetChar(trimmed, 12); })), IndexOutOfRangeException::Class());
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { StringTrim(nullptr); })), NullReferenceException::Class());
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { StringReplace(trimmed, StringNew(u""), nullptr); })), ArgumentException::Class());
 
         // Reached by name like any script method: the Object overrides dispatch to String's.
         TarmicObject* exception = nullptr;
@@ -142,7 +142,7 @@ namespace
             EXPECT_EQ(FormatWithPattern(p.value, false, 0, p.format, false), p.expected) << p.format;
         EXPECT_EQ(FormatWithPattern(0, true, 42, "D5", false), "00042");
         EXPECT_EQ(FormatWithPattern(0, true, -42, "D5", false), "-00042");
-        EXPECT_EQ(CaughtClass(CatchAtBoundary([]() { FormatWithPattern(1.0, false, 0, "Q", false); })), System::FormatException::Class());
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([]() { FormatWithPattern(1.0, false, 0, "Q", false); })), System::FormatException::Class());
         // A single-precision value beyond the single's range is that single's infinity in every format.
         const char* const singleFormats[] = { "R", "G", "F2", "E3", "0.0" };
         for (const char* format : singleFormats)
@@ -208,9 +208,9 @@ namespace
                 else
                     ParseDouble(text);
             });
-            EXPECT_EQ(CaughtClass(exception), b.expected) << StringToUTF8(text);
+            EXPECT_EQ(ExceptionClass(exception), b.expected) << StringToUTF8(text);
         }
-        EXPECT_EQ(CaughtClass(CatchAtBoundary([]() { ParseInt32(nullptr); })), System::ArgumentNullException::Class());
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([]() { ParseInt32(nullptr); })), System::ArgumentNullException::Class());
     }
 
     TEST(TarmicNumbers, PrimitiveToStringByName)
@@ -238,7 +238,7 @@ namespace
         EXPECT_TRUE(StringEqualsASCII(builder->ToString(), "score"));
         builder->Clear();
         EXPECT_EQ(builder->ToString()->m_Length, 0);
-        EXPECT_EQ(CaughtClass(CatchAtBoundary([&]() { builder->set_Length(-1); })), System::ArgumentOutOfRangeException::Class());
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { builder->set_Length(-1); })), System::ArgumentOutOfRangeException::Class());
     }
 
     TEST(TarmicText, MathRoundsHalvesToEvenAndChecksItsInputs)
@@ -249,9 +249,9 @@ namespace
         EXPECT_EQ(System::Math::RoundDigits(2.345, 2), 2.35 - 0.01 + 0.01);
         EXPECT_EQ(System::Math::MaxInt32(3, -4), 3);
         EXPECT_TRUE(std::isnan(System::Math::MinDouble(std::nan(""), 1.0)));
-        EXPECT_EQ(CaughtClass(CatchAtBoundary([]() { System::Math::AbsInt32(std::numeric_limits<int32_t>::min()); })),
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([]() { System::Math::AbsInt32(std::numeric_limits<int32_t>::min()); })),
             System::OverflowException::Class());
-        EXPECT_EQ(CaughtClass(CatchAtBoundary([]() { System::Math::Sign(std::nan("")); })), System::ArithmeticException::Class());
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([]() { System::Math::Sign(std::nan("")); })), System::ArithmeticException::Class());
         const TarmicField* pi = ClassGetFieldFromName(System::Math::Class(), "PI");
         ASSERT_NE(pi, nullptr);
         double read = 0;

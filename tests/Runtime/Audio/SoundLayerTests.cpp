@@ -4,6 +4,7 @@
 // unload on request and delayed channels.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -81,6 +82,18 @@ namespace
         {
             sounds->Update();
             system->update();
+        }
+        // Runs frames until `done` holds, for up to ten seconds: the kit loads non-blocking sounds on
+        // a thread of its own, which a loaded machine may leave waiting for many frames.
+        template <typename Done>
+        void FramesUntil(Done done)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!done() && std::chrono::steady_clock::now() < deadline)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                Frame();
+            }
         }
         FileSystemHold files;
         AudioManagerScope scope;
@@ -257,11 +270,7 @@ TEST(SoundLayer, ANonBlockingSoundStartsItsWaitingChannelOnceLoadedWithEverythin
     channel->m_Volume = 0.25f;
     channel->m_Paused = false;
     stopped->Stop();
-    for (int i = 0; i < 200 && channel->GetFMODChannel() == nullptr; ++i)
-    {
-        std::this_thread::yield();
-        f.Frame();
-    }
+    f.FramesUntil([&] { return channel->GetFMODChannel() != nullptr; });
     ASSERT_NE(channel->GetFMODChannel(), nullptr);
     EXPECT_EQ(stopped->GetFMODChannel(), nullptr);
     EXPECT_EQ(f.sounds->m_LoadedSounds.Count(), 1u);
@@ -288,11 +297,7 @@ TEST(SoundLayer, DisposalWhileLoadingStoppedOnlyChannelsAndDroppedHandles)
         // Dropping the last handle while loading does not dispose it.
         handle.Release();
         EXPECT_TRUE(f.sounds->m_DisposedSounds.Empty());
-        for (int i = 0; i < 200 && !f.sounds->m_LoadingSounds.Empty(); ++i)
-        {
-            std::this_thread::yield();
-            f.Frame();
-        }
+        f.FramesUntil([&] { return f.sounds->m_LoadingSounds.Empty(); });
         EXPECT_TRUE(f.sounds->m_LoadingSounds.Empty());
         f.Frame();
         EXPECT_FALSE(channel.IsValid());
@@ -305,11 +310,7 @@ TEST(SoundLayer, DisposalWhileLoadingStoppedOnlyChannelsAndDroppedHandles)
         SoundHandle::Instance* instance = handle.Get();
         instance->Dispose();
         EXPECT_FALSE(handle.IsValid());
-        for (int i = 0; i < 200 && !f.sounds->m_DisposedSounds.Empty(); ++i)
-        {
-            std::this_thread::yield();
-            f.Frame();
-        }
+        f.FramesUntil([&] { return f.sounds->m_DisposedSounds.Empty(); });
         EXPECT_TRUE(f.sounds->m_DisposedSounds.Empty());
     }
     {
@@ -323,11 +324,7 @@ TEST(SoundLayer, DisposalWhileLoadingStoppedOnlyChannelsAndDroppedHandles)
         resource.m_Source = junkPath;
         SoundHandle handle = f.sounds->GetHandle(resource, -1, mode, 0, 0, false);
         SoundChannel channel = handle.CreateChannel(false);
-        for (int i = 0; i < 200 && channel.IsValid(); ++i)
-        {
-            std::this_thread::yield();
-            f.Frame();
-        }
+        f.FramesUntil([&] { return !channel.IsValid(); });
         EXPECT_FALSE(channel.IsValid());
         EXPECT_FALSE(handle.IsValid());
         EXPECT_TRUE(log.Contains("Sound could not be played. FMOD Error: the sound failed to load"));

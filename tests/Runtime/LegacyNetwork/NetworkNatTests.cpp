@@ -26,10 +26,10 @@ using namespace NetKit;
 
 namespace
 {
-    int64_t s_Now = 5000;
-    int64_t TestClock()
+    int64_t s_NatNow = 5000;
+    int64_t NatTestClock()
     {
-        return s_Now;
+        return s_NatNow;
     }
 
     // A kit peer of the test's own, with the punch-through plugin: the server side.
@@ -69,8 +69,8 @@ namespace
     protected:
         void SetUp() override
         {
-            s_Now = 5000;
-            SetNetworkClock(&TestClock);
+            s_NatNow = 5000;
+            SetNetworkClock(&NatTestClock);
             Renew();
         }
 
@@ -243,13 +243,13 @@ TEST_F(NetworkNatTest, ASilentTesterTimesOutOnceAfterSixtySeconds)
     m_Network->SetTesterAddress(tester.GetAddress());
     ASSERT_EQ(m_Network->StartConnectionTest(true), -1);
     ASSERT_TRUE(PumpUntil([&] { return m_Log.Contains("Starting NAT connection test."); }));
-    s_Now += 60;
+    s_NatNow += 60;
     m_Network->NetworkFrameUpdate(0.0);
     EXPECT_EQ(m_Network->GetTesterStatus(), -1) << "sixty seconds are not over yet";
-    s_Now += 1;
+    s_NatNow += 1;
     m_Network->NetworkFrameUpdate(0.0);
     EXPECT_EQ(m_Network->GetTesterStatus(), -2);
-    s_Now += 100;
+    s_NatNow += 100;
     m_Network->NetworkFrameUpdate(0.0);
     EXPECT_EQ(m_Log.Count("Timeout during connection test"), 1);
     EXPECT_EQ(m_Network->GetTesterStatus(), -2);
@@ -315,10 +315,10 @@ TEST_F(NetworkNatTest, APongFromAnInternalAddressConnectsAndSilenceGivesUpAfterF
         return gone.Port();
     }();
     ASSERT_TRUE(m_Network->ConnectInternally({ "127.0.0.1" }, closed, ""));
-    s_Now += 5;
+    s_NatNow += 5;
     m_Network->NetworkFrameUpdate(0.0);
     EXPECT_TRUE(m_Network->IsInternalConnectPending());
-    s_Now += 1;
+    s_NatNow += 1;
     m_Network->NetworkFrameUpdate(0.0);
     EXPECT_FALSE(m_Network->IsInternalConnectPending());
     EXPECT_TRUE(m_Log.Contains("Unable to connect internally to NAT target(s), no response."));

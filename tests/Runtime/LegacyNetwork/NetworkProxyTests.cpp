@@ -15,7 +15,7 @@ using namespace NetKit;
 
 namespace
 {
-    std::vector<uint8_t> Bytes(const BitStream& stream)
+    std::vector<uint8_t> StreamBytes(const BitStream& stream)
     {
         return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
     }
@@ -25,14 +25,14 @@ namespace
     {
         BitStream stream;
         WriteRelayed(kIDProxyFromClient, client, message.data(), message.size(), stream);
-        return Bytes(stream);
+        return StreamBytes(stream);
     }
 
     std::vector<uint8_t> ProxyReply(uint16_t port)
     {
         BitStream stream;
         WriteProxyServerReply(kProxyProtocolVersion, port, stream);
-        return Bytes(stream);
+        return StreamBytes(stream);
     }
 
     class NetworkProxyTest : public ::testing::Test
@@ -66,7 +66,7 @@ namespace
             init.Write(uint8_t(131));
             init.Write(kProxyProtocolVersion);
             init.Write(int32_t(1));
-            Deliver(Relayed(m_Client, Bytes(init)), m_Proxy);
+            Deliver(Relayed(m_Client, StreamBytes(init)), m_Proxy);
         }
 
         const SystemAddress m_Proxy = LoopbackAddress(10746);
@@ -230,7 +230,7 @@ TEST_F(NetworkProxyTest, AClientConnectsThroughTheProxyToTheServerItNames)
     reply.Write(uint32_t(50));
     reply.Write(uint32_t(1));
     reply.Write(uint32_t(1));
-    Deliver(Bytes(reply), m_Proxy);
+    Deliver(StreamBytes(reply), m_Proxy);
     EXPECT_TRUE(m_Manager->IsClient());
     EXPECT_EQ(NetworkMessageRecorder::s_Messages, std::vector<std::string>{ "OnConnectedToServer" });
 

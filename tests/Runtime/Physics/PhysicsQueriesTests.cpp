@@ -7,7 +7,7 @@
 namespace
 {
     const Vector3f kRight(1.0f, 0.0f, 0.0f);
-    const float kInfinity = std::numeric_limits<float>::infinity();
+    const float kInfiniteDistance = std::numeric_limits<float>::infinity();
 
     class PhysicsQueriesTest : public PhysicsWorldTest
     {
@@ -17,7 +17,7 @@ namespace
     {
         for (int i = 0; i < 300; ++i)
             MakeBox("Box", Vector3f(2.0f + 3.0f * static_cast<float>(i), 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), false);
-        const std::vector<RaycastHit>& hits = m_Manager->RaycastAll(Vector3f(0.0f, 0.0f, 0.0f), kRight, kInfinity, 0xFFFFFFFFu, kQueryTriggerUseGlobal);
+        const std::vector<RaycastHit>& hits = m_Manager->RaycastAll(Vector3f(0.0f, 0.0f, 0.0f), kRight, kInfiniteDistance, 0xFFFFFFFFu, kQueryTriggerUseGlobal);
         ASSERT_EQ(hits.size(), 300u);
         std::vector<Collider*> colliders;
         for (const RaycastHit& hit : hits)
@@ -28,7 +28,7 @@ namespace
         }
         std::sort(colliders.begin(), colliders.end());
         EXPECT_EQ(std::unique(colliders.begin(), colliders.end()), colliders.end());
-        EXPECT_TRUE(m_Manager->RaycastAll(Vector3f(0.0f, 0.0f, 0.0f), kRight, kInfinity, 0u, kQueryTriggerUseGlobal).empty());
+        EXPECT_TRUE(m_Manager->RaycastAll(Vector3f(0.0f, 0.0f, 0.0f), kRight, kInfiniteDistance, 0u, kQueryTriggerUseGlobal).empty());
     }
 
     TEST_F(PhysicsQueriesTest, RaycastFromInsideABoxSkipsIt)
@@ -36,7 +36,7 @@ namespace
         MakeBox("Inside", Vector3f(0.0f, 0.0f, 0.0f), Vector3f(2.0f, 2.0f, 2.0f), false);
         GameObject& far = MakeBox("Far", Vector3f(10.0f, 0.0f, 0.0f), Vector3f(2.0f, 2.0f, 2.0f), false);
         RaycastHit hit{};
-        ASSERT_TRUE(m_Manager->Raycast(Vector3f(0.0f, 0.0f, 0.0f), kRight, kInfinity, hit, 0xFFFFFFFFu, kQueryTriggerUseGlobal));
+        ASSERT_TRUE(m_Manager->Raycast(Vector3f(0.0f, 0.0f, 0.0f), kRight, kInfiniteDistance, hit, 0xFFFFFFFFu, kQueryTriggerUseGlobal));
         EXPECT_EQ(hit.collider, far.QueryComponent<BoxCollider>());
         EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
         EXPECT_NEAR(hit.point.x, 9.0f, 1e-3f);
@@ -57,8 +57,8 @@ namespace
         for (const auto& c : cases)
         {
             RaycastHit hit{};
-            EXPECT_EQ(m_Manager->Raycast(Vector3f(0.0f, 0.0f, 0.0f), kRight, kInfinity, hit, 0xFFFFFFFFu, c.interaction), c.hits) << c.interaction;
-            EXPECT_EQ(m_Manager->RaycastAll(Vector3f(0.0f, 0.0f, 0.0f), kRight, kInfinity, 0xFFFFFFFFu, c.interaction).size(), c.hits ? 1u : 0u) << c.interaction;
+            EXPECT_EQ(m_Manager->Raycast(Vector3f(0.0f, 0.0f, 0.0f), kRight, kInfiniteDistance, hit, 0xFFFFFFFFu, c.interaction), c.hits) << c.interaction;
+            EXPECT_EQ(m_Manager->RaycastAll(Vector3f(0.0f, 0.0f, 0.0f), kRight, kInfiniteDistance, 0xFFFFFFFFu, c.interaction).size(), c.hits ? 1u : 0u) << c.interaction;
             EXPECT_EQ(m_Manager->OverlapSphere(Vector3f(5.0f, 0.0f, 0.0f), 0.1f, 0xFFFFFFFFu, c.interaction).size(), c.hits ? 1u : 0u) << c.interaction;
         }
     }
@@ -74,8 +74,8 @@ namespace
         near.QueryComponent<Rigidbody>()->SetDetectCollisions(false);
         EXPECT_TRUE(m_Manager->OverlapSphere(Vector3f(0.0f, 0.0f, 0.0f), 1.0f, 0xFFFFFFFFu, kQueryTriggerUseGlobal).empty());
         RaycastHit hit{};
-        EXPECT_TRUE(near.QueryComponent<BoxCollider>()->Raycast(Vector3f(0.0f, 0.0f, 0.0f), kRight, hit, kInfinity));
+        EXPECT_TRUE(near.QueryComponent<BoxCollider>()->Raycast(Vector3f(0.0f, 0.0f, 0.0f), kRight, hit, kInfiniteDistance));
         EXPECT_NEAR(hit.distance, 0.9f, 1e-3f);
-        EXPECT_FALSE(near.QueryComponent<BoxCollider>()->Raycast(Vector3f(0.0f, 5.0f, 0.0f), kRight, hit, kInfinity));
+        EXPECT_FALSE(near.QueryComponent<BoxCollider>()->Raycast(Vector3f(0.0f, 5.0f, 0.0f), kRight, hit, kInfiniteDistance));
     }
 }

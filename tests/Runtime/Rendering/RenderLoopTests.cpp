@@ -45,7 +45,7 @@ namespace
 
     const char kOnePassShader[] =
         "Shader \"Test/One\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
-    const char kTwoPassShader[] =
+    const char kTwoPassLoopShader[] =
         "Shader \"Test/Two\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
         "  Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
     const char kTransparentShader[] =
@@ -207,7 +207,7 @@ TEST_F(RenderLoopTest, OpaqueNearFirstThenQueuesThenTransparentFarFirst)
 TEST_F(RenderLoopTest, IdenticalBatchableNodesDrawOnceAndTwoPassNodesNeverBatch)
 {
     Material* shared = MakeMaterial(kOnePassShader);
-    Material* twoPass = MakeMaterial(kTwoPassShader);
+    Material* twoPass = MakeMaterial(kTwoPassLoopShader);
     for (int i = 0; i < 4; ++i)
         Add(("b" + std::to_string(i)).c_str(), 10.0f + float(i), shared, true);
     Add("t0", 50.0f, twoPass, true);

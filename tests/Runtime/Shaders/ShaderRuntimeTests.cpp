@@ -28,10 +28,10 @@ namespace
             EXPECT_NEAR(actual[i], expected[i], 1e-5f) << what << " component " << i;
     }
 
-    int32_t s_ColorSpace = -1;
-    int32_t ColorSpaceForTest()
+    int32_t s_RuntimeColorSpace = -1;
+    int32_t RuntimeColorSpaceForTest()
     {
-        return s_ColorSpace;
+        return s_RuntimeColorSpace;
     }
 
     // A time manager in its context slot, driven by a clock the test moves.
@@ -152,8 +152,8 @@ TEST_F(ShaderTimeTest, ColorSpaceConstantsFollowTheActiveColorSpace)
     };
     for (const Case& c : cases)
     {
-        s_ColorSpace = c.colorSpace;
-        SetActiveColorSpaceQuery(c.installQuery ? &ColorSpaceForTest : nullptr);
+        s_RuntimeColorSpace = c.colorSpace;
+        SetActiveColorSpaceQuery(c.installQuery ? &RuntimeColorSpaceForTest : nullptr);
         EXPECT_EQ(GetActiveColorSpace(), c.colorSpace);
         SetTimeShaderProperties(0.0f);
         ExpectVector(Read("orvix_ColorSpaceGrey"), c.grey, "grey");

@@ -7,7 +7,7 @@
 
 namespace
 {
-    ScriptingClassPtr Engine(const char* name)
+    ScriptingClassPtr FindEngineClass(const char* name)
     {
         return ScriptingFindClass("OrvixEngine.dll", "OrvixEngine", name);
     }
@@ -28,7 +28,7 @@ namespace
     {
         // Open generic methods are never returned; the declaration macros cannot make one yet, so
         // this test marks a record as one.
-        ScriptingClassPtr searchable = Engine("Searchable");
+        ScriptingClassPtr searchable = FindEngineClass("Searchable");
         ASSERT_NE(searchable, nullptr);
         const_cast<TarmicMethod*>(searchable->m_Methods[3])->m_Kind |= Tarmic::kMethodIsGenericDefinition;
 
@@ -47,7 +47,7 @@ namespace
             SCOPED_TRACE(c.what);
             ScriptingMethodRef found;
             found.flags = 0x5A;
-            ASSERT_TRUE(ScriptingFindMethod(found, Engine(c.klass), c.name, c.paramCount, c.flags));
+            ASSERT_TRUE(ScriptingFindMethod(found, FindEngineClass(c.klass), c.name, c.paramCount, c.flags));
             EXPECT_STREQ(ScriptingMethodGetName(found.method), c.name);
             EXPECT_STREQ(ScriptingClassGetName(ScriptingMethodGetClass(found.method)), c.declaringClass);
             EXPECT_EQ(ScriptingMethodGetParamCount(found.method), c.params);
@@ -70,27 +70,27 @@ namespace
             ScriptingMethodRef found;
             found.method = searchable->m_Methods[0];
             found.flags = 3;
-            EXPECT_FALSE(ScriptingFindMethod(found, Engine(c.klass), c.name, c.paramCount, c.flags));
+            EXPECT_FALSE(ScriptingFindMethod(found, FindEngineClass(c.klass), c.name, c.paramCount, c.flags));
             EXPECT_EQ(found.method, nullptr);
             EXPECT_EQ(found.flags, 0) << "a failed search clears both words";
         }
         ScriptingMethodRef inherited;
-        EXPECT_TRUE(ScriptingFindMethodByName(inherited, Engine("DerivedSearchable"), "OnlyHere", 0));
+        EXPECT_TRUE(ScriptingFindMethodByName(inherited, FindEngineClass("DerivedSearchable"), "OnlyHere", 0));
     }
 
     TEST(ScriptingMethods, Signatures)
     {
         ScriptingMethodRef damage;
-        ASSERT_TRUE(ScriptingFindMethodByName(damage, Engine("Behaviour"), "Damage", 2));
+        ASSERT_TRUE(ScriptingFindMethodByName(damage, FindEngineClass("Behaviour"), "Damage", 2));
         EXPECT_EQ(ScriptingMethodGetParamCount(damage.method), 2);
         EXPECT_EQ(ScriptingClassFromType(ScriptingMethodGetParamType(damage.method, 0)), ScriptingClassFromName(ScriptingGetCorlib(), "System", "Int32"));
         EXPECT_EQ(ScriptingMethodGetParamType(damage.method, 2), nullptr);
         EXPECT_EQ(ScriptingMethodGetParamType(damage.method, -1), nullptr);
         EXPECT_EQ(ScriptingClassFromType(ScriptingMethodGetReturnType(damage.method)), ScriptingClassFromName(ScriptingGetCorlib(), "System", "Single"));
         ScriptingMethodRef count;
-        ASSERT_TRUE(ScriptingFindMethodByName(count, Engine("Behaviour"), "Count", 0));
-        EXPECT_TRUE(ScriptingMethodHasAttribute(count.method, Engine("SerializeField")));
+        ASSERT_TRUE(ScriptingFindMethodByName(count, FindEngineClass("Behaviour"), "Count", 0));
+        EXPECT_TRUE(ScriptingMethodHasAttribute(count.method, FindEngineClass("SerializeField")));
         EXPECT_FALSE(ScriptingMethodIsInstance(count.method));
-        EXPECT_FALSE(ScriptingMethodHasAttribute(damage.method, Engine("SerializeField")));
+        EXPECT_FALSE(ScriptingMethodHasAttribute(damage.method, FindEngineClass("SerializeField")));
     }
 }
