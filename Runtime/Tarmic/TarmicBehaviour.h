@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Behaviour/Behaviour.h"
+#include "Runtime/Core/GameObject/ScriptComponentBridge.h"
 #include "Runtime/Tarmic/Coroutine.h"
 #include "Runtime/Tarmic/ScriptingTypes.h"
 #include "Runtime/Tarmic/TarmicScript.h"
@@ -20,7 +21,8 @@ class TarmicBehaviour : public Behaviour
 {
 public:
     typedef Behaviour Super;
-    static constexpr int32_t kClassID = 114;
+    // The core tells script behaviours apart by this ID without seeing this class.
+    static constexpr int32_t kClassID = kTarmicBehaviourClassID;
     static constexpr const char* kClassName = "TarmicBehaviour";
     static constexpr bool kIsAbstract = false;
 
