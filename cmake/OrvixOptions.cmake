@@ -46,6 +46,29 @@ if(ORVIX_BUILD_FUZZ)
   endif()
 endif()
 
+# In the sanitizer trees the script code, the data tools and the fuzz targets' own code compile
+# unoptimised. The script libraries are thousands of small generated functions (each method's
+# invoker and direct-call trampoline, each class's table), so their compile is mostly the
+# optimiser's and the instruction selector's per-function work, which -O0 skips: in one cold asan
+# build they took 550 s of compile at -O1 and 227 s at -O0, while the tests' processor time grew
+# from 459 s to 551 s (the game's and the host's player tests run the scripts). The engine's other
+# libraries stay at -O1: at -O0 they too compile in half the time, but the tests then took twice
+# theirs (1,019 s), as much as the compile saved. The tools run once per build or test; the fuzz
+# targets' own code is a thin harness around the engine code whose coverage guides them.
+function(orvix_sanitizer_unoptimised_code)
+  if(NOT ORVIX_SANITIZE AND NOT ORVIX_BUILD_FUZZ)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY ORVIX_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${source_dir}")
+    if(rel MATCHES "^(Scripts|tools|fuzz)(/|$)")
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
+  endforeach()
+endfunction()
+
 # Every Orvix library and executable links this for the shared warnings and include root; the top
 # level batches their sources once every folder has added them.
 function(orvix_target_defaults target)
