@@ -21,21 +21,42 @@ function(orvix_add_test_binary name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} orvix_test_main GTest::gtest GTest::gmock)
   orvix_test_only_code(${name})
   # The test code itself compiles unoptimised, which halves its compile time (more than half of every
-  # tree's); the engine code it calls keeps its optimisation, so what is tested is what ships.
-  # Binaries that run the collector compile at -O1: unoptimised frames hold stale pointers that keep
-  # alive objects the tests expect to be collected, and -O1 already keeps locals in registers as -O2
-  # does (the sanitizer trees build everything at -O1), for about 30% less compile time than -O2 in
-  # these binaries' script-heavy batches.
-  if("gc" IN_LIST ARG_LABELS)
-    target_compile_options(${name} PRIVATE -O1)
-  else()
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  # tree's); the engine code it calls keeps its optimisation, so what is tested is what ships. The
+  # test files that run the collector themselves and check what it freed compile at -O1 (see
+  # orvix_collector_test_sources).
+  target_compile_options(${name} PRIVATE -O0)
   # Registered once every folder has added its sources and named its isolated tests.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL orvix_register_tests [[${name}]])")
   set_property(GLOBAL APPEND PROPERTY ORVIX_TEST_BINARIES ${name})
   foreach(label IN LISTS ARG_LABELS)
     set_property(GLOBAL APPEND PROPERTY ORVIX_TEST_BINARIES_${label} ${name})
+  endforeach()
+endfunction()
+
+# Unoptimised frames hold stale copies of pointers, which the collector (it scans stacks
+# conservatively) takes for live references: a test that drops its last reference, collects and
+# checks that the object went away would then find it kept. The test files of the binaries labelled
+# "gc" that call the collector themselves (their text names `Collect()`) compile at -O1, which keeps
+# locals in registers as the engine's optimised code does; each gets that option as its own, so it
+# shares batches only with files that have it too. Every other test file stays unoptimised: before,
+# the whole of these binaries compiled at -O1, and their test code took 798 s of a cold asan build's
+# 1,453 s of test compile. Called once every folder has added its sources, before the batching.
+function(orvix_collector_test_sources)
+  get_property(binaries GLOBAL PROPERTY ORVIX_TEST_BINARIES_gc)
+  foreach(binary IN LISTS binaries)
+    get_target_property(sources ${binary} SOURCES)
+    get_target_property(source_dir ${binary} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+      if(NOT path MATCHES "\\.(cpp|cc|cxx)$" OR NOT EXISTS "${path}")
+        continue()
+      endif()
+      file(READ "${path}" text)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
+      if(text MATCHES "[^A-Za-z0-9_]Collect\\(\\)")
+        set_source_files_properties("${path}" TARGET_DIRECTORY ${binary} PROPERTIES COMPILE_OPTIONS -O1)
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 
