@@ -245,7 +245,7 @@ namespace
             Step(WriteDefaultLevels(dataFolder), "the levels") && Step(WriteBuiltinResourcesFile(dataFolder), "the built-in resources");
     }
 
-    bool WriteBundle(const std::string& bundle)
+    bool WritePlayerBundle(const std::string& bundle)
     {
         return RunToolInChildProcess([&bundle] { return WriteData(AppendPathName(bundle, "Data")); });
     }
@@ -343,7 +343,7 @@ namespace
             Check(false, "mkdtemp");
             EndChild();
         }
-        if (!WriteBundle(s_Bundle))
+        if (!WritePlayerBundle(s_Bundle))
         {
             Check(false, "the bundle was written");
             EndChild();

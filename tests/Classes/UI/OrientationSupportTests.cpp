@@ -27,10 +27,10 @@ namespace
         return std::memcmp(&x, &y, sizeof(x)) == 0;
     }
 
-    std::vector<std::string> s_Assertions;
+    std::vector<std::string> s_OrientationAssertions;
     void RecordAssertion(const char* text, const char*, int)
     {
-        s_Assertions.push_back(text);
+        s_OrientationAssertions.push_back(text);
     }
 }
 
@@ -113,12 +113,12 @@ TEST(OrientationSupport, OrientationAfterTransformOutsideTheTable)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     // An angle the rotations never produce is a programming error.
-    s_Assertions.clear();
+    s_OrientationAssertions.clear();
     SetHostAssertionHandler(&RecordAssertion);
     EXPECT_EQ(OrientationAfterTransform(1, HostAffineTransformMakeRotation(0.785398f)), 1);
     SetHostAssertionHandler(nullptr);
-    ASSERT_EQ(s_Assertions.size(), 1u);
-    EXPECT_EQ(s_Assertions[0], "rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180");
+    ASSERT_EQ(s_OrientationAssertions.size(), 1u);
+    EXPECT_EQ(s_OrientationAssertions[0], "rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180");
 }
 
 TEST(OrientationSupport, EngineAndInterfaceOrientationsPassOnlyKnownValues)

@@ -53,7 +53,7 @@ namespace
         return pose;
     }
 
-    void ExpectSamePose(const HumanPose& a, const HumanPose& b, float tolerance)
+    void ExpectSameHumanPose(const HumanPose& a, const HumanPose& b, float tolerance)
     {
         ExpectBlendNear4(a.m_RootX.t, b.m_RootX.t, tolerance, "root t");
         ExpectSameBlendRotation(a.m_RootX.q, b.m_RootX.q, tolerance, "root q");
@@ -127,7 +127,7 @@ TEST(HumanPoseBlend, LayersFollowTheMask)
     // Additive at 0 returns at once; at 1 it rotates the source's translation into the destination.
     destination = original;
     BlendHumanPoseAdditive(destination, source, 0.0f, full);
-    ExpectSamePose(destination, original, 0.0f);
+    ExpectSameHumanPose(destination, original, 0.0f);
     BlendHumanPoseAdditive(destination, source, 1.0f, full);
     ExpectBlendNear4(destination.m_RootX.t, math::Add(original.m_RootX.t, math::QuatRotate(original.m_RootX.q, source.m_RootX.t)), 1e-5f, "additive root");
     ExpectBlendNear4(destination.m_RootX.q, math::QuatNormalize(math::QuatMul(original.m_RootX.q, source.m_RootX.q)), 1e-6f, "additive rotation");
@@ -159,19 +159,19 @@ TEST(HumanPoseBlend, ArithmeticRoundTrips)
     EXPECT_EQ(zero.m_DoFArray[20], 0.0f);
     HumanPose back;
     ComposeHumanPose(back, a, zero);
-    ExpectSamePose(back, a, 1e-5f);
+    ExpectSameHumanPose(back, a, 1e-5f);
 
     HumanPose difference;
     SubtractHumanPose(difference, b, a);
     ComposeHumanPose(difference, a, difference);
-    ExpectSamePose(difference, b, 1e-5f);
+    ExpectSameHumanPose(difference, b, 1e-5f);
 
     HumanPose weighted;
     WeightHumanPose(weighted, a, 0.0f);
     EXPECT_EQ(weighted.m_RootX.q, float4(0.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(weighted.m_DoFArray[9], 0.0f);
     WeightHumanPose(weighted, a, 1.0f);
-    ExpectSamePose(weighted, a, 1e-6f);
+    ExpectSameHumanPose(weighted, a, 1e-6f);
 }
 
 TEST(HumanPoseBlend, MirrorSwapsSidesAndTwiceIsTheIdentity)
@@ -193,5 +193,5 @@ TEST(HumanPoseBlend, MirrorSwapsSidesAndTwiceIsTheIdentity)
     EXPECT_EQ(mirrored.m_GoalArray[0].m_WeightT, pose.m_GoalArray[0].m_WeightT) << "weights stay with their goal";
     EXPECT_EQ(mirrored.m_TDoFArray[3].x, -pose.m_TDoFArray[4].x);
     MirrorHumanPose(mirrored);
-    ExpectSamePose(mirrored, pose, 1e-6f);
+    ExpectSameHumanPose(mirrored, pose, 1e-6f);
 }

@@ -19,7 +19,7 @@ using namespace kinetra;
 
 namespace
 {
-    uint32_t ZlibCrc(const char* text)
+    uint32_t NameCrc32(const char* text)
     {
         return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(text), static_cast<uInt>(std::strlen(text))));
     }
@@ -34,11 +34,11 @@ TEST(NodeNameTable, EveryIDIsZlibsCrc32OfItsName)
     {
         const char* name = NodeNameTable::GetName(i);
         ASSERT_NE(name, nullptr) << i;
-        EXPECT_EQ(NodeNameTable::GetHash(i), ZlibCrc(name)) << name;
+        EXPECT_EQ(NodeNameTable::GetHash(i), NameCrc32(name)) << name;
         EXPECT_EQ(NodeNameTable::GetHash(i), builder::HashName(name)) << name;
     }
     EXPECT_EQ(builder::HashName("Base"), 0x6086515Fu);
-    EXPECT_EQ(NodeNameTable::GetHash(NodeNameTable::kScaleZ), ZlibCrc("ScaleZ"));
+    EXPECT_EQ(NodeNameTable::GetHash(NodeNameTable::kScaleZ), NameCrc32("ScaleZ"));
 }
 
 TEST(NodeNameTable, ConcurrentFirstCallsSeeOneCompleteTable)
@@ -56,7 +56,7 @@ TEST(NodeNameTable, ConcurrentFirstCallsSeeOneCompleteTable)
     for (size_t t = 0; t < seen.size(); ++t)
     {
         EXPECT_EQ(seen[t], seen[0]);
-        EXPECT_EQ(hashes[t], ZlibCrc("GravityWeight"));
+        EXPECT_EQ(hashes[t], NameCrc32("GravityWeight"));
     }
 }
 
@@ -82,7 +82,7 @@ TEST(Crc32Table, IsTheReflectedFormOfTheMostSignificantBitFirstTable)
     uint32_t h = 0xFFFFFFFFu;
     for (const char* p = text; *p != 0; ++p)
         h = table[(h ^ static_cast<uint8_t>(*p)) & 0xFFu] ^ (h >> 8);
-    EXPECT_EQ(~h, ZlibCrc(text));
+    EXPECT_EQ(~h, NameCrc32(text));
 }
 
 TEST(ValueArrayConstant, CreateNumbersTheSlotsAndFindReturnsTheFirstMatch)

@@ -52,14 +52,14 @@
 
 namespace
 {
-    int32_t GammaSpace() { return 0; }
+    int32_t ReportGammaSpace() { return 0; }
 
-    Orvix::Material* s_LightsMaterial = nullptr;
+    Orvix::Material* s_DeferredShadingMaterial = nullptr;
     Orvix::Material* s_PrepassMaterial = nullptr;
     Orvix::Material* s_ReflectionsMaterial = nullptr;
     Orvix::Material* PathMaterials(int32_t kind, int32_t)
     {
-        return kind == kPathMaterialDeferredShading ? s_LightsMaterial : kind == kPathMaterialLightPrepass ? s_PrepassMaterial : s_ReflectionsMaterial;
+        return kind == kPathMaterialDeferredShading ? s_DeferredShadingMaterial : kind == kPathMaterialLightPrepass ? s_PrepassMaterial : s_ReflectionsMaterial;
     }
 
     // A quad much larger than the view, 5 units ahead (the camera looks down +z).
@@ -86,7 +86,7 @@ namespace
         void SetUp() override
         {
             LightingGLESTest::SetUp();
-            SetActiveColorSpaceQuery(&GammaSpace);
+            SetActiveColorSpaceQuery(&ReportGammaSpace);
             // The copy through an intermediate target needs the built-in blit shader, which this
             // world lacks: without the image filters the camera draws straight into its target.
             UnregisterImageFilters();
@@ -117,7 +117,7 @@ namespace
             for (GameObject* light : lights)
                 DestroyGameObjectForTests(light);
             SetRenderPathMaterialSource(nullptr);
-            s_LightsMaterial = s_PrepassMaterial = s_ReflectionsMaterial = nullptr;
+            s_DeferredShadingMaterial = s_PrepassMaterial = s_ReflectionsMaterial = nullptr;
             SetManagerInContext(kRenderSettingsSlot, savedRenderSettings);
             DestroySingleObject(renderSettings);
             SetManagerInContext(kLightmapSettingsSlot, savedLightmapSettings);
@@ -262,7 +262,7 @@ TEST_P(StandardLightmapGLESTest, ALightmappedQuadDeferredAndWithALightPrepassMat
     if (GetParam() == 3)
     {
         ASSERT_TRUE(GetGraphicsCaps().hasDeferredShading);
-        s_LightsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+        s_DeferredShadingMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredShading.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
         s_ReflectionsMaterial = MakeMaterial(FindDeferredShaderText("Internal-DeferredReflections.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     }
     s_PrepassMaterial = MakeMaterial(FindDeferredShaderText("Internal-PrePassLighting.shader"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));

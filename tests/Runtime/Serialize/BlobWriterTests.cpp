@@ -11,7 +11,7 @@
 
 namespace
 {
-    std::vector<uint8_t> Bytes(const BlobBuffer& buffer, size_t from, size_t count)
+    std::vector<uint8_t> WrittenBytes(const BlobBuffer& buffer, size_t from, size_t count)
     {
         return std::vector<uint8_t>(buffer.begin() + long(from), buffer.begin() + long(from + count));
     }
@@ -54,7 +54,7 @@ TEST(BlobWriter, OffsetWidthFollowsTheTarget)
         EXPECT_FALSE(writer.NeedsBlock());
         BlobOffsetPointer pointer;
         writer.BeginOffsetPointer(true, &pointer, 4);
-        EXPECT_EQ(Bytes(buffer, 0, c.field.size()), c.field) << c.target;
+        EXPECT_EQ(WrittenBytes(buffer, 0, c.field.size()), c.field) << c.target;
         EXPECT_EQ(writer.GetBlocks().back().writeOffset, c.advance) << c.target;
         EXPECT_EQ(pointer.pointerPosition, 0u);
         EXPECT_EQ(pointer.targetPosition, 16u);
@@ -68,7 +68,7 @@ TEST(BlobWriter, OffsetWidthFollowsTheTarget)
         // Without a target: zero, the same width, and a record that marks the absence.
         writer.BeginOffsetPointer(false, &pointer, 4);
         EXPECT_FALSE(writer.NeedsBlock());
-        EXPECT_EQ(Bytes(buffer, c.advance, c.field.size()), std::vector<uint8_t>(c.field.size(), 0)) << c.target;
+        EXPECT_EQ(WrittenBytes(buffer, c.advance, c.field.size()), std::vector<uint8_t>(c.field.size(), 0)) << c.target;
         EXPECT_EQ(writer.GetBlocks().back().writeOffset, 2 * c.advance) << c.target;
         EXPECT_EQ(pointer.pointerPosition, size_t(0xFFFFF));
         EXPECT_EQ(pointer.targetPosition, size_t(0xFFFFF));
@@ -96,16 +96,16 @@ TEST(BlobWriter, BigEndianTargetsGetSwappedValuesAndOffsets)
         writer.Write(1.0f);
         writer.BeginOffsetPointer(true, nullptr, 8);
         const std::vector<uint8_t> values = { 1, 2, 3, 4, 5, 6, 7, 8, 0x3F, 0x80, 0, 0 };
-        EXPECT_EQ(Bytes(buffer, 0, 12), values) << target;
+        EXPECT_EQ(WrittenBytes(buffer, 0, 12), values) << target;
         // The pointer at 12 refers to 24: 12 bytes on.
         const std::vector<uint8_t> offset = target == 19 ? std::vector<uint8_t>{ 0, 0, 0, 0, 0, 0, 0, 12 } : std::vector<uint8_t>{ 0, 0, 0, 12 };
-        EXPECT_EQ(Bytes(buffer, 12, offset.size()), offset) << target;
+        EXPECT_EQ(WrittenBytes(buffer, 12, offset.size()), offset) << target;
     }
     BlobBuffer buffer;
     BlobWriter little(buffer, 0, 9);
     little.PushData(4, nullptr, 4);
     little.Write(uint32_t(0x01020304));
-    EXPECT_EQ(Bytes(buffer, 0, 4), (std::vector<uint8_t>{ 4, 3, 2, 1 }));
+    EXPECT_EQ(WrittenBytes(buffer, 0, 4), (std::vector<uint8_t>{ 4, 3, 2, 1 }));
 }
 
 TEST(BlobWriter, BlocksStartAlignedAndZeroFilled)
@@ -118,7 +118,7 @@ TEST(BlobWriter, BlocksStartAlignedAndZeroFilled)
     EXPECT_EQ(writer.GetBlocks().back().position, 12u);
     EXPECT_EQ(writer.GetBlocks().back().writeOffset, 0u);
     EXPECT_EQ(buffer.size(), 18u);
-    EXPECT_EQ(Bytes(buffer, 10, 8), std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(WrittenBytes(buffer, 10, 8), std::vector<uint8_t>(8, 0));
     EXPECT_EQ(writer.GetBlocks().size(), 2u);
     writer.PopData();
     writer.PopData();
@@ -227,5 +227,5 @@ TEST(BlobWriter, ValuesThatDoNotFitTheBlockAreRefused)
     writer.BeginOffsetPointer(true, nullptr, 4);
     EXPECT_EQ(log.Messages().size(), 3u);
     EXPECT_EQ(buffer.size(), 6u);
-    EXPECT_EQ(Bytes(buffer, 0, 6), (std::vector<uint8_t>{ 0x11, 0x11, 0x11, 0x11, 0, 0 }));
+    EXPECT_EQ(WrittenBytes(buffer, 0, 6), (std::vector<uint8_t>{ 0x11, 0x11, 0x11, 0x11, 0, 0 }));
 }

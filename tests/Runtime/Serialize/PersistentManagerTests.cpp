@@ -25,7 +25,7 @@ namespace
         "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of script classes may not load "
         "objects either; move such loading to OnEnable. See stacktrace.)";
 
-    std::string Awake(int32_t instanceID)
+    std::string AwakeLine(int32_t instanceID)
     {
         return "Awake " + std::to_string(instanceID) + " 3";
     }
@@ -176,7 +176,7 @@ TEST_F(PersistentManagerFiles, ObjectsLoadOnDemandOnceAndTheirReferencesWaitForT
     EXPECT_EQ(first->GetInstanceID(), id);
     EXPECT_EQ(first->m_Value, 7);
     EXPECT_TRUE(first->IsPersistent());
-    EXPECT_EQ(AwakeLog(), Lines{ Awake(id) });
+    EXPECT_EQ(AwakeLog(), Lines{ AwakeLine(id) });
     EXPECT_TRUE(Manager().IsStreamLoaded(path));
 
     // Loaded once: the second dereference neither reads nor wakes it again.
@@ -267,7 +267,7 @@ TEST_F(PersistentManagerFiles, ReloadReadsTheStoredDataAgainIntoTheSameObject)
     first->m_Value = 99;
     EXPECT_TRUE(Manager().ReloadFromDisk(*first));
     EXPECT_EQ(first->m_Value, 7);
-    EXPECT_EQ(AwakeLog(), (Lines{ Awake(first->GetInstanceID()), Awake(first->GetInstanceID()) }));
+    EXPECT_EQ(AwakeLog(), (Lines{ AwakeLine(first->GetInstanceID()), AwakeLine(first->GetInstanceID()) }));
 
     LoadTestAsset& runtime = MakeSource<LoadTestAsset>();
     Object* missing = Object::Produce(LoadTestAsset::kClassID, IDOf(path, 42), kMemBaseObject, kCreateNormal);
@@ -445,7 +445,7 @@ TEST_F(PersistentManagerFiles, APreallocatedBulkLoadUsesOneArithmeticRangeOfIDs)
 
     Manager().IntegrateAllThreadedObjects();
     EXPECT_EQ(Manager().GetActivationQueueSize(), 0u);
-    EXPECT_EQ(AwakeLog(), (Lines{ Awake(10004), Awake(10006), Awake(10008), Awake(10010), Awake(10012) }));
+    EXPECT_EQ(AwakeLog(), (Lines{ AwakeLine(10004), AwakeLine(10006), AwakeLine(10008), AwakeLine(10010), AwakeLine(10012) }));
     EXPECT_EQ(Object::IDToPointer(10004), first);
     EXPECT_FALSE(first->IsPersistent());
     SerializedObjectIdentifier identifier;
@@ -495,7 +495,7 @@ TEST_F(PersistentManagerFiles, ABulkLoadWakesAssetsBeforeBehavioursAndGivesBehav
     Manager().IntegrateAllThreadedObjects();
     EXPECT_TRUE(log.Messages().empty()) << testing::PrintToString(log.Messages());
     ASSERT_EQ(instanceIDs.size(), 3u);
-    EXPECT_EQ(AwakeLog(), (Lines{ Awake(instanceIDs[2]), Awake(instanceIDs[1]) }));
+    EXPECT_EQ(AwakeLog(), (Lines{ AwakeLine(instanceIDs[2]), AwakeLine(instanceIDs[1]) }));
 
     TarmicBehaviourStandIn* loaded = static_cast<TarmicBehaviourStandIn*>(Object::IDToPointer(instanceIDs[1]));
     ASSERT_NE(loaded, nullptr);
@@ -534,7 +534,7 @@ TEST_F(PersistentManagerFiles, ObjectsReadOnALoadingThreadReachTheMainThreadSing
     EXPECT_NE(Manager().FindCompletedThreadedObject(ids[0]), nullptr);
     LoadTestAsset* first = PPtr<LoadTestAsset>(ids[0]).Dereference();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(AwakeLog(), Lines{ Awake(ids[0]) });
+    EXPECT_EQ(AwakeLog(), Lines{ AwakeLine(ids[0]) });
     EXPECT_EQ(Manager().GetActivationQueueSize(), 0u);
 
     // Loaded objects are skipped; the rest is moved into a scene's awake queue.
@@ -552,7 +552,7 @@ TEST_F(PersistentManagerFiles, ObjectsReadOnALoadingThreadReachTheMainThreadSing
     queue.RegisterObjectInstanceIDs();
     queue.AwakeAllInInstanceIDOrder();
     ASSERT_NE(Object::IDToPointer(ids[1]), nullptr);
-    EXPECT_EQ(AwakeLog(), (Lines{ Awake(ids[0]), Awake(ids[1]) }));
+    EXPECT_EQ(AwakeLog(), (Lines{ AwakeLine(ids[0]), AwakeLine(ids[1]) }));
 }
 
 TEST_F(PersistentManagerFiles, ExternalStreamsLoadFromARangeOfAnotherFileOnce)

@@ -11,14 +11,14 @@ namespace
     std::string g_Trace;
     InitCleanupTable* g_Table = nullptr;
 
-    void InitA(void*) { g_Trace += "a"; }
-    void InitB(void*) { g_Trace += "b"; }
-    void InitC(void*) { g_Trace += "c"; }
+    void TraceInitA(void*) { g_Trace += "a"; }
+    void TraceInitB(void*) { g_Trace += "b"; }
+    void TraceInitC(void*) { g_Trace += "c"; }
     void CleanupNamed(void* userData) { g_Trace += static_cast<const char*>(userData); }
     void InitAddsEntry(void*)
     {
         g_Trace += "+";
-        g_Table->Add(InitC, nullptr, -100, nullptr);
+        g_Table->Add(TraceInitC, nullptr, -100, nullptr);
     }
 
     // A fresh zeroed table, as the process-wide one starts.
@@ -35,13 +35,13 @@ namespace
 TEST(InitCleanupRegistryTests, RunsInitsAscendingAndEachOnlyOnce)
 {
     auto table = MakeTable();
-    table->Add(InitA, nullptr, 0, nullptr);
-    table->Add(InitB, nullptr, -1, nullptr);
-    table->Add(InitA, nullptr, 5, nullptr);
+    table->Add(TraceInitA, nullptr, 0, nullptr);
+    table->Add(TraceInitB, nullptr, -1, nullptr);
+    table->Add(TraceInitA, nullptr, 5, nullptr);
     table->RunInitializers();
     EXPECT_EQ(g_Trace, "baa");
 
-    table->Add(InitC, nullptr, 1, nullptr);
+    table->Add(TraceInitC, nullptr, 1, nullptr);
     table->RunInitializers();
     EXPECT_EQ(g_Trace, "baac");
     EXPECT_EQ(table->entries[1].order, 0);
@@ -52,7 +52,7 @@ TEST(InitCleanupRegistryTests, EntryAddedByAnInitRunsInTheSamePassAfterTheOthers
 {
     auto table = MakeTable();
     table->Add(InitAddsEntry, nullptr, 0, nullptr);
-    table->Add(InitB, nullptr, 1, nullptr);
+    table->Add(TraceInitB, nullptr, 1, nullptr);
     table->RunInitializers();
     // The new entry has the lowest order but is appended unsorted, so it runs last.
     EXPECT_EQ(g_Trace, "+bc");
@@ -61,10 +61,10 @@ TEST(InitCleanupRegistryTests, EntryAddedByAnInitRunsInTheSamePassAfterTheOthers
 TEST(InitCleanupRegistryTests, CleanupsRunInReverseIncludingThoseWithoutInit)
 {
     auto table = MakeTable();
-    table->Add(InitA, CleanupNamed, 2, const_cast<char*>("2"));
+    table->Add(TraceInitA, CleanupNamed, 2, const_cast<char*>("2"));
     table->Add(nullptr, CleanupNamed, 0, const_cast<char*>("0"));
-    table->Add(InitB, CleanupNamed, 1, const_cast<char*>("1"));
-    table->Add(InitC, nullptr, 3, nullptr);
+    table->Add(TraceInitB, CleanupNamed, 1, const_cast<char*>("1"));
+    table->Add(TraceInitC, nullptr, 3, nullptr);
     table->RunInitializers();
     g_Trace.clear();
     table->RunCleanups();

@@ -7,14 +7,6 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "tests/Runtime/Core/Jobs/JobTestFixture.h"
 
-namespace
-{
-    void IncrementCounter(void* userData)
-    {
-        static_cast<std::atomic<int>*>(userData)->fetch_add(1);
-    }
-}
-
 // Without workers, whether a job reached the worker queue is visible through ExecuteOneJob.
 TEST(JobBatchDispatcher, SubmitsWhenTheBatchSizeIsReachedOrWhenKickedOrDestroyed)
 {

@@ -1,7 +1,10 @@
-// A test fixture that runs each case against a job scheduler with 0, 1 and 7 workers.
+// A test fixture that runs each case against a job scheduler with 0, 1 and 7 workers, and the job
+// that the job tests schedule most.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -14,6 +17,12 @@ protected:
 
     int WorkerCount() const { return GetParam(); }
 };
+
+// A job that adds one to the std::atomic<int> it is given.
+inline void IncrementCounter(void* userData)
+{
+    static_cast<std::atomic<int>*>(userData)->fetch_add(1);
+}
 
 // Pass as the last argument of INSTANTIATE_TEST_SUITE_P to name cases by worker count.
 inline std::string JobWorkersName(const testing::TestParamInfo<int>& info)

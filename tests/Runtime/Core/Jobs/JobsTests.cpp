@@ -23,11 +23,6 @@
 
 namespace
 {
-    void IncrementCounter(void* userData)
-    {
-        static_cast<std::atomic<int>*>(userData)->fetch_add(1);
-    }
-
     void IncrementCounterAt(void* userData, uint32_t)
     {
         static_cast<std::atomic<int>*>(userData)->fetch_add(1);
