@@ -27,7 +27,7 @@
 # orvix_batch_group() beside the files it can share a batch with. Files with their own compile
 # options or definitions batch only with files that have the same ones. A batch size of 1 compiles
 # every file on its own.
-set(ORVIX_BATCH_SIZE 16 CACHE STRING "Source files of a library or an executable compiled together in one batch (1: each on its own)")
+set(ORVIX_BATCH_SIZE 32 CACHE STRING "Source files of a library or an executable compiled together in one batch (1: each on its own)")
 set(ORVIX_TEST_BATCH_SIZE 24 CACHE STRING "Test files compiled together in one batch (1: each on its own)")
 
 # Sources that use script classes compile in larger batches. Each class's own table is compiled once
