@@ -36,12 +36,6 @@ namespace kinetra
             array.m_Data.Reset();
             array.m_Count = 0;
         }
-
-        template<class T>
-        uint32_t CountOf(const BlobArray<T>& array)
-        {
-            return array.m_Data.IsNull() ? 0 : array.m_Count;
-        }
     }
 
     StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& constant, memory::Allocator& allocator)

@@ -22,12 +22,6 @@ namespace kinetra
             return (value + alignment - 1) / alignment * alignment;
         }
 
-        template<class T>
-        uint32_t CountOf(const BlobArray<T>& array)
-        {
-            return array.m_Data.IsNull() ? 0 : array.m_Count;
-        }
-
         template<class V>
         void Walk(V& v, const StateMachineMemory& r)
         {

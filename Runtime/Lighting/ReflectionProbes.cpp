@@ -38,13 +38,13 @@
 
 namespace
 {
-    constexpr uint32_t kHiddenInternalFlags = 61;
+    constexpr uint32_t kProbeObjectHideFlags = 61;
     constexpr int32_t kAllFaces = 63;
     constexpr float kMinWeight = 0.00001f;
 
     ReflectionProbes* s_Manager = nullptr;
     int32_t s_RenderCounter = 0;
-    ReflectionProbeSettingsHooks s_SettingsHooks;
+    ReflectionProbeSettingsHooks s_ProbeSettingsHooks;
 
     bool IsLinear()
     {
@@ -67,7 +67,7 @@ namespace
 
     bool RealtimeProbesOn()
     {
-        return s_SettingsHooks.getRealtimeReflectionProbes == nullptr || s_SettingsHooks.getRealtimeReflectionProbes();
+        return s_ProbeSettingsHooks.getRealtimeReflectionProbes == nullptr || s_ProbeSettingsHooks.getRealtimeReflectionProbes();
     }
 
     int32_t ReflectionBounces()
@@ -165,7 +165,7 @@ namespace
         if (texture == nullptr)
             return nullptr;
         texture->Reset();
-        texture->SetHideFlags(kHiddenInternalFlags);
+        texture->SetHideFlags(kProbeObjectHideFlags);
         texture->SetName(probe.GetGameObjectPtr() != nullptr ? probe.GetGameObject().GetName() : "ReflectionProbe");
         texture->SetWidth(probe.m_Resolution);
         texture->SetHeight(probe.m_Resolution);
@@ -728,9 +728,9 @@ Camera& ReflectionProbes::GetOrCreateProbeCamera()
 {
     if (Camera* camera = GetProbeCamera())
         return *camera;
-    GameObject* object = CreateGameObjectWithHideFlags("Reflection Probes Camera", true, kHiddenInternalFlags, "Camera", nullptr);
+    GameObject* object = CreateGameObjectWithHideFlags("Reflection Probes Camera", true, kProbeObjectHideFlags, "Camera", nullptr);
     Camera* camera = object->QueryComponent<Camera>();
-    camera->SetHideFlags(kHiddenInternalFlags);
+    camera->SetHideFlags(kProbeObjectHideFlags);
     camera->SetEnabled(false);
     m_ProbeCameraID = camera->GetInstanceID();
     return *camera;
@@ -795,16 +795,16 @@ int32_t GetReflectionBounces()
 
 float GetProbeSettingsShadowDistance()
 {
-    return s_SettingsHooks.getShadowDistance != nullptr ? s_SettingsHooks.getShadowDistance() : 0.0f;
+    return s_ProbeSettingsHooks.getShadowDistance != nullptr ? s_ProbeSettingsHooks.getShadowDistance() : 0.0f;
 }
 
 void SetProbeSettingsShadowDistance(float distance)
 {
-    if (s_SettingsHooks.setShadowDistance != nullptr)
-        s_SettingsHooks.setShadowDistance(distance);
+    if (s_ProbeSettingsHooks.setShadowDistance != nullptr)
+        s_ProbeSettingsHooks.setShadowDistance(distance);
 }
 
 void SetReflectionProbeSettingsHooks(const ReflectionProbeSettingsHooks& hooks)
 {
-    s_SettingsHooks = hooks;
+    s_ProbeSettingsHooks = hooks;
 }

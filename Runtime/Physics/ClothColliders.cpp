@@ -10,7 +10,7 @@
 
 namespace
 {
-    const Transform& TransformOf(const Collider& collider)
+    const Transform& ColliderTransform(const Collider& collider)
     {
         return *static_cast<const Transform*>(collider.GetGameObject().GetTransformPtr());
     }
@@ -23,19 +23,19 @@ namespace
 
 float ScaledSphereRadius(const SphereCollider& sphere)
 {
-    const Vector3f s = TransformOf(sphere).GetLossyScale();
+    const Vector3f s = ColliderTransform(sphere).GetLossyScale();
     const float m = std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z)));
     return std::max(1e-5f, std::fabs(sphere.m_Radius * m));
 }
 
 Vector3f SphereWorldCentre(const SphereCollider& sphere)
 {
-    return TransformOf(sphere).TransformPoint(sphere.m_Center);
+    return ColliderTransform(sphere).TransformPoint(sphere.m_Center);
 }
 
 ScaledCapsule ScaledCapsuleSize(const CapsuleCollider& capsule)
 {
-    const Vector3f s = TransformOf(capsule).GetLossyScale();
+    const Vector3f s = ColliderTransform(capsule).GetLossyScale();
     const int32_t d = capsule.m_Direction >= 0 && capsule.m_Direction <= 2 ? capsule.m_Direction : 1;
     const float height = std::max(1e-5f, std::fabs(capsule.m_Height * AxisOf(s, d)));
     const float r = capsule.m_Radius * std::max(std::fabs(AxisOf(s, (d + 1) % 3)), std::fabs(AxisOf(s, (d + 2) % 3)));
@@ -58,7 +58,7 @@ Quaternionf CapsuleAxisRotation(int32_t direction)
 
 Matrix4x4f CapsuleWorldMatrix(const CapsuleCollider& capsule)
 {
-    const Transform& transform = TransformOf(capsule);
+    const Transform& transform = ColliderTransform(capsule);
     Matrix4x4f matrix;
     matrix.SetTR(transform.TransformPoint(capsule.m_Center), transform.GetRotation() * CapsuleAxisRotation(capsule.m_Direction));
     return matrix;
@@ -98,6 +98,6 @@ Matrix4x4f CapsuleCollider::GetWorldMatrix() const
 
 void CapsuleCollider::SetStaticPose()
 {
-    const Transform& transform = TransformOf(*this);
+    const Transform& transform = ColliderTransform(*this);
     GetShape()->getActor()->setGlobalPose(KitPose(transform.TransformPoint(m_Center), transform.GetRotation() * CapsuleAxisRotation(m_Direction)), true);
 }

@@ -24,13 +24,13 @@
 
 namespace
 {
-    constexpr float kFloatEpsilon = 1.1920929e-07f;
+    constexpr float kRigidbodyFloatEpsilon = 1.1920929e-07f;
     constexpr float kMinMass = 1e-7f;
     constexpr float kMaxMass = 1e9f;
     constexpr uint32_t kChangedByPhysics = 0x10;
     const char* const kNotUnitQuaternion = "Rotation quaternions must be unit length.";
 
-    bool IsKinematicActor(const PhysicsKit::RigidDynamic& actor)
+    bool IsKinematicBody(const PhysicsKit::RigidDynamic& actor)
     {
         return (actor.getRigidBodyFlags() & PhysicsKit::eKINEMATIC) != 0;
     }
@@ -68,7 +68,7 @@ namespace
         return v;
     }
 
-    void HandleTransformChanged(Component* receiver, int32_t, MessageData& data)
+    void HandleRigidbodyTransformChanged(Component* receiver, int32_t, MessageData& data)
     {
         // Off while poses are blended between fixed steps.
         const PhysicsManager* manager = GetPhysicsManagerPtr();
@@ -151,7 +151,7 @@ int32_t Rigidbody::GetClassIDVirtual() const
 
 void Rigidbody::InitializeClass()
 {
-    GameObject::RegisterMessageHandler(kClassID, kTransformChanged, HandleTransformChanged, kMessageParameterInt);
+    GameObject::RegisterMessageHandler(kClassID, kTransformChanged, HandleRigidbodyTransformChanged, kMessageParameterInt);
     GameObject::RegisterMessageHandler(kClassID, kAnimatorMoveBuiltin, HandleRootMotion, kMessageParameterRootMotion);
 }
 
@@ -419,7 +419,7 @@ void Rigidbody::SyncPoseFromTransform()
 {
     const Transform& transform = GetTransformRef();
     const PhysicsKit::Transform pose = KitPose(transform.GetPosition(), transform.GetRotation());
-    if (IsKinematicActor(*m_Actor))
+    if (IsKinematicBody(*m_Actor))
     {
         if (m_InScene)
             m_Actor->setKinematicTarget(pose);
@@ -525,7 +525,7 @@ void Rigidbody::SetAngularDrag(float drag)
 void Rigidbody::SetIsKinematic(bool kinematic)
 {
     m_IsKinematic = kinematic;
-    if (m_Actor == nullptr || IsKinematicActor(*m_Actor) == kinematic)
+    if (m_Actor == nullptr || IsKinematicBody(*m_Actor) == kinematic)
         return;
     // The colliders rebuild against the body's new kind: a triangle surface simulates only on a
     // kinematic body.
@@ -543,7 +543,7 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     }
     UpdateInterpolationRecord();
     UpdateMassDistribution();
-    m_IsKinematic = IsKinematicActor(*m_Actor);
+    m_IsKinematic = IsKinematicBody(*m_Actor);
     m_BodyFlags &= ~static_cast<uint32_t>(kTransformDriven);
     if (!m_IsKinematic)
         WakeUpIfDynamic();
@@ -629,7 +629,7 @@ void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
     if (RefuseNonFinite(IsFinite(tensor), "inertia tensor"))
         return;
     m_ImplicitMassDistribution = false;
-    if (!(tensor.x > kFloatEpsilon && tensor.y > kFloatEpsilon && tensor.z > kFloatEpsilon))
+    if (!(tensor.x > kRigidbodyFloatEpsilon && tensor.y > kRigidbodyFloatEpsilon && tensor.z > kRigidbodyFloatEpsilon))
     {
         ErrorStringObject("Inertia tensor must be larger then zero in all coordinates.", GetInstanceID());
         return;
@@ -705,7 +705,7 @@ void Rigidbody::SetPosition(const Vector3f& position)
         return;
     PhysicsKit::Transform pose = m_Actor->getGlobalPose();
     pose.p = ToKit(position);
-    if (IsKinematicActor(*m_Actor))
+    if (IsKinematicBody(*m_Actor))
     {
         SetKinematicTargetPosition(position);
         m_BodyFlags &= ~static_cast<uint32_t>(kTransformDriven);
@@ -730,7 +730,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
     const Quaternionf unit = NormalizeSafe(rotation);
     PhysicsKit::Transform pose = m_Actor->getGlobalPose();
     pose.q = ToKit(unit);
-    if (IsKinematicActor(*m_Actor))
+    if (IsKinematicBody(*m_Actor))
     {
         SetKinematicTargetRotation(unit);
         m_BodyFlags &= ~static_cast<uint32_t>(kTransformDriven);
@@ -746,7 +746,7 @@ void Rigidbody::MovePosition(const Vector3f& position)
 {
     if (RefuseNonFinite(IsFinite(position), "position") || m_Actor == nullptr)
         return;
-    if (IsKinematicActor(*m_Actor))
+    if (IsKinematicBody(*m_Actor))
     {
         SetKinematicTargetPosition(position);
         m_BodyFlags &= ~static_cast<uint32_t>(kTransformDriven);
@@ -767,7 +767,7 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
     if (m_Actor == nullptr)
         return;
     const Quaternionf unit = NormalizeSafe(rotation);
-    if (IsKinematicActor(*m_Actor))
+    if (IsKinematicBody(*m_Actor))
     {
         SetKinematicTargetRotation(unit);
         m_BodyFlags &= ~static_cast<uint32_t>(kTransformDriven);
@@ -782,7 +782,7 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 {
     if (RefuseNonFinite(IsFinite(force), "force"))
         return;
-    if (!m_InScene || m_Actor == nullptr || force == Vector3f(0.0f, 0.0f, 0.0f) || IsKinematicActor(*m_Actor))
+    if (!m_InScene || m_Actor == nullptr || force == Vector3f(0.0f, 0.0f, 0.0f) || IsKinematicBody(*m_Actor))
         return;
     Vector3f converted = force;
     PhysicsKit::ForceMode kitMode = PhysicsKit::ForceMode::eFORCE;
@@ -792,7 +792,7 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 
 void Rigidbody::WakeUpIfDynamic()
 {
-    if (m_Actor != nullptr && m_Actor->getConcreteType() == PhysicsKit::ActorType::eRIGID_DYNAMIC && !IsKinematicActor(*m_Actor) && m_Actor->getScene() != nullptr)
+    if (m_Actor != nullptr && m_Actor->getConcreteType() == PhysicsKit::ActorType::eRIGID_DYNAMIC && !IsKinematicBody(*m_Actor) && m_Actor->getScene() != nullptr)
         m_Actor->wakeUp();
 }
 
@@ -802,7 +802,7 @@ void Rigidbody::UpdateMassDistribution()
 {
     if (m_Actor == nullptr)
         return;
-    if (IsKinematicActor(*m_Actor))
+    if (IsKinematicBody(*m_Actor))
     {
         m_Actor->setMass(m_Mass);
         return;
@@ -841,7 +841,7 @@ void Rigidbody::ApplyConstraints()
 {
     if (m_Actor == nullptr)
         return;
-    const bool kinematic = IsKinematicActor(*m_Actor);
+    const bool kinematic = IsKinematicBody(*m_Actor);
     const Transform& transform = GetTransformRef();
     const Vector3f transformPosition = transform.GetPosition();
     const Quaternionf transformRotation = transform.GetRotation();
@@ -892,7 +892,7 @@ void Rigidbody::TransformChanged(int32_t mask)
 {
     if (m_Actor == nullptr)
         return;
-    const bool kinematic = IsKinematicActor(*m_Actor);
+    const bool kinematic = IsKinematicBody(*m_Actor);
     const PhysicsManager* manager = GetPhysicsManagerPtr();
     if (manager != nullptr && !manager->GetColliderNotifications() && !kinematic && !m_Actor->isSleeping())
         return;
@@ -940,7 +940,7 @@ void Rigidbody::ApplyRootMotion(RootMotionData& motion)
 {
     if (m_Actor == nullptr || motion.didApply)
         return;
-    if (!IsKinematicActor(*m_Actor))
+    if (!IsKinematicBody(*m_Actor))
     {
         const Quaternionf rotation = FromKit(m_Actor->getGlobalPose().q);
         const Quaternionf inverse = Inverse(rotation);

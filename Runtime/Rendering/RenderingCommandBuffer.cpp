@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
+#include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Rendering/RenderNodeQueue.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"

@@ -9,7 +9,7 @@ namespace KeyboardBindings
 {
     namespace
     {
-        OnScreenKeyboard* Record(OrvixEngine::TouchScreenKeyboard* self)
+        OnScreenKeyboard* KeyboardRecord(OrvixEngine::TouchScreenKeyboard* self)
         {
             return self != nullptr ? static_cast<OnScreenKeyboard*>(self->m_Ptr) : nullptr;
         }
@@ -28,7 +28,7 @@ namespace KeyboardBindings
 
     void Destroy(OrvixEngine::TouchScreenKeyboard* self)
     {
-        OnScreenKeyboard* record = Record(self);
+        OnScreenKeyboard* record = KeyboardRecord(self);
         if (record == nullptr)
             return;
         self->m_Ptr = nullptr;
@@ -37,12 +37,12 @@ namespace KeyboardBindings
 
     TarmicString* GetText(OrvixEngine::TouchScreenKeyboard* self)
     {
-        return ScriptStringResult(Record(self) != nullptr ? KeyboardGetText() : std::string());
+        return ScriptStringResult(KeyboardRecord(self) != nullptr ? KeyboardGetText() : std::string());
     }
 
     void SetText(OrvixEngine::TouchScreenKeyboard* self, TarmicString* text)
     {
-        if (Record(self) != nullptr)
+        if (KeyboardRecord(self) != nullptr)
             KeyboardSetText(ScriptStringArgument(text).c_str());
     }
 
@@ -53,22 +53,22 @@ namespace KeyboardBindings
 
     bool GetActive(OrvixEngine::TouchScreenKeyboard* self)
     {
-        return Record(self) != nullptr && KeyboardIsActive();
+        return KeyboardRecord(self) != nullptr && KeyboardIsActive();
     }
 
     void SetActive(OrvixEngine::TouchScreenKeyboard* self, bool active)
     {
-        if (Record(self) != nullptr)
+        if (KeyboardRecord(self) != nullptr)
             SetOnScreenKeyboardActive(active);
     }
 
     bool GetDone(OrvixEngine::TouchScreenKeyboard* self)
     {
-        return Record(self) != nullptr && KeyboardIsDone();
+        return KeyboardRecord(self) != nullptr && KeyboardIsDone();
     }
 
     bool GetWasCanceled(OrvixEngine::TouchScreenKeyboard* self)
     {
-        return Record(self) != nullptr && KeyboardWasCanceled();
+        return KeyboardRecord(self) != nullptr && KeyboardWasCanceled();
     }
 }

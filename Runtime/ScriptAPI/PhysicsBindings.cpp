@@ -32,7 +32,7 @@ static_assert(offsetof(OrvixEngine::RaycastHit2D, m_Fraction) == offsetof(::Rayc
 
 namespace
 {
-    constexpr float kDirectionEpsilon = 1e-5f;
+    constexpr float kRayDirectionEpsilon = 1e-5f;
 
     template<class T>
     T* ScriptObjectOf(Object* native)
@@ -79,7 +79,7 @@ namespace PhysicsBindings
         const Vector3f d = ToEngine(direction);
         const float length = Length(d);
         PhysicsManager* manager = GetPhysicsManagerPtr();
-        if (length <= kDirectionEpsilon || manager == nullptr)
+        if (length <= kRayDirectionEpsilon || manager == nullptr)
             return Tarmic::Array<OrvixEngine::RaycastHit>::New(0);
         // Copied first: making script objects may run script code that queries again.
         const std::vector<::RaycastHit> copies = manager->RaycastAll(ToEngine(origin), d / length, maxDistance, static_cast<uint32_t>(layerMask), static_cast<int32_t>(interaction));
@@ -112,7 +112,7 @@ namespace PhysicsBindings
         const Vector3f d = ToEngine(direction);
         const float length = Length(d);
         PhysicsManager* manager = GetPhysicsManagerPtr();
-        if (length <= kDirectionEpsilon || manager == nullptr)
+        if (length <= kRayDirectionEpsilon || manager == nullptr)
             return false;
         ::RaycastHit native{};
         if (!manager->Raycast(ToEngine(origin), d / length, maxDistance, native, static_cast<uint32_t>(layerMask), static_cast<int32_t>(interaction)))

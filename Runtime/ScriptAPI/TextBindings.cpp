@@ -53,11 +53,11 @@ namespace
     template<class T>
     using ScriptList = System::Collections::Generic::List<T>;
 
-    TextRenderingPrivate::Font& Native(Script::Font* self) { return *ScriptingObjectToNative<TextRenderingPrivate::Font>(self); }
-    TextRenderingPrivate::GUIText& Native(Script::GUIText* self) { return *ScriptingObjectToNative<TextRenderingPrivate::GUIText>(self); }
-    TextRenderingPrivate::TextMesh& Native(Script::TextMesh* self) { return *ScriptingObjectToNative<TextRenderingPrivate::TextMesh>(self); }
+    TextRenderingPrivate::Font& NativeText(Script::Font* self) { return *ScriptingObjectToNative<TextRenderingPrivate::Font>(self); }
+    TextRenderingPrivate::GUIText& NativeText(Script::GUIText* self) { return *ScriptingObjectToNative<TextRenderingPrivate::GUIText>(self); }
+    TextRenderingPrivate::TextMesh& NativeText(Script::TextMesh* self) { return *ScriptingObjectToNative<TextRenderingPrivate::TextMesh>(self); }
 
-    NativeTextGenerator& Native(Script::TextGenerator* self)
+    NativeTextGenerator& NativeText(Script::TextGenerator* self)
     {
         if (self == nullptr || self->m_Ptr == nullptr)
             RaiseNullReferenceException("GetRef");
@@ -151,11 +151,11 @@ namespace TextBindings
         return ColorRGBA32(channel(color.r), channel(color.g), channel(color.b), channel(color.a));
     }
 
-    void GUITextSetText(Script::GUIText* self, TarmicString* text) { Native(self).SetText(ScriptStringArgument(text)); }
+    void GUITextSetText(Script::GUIText* self, TarmicString* text) { NativeText(self).SetText(ScriptStringArgument(text)); }
 
     Script::Material* GUITextGetMaterial(Script::GUIText* self)
     {
-        TextRenderingPrivate::GUIText& guiText = Native(self);
+        TextRenderingPrivate::GUIText& guiText = NativeText(self);
         TextRenderingPrivate::Font* font = nullptr;
         Orvix::Material* material = nullptr;
         // Falls back to the default font's material when the element has none of its own.
@@ -168,8 +168,8 @@ namespace TextBindings
         return NativeToScriptingObject<Script::Material>(instance);
     }
 
-    void GUITextSetColor(Script::GUIText* self, Script::Color& color) { Native(self).SetColor(ColorToColorRGBA32(color)); }
-    void TextMeshSetText(Script::TextMesh* self, TarmicString* text) { Native(self).SetText(ScriptStringArgument(text)); }
+    void GUITextSetColor(Script::GUIText* self, Script::Color& color) { NativeText(self).SetColor(ColorToColorRGBA32(color)); }
+    void TextMeshSetText(Script::TextMesh* self, TarmicString* text) { NativeText(self).SetText(ScriptStringArgument(text)); }
 
     Tarmic::Array<TarmicString*>* GetOSInstalledFontNames()
     {
@@ -199,24 +199,24 @@ namespace TextBindings
 
     Script::Material* FontGetMaterial(Script::Font* self)
     {
-        const int32_t id = Native(self).m_DefaultMaterial.GetInstanceID();
+        const int32_t id = NativeText(self).m_DefaultMaterial.GetInstanceID();
         return NativeToScriptingObject<Script::Material>(dynamic_cast<Orvix::Material*>(::Object::IDToPointerOrLoad(id)));
     }
 
     void FontSetMaterial(Script::Font* self, Script::Material* material)
     {
-        TextRenderingPrivate::Font& font = Native(self);
+        TextRenderingPrivate::Font& font = NativeText(self);
         ::Object* native = material != nullptr ? static_cast<::Object*>(material->m_CachedPtr) : nullptr;
         font.m_DefaultMaterial.SetInstanceID(native != nullptr ? native->GetInstanceID() : 0);
     }
 
-    bool FontHasCharacter(Script::Font* self, char16_t character) { return Native(self).HasCharacter(character, 0, 0); }
-    Tarmic::Array<TarmicString*>* FontGetFontNames(Script::Font* self) { return StringArray(Native(self).m_FontNames); }
-    void FontSetFontNames(Script::Font* self, Tarmic::Array<TarmicString*>* names) { Native(self).SetFontNames(StringList(names)); }
+    bool FontHasCharacter(Script::Font* self, char16_t character) { return NativeText(self).HasCharacter(character, 0, 0); }
+    Tarmic::Array<TarmicString*>* FontGetFontNames(Script::Font* self) { return StringArray(NativeText(self).m_FontNames); }
+    void FontSetFontNames(Script::Font* self, Tarmic::Array<TarmicString*>* names) { NativeText(self).SetFontNames(StringList(names)); }
 
     Tarmic::Array<Script::CharacterInfo>* FontGetCharacterInfos(Script::Font* self)
     {
-        TextRenderingPrivate::Font& font = Native(self);
+        TextRenderingPrivate::Font& font = NativeText(self);
         const int32_t ascent = static_cast<int32_t>(font.m_Ascent);
         const std::vector<TextRenderingPrivate::CharacterInfo>& rects = font.m_CharacterRects;
         Tarmic::Array<Script::CharacterInfo>* array = Tarmic::Array<Script::CharacterInfo>::New(static_cast<uint32_t>(rects.size()));
@@ -227,7 +227,7 @@ namespace TextBindings
 
     void FontSetCharacterInfos(Script::Font* self, Tarmic::Array<Script::CharacterInfo>* infos)
     {
-        TextRenderingPrivate::Font& font = Native(self);
+        TextRenderingPrivate::Font& font = NativeText(self);
         ScriptingCheckNotNull(infos);
         std::vector<TextRenderingPrivate::CharacterInfo> rects;
         rects.reserve(infos->m_Length);
@@ -239,7 +239,7 @@ namespace TextBindings
 
     void FontRequestCharactersInTexture(Script::Font* self, TarmicString* characters, int32_t size, Script::FontStyle style)
     {
-        TextRenderingPrivate::Font& font = Native(self);
+        TextRenderingPrivate::Font& font = NativeText(self);
         if (characters == nullptr)
             return;
         font.CacheFontForText(characters->Chars(), static_cast<int32_t>(characters->m_Length), size, static_cast<int32_t>(style),
@@ -248,7 +248,7 @@ namespace TextBindings
 
     bool FontGetCharacterInfo(Script::Font* self, char16_t character, Script::CharacterInfo& info, int32_t size, Script::FontStyle style)
     {
-        TextRenderingPrivate::Font& font = Native(self);
+        TextRenderingPrivate::Font& font = NativeText(self);
         const int32_t nativeStyle = static_cast<int32_t>(style);
         if (!font.IsCharacterInTexture(character, size, nativeStyle))
             return false;
@@ -267,10 +267,10 @@ namespace TextBindings
         return true;
     }
 
-    bool FontGetDynamic(Script::Font* self) { return Native(self).IsDynamic(); }
-    int32_t FontGetAscent(Script::Font* self) { return static_cast<int32_t>(Native(self).m_Ascent); }
-    int32_t FontGetLineHeight(Script::Font* self) { return static_cast<int32_t>(Native(self).m_LineSpacing); }
-    int32_t FontGetFontSize(Script::Font* self) { return Native(self).m_FontSize; }
+    bool FontGetDynamic(Script::Font* self) { return NativeText(self).IsDynamic(); }
+    int32_t FontGetAscent(Script::Font* self) { return static_cast<int32_t>(NativeText(self).m_Ascent); }
+    int32_t FontGetLineHeight(Script::Font* self) { return static_cast<int32_t>(NativeText(self).m_LineSpacing); }
+    int32_t FontGetFontSize(Script::Font* self) { return NativeText(self).m_FontSize; }
 
     void GeneratorInit(Script::TextGenerator* self) { ScriptingCheckNotNull(self)->m_Ptr = NativeTextGenerator::Create(); }
 
@@ -288,7 +288,7 @@ namespace TextBindings
         int32_t resizeTextMaxSize, int32_t verticalOverflow, int32_t horizontalOverflow, bool updateBounds, Script::TextAnchor anchor,
         float extentsX, float extentsY, float pivotX, float pivotY, bool generateOutOfBounds)
     {
-        NativeTextGenerator& generator = Native(self);
+        NativeTextGenerator& generator = NativeText(self);
         TextRenderingPrivate::TextLayoutSettings settings;
         settings.font = font != nullptr ? static_cast<TextRenderingPrivate::Font*>(font->m_CachedPtr) : nullptr;
         settings.color = ColorToColorRGBA32(color);
@@ -312,45 +312,45 @@ namespace TextBindings
 
     void GeneratorGetRectExtents(Script::TextGenerator* self, Script::Rect& rect)
     {
-        const NativeTextGenerator& generator = Native(self);
+        const NativeTextGenerator& generator = NativeText(self);
         rect = Script::Rect::Make(0.0f, 0.0f, generator.GetExtentsWidth(), generator.GetExtentsHeight());
     }
 
-    int32_t GeneratorGetVertexCount(Script::TextGenerator* self) { return Native(self).GetVertexCount(); }
-    int32_t GeneratorGetCharacterCount(Script::TextGenerator* self) { return Native(self).GetCharacterCount(); }
-    int32_t GeneratorGetLineCount(Script::TextGenerator* self) { return Native(self).GetLineCount(); }
-    int32_t GeneratorGetFontSizeUsedForBestFit(Script::TextGenerator* self) { return Native(self).GetFontSizeUsedForBestFit(); }
+    int32_t GeneratorGetVertexCount(Script::TextGenerator* self) { return NativeText(self).GetVertexCount(); }
+    int32_t GeneratorGetCharacterCount(Script::TextGenerator* self) { return NativeText(self).GetCharacterCount(); }
+    int32_t GeneratorGetLineCount(Script::TextGenerator* self) { return NativeText(self).GetLineCount(); }
+    int32_t GeneratorGetFontSizeUsedForBestFit(Script::TextGenerator* self) { return NativeText(self).GetFontSizeUsedForBestFit(); }
 
     int32_t GeneratorGetVertices(Script::TextGenerator* self, TarmicObject* list)
     {
-        return CopyIntoList<Script::UIVertex>(list, Native(self).GetVertices());
+        return CopyIntoList<Script::UIVertex>(list, NativeText(self).GetVertices());
     }
 
     int32_t GeneratorGetCharacters(Script::TextGenerator* self, TarmicObject* list)
     {
-        return CopyIntoList<Script::UICharInfo>(list, Native(self).GetCharacters());
+        return CopyIntoList<Script::UICharInfo>(list, NativeText(self).GetCharacters());
     }
 
     int32_t GeneratorGetLines(Script::TextGenerator* self, TarmicObject* list)
     {
-        return CopyIntoList<Script::UILineInfo>(list, Native(self).GetLines());
+        return CopyIntoList<Script::UILineInfo>(list, NativeText(self).GetLines());
     }
 
     Tarmic::Array<Script::UIVertex>* GeneratorGetVerticesArray(Script::TextGenerator* self)
     {
-        const NativeTextGenerator& generator = Native(self);
+        const NativeTextGenerator& generator = NativeText(self);
         return CopyIntoArray<Script::UIVertex>(generator.GetVertices(), generator.GetVertexCount());
     }
 
     Tarmic::Array<Script::UICharInfo>* GeneratorGetCharactersArray(Script::TextGenerator* self)
     {
-        const NativeTextGenerator& generator = Native(self);
+        const NativeTextGenerator& generator = NativeText(self);
         return CopyIntoArray<Script::UICharInfo>(generator.GetCharacters(), generator.GetCharacterCount());
     }
 
     Tarmic::Array<Script::UILineInfo>* GeneratorGetLinesArray(Script::TextGenerator* self)
     {
-        const NativeTextGenerator& generator = Native(self);
+        const NativeTextGenerator& generator = NativeText(self);
         return CopyIntoArray<Script::UILineInfo>(generator.GetLines(), generator.GetLineCount());
     }
 }

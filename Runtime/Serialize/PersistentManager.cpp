@@ -26,7 +26,6 @@
 
 namespace
 {
-    const int32_t kTarmicBehaviourClassID = 114;
     const char* const kRecursiveLoadMessage =
         "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of script classes may not load "
         "objects either; move such loading to OnEnable. See stacktrace.)";
@@ -478,7 +477,7 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex
         ErrorString(Format("Could not produce class with ID %d", classID));
         return nullptr;
     }
-    if (script.pathID == 0 || !IsDerived(classID, kTarmicBehaviourClassID))
+    if (script.pathID == 0 || !IsDerived(classID, SerializedFileFormat::kTarmicBehaviourClassID))
         return object;
 
     LocalSerializedObjectIdentifier local;

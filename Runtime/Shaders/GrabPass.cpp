@@ -50,7 +50,7 @@ namespace PassForge
             return texture;
         }
 
-        void Copy(RenderTexture& texture, const Rectf& rect)
+        void CopyScreenInto(RenderTexture& texture, const Rectf& rect)
         {
             const int32_t x = int32_t(std::floor(rect.x + 0.5f));
             const int32_t y = int32_t(std::floor(rect.y + 0.5f));
@@ -94,7 +94,7 @@ namespace PassForge
             s_UnnamedGrabTexture = GetGrabTexture(width, height, format);
             texture = s_UnnamedGrabTexture;
             if (texture != nullptr)
-                Copy(*texture, camera.copyRect);
+                CopyScreenInto(*texture, camera.copyRect);
         }
         else
         {
@@ -119,7 +119,7 @@ namespace PassForge
                 else
                     s_NamedGrabTextures.emplace_back(grabTextureName, texture);
                 if (texture != nullptr)
-                    Copy(*texture, camera.copyRect);
+                    CopyScreenInto(*texture, camera.copyRect);
             }
         }
         if (texture == nullptr)

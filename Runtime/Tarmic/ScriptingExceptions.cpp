@@ -28,7 +28,7 @@ namespace
     // Plain static: the main thread is the only caller that reaches the helper.
     bool s_ProjectFolderSent = false;
 
-    const CommonScriptingClasses* CommonClasses()
+    const CommonScriptingClasses* CommonClassesForExceptions()
     {
         const TarmicManager* manager = GetScriptingManagerPtr();
         return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
@@ -125,7 +125,7 @@ void ExtractScriptExceptionText(ScriptingObjectPtr exception, ScriptExceptionInf
 {
     if (exception == nullptr)
         return;
-    const CommonScriptingClasses* common = CommonClasses();
+    const CommonScriptingClasses* common = CommonClassesForExceptions();
     if (common != nullptr && common->extractStringFromExceptionInternal != nullptr)
     {
         // Both slots live on this stack, which the collector scans, while the helper fills them.
@@ -167,7 +167,7 @@ void ExtractScriptExceptionText(ScriptingObjectPtr exception, ScriptExceptionInf
 
 void PostprocessScriptStackTrace(const char* stackTrace, std::string& result)
 {
-    const CommonScriptingClasses* common = CommonClasses();
+    const CommonScriptingClasses* common = CommonClassesForExceptions();
     if (common == nullptr)
         return;
     // Set before the call: a failure is logged, and that log comes back here through the hook.

@@ -25,8 +25,6 @@
 
 namespace
 {
-    const int32_t kTarmicBehaviourClassID = 114;
-
     // The write and the remap run as an in-memory copy, so Component leaves m_GameObject and
     // Transform leaves m_Children and m_Father alone: the links made while producing survive.
     const uint32_t kCloneWriteOptions = kInMemoryCopy;

@@ -1,6 +1,7 @@
 // The command stream's windows, wrapping, waiting and chunked blocks.
 #include "Runtime/Core/Threads/ThreadSharedStream.h"
 
+#include "Runtime/Core/Allocator/AllocationSize.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
@@ -10,11 +11,6 @@
 namespace
 {
     const size_t kWordSize = sizeof(uint32_t);
-
-    bool IsPowerOfTwo(size_t value)
-    {
-        return value != 0 && (value & (value - 1)) == 0;
-    }
 
     size_t AlignUp(size_t value, size_t alignment)
     {

@@ -75,6 +75,13 @@ namespace kinetra
         return array.m_Count == 0 || !array.m_Data.IsNull();
     }
 
+    // The elements an array holds for a walk over it: none when its pointer is null.
+    template<class T>
+    uint32_t CountOf(const BlobArray<T>& array)
+    {
+        return array.m_Data.IsNull() ? 0 : array.m_Count;
+    }
+
     static_assert(sizeof(OffsetPtr<int>) == kOffsetPtrSize && alignof(OffsetPtr<int>) == kOffsetPtrAlignment, "offset pointer layout");
     static_assert(sizeof(BlobArray<int>) == kBlobArraySize, "blob array layout");
 }
