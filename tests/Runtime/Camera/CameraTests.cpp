@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/LightShadowTable.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Destroy/BatchDelete.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
@@ -161,10 +163,21 @@ TEST_F(CameraTest, ACameraFreedOnTheDeleteThreadLeavesTheRenderManagerWhenDestro
     Camera& kept = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 1.0f);
     Camera& moved = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 2.0f);
     Camera& listed = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 3.0f);
-    // A disabled camera rendered by hand is the current one without being listed.
+    // A disabled camera rendered by hand is the current one without being listed, and keeps a
+    // shadow map from the temporary pool.
     Camera& rendered = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
     rendered.SetEnabled(false);
     SetCurrentCamera(&rendered);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToTexture = true;
+    caps.maxRenderTextureSize = 4096;
+    for (bool& format : caps.supportsRenderTextureFormat)
+        format = true;
+    RenderBufferManager::InitializeClass();
+    CachedShadowData shadow;
+    shadow.shadowMap = GetRenderBufferManager().GetTempBuffer(64, 64, 1, 0, 0, kTempBufferReadWriteDefault, 1);
+    ASSERT_NE(shadow.shadowMap, nullptr);
+    rendered.GetLightShadowTable().Insert(shadow, &m_World.MakeObject("light", Vector3f(0.0f, 0.0f, 0.0f)));
     for (Camera* doomed : { &listed, &rendered })
     {
         GameObject* gameObject = &doomed->GetGameObject();
@@ -175,6 +188,7 @@ TEST_F(CameraTest, ACameraFreedOnTheDeleteThreadLeavesTheRenderManagerWhenDestro
     // first listed camera took over as the current one.
     EXPECT_EQ(GetRenderManager().GetCurrentCamera(), static_cast<RenderCamera*>(&kept));
     EXPECT_EQ(GetCurrentCamera(), &kept);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
     // While it frees them, the main thread goes on changing the lists.
     for (int i = 0; i < 200; ++i)
     {
@@ -188,6 +202,8 @@ TEST_F(CameraTest, ACameraFreedOnTheDeleteThreadLeavesTheRenderManagerWhenDestro
     EXPECT_EQ(OnscreenOrder(names, cameras, 2), (std::vector<std::string>{ "kept", "moved" }));
     EXPECT_EQ(GetRenderManager().GetCameraCount(), 2u);
     SetCurrentCamera(nullptr);
+    GetRenderBufferManager().Cleanup();
+    RenderBufferManager::CleanupClass();
 }
 
 TEST_F(CameraTest, ACameraForAMissingDisplayDisablesItself)
