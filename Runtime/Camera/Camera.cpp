@@ -224,10 +224,8 @@ Camera::Camera(MemLabelId label)
 
 Camera::~Camera()
 {
-    if (s_CurrentCamera == this)
-        s_CurrentCamera = nullptr;
-    if (RenderManager* manager = GetRenderManagerPtr())
-        manager->RemoveCamera(this);
+    // The render manager and the temporary pool were let go in CleanupBeforeDestroy: the
+    // destructor may run on the batch-delete thread, beside the main thread's changes to both.
     SetRenderState(nullptr);
     LightShadowTable::Destroy(m_LightShadowTable);
     m_LightShadowTable = nullptr;
@@ -358,7 +356,13 @@ void Camera::CleanupBeforeDestroy()
     m_IntermediateRenderers.Resize(0);
     if (LODGroupManager* lods = GetLODGroupManagerPtr())
         lods->RemoveCamera(this);
+    // Runs on the main thread when the camera is unregistered; its memory may be freed later on
+    // the batch-delete thread. A listed camera leaves the lists in the behaviour's clean-up; one
+    // that is current without being listed (a disabled camera rendered by hand) stops being current
+    // here, and its shadow maps go back to the main thread's temporary pool.
     Super::CleanupBeforeDestroy();
+    RemoveFromManager();
+    m_LightShadowTable->Clear();
 }
 
 bool Camera::IsOffscreen() const

@@ -3,12 +3,16 @@
 // rendering-path, HDR and intermediate-target decisions, conversions and the render-texture hooks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/LightShadowTable.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Destroy/BatchDelete.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -18,6 +22,7 @@
 #include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
@@ -146,6 +151,59 @@ TEST_F(CameraTest, CamerasJoinTheListsByDepthAndMoveWithTheirTarget)
     EXPECT_TRUE(GetRenderManager().GetOffscreenCameras().empty());
     EXPECT_EQ(OnscreenOrder(names, cameras, 3), (std::vector<std::string>{ "middle", "back", "front" }));
     EXPECT_FLOAT_EQ(back.GetAspect(), 640.0f / 480.0f);
+}
+
+TEST_F(CameraTest, ACameraFreedOnTheDeleteThreadLeavesTheRenderManagerWhenDestroyed)
+{
+    ASSERT_TRUE(CreateBatchDeleteThread());
+    struct ThreadStop
+    {
+        ~ThreadStop() { ShutdownBatchDeleteThread(); }
+    } stop;
+    Camera& kept = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 1.0f);
+    Camera& moved = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 2.0f);
+    Camera& listed = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 3.0f);
+    // A disabled camera rendered by hand is the current one without being listed, and keeps a
+    // shadow map from the temporary pool.
+    Camera& rendered = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+    rendered.SetEnabled(false);
+    SetCurrentCamera(&rendered);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToTexture = true;
+    caps.maxRenderTextureSize = 4096;
+    for (bool& format : caps.supportsRenderTextureFormat)
+        format = true;
+    RenderBufferManager::InitializeClass();
+    CachedShadowData shadow;
+    shadow.shadowMap = GetRenderBufferManager().GetTempBuffer(64, 64, 1, 0, 0, kTempBufferReadWriteDefault, 1);
+    ASSERT_NE(shadow.shadowMap, nullptr);
+    rendered.GetLightShadowTable().Insert(shadow, &m_World.MakeObject("light", Vector3f(0.0f, 0.0f, 0.0f)));
+    for (Camera* doomed : { &listed, &rendered })
+    {
+        GameObject* gameObject = &doomed->GetGameObject();
+        m_World.objects.erase(std::find(m_World.objects.begin(), m_World.objects.end(), gameObject));
+        DestroyObjectImmediately(gameObject);
+    }
+    // The delete thread only frees the memory: by now the render manager names neither, and the
+    // first listed camera took over as the current one.
+    EXPECT_EQ(GetRenderManager().GetCurrentCamera(), static_cast<RenderCamera*>(&kept));
+    EXPECT_EQ(GetCurrentCamera(), &kept);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    // While it frees them, the main thread goes on changing the lists.
+    for (int i = 0; i < 200; ++i)
+    {
+        moved.SetEnabled(false);
+        moved.SetEnabled(true);
+        kept.SetDepth(i % 2 == 0 ? 4.0f : 1.0f);
+    }
+    WaitForBatchDeleteIdle();
+    const char* names[] = { "kept", "moved" };
+    Camera* cameras[] = { &kept, &moved };
+    EXPECT_EQ(OnscreenOrder(names, cameras, 2), (std::vector<std::string>{ "kept", "moved" }));
+    EXPECT_EQ(GetRenderManager().GetCameraCount(), 2u);
+    SetCurrentCamera(nullptr);
+    GetRenderBufferManager().Cleanup();
+    RenderBufferManager::CleanupClass();
 }
 
 TEST_F(CameraTest, ACameraForAMissingDisplayDisablesItself)
