@@ -97,19 +97,27 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    // A renderer the object model destroyed gave all of this up in CleanupBeforeDestroy, on the
+    // main thread: the destructor may run on the batch-delete thread, where neither the skinning
+    // list nor the device may be touched. Only a renderer deleted without that step still has any.
     UnregisterFromSkinning();
-    CompleteSkinWrite();
-    if (m_SkinVertexBuffer != nullptr && IsGfxDeviceCreated())
-        GetGfxDevice().DeleteVertexBuffer(m_SkinVertexBuffer);
-    m_SkinVertexBuffer = nullptr;
+    ReleaseSkinVertexBuffer();
 }
 
 void SkinnedMeshRenderer::CleanupBeforeDestroy()
 {
     UnregisterFromSkinning();
-    CompleteSkinWrite();
+    ReleaseSkinVertexBuffer();
     ForgetAnimatorSkeleton();
     Super::CleanupBeforeDestroy();
+}
+
+void SkinnedMeshRenderer::ReleaseSkinVertexBuffer()
+{
+    CompleteSkinWrite();
+    if (m_SkinVertexBuffer != nullptr && IsGfxDeviceCreated())
+        GetGfxDevice().DeleteVertexBuffer(m_SkinVertexBuffer);
+    m_SkinVertexBuffer = nullptr;
 }
 
 void SkinnedMeshRenderer::Render(int32_t, const VertexChannelBindings&)

@@ -121,6 +121,8 @@ private:
     // mismatch is logged by the module and not retried until the mesh or the animator changes).
     bool BindAnimatorSkeleton(Mesh& mesh);
     void ForgetAnimatorSkeleton();
+    // Ends a pending write and hands the skin vertex buffer back to the device.
+    void ReleaseSkinVertexBuffer();
     // Fills and hands on the matrices job of the prepared skin job; false when it cannot be made.
     bool ScheduleAnimatorSkinMatrices(Mesh& mesh, SkinMeshInfo& info);
     static void OnAnimatorEvent(void* userData, Object* animator, int eventType);

@@ -3,6 +3,7 @@
 // against a scalar reference over the bone counts, channel sets and strides the kernels take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
+#include "Runtime/Core/Destroy/BatchDelete.h"
+#include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Managers/IPhysics.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -390,6 +396,47 @@ TEST(SkinnedRenderer, EachFrameCompletesThePendingWriteAndBadInfluencesSkipTheRe
     SkinnedMeshRenderer::UpdateAllSkinning(1, &kept);
     EXPECT_TRUE(kept.empty());
     EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST(SkinnedRenderer, ARendererFreedOnTheDeleteThreadGivesItsSkinBufferBackWhenDestroyed)
+{
+    SkinnedWorld skinned;
+    MeshRecordingDevice& device = skinned.world.device.device;
+    Mesh& mesh = skinned.MakeMesh({ true, true, 0 });
+    // No loader produces the class in this tree; registered here it is a component like any other.
+    if (Object::GetClassInfo(SkinnedMeshRenderer::kClassID) == nullptr)
+    {
+        RegisterObjectClass<SkinnedMeshRenderer>(ClassRegistry::Get());
+        ClassRegistry::Get().BuildClassTables();
+    }
+    ASSERT_TRUE(CreateBatchDeleteThread());
+    struct ThreadStop
+    {
+        ~ThreadStop() { ShutdownBatchDeleteThread(); }
+    } stop;
+    GameObject& doomed = skinned.world.MakeObject("skinned", Vector3f(0.0f, 0.0f, 0.0f));
+    SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(AddComponent(doomed, SkinnedMeshRenderer::kClassID, nullptr, nullptr));
+    ASSERT_NE(renderer, nullptr);
+    skinned.SetUp(*renderer, mesh, 4);
+    renderer->RegisterForSkinning();
+    // A frame's step gives it a skin vertex buffer and leaves the write pending.
+    SkinnedMeshRenderer::UpdateAllSkinning(1, nullptr);
+    ASSERT_NE(renderer->GetSkinVertexBuffer(), nullptr);
+    ASSERT_NE(renderer->GetSkinWriteHandle(), 0u);
+    const GeometryJobFence pending = renderer->GetSkinWriteHandle();
+    device.ClearRecords();
+    skinned.world.objects.erase(std::find(skinned.world.objects.begin(), skinned.world.objects.end(), &doomed));
+    DestroyObjectImmediately(&doomed);
+    // The delete thread only frees the memory: by now the write has ended and the device has the
+    // buffer back, and the renderer left the skinning list.
+    EXPECT_EQ(device.CountCalls("EndGeometryJob " + std::to_string(pending)), 1u);
+    EXPECT_EQ(device.CountCalls("DeleteVertexBuffer"), 1u);
+    EXPECT_EQ(SkinnedMeshRenderer::GetRegisteredCount(), 0u);
+    // While it frees it, the main thread goes on using the device.
+    for (int i = 0; i < 200; ++i)
+        device.DeleteVertexBuffer(device.CreateVertexBuffer());
+    WaitForBatchDeleteIdle();
+    EXPECT_EQ(device.CountCalls("DeleteVertexBuffer"), 201u);
 }
 
 namespace
