@@ -11,6 +11,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -159,11 +160,6 @@ namespace
         }
     }
 
-    Vector3f NormalizedOrZero(const Vector3f& v)
-    {
-        const float length = Magnitude(v);
-        return length > 0.00001f ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
-    }
 
     bool SimulatesLocally(const ParticleSystem& system)
     {
@@ -297,14 +293,14 @@ ParticleDrawParams MakeParticleDrawParams(const ParticleSystemRenderer& renderer
     else
     {
         params.axisB = v.MultiplyVector3(Vector3f(0.0f, 1.0f, 0.0f));
-        params.axisA = v.MultiplyVector3(NormalizedOrZero(Vector3f(v.Get(2, 2), 0.0f, -v.Get(0, 2))));
+        params.axisA = v.MultiplyVector3(NormalizeSafe(Vector3f(v.Get(2, 2), 0.0f, -v.Get(0, 2))));
     }
     const float angle = renderer.m_NormalDirection * 90.0f * 0.017453292f;
     const bool cameraFacing = renderer.m_RenderMode == kParticleRenderBillboard || renderer.m_RenderMode == kParticleRenderStretched;
     params.normalFactor = std::cos(angle) * (renderer.m_RenderMode == kParticleRenderBillboard ? 0.70710677f : 1.0f);
     // The axis modes' quad normal, taken to world space like every other vertex normal.
     const Vector3f facing = cameraFacing ? params.cameraToWorld.GetAxisZ()
-                                         : params.cameraToWorld.MultiplyVector3(NormalizedOrZero(Cross(params.axisA, params.axisB)));
+                                         : params.cameraToWorld.MultiplyVector3(NormalizeSafe(Cross(params.axisA, params.axisB)));
     params.normalVector = facing * std::sin(angle);
     return params;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Utilities/TriangleStrips.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemState.h"
@@ -33,12 +34,6 @@ namespace
     {
         const float u = generator.GetFloat();
         return half * (1.0f - u) - half * u;
-    }
-
-    Vector3f NormalizedShapeDirectionOrZero(const Vector3f& v)
-    {
-        const float length = Magnitude(v);
-        return length > 0.00001f ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
     }
 
     // cos and sin of the angle, normalised; (0, 0) when degenerate.
@@ -216,7 +211,7 @@ void ShapeModule::ApplyShapePoint(const Matrix4x4f& emission, const Vector3f& sc
 {
     if (randomDirection)
         d = SpherePoint(generator, false);
-    d = NormalizedShapeDirectionOrZero(d);
+    d = NormalizeSafe(d);
     const Vector3f offset = emission.MultiplyVector3(Vector3f(p.x * scale.x, p.y * scale.y, p.z * scale.z));
     particles.position[i] += offset;
     const float speed = Magnitude(particles.velocity[i]);
@@ -385,7 +380,7 @@ void ShapeModule::Start(const ParticleSystemReadOnlyState&, const ParticleSystem
                 const float rho = DrawRootRadius(g);
                 const float h = length * g.GetFloat();
                 d = Vector3f(sa * rho * std::cos(phi), sa * rho * std::sin(phi), ca);
-                p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (R * rho) + NormalizedShapeDirectionOrZero(d) * h;
+                p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (R * rho) + NormalizeSafe(d) * h;
                 break;
             }
             case kShapeConeSurface:
@@ -394,7 +389,7 @@ void ShapeModule::Start(const ParticleSystemReadOnlyState&, const ParticleSystem
                 UnitCircle(DrawAngle(g, kTwoPi), c, sn);
                 const float h = length * g.GetFloat();
                 d = Vector3f(sa * c, sa * sn, ca);
-                p = Vector3f(c, sn, 0.0f) * R + NormalizedShapeDirectionOrZero(d) * h;
+                p = Vector3f(c, sn, 0.0f) * R + NormalizeSafe(d) * h;
                 break;
             }
             case kShapeDisc:
