@@ -2,6 +2,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Utilities/Crc32.h"
@@ -30,12 +31,12 @@ namespace
     }
 }
 
-void FastPropertyName::Init(const char* name)
+void InternPropertyNameLocked(FastPropertyName& object, const char* name)
 {
     ShaderPropertyNameRegistry& registry = GetShaderPropertyNameRegistry();
     if (registry.nameMap == nullptr)
     {
-        AppendPending(registry, this, name);
+        AppendPending(registry, &object, name);
         return;
     }
     if (name == nullptr)
@@ -43,7 +44,7 @@ void FastPropertyName::Init(const char* name)
     PropertyNameMap::const_iterator found = registry.nameMap->find(name);
     if (found != registry.nameMap->end())
     {
-        index = found->second;
+        object.index = found->second;
         return;
     }
 
@@ -54,33 +55,43 @@ void FastPropertyName::Init(const char* name)
     int32_t builtin = FindBuiltinVectorParam(copy);
     if (builtin >= 0)
     {
-        index = Tagged(builtin, kBuiltinVectorTag);
+        object.index = Tagged(builtin, FastPropertyName::kBuiltinVectorTag);
     }
     else if ((builtin = FindBuiltinMatrixParam(copy)) >= 0)
     {
-        index = Tagged(builtin, kBuiltinMatrixTag);
+        object.index = Tagged(builtin, FastPropertyName::kBuiltinMatrixTag);
     }
     else if ((builtin = FindBuiltinTextureParam(copy)) >= 0)
     {
-        index = Tagged(builtin, kBuiltinTextureTag);
+        object.index = Tagged(builtin, FastPropertyName::kBuiltinTextureTag);
     }
     else
     {
-        index = registry.nextFreeIndex++;
+        object.index = registry.nextFreeIndex++;
+        const size_t position = static_cast<size_t>(object.index);
         PropertyNameTable& table = *registry.nameTable;
-        if (table.size() <= static_cast<size_t>(index))
-            table.resize(static_cast<size_t>(index) + 1, nullptr);
-        table[static_cast<size_t>(index)] = copy;
+        if (table.size() <= position)
+            table.resize(position + 1, nullptr);
+        table[position] = copy;
     }
-    registry.nameMap->insert(std::make_pair(static_cast<const char*>(copy), index));
+    // The find above and this insert run under one hold of the lock, so the key is new and the
+    // map keeps the copy (it is freed at clean-up with the map).
+    registry.nameMap->emplace(static_cast<const char*>(copy), object.index);
+}
+
+void FastPropertyName::Init(const char* name)
+{
+    std::lock_guard<std::mutex> lock(GetShaderPropertyNameLock());
+    InternPropertyNameLocked(*this, name);
 }
 
 FastPropertyName MakePropertyName(const char* name)
 {
+    std::lock_guard<std::mutex> lock(GetShaderPropertyNameLock());
     if (GetShaderPropertyNameRegistry().nameMap == nullptr)
-        InitializePropertyNames();
+        StartPropertyNamesLocked();
     FastPropertyName result;
-    result.Init(name);
+    InternPropertyNameLocked(result, name);
     return result;
 }
 
@@ -104,6 +115,8 @@ const char* FastPropertyName::GetName() const
             break;
         default:
         {
+            // An insert on another thread may grow the table and move its storage.
+            std::lock_guard<std::mutex> lock(GetShaderPropertyNameLock());
             const PropertyNameTable* table = GetShaderPropertyNameRegistry().nameTable;
             if (table != nullptr && static_cast<size_t>(position) < table->size())
                 name = (*table)[static_cast<size_t>(position)];
@@ -122,6 +135,7 @@ uint32_t FastPropertyName::ComputeNameHash(const char* name)
 
 int32_t FastPropertyName::FindByHash(uint32_t hash)
 {
+    std::lock_guard<std::mutex> lock(GetShaderPropertyNameLock());
     const PropertyNameMap* map = GetShaderPropertyNameRegistry().nameMap;
     if (map == nullptr)
         return -1;

@@ -1,6 +1,8 @@
 // The shader property-name registry's state, start and clean-up.
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 
+#include <mutex>
+
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
@@ -9,6 +11,9 @@
 namespace
 {
     ShaderPropertyNameRegistry s_Registry;
+    // Constant-initialised (std::mutex's constructor is constexpr), so names interned from static
+    // constructors of any translation unit find it ready, as they find the registry.
+    std::mutex s_RegistryLock;
 
     void InitializePropertyNamesCallback(void*)
     {
@@ -28,7 +33,18 @@ ShaderPropertyNameRegistry& GetShaderPropertyNameRegistry()
     return s_Registry;
 }
 
+std::mutex& GetShaderPropertyNameLock()
+{
+    return s_RegistryLock;
+}
+
 void InitializePropertyNames()
+{
+    std::lock_guard<std::mutex> lock(s_RegistryLock);
+    StartPropertyNamesLocked();
+}
+
+void StartPropertyNamesLocked()
 {
     // The built-in lists come first: every new name is classified by them.
     InitBuiltinShaderParamNames();
@@ -38,11 +54,12 @@ void InitializePropertyNames()
         s_Registry.nameTable = ORVIX_NEW(PropertyNameTable, kMemShader)();
     // The count is read at every step; the list is kept.
     for (int32_t i = 0; i < s_Registry.pendingCount; ++i)
-        s_Registry.pending[i].object->Init(s_Registry.pending[i].name);
+        InternPropertyNameLocked(*s_Registry.pending[i].object, s_Registry.pending[i].name);
 }
 
 void CleanupPropertyNames()
 {
+    std::lock_guard<std::mutex> lock(s_RegistryLock);
     if (s_Registry.nameMap != nullptr)
     {
         for (const auto& entry : *s_Registry.nameMap)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
@@ -43,8 +44,15 @@ struct ShaderPropertyNameRegistry
 };
 
 ShaderPropertyNameRegistry& GetShaderPropertyNameRegistry();
+// Names are interned from loading threads, the render thread (uniform reflection of linked
+// programs) and the main thread at once: every read or change of the registry's map, table and
+// pending list holds this lock. It is not recursive, hence the Locked forms below.
+std::mutex& GetShaderPropertyNameLock();
 
 // Registered with the static-initialiser registry (order 0): start builds the built-in name lists,
 // an empty map and table, and interns every pending name in order; clean-up frees them again.
 void InitializePropertyNames();
 void CleanupPropertyNames();
+// InitializePropertyNames and FastPropertyName::Init for a caller that holds the lock.
+void StartPropertyNamesLocked();
+void InternPropertyNameLocked(FastPropertyName& object, const char* name);

@@ -1,9 +1,11 @@
 // Tests of the shader property-name registry: interning, built-in name classes, names interned
-// before the registry starts (more than 500 of them too), and clean-up.
+// before the registry starts (more than 500 of them too), clean-up, and threads interning at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
@@ -211,4 +213,57 @@ TEST_F(PropertyNameRegistryTest, AFreshRegistryGivesTheFirstPlainNameIndexZero)
     EXPECT_EQ(static_cast<uint32_t>(white), 0xC0000000u);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
+}
+
+TEST_F(PropertyNameRegistryTest, ThreadsInterningTheSameNewNamesAtOnceShareOneIndexAndOneText)
+{
+    // Loading threads, the render thread and the main thread intern the same names at once: each
+    // name must get one index and one kept text, and reading names back while another thread
+    // grows the table must see them whole.
+    constexpr int kThreads = 4;
+    constexpr int kNames = 3000;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kNames; ++i)
+        texts.push_back("_Racing" + std::to_string(i));
+    const int32_t next = GetShaderPropertyNameRegistry().nextFreeIndex;
+
+    std::vector<std::vector<FastPropertyName>> names(kThreads, std::vector<FastPropertyName>(kNames));
+    std::vector<std::vector<const char*>> readBack(kThreads, std::vector<const char*>(kNames));
+    std::atomic<int> waiting(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+            for (int i = 0; i < kNames; ++i)
+            {
+                // Half the threads intern in place, half by value: both paths are used from threads.
+                if (t % 2 == 0)
+                    names[t][i].Init(texts[static_cast<size_t>(i)].c_str());
+                else
+                    names[t][i] = MakePropertyName(texts[static_cast<size_t>(i)].c_str());
+                readBack[t][i] = names[t][i].GetName();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::set<int32_t> indices;
+    for (int i = 0; i < kNames; ++i)
+    {
+        SCOPED_TRACE(texts[static_cast<size_t>(i)]);
+        ASSERT_GE(names[0][i].index, next);
+        indices.insert(names[0][i].index);
+        EXPECT_STREQ(readBack[0][i], texts[static_cast<size_t>(i)].c_str());
+        for (int t = 1; t < kThreads; ++t)
+        {
+            EXPECT_EQ(names[t][i].index, names[0][i].index) << "thread " << t;
+            EXPECT_EQ(readBack[t][i], readBack[0][i]) << "thread " << t << " reads another copy of the text";
+        }
+    }
+    EXPECT_EQ(indices.size(), static_cast<size_t>(kNames));
+    EXPECT_EQ(GetShaderPropertyNameRegistry().nextFreeIndex, next + kNames) << "no index is used up by a lost insert";
 }
