@@ -453,7 +453,7 @@ public: \
 #define TARMIC_STRUCT(Self, Namespace, Name, ...) \
     TARMIC_DECLARE_COMMON(Self, ::Tarmic::ValueTypeBase, Namespace, Name, ::Tarmic::kClassIsValueType, ::Tarmic::kTypeSealed __VA_OPT__(, ) __VA_ARGS__)
 
-// A class's table (its records and every method's invoker) is compiled once, in one source of the
+// A class's table (its records and every method's direct entry) is compiled once, in one source of the
 // library that owns the class; every other source that names the class only refers to it. Without
 // this, each source instantiates the tables of all the classes it names, and the linker throws the
 // copies away. At global scope after the class's header: TARMIC_EXTERN_TABLE(Game::Player); in one
