@@ -351,20 +351,29 @@ namespace Tarmic
                 TypeTraits<F>::kIsReference, valueClass);
         }
 
-        template<class T, int N>
-        inline void CollectMembers(ClassBuilder& b)
+        // How many entries the class's member table has, counted while compiling. Its entries are
+        // then called from one function, not through a chain of one function per member, which an
+        // unoptimised build would compile as such.
+        template<class T, int N = 0>
+        consteval int MemberCount()
         {
             if constexpr (requires { T::TarmicMember(Index<N>{}, std::declval<ClassBuilder&>()); })
             {
-                T::TarmicMember(Index<N>{}, b);
-                CollectMembers<T, N + 1>(b);
+                return MemberCount<T, N + 1>();
             }
             else
             {
                 static_assert(!requires { T::TarmicMember(Index<N + 1>{}, std::declval<ClassBuilder&>()); }
                         && !requires { T::TarmicMember(Index<N + 2>{}, std::declval<ClassBuilder&>()); },
                     "a gap in the member table: something else used __COUNTER__ inside the class body");
+                return N;
             }
+        }
+
+        template<class T, int... N>
+        inline void CollectMembers(ClassBuilder& b, std::integer_sequence<int, N...>)
+        {
+            (T::TarmicMember(Index<N>{}, b), ...);
         }
 
     }
@@ -387,7 +396,7 @@ namespace Tarmic
                 b.SetParent(&g_ClassSlot<typename T::TarmicParentType>);
             if constexpr (std::is_base_of_v<TarmicObject, T> && !std::is_final_v<T>)
                 b.SetDataSize(static_cast<uint32_t>(TARMIC_OFFSETOF(Detail::DataSizeProbe<T>, m_Probe)));
-            Detail::CollectMembers<T, 0>(b);
+            Detail::CollectMembers<T>(b, std::make_integer_sequence<int, Detail::MemberCount<T>()>{});
             return b.Finish();
         }
     };
