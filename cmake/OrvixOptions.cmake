@@ -48,7 +48,7 @@ endif()
 
 # In the sanitizer trees the script code, the data tools and the fuzz targets' own code compile
 # unoptimised. The script libraries are thousands of small generated functions (each method's
-# invoker and direct-call trampoline, each class's table), so their compile is mostly the
+# member entry and direct-call trampoline, each class's table), so their compile is mostly the
 # optimiser's and the instruction selector's per-function work, which -O0 skips: in one cold asan
 # build they took 550 s of compile at -O1 and 227 s at -O0, while the tests' processor time grew
 # from 459 s to 551 s (the game's and the host's player tests run the scripts). The engine's other

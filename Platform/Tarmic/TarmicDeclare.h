@@ -194,41 +194,6 @@ namespace Tarmic
 
     namespace Detail
     {
-        template<class F>
-        struct MethodTraits;
-
-        template<class C, class R, class... A>
-        struct MethodTraits<R (C::*)(A...)>
-        {
-            using Owner = C;
-            using Return = R;
-            static constexpr bool kStatic = false;
-            static constexpr bool kFree = false;
-            using Direct = R (*)(void*, A...);
-        };
-        template<class C, class R, class... A>
-        struct MethodTraits<R (C::*)(A...) const> : MethodTraits<R (C::*)(A...)> {};
-        template<class R, class... A>
-        struct MethodTraits<R (*)(A...)>
-        {
-            using Return = R;
-            static constexpr bool kStatic = true;
-            using Direct = R (*)(A...);
-        };
-
-        // Script methods must be able to raise: a noexcept frame would end the process instead.
-        template<class C, class R, class... A>
-        struct MethodTraits<R (C::*)(A...) noexcept> { static_assert(sizeof(C) == 0, "script methods must not be noexcept"); };
-        template<class R, class... A>
-        struct MethodTraits<R (*)(A...) noexcept> { static_assert(sizeof(R*) == 0, "script methods must not be noexcept"); };
-
-        template<class C, class R, class... A>
-        constexpr size_t ArgCount(R (C::*)(A...)) { return sizeof...(A); }
-        template<class C, class R, class... A>
-        constexpr size_t ArgCount(R (C::*)(A...) const) { return sizeof...(A); }
-        template<class R, class... A>
-        constexpr size_t ArgCount(R (*)(A...)) { return sizeof...(A); }
-
         template<class A>
         inline A ArgumentFrom(void* slot)
         {
@@ -249,125 +214,129 @@ namespace Tarmic
                 std::memcpy(result, &value, sizeof(V));
         }
 
-        template<auto Fn, class C, class R, class... A, size_t... I>
-        inline void InvokeMember(R (C::*)(A...), void* target, void** args, void* result, std::index_sequence<I...>)
+        // What every method of one C++ signature shares: its record and its uniform invokers. An
+        // invoker calls the method's direct entry, whose type the signature fixes (R(*)(void*, A...)
+        // for instance methods, R(*)(A...) for static ones), so one invoker per signature serves
+        // all its methods and each method adds only its direct entry.
+        template<class Signature, class Indices>
+        struct SignatureMethods;
+        template<class R, class... A, size_t... I>
+        struct SignatureMethods<R(A...), std::index_sequence<I...>>
         {
-            C* self = static_cast<C*>(target);
-            if constexpr (std::is_void_v<R>)
-                (self->*Fn)(ArgumentFrom<A>(args[I])...);
-            else
-                StoreResult(result, (self->*Fn)(ArgumentFrom<A>(args[I])...));
-        }
-        template<auto Fn, class C, class R, class... A, size_t... I>
-        inline void InvokeMember(R (C::*)(A...) const, void* target, void** args, void* result, std::index_sequence<I...>)
+            static void InvokeInstance(const TarmicMethod* method, void* target, void** args, void* result)
+            {
+                R (*direct)(void*, A...) = reinterpret_cast<R (*)(void*, A...)>(method->m_Direct);
+                if constexpr (std::is_void_v<R>)
+                    direct(target, ArgumentFrom<A>(args[I])...);
+                else
+                    StoreResult(result, direct(target, ArgumentFrom<A>(args[I])...));
+            }
+            static void InvokeStatic(const TarmicMethod* method, void*, void** args, void* result)
+            {
+                R (*direct)(A...) = reinterpret_cast<R (*)(A...)>(method->m_Direct);
+                if constexpr (std::is_void_v<R>)
+                    direct(ArgumentFrom<A>(args[I])...);
+                else
+                    StoreResult(result, direct(ArgumentFrom<A>(args[I])...));
+            }
+            static void Add(ClassBuilder& b, const char* name, uint32_t flags, TarmicInvoker invoker, void* direct)
+            {
+                b.AddMethod(name, flags, TypeOf<R>(), {TypeOf<A>()...}, invoker, direct, &g_SignatureTag<R(A...)>);
+            }
+        };
+        template<class Signature>
+        struct SignatureOf;
+        template<class R, class... A>
+        struct SignatureOf<R(A...)>
         {
-            const C* self = static_cast<const C*>(target);
-            if constexpr (std::is_void_v<R>)
-                (self->*Fn)(ArgumentFrom<A>(args[I])...);
-            else
-                StoreResult(result, (self->*Fn)(ArgumentFrom<A>(args[I])...));
-        }
-        template<auto Fn, class R, class... A, size_t... I>
-        inline void InvokeStatic(R (*)(A...), void** args, void* result, std::index_sequence<I...>)
-        {
-            if constexpr (std::is_void_v<R>)
-                Fn(ArgumentFrom<A>(args[I])...);
-            else
-                StoreResult(result, Fn(ArgumentFrom<A>(args[I])...));
-        }
+            using Methods = SignatureMethods<R(A...), std::index_sequence_for<A...>>;
+        };
 
-        template<auto Fn>
-        void Invoke(const TarmicMethod*, void* target, void** args, void* result)
+        // A method's direct entry: the function itself for static methods, otherwise a trampoline
+        // taking the target as void*. An instance method written as a free function gets one too: a
+        // call through a pointer of another function type is undefined, even when the parameters
+        // would be passed alike.
+        template<class F>
+        struct MethodTraits;
+
+        template<class C, class R, class... A>
+        struct MethodTraits<R (C::*)(A...)>
         {
-            if constexpr (MethodTraits<decltype(Fn)>::kStatic)
-                InvokeStatic<Fn>(Fn, args, result, std::make_index_sequence<ArgCount(Fn)>{});
-            else
-                InvokeMember<Fn>(Fn, target, args, result, std::make_index_sequence<ArgCount(Fn)>{});
-        }
+            static constexpr bool kStatic = false;
+            using Methods = typename SignatureOf<R(A...)>::Methods;
+            template<auto Fn>
+            static R Direct(void* self, A... args)
+            {
+                return (static_cast<C*>(self)->*Fn)(args...);
+            }
+        };
+        template<class C, class R, class... A>
+        struct MethodTraits<R (C::*)(A...) const>
+        {
+            static constexpr bool kStatic = false;
+            using Methods = typename SignatureOf<R(A...)>::Methods;
+            template<auto Fn>
+            static R Direct(void* self, A... args)
+            {
+                return (static_cast<const C*>(self)->*Fn)(args...);
+            }
+        };
+        template<class R, class... A>
+        struct MethodTraits<R (*)(A...)>
+        {
+            static constexpr bool kStatic = true;
+            using Methods = typename SignatureOf<R(A...)>::Methods;
+        };
+
+        // Script methods must be able to raise: a noexcept frame would end the process instead.
+        template<class C, class R, class... A>
+        struct MethodTraits<R (C::*)(A...) noexcept> { static_assert(sizeof(C) == 0, "script methods must not be noexcept"); };
+        template<class C, class R, class... A>
+        struct MethodTraits<R (C::*)(A...) const noexcept> { static_assert(sizeof(C) == 0, "script methods must not be noexcept"); };
+        template<class R, class... A>
+        struct MethodTraits<R (*)(A...) noexcept> { static_assert(sizeof(R*) == 0, "script methods must not be noexcept"); };
 
         // Instance methods written as free functions whose first parameter is the target.
-        template<auto Fn, class S, class R, class... A, size_t... I>
-        inline void InvokeFree(R (*)(S*, A...), void* target, void** args, void* result, std::index_sequence<I...>)
-        {
-            if constexpr (std::is_void_v<R>)
-                Fn(static_cast<S*>(target), ArgumentFrom<A>(args[I])...);
-            else
-                StoreResult(result, Fn(static_cast<S*>(target), ArgumentFrom<A>(args[I])...));
-        }
-        template<auto Fn>
-        void InvokeFreeInstance(const TarmicMethod*, void* target, void** args, void* result)
-        {
-            InvokeFree<Fn>(Fn, target, args, result, std::make_index_sequence<ArgCount(Fn) - 1>{});
-        }
-
-        template<auto Fn, class C, class R, class... A>
-        R DirectMember(void* self, A... args)
-        {
-            return (static_cast<C*>(self)->*Fn)(args...);
-        }
-        template<auto Fn, class C, class R, class... A>
-        constexpr void* DirectOf(R (C::*)(A...)) { return reinterpret_cast<void*>(&DirectMember<Fn, C, R, A...>); }
-        template<auto Fn, class C, class R, class... A>
-        R DirectConstMember(void* self, A... args)
-        {
-            return (static_cast<const C*>(self)->*Fn)(args...);
-        }
-        template<auto Fn, class C, class R, class... A>
-        constexpr void* DirectOf(R (C::*)(A...) const) { return reinterpret_cast<void*>(&DirectConstMember<Fn, C, R, A...>); }
-        template<auto Fn, class R, class... A>
-        constexpr void* DirectOf(R (*)(A...)) { return reinterpret_cast<void*>(Fn); }
-        // An instance method written as a free function is called with the target as void*, so it
-        // gets a trampoline of exactly that type: a call through a pointer of another function type
-        // is undefined, even when the parameters would be passed alike.
-        template<auto Fn, class S, class R, class... A>
-        R DirectFree(void* self, A... args)
-        {
-            return Fn(static_cast<S*>(self), args...);
-        }
-        template<auto Fn, class S, class R, class... A>
-        constexpr void* DirectOfFree(R (*)(S*, A...)) { return reinterpret_cast<void*>(&DirectFree<Fn, S, R, A...>); }
-
-        template<class C, class R, class... A>
-        inline void AddMemberMethod(ClassBuilder& b, const char* name, uint32_t flags, R (C::*)(A...), TarmicInvoker invoker, void* direct)
-        {
-            b.AddMethod(name, flags, TypeOf<R>(), {TypeOf<A>()...}, invoker, direct, &g_SignatureTag<R(A...)>);
-        }
-        template<class C, class R, class... A>
-        inline void AddMemberMethod(ClassBuilder& b, const char* name, uint32_t flags, R (C::*)(A...) const, TarmicInvoker invoker, void* direct)
-        {
-            b.AddMethod(name, flags, TypeOf<R>(), {TypeOf<A>()...}, invoker, direct, &g_SignatureTag<R(A...)>);
-        }
-        template<class R, class... A>
-        inline void AddStaticMethod(ClassBuilder& b, const char* name, uint32_t flags, R (*)(A...), TarmicInvoker invoker, void* direct)
-        {
-            b.AddMethod(name, flags | kMethodStatic, TypeOf<R>(), {TypeOf<A>()...}, invoker, direct, &g_SignatureTag<R(A...)>);
-        }
+        template<class F>
+        struct FreeInstanceTraits;
         template<class S, class R, class... A>
-        inline void AddFreeInstanceMethod(ClassBuilder& b, const char* name, uint32_t flags, R (*)(S*, A...), TarmicInvoker invoker, void* direct)
+        struct FreeInstanceTraits<R (*)(S*, A...)>
         {
-            b.AddMethod(name, flags & ~uint32_t(kMethodStatic), TypeOf<R>(), {TypeOf<A>()...}, invoker, direct, &g_SignatureTag<R(A...)>);
-        }
+            using Methods = typename SignatureOf<R(A...)>::Methods;
+            template<auto Fn>
+            static R Direct(void* self, A... args)
+            {
+                return Fn(static_cast<S*>(self), args...);
+            }
+        };
+        template<class S, class R, class... A>
+        struct FreeInstanceTraits<R (*)(S*, A...) noexcept> { static_assert(sizeof(S*) == 0, "script methods must not be noexcept"); };
 
+        // Inlined into each member entry, so a method costs its entry and its direct trampoline only.
         template<auto Fn>
-        inline void AddMethod(ClassBuilder& b, const char* name, uint32_t flags)
+        [[gnu::always_inline]] inline void AddMethod(ClassBuilder& b, const char* name, uint32_t flags)
         {
-            if constexpr (MethodTraits<decltype(Fn)>::kStatic)
-                AddStaticMethod(b, name, flags == 0 ? kMethodPublic : flags, Fn, &Invoke<Fn>, DirectOf<Fn>(Fn));
+            using Traits = MethodTraits<decltype(Fn)>;
+            flags = flags == 0 ? kMethodPublic : flags;
+            if constexpr (Traits::kStatic)
+                Traits::Methods::Add(b, name, flags | kMethodStatic, &Traits::Methods::InvokeStatic, reinterpret_cast<void*>(Fn));
             else
-                AddMemberMethod(b, name, flags == 0 ? kMethodPublic : flags, Fn, &Invoke<Fn>, DirectOf<Fn>(Fn));
+                Traits::Methods::Add(b, name, flags, &Traits::Methods::InvokeInstance, reinterpret_cast<void*>(&Traits::template Direct<Fn>));
         }
 
         template<auto Fn>
-        inline void AddInstanceFunction(ClassBuilder& b, const char* name, uint32_t flags)
+        [[gnu::always_inline]] inline void AddInstanceFunction(ClassBuilder& b, const char* name, uint32_t flags)
         {
-            AddFreeInstanceMethod(b, name, flags == 0 ? kMethodPublic : flags, Fn, &InvokeFreeInstance<Fn>, DirectOfFree<Fn>(Fn));
+            using Traits = FreeInstanceTraits<decltype(Fn)>;
+            flags = flags == 0 ? kMethodPublic : flags;
+            Traits::Methods::Add(b, name, flags & ~uint32_t(kMethodStatic), &Traits::Methods::InvokeInstance,
+                reinterpret_cast<void*>(&Traits::template Direct<Fn>));
         }
 
         template<class R, class... A>
         inline void AddAbstractMethod(ClassBuilder& b, const char* name, uint32_t flags, R (*)(A...))
         {
-            b.AddMethod(name, flags | kMethodVirtual | kMethodNewSlot | kMethodAbstract, TypeOf<R>(), {TypeOf<A>()...}, nullptr, nullptr,
-                &g_SignatureTag<R(A...)>);
+            SignatureOf<R(A...)>::Methods::Add(b, name, flags | kMethodVirtual | kMethodNewSlot | kMethodAbstract, nullptr, nullptr);
         }
 
         template<class Self, class F>
@@ -382,20 +351,29 @@ namespace Tarmic
                 TypeTraits<F>::kIsReference, valueClass);
         }
 
-        template<class T, int N>
-        inline void CollectMembers(ClassBuilder& b)
+        // How many entries the class's member table has, counted while compiling. Its entries are
+        // then called from one function, not through a chain of one function per member, which an
+        // unoptimised build would compile as such.
+        template<class T, int N = 0>
+        consteval int MemberCount()
         {
             if constexpr (requires { T::TarmicMember(Index<N>{}, std::declval<ClassBuilder&>()); })
             {
-                T::TarmicMember(Index<N>{}, b);
-                CollectMembers<T, N + 1>(b);
+                return MemberCount<T, N + 1>();
             }
             else
             {
                 static_assert(!requires { T::TarmicMember(Index<N + 1>{}, std::declval<ClassBuilder&>()); }
                         && !requires { T::TarmicMember(Index<N + 2>{}, std::declval<ClassBuilder&>()); },
                     "a gap in the member table: something else used __COUNTER__ inside the class body");
+                return N;
             }
+        }
+
+        template<class T, int... N>
+        inline void CollectMembers(ClassBuilder& b, std::integer_sequence<int, N...>)
+        {
+            (T::TarmicMember(Index<N>{}, b), ...);
         }
 
     }
@@ -418,7 +396,7 @@ namespace Tarmic
                 b.SetParent(&g_ClassSlot<typename T::TarmicParentType>);
             if constexpr (std::is_base_of_v<TarmicObject, T> && !std::is_final_v<T>)
                 b.SetDataSize(static_cast<uint32_t>(TARMIC_OFFSETOF(Detail::DataSizeProbe<T>, m_Probe)));
-            Detail::CollectMembers<T, 0>(b);
+            Detail::CollectMembers<T>(b, std::make_integer_sequence<int, Detail::MemberCount<T>()>{});
             return b.Finish();
         }
     };
@@ -484,7 +462,7 @@ public: \
 #define TARMIC_STRUCT(Self, Namespace, Name, ...) \
     TARMIC_DECLARE_COMMON(Self, ::Tarmic::ValueTypeBase, Namespace, Name, ::Tarmic::kClassIsValueType, ::Tarmic::kTypeSealed __VA_OPT__(, ) __VA_ARGS__)
 
-// A class's table (its records and every method's invoker) is compiled once, in one source of the
+// A class's table (its records and every method's direct entry) is compiled once, in one source of the
 // library that owns the class; every other source that names the class only refers to it. Without
 // this, each source instantiates the tables of all the classes it names, and the linker throws the
 // copies away. At global scope after the class's header: TARMIC_EXTERN_TABLE(Game::Player); in one

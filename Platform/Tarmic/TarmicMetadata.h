@@ -65,8 +65,8 @@ struct TarmicMethod
     const TarmicType* m_ReturnType;
     std::vector<const TarmicType*> m_Params;
     TarmicInvoker m_Invoker;
-    // Typed entry for C++ callers: R(*)(void* self, Args...) for instance methods, R(*)(Args...)
-    // for static ones. Null for abstract methods.
+    // Typed entry, R(*)(void* self, Args...) for instance methods, R(*)(Args...) for static ones, for
+    // C++ callers and the invoker a signature's methods share. Null for abstract methods.
     void* m_Direct;
     // Identifies the C++ signature, so a dispatch through m_Direct can be checked.
     const void* m_Signature;

@@ -37,6 +37,60 @@ namespace
         return StringToUTF8(ExceptionGetMessage(exception));
     }
 
+    // Methods of one C++ signature (a by-reference total and a count) in every form a method can
+    // take; each returns the old total and leaves its own mark in the new one.
+    struct Tally;
+    int32_t SubtractFrom(Tally* self, int32_t& total, int32_t times);
+
+    struct Tally : TarmicObject
+    {
+        TARMIC_CLASS(Tally, TarmicObject, "TarmicTests", "Tally")
+        TARMIC_FIELD(int32_t, m_Step)
+        TARMIC_METHOD(Add)
+        TARMIC_METHOD(Scale)
+        TARMIC_INSTANCE_FUNCTION("Subtract", SubtractFrom)
+        TARMIC_METHOD(Refuse)
+        TARMIC_METHOD(Square)
+        TARMIC_METHOD(Negate)
+
+        int32_t Add(int32_t& total, int32_t times)
+        {
+            const int32_t old = total;
+            total += m_Step * times;
+            return old;
+        }
+        int32_t Scale(int32_t& total, int32_t times) const
+        {
+            const int32_t old = total;
+            total *= m_Step + times;
+            return old;
+        }
+        int32_t Refuse(int32_t& total, int32_t)
+        {
+            total = -1;
+            RaiseArgument("refused", "times");
+        }
+        static int32_t Square(int32_t& total, int32_t times)
+        {
+            const int32_t old = total;
+            total = total * total + times;
+            return old;
+        }
+        static int32_t Negate(int32_t& total, int32_t times)
+        {
+            const int32_t old = total;
+            total = -(total + times);
+            return old;
+        }
+    };
+
+    int32_t SubtractFrom(Tally* self, int32_t& total, int32_t times)
+    {
+        const int32_t old = total;
+        total -= self->m_Step * times;
+        return old;
+    }
+
     TEST(TarmicInvoke, MethodsByNameWithArguments)
     {
         Player* player = NewPlayer(u"Ana");
@@ -75,6 +129,61 @@ namespace
 
         EXPECT_EQ(RuntimeInvoke(ClassGetMethodFromName(Player::Class(), "Update", 0), player, nullptr, &exception), nullptr);
         EXPECT_EQ(exception, nullptr);
+    }
+
+    // One invoker serves every method of a signature: each invoke must still reach its own body,
+    // write through its reference argument and let its raise reach the caller.
+    TEST(TarmicInvoke, MethodsOfOneSignatureEachRunTheirOwnBody)
+    {
+        Tally* tally = static_cast<Tally*>(ObjectNew(Tally::Class()));
+        tally->m_Step = 3;
+        struct Case
+        {
+            const char* name;
+            TarmicObject* target;
+            int32_t totalAfter;
+        };
+        const Case cases[] = {
+            {"Add", tally, 16},
+            {"Scale", tally, 50},
+            {"Subtract", tally, 4},
+            {"Square", nullptr, 102},
+            {"Negate", nullptr, -12},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            const TarmicMethod* method = ClassGetMethodFromName(Tally::Class(), c.name, 2);
+            ASSERT_NE(method, nullptr);
+            EXPECT_EQ(method->IsStatic(), c.target == nullptr);
+            int32_t total = 10;
+            int32_t times = 2;
+            void* args[] = {&total, &times};
+            int32_t old = 0;
+            TarmicObject* exception = nullptr;
+            EXPECT_TRUE(RuntimeInvokeRaw(method, c.target, args, &old, &exception));
+            EXPECT_EQ(exception, nullptr);
+            EXPECT_EQ(old, 10);
+            EXPECT_EQ(total, c.totalAfter);
+
+            int32_t typedTotal = 10;
+            EXPECT_EQ((CallMethod<int32_t, int32_t&, int32_t>(method, c.target, typedTotal, 2)), 10);
+            EXPECT_EQ(typedTotal, c.totalAfter) << "the typed call reaches the same body";
+        }
+        EXPECT_EQ(ClassGetMethodFromName(Tally::Class(), "Add", 2)->m_Invoker, ClassGetMethodFromName(Tally::Class(), "Subtract", 2)->m_Invoker)
+            << "the case above ran one invoker for several bodies";
+
+        const TarmicMethod* refuse = ClassGetMethodFromName(Tally::Class(), "Refuse", 2);
+        int32_t total = 10;
+        int32_t times = 2;
+        void* args[] = {&total, &times};
+        int32_t old = 7;
+        TarmicObject* exception = nullptr;
+        EXPECT_FALSE(RuntimeInvokeRaw(refuse, tally, args, &old, &exception));
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::ArgumentException::Class());
+        EXPECT_EQ(total, -1) << "what the body wrote before it raised";
+        EXPECT_EQ(old, 7) << "a raising method stores no result";
     }
 
     TEST(TarmicInvoke, ExceptionsComeBackThroughTheOutSlot)
