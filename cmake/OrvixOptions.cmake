@@ -11,8 +11,15 @@ endif()
 
 if(ORVIX_SANITIZE)
   string(REPLACE ";" "," _orvix_san "${ORVIX_SANITIZE}")
-  # -O1 keeps sanitizer builds quick to compile and their reports readable.
-  add_compile_options(-fsanitize=${_orvix_san} -fno-omit-frame-pointer -fno-sanitize-recover=all -O1)
+  # -O1 keeps sanitizer builds quick to compile and their reports readable. g++'s -Og (the thread
+  # tree) compiles its libraries in a sixth less time than -O1 and runs about as fast; clang's -Og is
+  # its -O1.
+  if("thread" IN_LIST ORVIX_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(_orvix_san_opt -Og)
+  else()
+    set(_orvix_san_opt -O1)
+  endif()
+  add_compile_options(-fsanitize=${_orvix_san} -fno-omit-frame-pointer -fno-sanitize-recover=all ${_orvix_san_opt})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # g++ 12 reports false maybe-uninitialized warnings inside the standard library when instrumented.
     add_compile_options(-Wno-maybe-uninitialized)
