@@ -181,11 +181,32 @@ function(orvix_add_benchmark name)
   set_property(GLOBAL APPEND PROPERTY ORVIX_BENCHMARKS ${name})
 endfunction()
 
+# The fuzz targets are linked into one libFuzzer program (orvix_link_fuzzers), since a link of the
+# sanitized engine per target cost far more than all the fuzzing. Each target's sources are an object
+# library of its own (<target>-objects) whose entry points are renamed to names of that target; the program picks the
+# target from the name it was started under, and each target's name is a symlink to it where that
+# target's binary would be (ORVIX_FUZZER_PATHS lists them).
 function(orvix_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  orvix_target_defaults(${name})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  add_library(${name}-objects OBJECT ${ARG_SOURCES})
+  orvix_target_defaults(${name}-objects)
+  target_link_libraries(${name}-objects PRIVATE ${ARG_LIBS})
+  target_compile_definitions(${name}-objects PRIVATE
+    LLVMFuzzerTestOneInput=OrvixFuzz_${name}_TestOneInput
+    LLVMFuzzerInitialize=OrvixFuzz_${name}_Initialize
+    LLVMFuzzerCustomMutator=OrvixFuzz_${name}_CustomMutator)
   set_property(GLOBAL APPEND PROPERTY ORVIX_FUZZERS ${name})
+  # The project's libraries are linked by the program itself too: an object library among them gives
+  # its objects only to a target that links it directly. (Imported ones are seen only here and come
+  # through the object library's own links.)
+  foreach(lib IN LISTS ARG_LIBS)
+    if(TARGET ${lib})
+      get_target_property(imported ${lib} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY ORVIX_FUZZER_LIBS ${lib})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY ORVIX_FUZZER_PATHS ${CMAKE_CURRENT_BINARY_DIR}/${name})
 endfunction()

@@ -1,0 +1,50 @@
+// The libFuzzer entry points of the one fuzz program: the target is the one named by the program's
+// name (each target's name is a symlink to the program), and every entry point goes to its own.
+#include "FuzzProgram.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+namespace
+{
+    const FuzzTarget* s_Target = nullptr;
+
+    const char* BaseName(const char* path)
+    {
+        const char* slash = std::strrchr(path, '/');
+        return slash != nullptr ? slash + 1 : path;
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    const char* name = *argc > 0 ? BaseName((*argv)[0]) : "";
+    for (size_t i = 0; i < kFuzzTargetCount && s_Target == nullptr; ++i)
+    {
+        if (std::strcmp(kFuzzTargets[i].name, name) == 0)
+            s_Target = &kFuzzTargets[i];
+    }
+    if (s_Target == nullptr)
+    {
+        std::fprintf(stderr, "\"%s\" is not a fuzz target; run the program under one of these names (a symlink to it):\n", name);
+        for (size_t i = 0; i < kFuzzTargetCount; ++i)
+            std::fprintf(stderr, "  %s\n", kFuzzTargets[i].name);
+        std::exit(2);
+    }
+    return s_Target->initialize != nullptr ? s_Target->initialize(argc, argv) : 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return s_Target->testOneInput(data, size);
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    if (s_Target->customMutator != nullptr)
+        return s_Target->customMutator(data, size, maxSize, seed);
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
