@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
@@ -16,6 +18,25 @@ namespace
     {
         const char* slash = std::strrchr(path, '/');
         return slash != nullptr ? slash + 1 : path;
+    }
+
+    // libFuzzer turns its input length control off for a program with a custom mutator, and this
+    // program always has one; a target without its own asks for libFuzzer's default back (unless
+    // the arguments set it), so its inputs grow from short ones as in a program of its own.
+    void KeepLengthControl(int* argc, char*** argv)
+    {
+        for (int i = 1; i < *argc; ++i)
+        {
+            if (std::string_view((*argv)[i]).substr(0, 13) == "-len_control=")
+                return;
+        }
+        static std::vector<char*> s_Arguments;
+        static char s_LengthControl[] = "-len_control=100";
+        s_Arguments.assign(*argv, *argv + *argc);
+        s_Arguments.push_back(s_LengthControl);
+        s_Arguments.push_back(nullptr);
+        *argc += 1;
+        *argv = s_Arguments.data();
     }
 }
 
@@ -34,7 +55,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
             std::fprintf(stderr, "  %s\n", kFuzzTargets[i].name);
         std::exit(2);
     }
-    return s_Target->initialize != nullptr ? s_Target->initialize(argc, argv) : 0;
+    const int status = s_Target->initialize != nullptr ? s_Target->initialize(argc, argv) : 0;
+    if (s_Target->customMutator == nullptr)
+        KeepLengthControl(argc, argv);
+    return status;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
