@@ -1,5 +1,6 @@
-// The libFuzzer entry points of the one fuzz program: the target is the one named by the program's
-// name (each target's name is a symlink to the program), and every entry point goes to its own.
+// The libFuzzer entry points of a fuzz program (the program of one folder of targets): the target is
+// the one named by the program's name (each target's name is a symlink to it), and every entry point
+// goes to that target's own.
 #include "FuzzProgram.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// The fuzz targets' table in the one fuzz program (generated from the build's list of targets).
+// The table of a fuzz program's targets (generated from the build's list of the targets of its folder).
 #pragma once
 
 #include <cstddef>
