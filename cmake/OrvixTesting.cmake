@@ -181,11 +181,52 @@ function(orvix_add_benchmark name)
   set_property(GLOBAL APPEND PROPERTY ORVIX_BENCHMARKS ${name})
 endfunction()
 
+# The fuzz targets of one folder are linked into one libFuzzer program of that folder
+# (orvix-fuzz-<folder>, made by fuzz/CMakeLists.txt), since a link of the sanitized engine per target
+# cost far more than all the fuzzing, while one program for every target made libFuzzer clear and scan
+# the coverage counters of the whole engine on every input, which slowed the quick targets down many
+# times. A folder's targets fuzz one reader and mostly reach the same part of the engine. Where they
+# do not (the rule: a target's own binary would have more than 1.5 times fewer counters than its
+# program; libFuzzer prints the count at start-up, "inline 8-bit counters"), targets name a program
+# of their own in the folder with PROGRAM <word> (orvix-fuzz-<folder>-<word>), shared by the
+# folder's targets that name the same word. The objects a target pulls out of the static libraries
+# decide its counters, so its LIBS cannot tell: two targets with the same LIBS can differ threefold. Each target's sources are an object library of its own (<target>-objects) whose entry
+# points are renamed to names of that target; the program picks the target from the name it was
+# started under, and each target's name is a symlink to its program where that target's binary
+# would be (ORVIX_FUZZER_PATHS lists them).
 function(orvix_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  orvix_target_defaults(${name})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS" ${ARGN})
+  add_library(${name}-objects OBJECT ${ARG_SOURCES})
+  orvix_target_defaults(${name}-objects)
+  target_link_libraries(${name}-objects PRIVATE ${ARG_LIBS})
+  target_compile_definitions(${name}-objects PRIVATE
+    LLVMFuzzerTestOneInput=OrvixFuzz_${name}_TestOneInput
+    LLVMFuzzerInitialize=OrvixFuzz_${name}_Initialize
+    LLVMFuzzerCustomMutator=OrvixFuzz_${name}_CustomMutator)
   set_property(GLOBAL APPEND PROPERTY ORVIX_FUZZERS ${name})
+  set_property(GLOBAL APPEND PROPERTY ORVIX_FUZZER_PATHS ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/fuzz ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "-" program "orvix-fuzz-${folder}")
+  if(ARG_PROGRAM)
+    string(APPEND program "-${ARG_PROGRAM}")
+  endif()
+  get_property(programs GLOBAL PROPERTY ORVIX_FUZZ_PROGRAMS)
+  if(NOT program IN_LIST programs)
+    set_property(GLOBAL APPEND PROPERTY ORVIX_FUZZ_PROGRAMS ${program})
+    set_property(GLOBAL PROPERTY "ORVIX_FUZZ_PROGRAM_DIR ${program}" ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY "ORVIX_FUZZ_PROGRAM_TARGETS ${program}" ${name})
+  set_property(GLOBAL PROPERTY "ORVIX_FUZZER_PROGRAM ${name}" ${program})
+  # The project's libraries are linked by the program itself too: an object library among them gives
+  # its objects only to a target that links it directly. (Imported ones are seen only here and come
+  # through the object library's own links.)
+  foreach(lib IN LISTS ARG_LIBS)
+    if(TARGET ${lib})
+      get_target_property(imported ${lib} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY "ORVIX_FUZZ_PROGRAM_LIBS ${program}" ${lib})
+  endforeach()
 endfunction()

@@ -149,13 +149,6 @@ namespace
     }
 }
 
-// libsndfile's Ogg Vorbis reader drops libvorbis's stream info when a header is cut short; the
-// leak is inside those libraries, not in what the kit keeps.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:vorbis_info_init\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
