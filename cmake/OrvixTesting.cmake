@@ -190,10 +190,11 @@ endfunction()
 # program; libFuzzer prints the count at start-up, "inline 8-bit counters"), targets name a program
 # of their own in the folder with PROGRAM <word> (orvix-fuzz-<folder>-<word>), shared by the
 # folder's targets that name the same word. The objects a target pulls out of the static libraries
-# decide its counters, so its LIBS cannot tell: two targets with the same LIBS can differ threefold. Each target's sources are an object library of its own (<target>-objects) whose entry
-# points are renamed to names of that target; the program picks the target from the name it was
-# started under, and each target's name is a symlink to its program where that target's binary
-# would be (ORVIX_FUZZER_PATHS lists them).
+# decide its counters, so its LIBS cannot tell: two targets with the same LIBS can differ threefold.
+# Each target's sources are an object library of its own (<target>-objects) whose entry points are
+# renamed to names of that target; the program picks the target from the name it was started under,
+# and each target's name is a symlink to its program where that target's binary would be
+# (ORVIX_FUZZER_PATHS lists them).
 function(orvix_add_fuzzer name)
   cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS" ${ARGN})
   add_library(${name}-objects OBJECT ${ARG_SOURCES})
