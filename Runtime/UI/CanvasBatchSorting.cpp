@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -154,9 +156,20 @@ namespace
         ColorRGBAf tint;
     };
 
-    bool FitsNoBatch(const BatchEntry& e)
+    // The cursors are the canvas's 32-bit vertex and index offsets (an index range starts at twice its
+    // index offset, in bytes). An entry that would carry them past what they can hold is dropped like
+    // one too large for a batch: its counts can only come from a sub-mesh range that passes the end of
+    // its mesh data, whose geometry is never written.
+    constexpr int64_t kMaxCursorVertices = std::numeric_limits<int32_t>::max();
+    constexpr int64_t kMaxCursorIndices = std::numeric_limits<int32_t>::max() / 2;
+
+    bool FitsNoBatch(const BatchEntry& e, const BuildCursor& cursor)
     {
-        return !e.nestedCanvas && e.subMesh.vertexCount > uint32_t(kMaxBatchVertices);
+        if (e.nestedCanvas)
+            return false;
+        return e.subMesh.vertexCount > uint32_t(kMaxBatchVertices)
+            || int64_t(cursor.vertexCursor) + int64_t(e.subMesh.vertexCount) > kMaxCursorVertices
+            || int64_t(cursor.indexCursor) + int64_t(e.subMesh.indexCount) > kMaxCursorIndices;
     }
 
     void SkipEntry(const BatchEntry& e, GeometryRecord* records, BuildCursor& cursor, CanvasBatchData& batchData, int32_t& firstSkipped)
@@ -226,7 +239,7 @@ namespace
             if (i != first && (e.nestedCanvas || !SameBatchState(f, e)))
                 break;
             // An entry no batch can hold is dropped where it stands; the batch goes on past it.
-            if (FitsNoBatch(e))
+            if (FitsNoBatch(e, cursor))
             {
                 SkipEntry(e, records, cursor, batchData, firstSkipped);
                 ++i;
@@ -321,7 +334,7 @@ void BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, Geo
     while (i < count)
     {
         const BatchEntry& f = sorted[i];
-        if (FitsNoBatch(f))
+        if (FitsNoBatch(f, cursor))
         {
             SkipEntry(f, records, cursor, batchData, firstSkippedEntry);
             ++i;
@@ -345,7 +358,7 @@ void BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, Geo
             const BatchEntry& e = sorted[i];
             if (e.nestedCanvas || e.material != f.material)
                 break;
-            if (FitsNoBatch(e))
+            if (FitsNoBatch(e, cursor))
             {
                 SkipEntry(e, records, cursor, batchData, firstSkippedEntry);
                 ++i;
