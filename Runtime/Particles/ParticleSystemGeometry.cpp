@@ -160,7 +160,6 @@ namespace
         }
     }
 
-
     bool SimulatesLocally(const ParticleSystem& system)
     {
         return system.GetReadOnlyState().moveWithTransform;

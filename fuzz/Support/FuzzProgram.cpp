@@ -1,7 +1,7 @@
 // The libFuzzer entry points of a fuzz program (the program of one folder of targets): the target is
 // the one named by the program's name (each target's name is a symlink to it), and every entry point
 // goes to that target's own.
-#include "FuzzProgram.h"
+#include "fuzz/Support/FuzzProgram.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +28,7 @@ namespace
     {
         for (int i = 1; i < *argc; ++i)
         {
-            if (std::string_view((*argv)[i]).substr(0, 13) == "-len_control=")
+            if (std::string_view((*argv)[i]).starts_with("-len_control="))
                 return;
         }
         static std::vector<char*> s_Arguments;
