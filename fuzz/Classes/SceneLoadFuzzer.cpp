@@ -158,7 +158,7 @@ namespace
     }
 
     // The seed run ends the process without the exit handlers, so it removes the bundle itself.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteSceneLoadSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("scene", s_SeedLevel);
         RemoveBundleFolder();
@@ -180,7 +180,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     std::atexit(RemoveBundleFolder);
     s_DataFolder = std::string(folder) + "/Data";
     s_SeedLevel = ReadWhole(s_DataFolder + "/" + kSeedLevel);
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSceneLoadSeeds);
 
     s_Player = new Player();
     s_Player->settings.bundlePath = folder;
