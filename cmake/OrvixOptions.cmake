@@ -60,8 +60,26 @@ endif()
 # build they took 550 s of compile at -O1 and 227 s at -O0, while the tests' processor time grew
 # from 459 s to 551 s (the game's and the host's player tests run the scripts). The engine's other
 # libraries stay at -O1: at -O0 they too compile in half the time, but the tests then took twice
-# theirs (1,019 s), as much as the compile saved. The tools run once per build or test; the fuzz
+# theirs (1,019 s), as much as the compile saved. That time is not spread evenly, though: sampled
+# with perf over a whole asan test run, the folders below took under 0.1% of its processor time each
+# even unoptimised, together about 0.6%, so in the clang tree (where -O0 compiles in about half the
+# time of -O1; g++'s -Og of the thread tree already compiles as fast as its -O0) they compile
+# unoptimised too. A folder the tests come to spend time in leaves the list. The fuzz targets of
+# these folders then run at a half to nine tenths of their rate, so the engine's readers of network
+# data (the legacy network's messages and transport, the host's HTTP, downloads, web streams and
+# downloaded bundles) keep their optimisation although the tests spend little time in them: at -O0
+# their fuzz targets ran at a third to a half. The tools run once per build or test; the fuzz
 # targets' own code is a thin harness around the engine code whose coverage guides them.
+set(ORVIX_SANITIZER_COLD_FOLDERS Classes Plugins/ForceTouch
+  Platform/FontKit Platform/KitLoader Platform/LzmaDecoder Platform/Metal
+  Platform/Tessellator Platform/Services/AdMediation Platform/Services/Analytics Platform/Services/Backend
+  Platform/Services/Capture Platform/Services/Delivery Platform/Services/GameService
+  Platform/Services/Interstitial Platform/Services/Media Platform/Services/PlatformAds
+  Platform/Services/Social Platform/Services/Transport
+  Runtime/AnimationBindings Runtime/AnimationClips Runtime/GameService
+  Runtime/GfxDeviceMetal Runtime/GfxDeviceThreaded Runtime/GUIElement Runtime/IMGUI Runtime/IMGUIModule
+  Runtime/Image Runtime/Lighting Runtime/PlatformBridge
+  Runtime/ProceduralTextures Runtime/RealtimeGIInput Runtime/Sprites)
 function(orvix_sanitizer_unoptimised_code)
   if(NOT ORVIX_SANITIZE AND NOT ORVIX_BUILD_FUZZ)
     return()
@@ -71,6 +89,8 @@ function(orvix_sanitizer_unoptimised_code)
     get_target_property(source_dir ${target} SOURCE_DIR)
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${source_dir}")
     if(rel MATCHES "^(Scripts|tools|fuzz)(/|$)")
+      target_compile_options(${target} PRIVATE -O0)
+    elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND rel IN_LIST ORVIX_SANITIZER_COLD_FOLDERS)
       target_compile_options(${target} PRIVATE -O0)
     endif()
   endforeach()

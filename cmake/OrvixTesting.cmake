@@ -191,19 +191,26 @@ endfunction()
 # of their own in the folder with PROGRAM <word> (orvix-fuzz-<folder>-<word>), shared by the
 # folder's targets that name the same word. The objects a target pulls out of the static libraries
 # decide its counters, so its LIBS cannot tell: two targets with the same LIBS can differ threefold.
-# Each target's sources are an object library of its own (<target>-objects) whose entry points are
-# renamed to names of that target; the program picks the target from the name it was started under,
+# The sources of a program's targets compile as one file, which includes each target's sources with
+# its libFuzzer entry points renamed to names of that target (the engine headers they share are
+# parsed once: three targets' harnesses compiled in 40 to 50% of their time apart); as in any batch,
+# the targets' file-local names must differ; a target whose file-local names meet another's of its
+# program (a shared fuzz helper's usual names, a `using` of script classes) says APART and
+# compiles in a file of its own. The program picks the target from the name it was started under,
 # and each target's name is a symlink to its program where that target's binary would be
 # (ORVIX_FUZZER_PATHS lists them).
 function(orvix_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "PROGRAM" "SOURCES;LIBS" ${ARGN})
-  add_library(${name}-objects OBJECT ${ARG_SOURCES})
-  orvix_target_defaults(${name}-objects)
-  target_link_libraries(${name}-objects PRIVATE ${ARG_LIBS})
-  target_compile_definitions(${name}-objects PRIVATE
-    LLVMFuzzerTestOneInput=OrvixFuzz_${name}_TestOneInput
-    LLVMFuzzerInitialize=OrvixFuzz_${name}_Initialize
-    LLVMFuzzerCustomMutator=OrvixFuzz_${name}_CustomMutator)
+  cmake_parse_arguments(ARG "APART" "PROGRAM" "SOURCES;LIBS" ${ARGN})
+  if(ARG_APART)
+    set_property(GLOBAL APPEND PROPERTY ORVIX_FUZZERS_APART ${name})
+  endif()
+  set(sources "")
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${path}")
+    list(APPEND sources "${rel}")
+  endforeach()
+  set_property(GLOBAL PROPERTY "ORVIX_FUZZER_SOURCES ${name}" ${sources})
   set_property(GLOBAL APPEND PROPERTY ORVIX_FUZZERS ${name})
   set_property(GLOBAL APPEND PROPERTY ORVIX_FUZZER_PATHS ${CMAKE_CURRENT_BINARY_DIR}/${name})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/fuzz ${CMAKE_CURRENT_SOURCE_DIR})
@@ -218,16 +225,16 @@ function(orvix_add_fuzzer name)
   endif()
   set_property(GLOBAL APPEND PROPERTY "ORVIX_FUZZ_PROGRAM_TARGETS ${program}" ${name})
   set_property(GLOBAL PROPERTY "ORVIX_FUZZER_PROGRAM ${name}" ${program})
-  # The project's libraries are linked by the program itself too: an object library among them gives
-  # its objects only to a target that links it directly. (Imported ones are seen only here and come
-  # through the object library's own links.)
+  # The program links what its targets link; an imported library found in the target's folder is
+  # seen from fuzz/ only once it is global.
   foreach(lib IN LISTS ARG_LIBS)
     if(TARGET ${lib})
       get_target_property(imported ${lib} IMPORTED)
-      if(imported)
-        continue()
+      get_target_property(global ${lib} IMPORTED_GLOBAL)
+      if(imported AND NOT global)
+        set_target_properties(${lib} PROPERTIES IMPORTED_GLOBAL TRUE)
       endif()
     endif()
-    set_property(GLOBAL APPEND PROPERTY "ORVIX_FUZZ_PROGRAM_LIBS ${program}" ${lib})
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY "ORVIX_FUZZ_PROGRAM_LIBS ${program}" ${ARG_LIBS})
 endfunction()

@@ -11,7 +11,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteClockStartDateSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("date", "2026-01-05");
         writer.Add("leap", "2024-02-29");
@@ -22,7 +22,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteClockStartDateSeeds);
     return 0;
 }
 

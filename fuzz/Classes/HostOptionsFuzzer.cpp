@@ -16,12 +16,12 @@
 
 namespace
 {
-    int SilentConsole(LogType, const char*, va_list)
+    int SilentHostOptionsConsole(LogType, const char*, va_list)
     {
         return 0;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteHostOptionsSeeds(FuzzSeedWriter& writer)
     {
         const std::pair<const char*, std::vector<std::string>> lines[] = {
             { "player", { "orvix-player", "-bundlePath", "/games/hockey", "-frames", "600", "-batchmode" } },
@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    SetConsolePrintHook(SilentConsole);
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    SetConsolePrintHook(SilentHostOptionsConsole);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteHostOptionsSeeds);
     return 0;
 }
 

@@ -16,12 +16,12 @@
 
 namespace
 {
-    int SilentConsole(LogType, const char*, va_list)
+    int SilentLaunchSettingsConsole(LogType, const char*, va_list)
     {
         return 0;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteLaunchSettingsSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("all", "UISupportedInterfaceOrientations = UIInterfaceOrientationPortrait, UIInterfaceOrientationLandscapeLeft\n"
                           "UILaunchStoryboardName = LaunchScreen-iPhone\nSystemVersion = 8.0\nUIStatusBarHidden = NO\n"
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    SetConsolePrintHook(SilentConsole);
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    SetConsolePrintHook(SilentLaunchSettingsConsole);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteLaunchSettingsSeeds);
     return 0;
 }
 

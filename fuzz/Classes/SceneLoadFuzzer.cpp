@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,8 +45,17 @@ namespace
     const char kSeedLevel[] = "seed-level";
     const int kFramesOnTheLevel = 3;
 
+    std::string s_BundleFolder;
     std::string s_DataFolder;
     std::vector<uint8_t> s_SeedLevel;
+
+    // The bundle the target writes for itself (a few megabytes) goes with the process, or every run
+    // would leave one behind in the temporary folder.
+    void RemoveBundleFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(s_BundleFolder, error);
+    }
 
     struct Player
     {
@@ -147,23 +157,30 @@ namespace
             operation->Release();
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    // The seed run ends the process without the exit handlers, so it removes the bundle itself.
+    void WriteSceneLoadSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("scene", s_SeedLevel);
+        RemoveBundleFolder();
     }
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     char folder[] = "/tmp/orvix-scene-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr || !WriteDataInChild(folder))
+    if (mkdtemp(folder) != nullptr)
+        s_BundleFolder = folder;
+    if (s_BundleFolder.empty() || !WriteDataInChild(folder))
     {
         std::fprintf(stderr, "SceneLoadFuzzer: the data folder could not be written\n");
+        RemoveBundleFolder();
         std::_Exit(1);
     }
+    // libFuzzer ends a run that finds nothing with exit().
+    std::atexit(RemoveBundleFolder);
     s_DataFolder = std::string(folder) + "/Data";
     s_SeedLevel = ReadWhole(s_DataFolder + "/" + kSeedLevel);
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSceneLoadSeeds);
 
     s_Player = new Player();
     s_Player->settings.bundlePath = folder;

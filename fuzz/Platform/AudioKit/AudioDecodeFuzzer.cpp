@@ -138,7 +138,7 @@ namespace
         return out;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteAudioDecodeSeeds(FuzzSeedWriter& writer)
     {
         const std::vector<uint8_t> wav = Wav(600);
         writer.Add("wav-sample", Seed(0, 0, wav));
@@ -151,7 +151,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteAudioDecodeSeeds);
     if (System_Create(&s_System) != OK || s_System->setOutput(OUTPUTTYPE_NOSOUND) != OK || s_System->setOutputStepRate(1000) != OK ||
         s_System->setDSPBufferSize(256, 2) != OK || s_System->init(16, 0, nullptr) != OK)
         std::abort();

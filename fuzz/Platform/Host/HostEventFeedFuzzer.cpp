@@ -12,7 +12,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteHostEventFeedSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("fingers", "# a tap and a drag\n1 finger down 0 0.5 0.5\n1 finger up 0 0.5 0.5\n2 finger down 1 0.1 0.2\n3 finger move 1 0.3 0.2\n"
                               "4 finger up 1 0.3 0.2\n5 mouse down 0.5 0.5\n6 mouse up 0.5 0.5\n");
@@ -37,7 +37,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteHostEventFeedSeeds);
     return 0;
 }
 

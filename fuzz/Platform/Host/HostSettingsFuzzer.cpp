@@ -10,7 +10,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteHostSettingsSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("full", "# host\nLaunchStoryboardName = LaunchScreen\nSystemVersion = 9.1\n");
         writer.Add("bad-version", "SystemVersion = 9..1\n");
@@ -21,7 +21,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteHostSettingsSeeds);
     return 0;
 }
 

@@ -26,7 +26,7 @@ namespace
         return packet;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteIcmpEchoReplySeeds(FuzzSeedWriter& writer)
     {
         writer.Add("reply", Packet(0x45, 0));
         writer.Add("reply-with-options", Packet(0x47, 0));
@@ -36,7 +36,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteIcmpEchoReplySeeds);
     return 0;
 }
 

@@ -42,7 +42,7 @@ namespace
         return seed;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteNetKitSeeds(FuzzSeedWriter& writer)
     {
         NetKit::HandshakeMessage request;
         request.guid = 7;
@@ -209,7 +209,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     NetKit::SetLogFunction(&Quiet);
     s_Peer = NetKit::CreatePeer();
     s_Peer->RegisterAsRemoteProcedureCall("__RPCFuzz", &CountedCall);
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteNetKitSeeds);
     return 0;
 }
 

@@ -13,7 +13,7 @@ using namespace ProceduralKit;
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteProceduralLinkedDataSeeds(FuzzSeedWriter& writer)
     {
         Package package;
         package.graphs = { ProceduralKitTestData::IceGraph(2), ProceduralKitTestData::BricksGraph(2) };
@@ -31,7 +31,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteProceduralLinkedDataSeeds);
     return 0;
 }
 

@@ -13,7 +13,7 @@ using namespace ProceduralKit;
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteProceduralPackageSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("sample", ProceduralKitTestData::SamplePackage(3));
         Package ice;
@@ -24,7 +24,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteProceduralPackageSeeds);
     return 0;
 }
 

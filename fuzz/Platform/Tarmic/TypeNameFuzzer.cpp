@@ -12,7 +12,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteTypeNameSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("plain", std::string_view("System.String"));
         writer.Add("qualified", std::string_view("System.Collections.Hashtable, mscorlib"));
@@ -24,7 +24,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteTypeNameSeeds);
     return 0;
 }
 

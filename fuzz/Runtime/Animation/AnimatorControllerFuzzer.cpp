@@ -31,7 +31,7 @@ namespace
         bool IsStillValid() const override { return true; }
     };
 
-    void Run(AnimatorController& controller, uint32_t options)
+    void RunController(AnimatorController& controller, uint32_t options)
     {
         controller.AwakeFromLoad(kDefaultAwakeFromLoad);
         controller.StringFromID(0);
@@ -75,7 +75,7 @@ namespace
     }
 
     // The player-shaped controller with its name table and a behaviour range, in both byte orders.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteAnimatorControllerSeeds(FuzzSeedWriter& writer)
     {
         AnimatorController controller(kMemBaseObject);
         controller.SetName("Seed");
@@ -102,12 +102,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     kinetra::RegisterConstantFieldRenames();
     static ObjectReadFuzzing<AnimatorController> reads;
     s_Reads = &reads;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteAnimatorControllerSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    s_Reads->Read(data, size, &Run);
+    s_Reads->Read(data, size, &RunController);
     return 0;
 }

@@ -19,7 +19,7 @@ namespace
 {
     ObjectReadFuzzing<Animator>* s_AnimatorReads = nullptr;
 
-    void Run(Animator& animator, uint32_t options)
+    void RunAnimator(Animator& animator, uint32_t options)
     {
         animator.IsBound();
         animator.SetFloat(1u, 0.5f);
@@ -36,7 +36,7 @@ namespace
     }
 
     // Animators in each update and culling mode, with root motion and without a hierarchy.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteAnimatorSeeds(FuzzSeedWriter& writer)
     {
         for (int32_t mode = 0; mode < 3; ++mode)
         {
@@ -60,12 +60,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeSerializeFuzzing();
     static ObjectReadFuzzing<Animator> reads;
     s_AnimatorReads = &reads;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteAnimatorSeeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    s_AnimatorReads->Read(data, size, &Run);
+    s_AnimatorReads->Read(data, size, &RunAnimator);
     return 0;
 }

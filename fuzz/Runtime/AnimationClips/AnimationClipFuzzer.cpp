@@ -98,7 +98,7 @@ namespace
     }
 
     // A clip with streamed, dense and constant curves, once plain and once compressed.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteAnimationClipSeeds(FuzzSeedWriter& writer)
     {
         for (bool compressed : {false, true})
         {
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     TypeTreeTransfer transfer(clipTree, 0, &clip, sizeof(clip));
     clip.VirtualRedirectTransfer(transfer);
     s_ClipTree = &clipTree;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteAnimationClipSeeds);
     return 0;
 }
 

@@ -13,7 +13,7 @@ namespace
 {
     ObjectReadFuzzing<AssetBundle>* s_Bundles = nullptr;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteAssetBundleSeeds(FuzzSeedWriter& writer)
     {
         AssetBundle bundle(kMemBaseObject);
         bundle.SetName("players");
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeSerializeFuzzing();
     static ObjectReadFuzzing<AssetBundle> bundles;
     s_Bundles = &bundles;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteAssetBundleSeeds);
     return 0;
 }
 

@@ -26,7 +26,7 @@ namespace
     // LZMA expands a few bytes into gigabytes; larger sizes only make inputs slow.
     const uint64_t kMaxDecodedSize = 4 * 1024 * 1024;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteWebStreamSeeds(FuzzSeedWriter& writer)
     {
         WebArchiveFile first;
         first.name = "CAB-1234";
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzingCore();
     CreateFileSystem();
-    WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, &WriteWebStreamSeeds);
     return 0;
 }
 

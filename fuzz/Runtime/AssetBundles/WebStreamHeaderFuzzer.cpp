@@ -16,7 +16,7 @@ namespace
     // Prefixes are tried at every length up to this, then at half and all of the input.
     const size_t kEveryLengthUpTo = 512;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteWebStreamHeaderSeeds(FuzzSeedWriter& writer)
     {
         WebArchiveFile file;
         file.name = "CAB-1234";
@@ -45,7 +45,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzingCore();
-    WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, &WriteWebStreamHeaderSeeds);
     return 0;
 }
 

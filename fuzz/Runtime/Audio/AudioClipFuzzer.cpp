@@ -29,7 +29,7 @@ namespace
 {
     TypeTree s_Tree;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteAudioClipSeeds(FuzzSeedWriter& writer)
     {
         AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemAudio, kCreateNormal));
         clip->Reset();
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Object* object = Object::Produce(AudioClip::kClassID, 0, kMemAudio, kCreateNormal);
     GenerateTypeTree(*object, s_Tree, 0);
     DestroySingleObject(object);
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteAudioClipSeeds);
     return 0;
 }
 

@@ -26,7 +26,7 @@ namespace
         float progress = 0.0f;
     };
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteAudioDownloadSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("nothing-yet", std::vector<uint8_t>{ 0, 4, 0, 1, 2, 3, 4, 1, 8 });
         writer.Add("quarter", std::vector<uint8_t>{ 64, 8, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 8, 1, 16, 0, 20, 1, 2 });
@@ -37,7 +37,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzingCore();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteAudioDownloadSeeds);
     return 0;
 }
 

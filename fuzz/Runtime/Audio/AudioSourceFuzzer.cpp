@@ -80,7 +80,7 @@ namespace
         transfer.TransferRoot(value, T::GetTypeString());
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteAudioSourceSeeds(FuzzSeedWriter& writer)
     {
         AudioSource* source = static_cast<AudioSource*>(Object::Produce(AudioSource::kClassID, 0, kMemAudio, kCreateNormal));
         source->Reset();
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     DestroySingleObject(object);
     DescribeLayout<FirstLayout>(s_Trees[1]);
     DescribeLayout<SecondLayout>(s_Trees[2]);
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteAudioSourceSeeds);
     return 0;
 }
 

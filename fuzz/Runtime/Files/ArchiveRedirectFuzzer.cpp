@@ -20,7 +20,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteArchiveRedirectSeeds(FuzzSeedWriter& writer)
     {
         using namespace std::string_literals;
         writer.Add("plain", "CAB-0123/data.assets\0mem:/bundle/data.assets"s);
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     StartFuzzingCore();
     CreateFileSystem();
     GetFileSystem()->MountMemoryFileSystem();
-    WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, &WriteArchiveRedirectSeeds);
     return 0;
 }
 

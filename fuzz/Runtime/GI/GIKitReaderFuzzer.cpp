@@ -20,7 +20,7 @@ namespace
         return out;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteGIKitReaderSeeds(FuzzSeedWriter& writer)
     {
         const GIKitTestFiles files = MakeGIKitTestFiles(Geo::GeoGuid{ 1, 2 }, Geo::GeoGuid{ 3, 4 }, 3, 2, 2);
         writer.Add("iws", Seed(0, files.iws));
@@ -51,7 +51,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartGIFuzzing();
-    WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, &WriteGIKitReaderSeeds);
     return 0;
 }
 

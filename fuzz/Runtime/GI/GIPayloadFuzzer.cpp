@@ -22,7 +22,7 @@ namespace
         return out;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteGIPayloadSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("rnt-4x3", Payload(0, 4, 3, 12));
         writer.Add("rnt-short", Payload(0, 4, 3, 7));
@@ -36,7 +36,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartGIFuzzing();
-    WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, &WriteGIPayloadSeeds);
     return 0;
 }
 

@@ -20,7 +20,7 @@ namespace
 {
     const char* const kDefines[] = { "VERTEX", "FRAGMENT", "GEOMETRY", "HULL" };
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteGpuProgramTextSeeds(FuzzSeedWriter& writer)
     {
         // The first byte selects the define: 0 VERTEX, 1 FRAGMENT.
         writer.Add("vertex-block", std::string(1, '\0') + "!!GLES3\n#ifdef VERTEX\nvoid main(){}\n#if A\n#endif\n#endif\nshared");
@@ -31,7 +31,7 @@ namespace
     }
 
     // Unknown texts are warned about on every run; the fuzzer does not need to see them.
-    int SilentConsole(LogType, const char*, va_list)
+    int SilentGpuProgramTextConsole(LogType, const char*, va_list)
     {
         return 0;
     }
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
-    SetConsolePrintHook(&SilentConsole);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteGpuProgramTextSeeds);
+    SetConsolePrintHook(&SilentGpuProgramTextConsole);
     return 0;
 }
 

@@ -20,7 +20,7 @@
 namespace
 {
     // The input: one byte n, then n bytes of a function name, then the program text.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteMetalProgramTextSeeds(FuzzSeedWriter& writer)
     {
         const std::string vertex = "metal_vs\n#include <metal_stdlib>\nusing namespace metal;\n"
             "struct In { float4 p [[attribute(0)]]; };\nvertex float4 xlatMtlMain(In i [[stage_in]], constant float4x4& m [[buffer(0)]]) { return m * i.p; }\n";
@@ -32,7 +32,7 @@ namespace
         writer.Add("strings-comments", std::string(1, '\x01') + "x" + "metal_fs\n// x(\nconstant char* s = \"x(\";\n/* x( */ fragment half4 xlatMtlMain() { return half4(0); }\n");
     }
 
-    int SilentConsole(LogType, const char*, va_list)
+    int SilentMetalProgramTextConsole(LogType, const char*, va_list)
     {
         return 0;
     }
@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
-    SetConsolePrintHook(&SilentConsole);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteMetalProgramTextSeeds);
+    SetConsolePrintHook(&SilentMetalProgramTextConsole);
     // Programs compile on the device the Metal state holds.
     mtl::Device* device = mtl::CreateSystemDefaultDevice();
     mtl::Assign(GetMetalState().device, device);

@@ -17,7 +17,7 @@ namespace
     const int32_t kClasses[] = { GUITexture::kClassID, GUILayer::kClassID };
     FuzzObjectClasses s_Classes = { kClasses, sizeof(kClasses) / sizeof(kClasses[0]), kMemBaseObject, {} };
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteGUITextureSeeds(FuzzSeedWriter& writer)
     {
         s_Classes.WriteSeeds(writer);
     }
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartClassFuzzing(RegisterGUILayerClasses);
     s_Classes.GenerateTrees();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteGUITextureSeeds);
     return 0;
 }
 

@@ -29,7 +29,7 @@ namespace
 namespace
 {
     // Whole files, grey and colour, baseline and progressive, as decoder input.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteJpegDecoderSeeds(FuzzSeedWriter& writer)
     {
         const int width = 16;
         const int height = 9;
@@ -50,7 +50,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeImageFuzzing();
-    WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, &WriteJpegDecoderSeeds);
     return 0;
 }
 

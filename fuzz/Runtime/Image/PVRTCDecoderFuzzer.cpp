@@ -13,7 +13,7 @@
 namespace
 {
     // Block data of the exact size for 16 x 16 and 32 x 8 in the four PVRTC formats.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WritePVRTCDecoderSeeds(FuzzSeedWriter& writer)
     {
         for (int format = 30; format <= 33; ++format)
             for (int side : {16, 32})
@@ -32,7 +32,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, &WritePVRTCDecoderSeeds);
     return 0;
 }
 

@@ -25,7 +25,7 @@ namespace
 {
     // Whole files of both colour types (as decoder input, plain and flipped), and one encoder-mode
     // input that damages the written file's header.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WritePngDecoderSeeds(FuzzSeedWriter& writer)
     {
         const int width = 8;
         const int height = 6;
@@ -54,7 +54,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeImageFuzzing();
-    WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, &WritePngDecoderSeeds);
     return 0;
 }
 

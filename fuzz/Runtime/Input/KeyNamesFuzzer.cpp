@@ -16,7 +16,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteKeyNamesSeeds(FuzzSeedWriter& writer)
     {
         const char* const names[] = { "space", "left shift", "joystick 3 button 19", "[+]", "f15", "mouse 6", "" };
         int index = 0;
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
     BuildKeyNameMap();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteKeyNamesSeeds);
     return 0;
 }
 

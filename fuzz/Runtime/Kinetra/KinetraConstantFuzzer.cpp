@@ -171,7 +171,7 @@ namespace
 
     // The builder's humanoid, rig and generic avatars and the player controller, at a few block sizes, in
     // each byte order.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteKinetraConstantSeeds(FuzzSeedWriter& writer)
     {
         const uint8_t controls[] = { 0, 15, 0x40 | 35 };
         const std::pair<const char*, kinetra::builder::AvatarDescription> avatars[] = {
@@ -224,7 +224,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     TypeTreeTransfer controllerTransfer(controllerTree, 0, &controller, sizeof(controller));
     controllerTransfer.TransferRoot(controller, kinetra::ControllerConstant::GetTypeString());
     s_ControllerTree = &controllerTree;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteKinetraConstantSeeds);
     return 0;
 }
 

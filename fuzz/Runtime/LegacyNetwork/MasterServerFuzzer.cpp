@@ -23,7 +23,7 @@ namespace
 {
     constexpr size_t kFuzzRowLimit = 16;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteMasterServerSeeds(FuzzSeedWriter& writer)
     {
         NetKit::DatabaseTable table;
         const char* names[] = { "Row", "Address", "Owner", "Updated", "NAT", "Game name", "Connected players", "Player limit",
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzingCore();
     EnsureNetworkTestEnvironment();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteMasterServerSeeds);
     return 0;
 }
 

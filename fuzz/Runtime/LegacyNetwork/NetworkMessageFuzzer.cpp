@@ -42,7 +42,7 @@ namespace
         return std::vector<uint8_t>(reply.GetData(), reply.GetData() + reply.GetNumberOfBytesUsed());
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteNetworkMessageSeeds(FuzzSeedWriter& writer)
     {
         std::vector<uint8_t> server{ 1 };
         AddFuzzedPacket(server, 1, { 17 });
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzingCore();
     EnsureNetworkTestEnvironment();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteNetworkMessageSeeds);
     return 0;
 }
 

@@ -40,7 +40,7 @@ namespace
         return LoopbackAddress(port);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteRelayMessageSeeds(FuzzSeedWriter& writer)
     {
         std::vector<uint8_t> server{ 1 };
         AddFuzzedPacket(server, 0, { 14 });
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzingCore();
     EnsureNetworkTestEnvironment();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteRelayMessageSeeds);
     return 0;
 }
 

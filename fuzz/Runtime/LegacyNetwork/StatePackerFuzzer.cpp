@@ -92,7 +92,7 @@ namespace
         }
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteStatePackerSeeds(FuzzSeedWriter& writer)
     {
         for (bool delta : { false, true })
         {
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzingCore();
     NetworkFixtures::EnsureNetworkScripting();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteStatePackerSeeds);
     return 0;
 }
 

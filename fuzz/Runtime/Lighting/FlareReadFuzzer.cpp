@@ -14,7 +14,7 @@ namespace
 {
     ObjectReadFuzzing<Flare>* s_Flares = nullptr;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteFlareReadSeeds(FuzzSeedWriter& writer)
     {
         Flare flare(kMemBaseObject);
         flare.SetName("Seed");
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeSerializeFuzzing();
     static ObjectReadFuzzing<Flare> flares;
     s_Flares = &flares;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteFlareReadSeeds);
     return 0;
 }
 

@@ -17,7 +17,7 @@ namespace
 {
     TwoObjectReadFuzzing<LightProbes, LightmapSettings>* s_Fuzzing = nullptr;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteLightingReadSeeds(FuzzSeedWriter& writer)
     {
         // A small baked lattice: inner cells, outer cells of both equation forms, hull rays.
         LightProbes probes(kMemBaseObject);
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeSerializeFuzzing();
     static TwoObjectReadFuzzing<LightProbes, LightmapSettings> fuzzing(&UseProbes, &UseSettings);
     s_Fuzzing = &fuzzing;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteLightingReadSeeds);
     return 0;
 }
 

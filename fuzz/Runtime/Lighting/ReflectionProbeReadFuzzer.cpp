@@ -44,7 +44,7 @@ namespace
             std::abort();
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteReflectionProbeReadSeeds(FuzzSeedWriter& writer)
     {
         ReflectionProbe probe(kMemBaseObject);
         probe.m_Mode = kReflectionProbeRealtime;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeSerializeFuzzing();
     static ObjectReadFuzzing<ReflectionProbe> reads;
     s_Reads = &reads;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteReflectionProbeReadSeeds);
     return 0;
 }
 

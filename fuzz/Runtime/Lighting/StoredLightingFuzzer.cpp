@@ -32,7 +32,7 @@ namespace
         settings.CheckConsistency();
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteStoredLightingSeeds(FuzzSeedWriter& writer)
     {
         Light light(kMemBaseObject);
         light.Reset();
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     s_Lights = &lights;
     s_Settings = &settings;
     s_Skyboxes = &skyboxes;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteStoredLightingSeeds);
     return 0;
 }
 

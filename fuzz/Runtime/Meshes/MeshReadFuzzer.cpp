@@ -18,7 +18,7 @@ namespace
 {
     TypeTree s_Tree;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteMeshReadSeeds(FuzzSeedWriter& writer)
     {
         for (int shape = 0; shape < 2; ++shape)
         {
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeSerializeFuzzing();
     Mesh model(kMemDefault);
     GenerateTypeTree(model, s_Tree, 0);
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteMeshReadSeeds);
     return 0;
 }
 

@@ -22,7 +22,7 @@
 
 namespace
 {
-    int SilentConsole(LogType, const char*, va_list)
+    int SilentSkinJobConsole(LogType, const char*, va_list)
     {
         return 0;
     }
@@ -107,7 +107,7 @@ namespace
         return out;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteSkinJobSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("packed-full", Seed(40, 12, 24, 3, 4, 5, 3, false));
         writer.Add("general-normals", Seed(28, 16, 0, 1, 2, 3, 2, true));
@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    SetConsolePrintHook(SilentConsole);
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    SetConsolePrintHook(SilentSkinJobConsole);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSkinJobSeeds);
     return 0;
 }
 

@@ -111,7 +111,7 @@ namespace
             DestroySingleObject(mesh);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteParticleRendererDrawSeeds(FuzzSeedWriter& writer)
     {
         ParticleSystemRenderer renderer(kMemBaseObject);
         for (int32_t mode = kParticleRenderBillboard; mode <= kParticleRenderMesh; ++mode)
@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
     static ObjectReadFuzzing<ParticleSystemRenderer> fuzzing;
     s_Fuzzing = &fuzzing;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteParticleRendererDrawSeeds);
     return 0;
 }
 

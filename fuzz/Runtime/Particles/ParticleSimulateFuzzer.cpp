@@ -102,7 +102,7 @@ namespace
         shape.cachedMesh = nullptr;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteParticleSimulateSeeds(FuzzSeedWriter& writer)
     {
         ParticleSystem system(kMemBaseObject);
         system.GetEmissionModule().settings.rate.SetScalar(40.0f);
@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     SetRaycastModule(&floor);
     static ObjectReadFuzzing<ParticleSystem> fuzzing;
     s_Fuzzing = &fuzzing;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteParticleSimulateSeeds);
     return 0;
 }
 

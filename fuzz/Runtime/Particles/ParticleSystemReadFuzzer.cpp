@@ -35,7 +35,7 @@ namespace
         return value >= lo && value <= hi;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteParticleSystemReadSeeds(FuzzSeedWriter& writer)
     {
         ParticleSystem system(kMemBaseObject);
         AddClassSeeds(writer, system, 0, "default-");
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeSerializeFuzzing();
     static TwoObjectReadFuzzing<ParticleSystem, ParticleSystemRenderer> fuzzing(&UseSystem, &UseRenderer);
     s_Fuzzing = &fuzzing;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteParticleSystemReadSeeds);
     return 0;
 }
 

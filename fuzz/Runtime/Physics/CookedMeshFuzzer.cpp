@@ -50,7 +50,7 @@ namespace
         return bytes;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteCookedMeshSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("convex-cube", Seed(1, true));
         writer.Add("triangle-cube", Seed(0, false));
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzingCore();
     InitializePhysics();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteCookedMeshSeeds);
     return 0;
 }
 

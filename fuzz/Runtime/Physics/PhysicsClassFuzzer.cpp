@@ -34,7 +34,7 @@ namespace
     const int32_t kClasses[] = { PhysicsManager::kClassID, Rigidbody::kClassID, BoxCollider::kClassID };
     FuzzObjectClasses s_Classes = { kClasses, sizeof(kClasses) / sizeof(kClasses[0]), kMemPhysics, {} };
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WritePhysicsClassSeeds(FuzzSeedWriter& writer)
     {
         s_Classes.WriteSeeds(writer);
     }
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     StartClassFuzzing(RegisterPhysicsClasses);
     InitializePhysics();
     s_Classes.GenerateTrees();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WritePhysicsClassSeeds);
     return 0;
 }
 

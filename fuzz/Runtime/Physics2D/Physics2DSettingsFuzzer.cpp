@@ -31,7 +31,7 @@ namespace
     const int32_t kClasses[] = { Physics2DSettings::kClassID };
     FuzzObjectClasses s_Classes = { kClasses, sizeof(kClasses) / sizeof(kClasses[0]), kMemPhysics, {} };
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WritePhysics2DSettingsSeeds(FuzzSeedWriter& writer)
     {
         s_Classes.WriteSeeds(writer);
     }
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     StartClassFuzzing(RegisterPhysics2DClasses);
     Physics2DSettings::InitializeClass();
     s_Classes.GenerateTrees();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WritePhysics2DSettingsSeeds);
     return 0;
 }
 

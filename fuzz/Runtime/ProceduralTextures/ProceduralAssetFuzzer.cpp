@@ -59,7 +59,7 @@ namespace
         ReleaseLinkerContext(context);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteProceduralAssetSeeds(FuzzSeedWriter& writer)
     {
         ProceduralTexture texture(kMemTexture);
         std::vector<uint8_t> baked(4 * 4 * 4 + 2 * 2 * 4 + 4, 0x7F);
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     s_Textures = new ObjectReadFuzzing<ProceduralTexture>();
     s_Materials = new ObjectReadFuzzing<ProceduralMaterial>();
     s_Archives = new ObjectReadFuzzing<ProceduralArchive>();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteProceduralAssetSeeds);
     return 0;
 }
 

@@ -21,7 +21,7 @@ namespace
         return WriteProceduralCacheFile(header, pixels.data());
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteProceduralCacheFileSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("chain", File(8, 4, 0));
         writer.Add("single", File(3, 5, 1));
@@ -33,7 +33,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteProceduralCacheFileSeeds);
     return 0;
 }
 

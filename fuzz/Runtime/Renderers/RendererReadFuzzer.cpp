@@ -16,7 +16,7 @@ namespace
     ObjectReadFuzzing<MeshFilter>* s_Filters = nullptr;
     ObjectReadFuzzing<MeshRenderer>* s_Renderers = nullptr;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteRendererReadSeeds(FuzzSeedWriter& writer)
     {
         MeshFilter filter(kMemBaseObject);
         AddClassSeeds(writer, filter, 0, "filter-");
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static ObjectReadFuzzing<MeshRenderer> renderers;
     s_Filters = &filters;
     s_Renderers = &renderers;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteRendererReadSeeds);
     return 0;
 }
 

@@ -74,7 +74,7 @@ namespace
         s_Texture = texture->GetInstanceID();
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteCommandBufferSeeds(FuzzSeedWriter& writer)
     {
         RenderTargetIdentifier texture;
         texture.instanceID = s_Texture;
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     RegisterNativePluginRenderEvent(&PluginEvent);
     MakeWorld();
     s_Buffer = RenderingCommandBuffer::Create("Fuzz");
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteCommandBufferSeeds);
     return 0;
 }
 

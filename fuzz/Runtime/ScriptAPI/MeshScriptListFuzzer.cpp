@@ -77,7 +77,7 @@ namespace
         return out;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteMeshScriptListSeeds(FuzzSeedWriter& writer)
     {
         const std::vector<float> quad = { 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0 };
         writer.Add("quad", Seed(4, 3, 2, 3, 0, 0, quad));
@@ -90,7 +90,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteMeshScriptListSeeds);
     ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     RegisterMeshClasses(registry);
     registry.BuildClassTables();

@@ -89,7 +89,7 @@ namespace
         return out;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteTextScriptArgumentsSeeds(FuzzSeedWriter& writer)
     {
         std::vector<Script::CharacterInfo> glyphs;
         for (int32_t c : { 'a', 'b', ' ', 'W' })
@@ -115,7 +115,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteTextScriptArgumentsSeeds);
     ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     TextRenderingPrivate::RegisterFontClass(registry);
     registry.BuildClassTables();

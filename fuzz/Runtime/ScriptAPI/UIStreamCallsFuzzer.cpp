@@ -142,7 +142,7 @@ namespace
         return out;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteUIStreamCallsSeeds(FuzzSeedWriter& writer)
     {
         std::array<uint8_t, kListCount> matching{};
         for (size_t i = 0; i < kListCount; ++i)
@@ -167,7 +167,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteUIStreamCallsSeeds);
     ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     registry.BuildClassTables();
     return 0;

@@ -48,7 +48,7 @@ namespace
         return classID == Texture2D::kClassID ? OrvixEngine::Object::Class() : nullptr;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteWWWResponseSeeds(FuzzSeedWriter& writer)
     {
         const std::string zero(1, '\0');
         writer.Add("png", "Status: HTTP/1.1 200 OK\nContent-Type: image/png\n" + zero +
@@ -103,7 +103,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteWWWResponseSeeds);
     ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     RegisterTextureClass(registry);
     RegisterTexture2DClass(registry);

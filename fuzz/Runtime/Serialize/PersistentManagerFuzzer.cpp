@@ -149,7 +149,7 @@ namespace
         DestroyObjectImmediately(chain[0], true);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WritePersistentManagerSeeds(FuzzSeedWriter& writer)
     {
         // The default data's "mainData", by the default-data builder itself.
         if (!WriteDefaultMainData("mem:/seeds", GetStoredGlobalManagerClasses()))
@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     CreateFileSystem();
     GetFileSystem()->MountMemoryFileSystem();
     CreateAsyncReadManager();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WritePersistentManagerSeeds);
     s_ObjectsBefore = InstanceIDMap::Get().Size();
     return 0;
 }

@@ -11,7 +11,7 @@ namespace
     ObjectReadFuzzing<PreloadData>* s_Fuzzing = nullptr;
 
     // A preload list with two dependencies (its asset references stay null: no object is loaded).
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WritePreloadDataSeeds(FuzzSeedWriter& writer)
     {
         PreloadData preloadData(kMemBaseObject);
         preloadData.m_Assets.resize(3);
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
     s_Fuzzing = new ObjectReadFuzzing<PreloadData>();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WritePreloadDataSeeds);
     return 0;
 }
 

@@ -24,7 +24,7 @@ namespace
 namespace
 {
     // The subject's own tree and its filled stream, at a few block sizes and in each byte order.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteSerializeConvertingReadSeeds(FuzzSeedWriter& writer)
     {
         FuzzTransferSubject subject(kMemBaseObject);
         subject.Fill();
@@ -49,7 +49,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSerializeConvertingReadSeeds);
     return 0;
 }
 

@@ -10,7 +10,7 @@ namespace
 {
     ObjectReadFuzzing<FuzzTransferSubject>* s_Fuzzing = nullptr;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteSerializeStreamSeeds(FuzzSeedWriter& writer)
     {
         FuzzTransferSubject subject(kMemBaseObject);
         subject.Fill();
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
     s_Fuzzing = new ObjectReadFuzzing<FuzzTransferSubject>();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSerializeStreamSeeds);
     return 0;
 }
 

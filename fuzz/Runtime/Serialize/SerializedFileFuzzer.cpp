@@ -83,7 +83,7 @@ namespace
 namespace
 {
     // Every template undamaged, and each as raw bytes of form 0, at two block sizes.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteSerializedFileSeeds(FuzzSeedWriter& writer)
     {
         for (size_t form = 1; form <= Templates().size(); ++form)
         {
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
     MakeTemplates();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSerializedFileSeeds);
     PersistentObjectHooks hooks = GetPersistentObjectHooks();
     hooks.persistentIDToInstanceID = &NoInstance;
     SetPersistentObjectHooks(hooks);

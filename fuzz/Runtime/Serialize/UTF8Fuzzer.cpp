@@ -12,7 +12,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteUTF8Seeds(FuzzSeedWriter& writer)
     {
         writer.Add("ascii", std::string_view("plain text"));
         writer.Add("mixed", std::string_view("\x24 \xC2\xA2 \xE2\x82\xAC \xF0\x90\x8D\x88 \xED\x9F\xBF"));
@@ -22,7 +22,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteUTF8Seeds);
     return 0;
 }
 

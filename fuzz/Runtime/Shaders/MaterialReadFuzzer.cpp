@@ -20,7 +20,7 @@ namespace
     ObjectReadFuzzing<Shader>* s_Shaders = nullptr;
 
     // The object's stream behind the class byte, at a few block sizes and in each byte order.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteMaterialReadSeeds(FuzzSeedWriter& writer)
     {
         Orvix::Material material(kMemBaseObject);
         material.SetName("Tinted");
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     PassForge::InitializeRuntime();
     s_Materials = new ObjectReadFuzzing<Orvix::Material>();
     s_Shaders = new ObjectReadFuzzing<Shader>();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteMaterialReadSeeds);
     return 0;
 }
 

@@ -49,7 +49,7 @@ namespace
         "  AlphaTest Greater 0.5 SetTexture [_MainTex] { ConstantColor (1,1,1,1) Combine Previous Lerp(Texture) Constant Quad }\n"
         "} } Fallback Off }\n";
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WritePassForgeParserSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("lit.shader", kLitShader);
         writer.Add("fixed.shader", kFixedFunction);
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializePropertyNames();
     PassForge::StartShaderRuntimeStep();
     PassForge::InitializeRuntime();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WritePassForgeParserSeeds);
     return 0;
 }
 

@@ -34,7 +34,7 @@ namespace
 
     ObjectReadFuzzing<SavedPropertiesObject>* s_Fuzzing = nullptr;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteSavedPropertiesSeeds(FuzzSeedWriter& writer)
     {
         SavedPropertiesObject object(kMemBaseObject);
         OrvixPropertySheet& sheet = object.m_SavedProperties;
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeSerializeFuzzing();
     InitializePropertyNames();
     s_Fuzzing = new ObjectReadFuzzing<SavedPropertiesObject>();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSavedPropertiesSeeds);
     return 0;
 }
 

@@ -12,7 +12,7 @@ namespace
     ObjectReadFuzzing<ScriptMapper>* s_Fuzzing = nullptr;
 
     // Three shaders under two names, one of them repeated; the references are plain IDs.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteScriptMapperSeeds(FuzzSeedWriter& writer)
     {
         ScriptMapper mapper(kMemBaseObject);
         mapper.AddShader(PPtr<Shader>(2), "Standard");
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
     s_Fuzzing = new ObjectReadFuzzing<ScriptMapper>();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteScriptMapperSeeds);
     return 0;
 }
 

@@ -12,7 +12,7 @@ namespace
 {
     ObjectReadFuzzing<Sprite>* s_Sprites = nullptr;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteSpriteReadSeeds(FuzzSeedWriter& writer)
     {
         Sprite quad(kMemBaseObject);
         quad.SetName("Seed");
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeSerializeFuzzing();
     static ObjectReadFuzzing<Sprite> sprites;
     s_Sprites = &sprites;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSpriteReadSeeds);
     return 0;
 }
 

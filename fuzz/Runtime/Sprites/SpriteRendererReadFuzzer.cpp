@@ -16,7 +16,7 @@ namespace
         renderer.CheckConsistency();
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteSpriteRendererReadSeeds(FuzzSeedWriter& writer)
     {
         SpriteRenderer renderer(kMemBaseObject);
         renderer.Reset();
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeSerializeFuzzing();
     static ObjectReadFuzzing<SpriteRenderer> reads;
     s_Reads = &reads;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteSpriteRendererReadSeeds);
     return 0;
 }
 

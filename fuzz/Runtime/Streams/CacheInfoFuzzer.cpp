@@ -19,7 +19,7 @@ namespace
     const char kFolder[] = "mem:/fuzz";
     const char kInfoPath[] = "mem:/fuzz/__info";
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteCacheInfoSeeds(FuzzSeedWriter& writer)
     {
         using namespace std::string_literals;
         writer.Add("entry", "\0-1\n1700000000\n2\nCAB-1\nsub/level0\n"s);
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     StartFuzzingCore();
     CreateFileSystem();
     GetFileSystem()->MountMemoryFileSystem();
-    WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, &WriteCacheInfoSeeds);
     return 0;
 }
 

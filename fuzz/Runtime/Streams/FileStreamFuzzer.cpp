@@ -47,7 +47,7 @@ namespace
         return seed;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteFileStreamSeeds(FuzzSeedWriter& writer)
     {
         const std::vector<WebArchiveFile> one = { File("CAB-1234", 3000, 1) };
         const std::vector<WebArchiveFile> three = { File("level0", 100, 2), File("sub/shared.assets", 5000, 3), File("empty", 0, 4),
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartFuzzingCore();
     CreateFileSystem();
-    WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, &WriteFileStreamSeeds);
     return 0;
 }
 

@@ -126,7 +126,7 @@ namespace
         return CollectWrittenBytes(sink);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteScriptFieldReadSeeds(FuzzSeedWriter& writer)
     {
         const std::vector<uint8_t> stream = FilledStream();
         const std::vector<uint8_t> swapped = SwapStreamByTypeTree(*s_Tree, stream);
@@ -145,7 +145,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     Initialize();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteScriptFieldReadSeeds);
     return 0;
 }
 

@@ -30,7 +30,7 @@ namespace
             std::abort();
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteStoredScriptAssetsSeeds(FuzzSeedWriter& writer)
     {
         TextAsset text(kMemBaseObject);
         text.SetName("Rinks");
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     InitializeSerializeFuzzing();
     static TwoObjectReadFuzzing<TextAsset, TarmicScript> fuzzing(&UseText, &UseScript);
     s_Fuzzing = &fuzzing;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteStoredScriptAssetsSeeds);
     return 0;
 }
 

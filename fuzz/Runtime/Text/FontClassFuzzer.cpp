@@ -155,7 +155,7 @@ namespace
         }
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteFontClassSeeds(FuzzSeedWriter& writer)
     {
         // A bitmap font with two characters and a dynamic one, in the class's own layout.
         Font bitmap(kMemFont);
@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     }
     s_Classes.GenerateTrees();
     s_Classes.trees[1] = OlderFontTree();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteFontClassSeeds);
     return 0;
 }
 

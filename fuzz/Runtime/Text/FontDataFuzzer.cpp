@@ -20,7 +20,7 @@ using namespace TextRenderingPrivate;
 
 namespace
 {
-void WriteSeeds(FuzzSeedWriter& writer)
+void WriteFontDataSeeds(FuzzSeedWriter& writer)
 {
     std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
     InitializeFontEngine();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteFontDataSeeds);
     return 0;
 }
 

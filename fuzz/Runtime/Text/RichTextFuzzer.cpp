@@ -21,7 +21,7 @@ void AddText(FuzzSeedWriter& writer, const std::string& name, const std::string&
     writer.Add(name, bytes);
 }
 
-void WriteSeeds(FuzzSeedWriter& writer)
+void WriteRichTextSeeds(FuzzSeedWriter& writer)
 {
     AddText(writer, "bold", "<b>bold</b> plain");
     AddText(writer, "nested", "<i><color=#ff000080><size=20>x</size></color></i>");
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteRichTextSeeds);
     return 0;
 }
 

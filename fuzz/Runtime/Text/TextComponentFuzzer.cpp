@@ -27,7 +27,7 @@ namespace
         RegisterGUITextClass(registry);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteTextComponentSeeds(FuzzSeedWriter& writer)
     {
         s_Classes.WriteSeeds(writer);
     }
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartClassFuzzing(RegisterTextComponentClasses);
     s_Classes.GenerateTrees();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteTextComponentSeeds);
     return 0;
 }
 

@@ -84,7 +84,7 @@ namespace
             std::abort();
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteTextLayoutSeeds(FuzzSeedWriter& writer)
     {
         const char* texts[] = { "Orvix 120", "<b>bold</b> <color=#ff4000>orange</color>", "a\n\nb\tc  d", "<size=40>big</size> small",
             "<quad material=9 size=30 x=0 y=0 width=1 height=1> AVA", "word wrapping inside a narrow box" };
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     StartClassFuzzing(RegisterLayoutClasses);
     s_Font = MakeBitmapFont();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteTextLayoutSeeds);
     return 0;
 }
 

@@ -24,7 +24,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteLoadImageSeeds(FuzzSeedWriter& writer)
     {
         std::vector<uint8_t> pixels(6 * 5 * 4);
         for (size_t i = 0; i < pixels.size(); ++i)
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     GetGraphicsCaps().maxTextureSize = 2048;
     GetGraphicsCaps().npot = 2;
     GetGraphicsCaps().hasS3TC = true;
-    WriteFuzzSeedsIfAsked(argc, argv, &WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, &WriteLoadImageSeeds);
     return 0;
 }
 

@@ -22,7 +22,7 @@ namespace
 {
     TypeTree s_Tree;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteRenderTextureReadSeeds(FuzzSeedWriter& writer)
     {
         struct Sample
         {
@@ -52,7 +52,7 @@ namespace
     }
 
     template<class Kind>
-    void ReadStreamed(RenderTexture& texture, FuzzCachedBlocks& blocks)
+    void ReadRenderTextureStreamed(RenderTexture& texture, FuzzCachedBlocks& blocks)
     {
         Kind transfer;
         CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     RenderTexture* model = ORVIX_NEW(RenderTexture, kMemTexture)(kMemTexture);
     GenerateTypeTree(*model, s_Tree, 0);
     ORVIX_DELETE(model, kMemTexture);
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteRenderTextureReadSeeds);
     return 0;
 }
 
@@ -92,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzCachedBlocks blocks(data + 2, size - 2, 1 + (data[0] & 0x3F));
     RenderTexture* texture = ORVIX_NEW(RenderTexture, kMemTexture)(kMemTexture);
     if (read == 0)
-        ReadStreamed<BinaryReadTransfer>(*texture, blocks);
+        ReadRenderTextureStreamed<BinaryReadTransfer>(*texture, blocks);
     else if (read == 1)
-        ReadStreamed<SwappedBinaryReadTransfer>(*texture, blocks);
+        ReadRenderTextureStreamed<SwappedBinaryReadTransfer>(*texture, blocks);
     else
     {
         ConvertingReadTransfer transfer;

@@ -53,7 +53,7 @@ namespace
                 flat.GetTexData()->GetData()[i] = uint8_t(i * 3);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteTextureReadSeeds(FuzzSeedWriter& writer)
     {
         for (int kind = 0; kind < 3; ++kind)
             for (int format : { kTexFormatRGBA32, kTexFormatRGB565, kTexFormatAlpha8, kTexFormatDXT1 })
@@ -74,7 +74,7 @@ namespace
     }
 
     template<class Kind>
-    void ReadStreamed(Texture& texture, FuzzCachedBlocks& blocks)
+    void ReadTextureStreamed(Texture& texture, FuzzCachedBlocks& blocks)
     {
         Kind transfer;
         CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         GenerateTypeTree(*model, s_Trees[kind], 0);
         ORVIX_DELETE(model, kMemTexture);
     }
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteTextureReadSeeds);
     return 0;
 }
 
@@ -128,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzCachedBlocks blocks(data + 2, size - 2, 1 + (data[0] & 0x3F));
     Texture* texture = MakeTexture(kind);
     if (read == 0)
-        ReadStreamed<BinaryReadTransfer>(*texture, blocks);
+        ReadTextureStreamed<BinaryReadTransfer>(*texture, blocks);
     else if (read == 1)
-        ReadStreamed<SwappedBinaryReadTransfer>(*texture, blocks);
+        ReadTextureStreamed<SwappedBinaryReadTransfer>(*texture, blocks);
     else
     {
         ConvertingReadTransfer transfer;

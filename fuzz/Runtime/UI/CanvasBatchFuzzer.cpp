@@ -209,7 +209,7 @@ namespace
         return out;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteCanvasBatchSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("quads", Seed(12, 31 << 3, 0, 0, 1, 0));
         writer.Add("overlapping-and-nested", Seed(20, 31 << 3, 2, 0, 3, 0));
@@ -225,7 +225,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     CreateJobScheduler(2);
     SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
     MakeMesh();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteCanvasBatchSeeds);
     return 0;
 }
 

@@ -20,7 +20,7 @@ namespace
     const int32_t kClasses[] = { UI::Canvas::kClassID, UI::CanvasRenderer::kClassID, UI::CanvasGroup::kClassID };
     FuzzObjectClasses s_Classes = { kClasses, sizeof(kClasses) / sizeof(kClasses[0]), kMemRenderer, {} };
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteCanvasClassSeeds(FuzzSeedWriter& writer)
     {
         s_Classes.WriteSeeds(writer);
     }
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     UI::Canvas::InitializeClass();
     UI::CanvasGroup::InitializeClass();
     s_Classes.GenerateTrees();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteCanvasClassSeeds);
     return 0;
 }
 

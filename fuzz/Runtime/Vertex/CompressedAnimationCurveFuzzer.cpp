@@ -16,7 +16,7 @@
 
 namespace
 {
-    std::vector<uint8_t> Write(CompressedAnimationCurve& record)
+    std::vector<uint8_t> WriteCurve(CompressedAnimationCurve& record)
     {
         BlockMemoryCacheWriter sink(kMemSerialization);
         BinaryWriteTransfer transfer;
@@ -27,7 +27,7 @@ namespace
         return CollectWrittenBytes(sink);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteCompressedAnimationCurveSeeds(FuzzSeedWriter& writer)
     {
         const Quaternionf values[3] = { Quaternionf::Identity(), Quaternionf(0.0f, 0.70710678f, 0.0f, 0.70710678f),
             Quaternionf(0.5f, -0.5f, 0.5f, 0.5f) };
@@ -47,14 +47,14 @@ namespace
             CompressedAnimationCurve record;
             record.CompressQuaternionCurve(curve, "Hips/Spine/Chest");
             std::vector<uint8_t> bytes = { 7 };
-            const std::vector<uint8_t> stored = Write(record);
+            const std::vector<uint8_t> stored = WriteCurve(record);
             bytes.insert(bytes.end(), stored.begin(), stored.end());
             writer.Add(differing ? "differing-slopes" : "equal-slopes", bytes);
         }
     }
 
     template<class Kind>
-    void Read(FuzzCachedBlocks& blocks, CompressedAnimationCurve& record)
+    void ReadCurve(FuzzCachedBlocks& blocks, CompressedAnimationCurve& record)
     {
         Kind transfer;
         CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
@@ -67,7 +67,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteCompressedAnimationCurveSeeds);
     return 0;
 }
 
@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzCachedBlocks blocks(data + 1, size - 1, 1 + (data[0] & 0x3F));
     CompressedAnimationCurve record;
     if (data[0] & 0x40)
-        Read<SwappedBinaryReadTransfer>(blocks, record);
+        ReadCurve<SwappedBinaryReadTransfer>(blocks, record);
     else
-        Read<BinaryReadTransfer>(blocks, record);
+        ReadCurve<BinaryReadTransfer>(blocks, record);
     AnimationCurveQuat curve;
     std::string path;
     if (record.DecompressQuaternionCurve(curve, path) && curve.GetKeyCount() > 0)

@@ -16,7 +16,7 @@
 namespace
 {
     template<class Vector>
-    std::vector<uint8_t> Write(Vector& vector)
+    std::vector<uint8_t> WriteVector(Vector& vector)
     {
         BlockMemoryCacheWriter sink(kMemSerialization);
         BinaryWriteTransfer transfer;
@@ -34,24 +34,24 @@ namespace
         writer.Add(name, bytes);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WritePackedBitVectorSeeds(FuzzSeedWriter& writer)
     {
         const float floats[6] = { 0.0f, 0.5f, 1.0f, -2.0f, 8.0f, 3.25f };
         PackedBitVectorFloat f;
         f.Pack(floats, 3, 12, 2, 12, true);
-        Add(writer, "float", 7, Write(f));
+        Add(writer, "float", 7, WriteVector(f));
         const uint32_t ints[5] = { 1, 2, 3, 900, 65535 };
         PackedBitVectorInt i;
         i.Pack(ints, 5);
-        Add(writer, "int", 0x40 | 5, Write(i));
+        Add(writer, "int", 0x40 | 5, WriteVector(i));
         const float quats[8] = { 0, 0, 0, 1, 0.5f, -0.5f, 0.5f, -0.5f };
         PackedBitVectorQuat q;
         q.Pack(quats, 2);
-        Add(writer, "quat", 0x80 | 3, Write(q));
+        Add(writer, "quat", 0x80 | 3, WriteVector(q));
     }
 
     template<class Kind, class Vector>
-    bool Read(FuzzCachedBlocks& blocks, Vector& vector)
+    bool ReadVector(FuzzCachedBlocks& blocks, Vector& vector)
     {
         Kind transfer;
         CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
@@ -65,7 +65,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WritePackedBitVectorSeeds);
     return 0;
 }
 
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (kind == 1)
     {
         PackedBitVectorInt v;
-        if (!Read<BinaryReadTransfer>(blocks, v))
+        if (!ReadVector<BinaryReadTransfer>(blocks, v))
             return 0;
         std::vector<uint32_t> out(v.GetItemCount());
         std::vector<uint16_t> out16(v.GetItemCount());
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if (kind == 2)
     {
         PackedBitVectorQuat v;
-        if (!Read<BinaryReadTransfer>(blocks, v))
+        if (!ReadVector<BinaryReadTransfer>(blocks, v))
             return 0;
         std::vector<float> out(size_t(v.GetItemCount()) * 4);
         v.Unpack(out.data());
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
     {
         PackedBitVectorFloat v;
-        const bool fits = kind == 3 ? Read<SwappedBinaryReadTransfer>(blocks, v) : Read<BinaryReadTransfer>(blocks, v);
+        const bool fits = kind == 3 ? ReadVector<SwappedBinaryReadTransfer>(blocks, v) : ReadVector<BinaryReadTransfer>(blocks, v);
         if (!fits)
             return 0;
         std::vector<float> out(v.GetItemCount() + 3);

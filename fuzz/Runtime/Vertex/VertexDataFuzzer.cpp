@@ -16,7 +16,7 @@
 
 namespace
 {
-    std::vector<uint8_t> Write(VertexData& data)
+    std::vector<uint8_t> WriteVertexData(VertexData& data)
     {
         BlockMemoryCacheWriter sink(kMemSerialization);
         BinaryWriteTransfer transfer;
@@ -27,7 +27,7 @@ namespace
         return CollectWrittenBytes(sink);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteVertexDataSeeds(FuzzSeedWriter& writer)
     {
         const VertexStreamsLayout layouts[2] = { kVertexStreamsSingle, kVertexStreamsSkinSplit };
         for (int i = 0; i < 2; ++i)
@@ -37,7 +37,7 @@ namespace
             for (uint32_t b = 0; b < data.GetDataSize(); ++b)
                 data.GetData()[b] = static_cast<uint8_t>(b * 7);
             std::vector<uint8_t> bytes = { static_cast<uint8_t>(9 + i * 20) };
-            const std::vector<uint8_t> stream = Write(data);
+            const std::vector<uint8_t> stream = WriteVertexData(data);
             bytes.insert(bytes.end(), stream.begin(), stream.end());
             writer.Add("vertexdata-" + std::to_string(i), bytes);
         }
@@ -69,7 +69,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitializeSerializeFuzzing();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteVertexDataSeeds);
     return 0;
 }
 

@@ -68,7 +68,7 @@ namespace EventFuzz
         return Tarmic::StringNewUTF8(std::string(text).c_str());
     }
 
-    std::string Seed(int8_t mode, uint8_t callState, int32_t number, const char* text)
+    std::string EventSeed(int8_t mode, uint8_t callState, int32_t number, const char* text)
     {
         std::string seed(6, '\0');
         seed[0] = static_cast<char>(mode);
@@ -77,20 +77,20 @@ namespace EventFuzz
         return seed + text;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteScriptEventSeeds(FuzzSeedWriter& writer)
     {
-        writer.Add("no-argument", std::string_view(Seed(1, 2, 0, "Ping\n\n")));
-        writer.Add("int", std::string_view(Seed(3, 1, 7, "OnInt\n\n")));
-        writer.Add("object", std::string_view(Seed(2, 2, 0, "OnTarget\nEventFuzz.Target, EventFuzz, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null\n")));
-        writer.Add("wrong-object", std::string_view(Seed(2, 0x42, 0, "OnTarget\nEventFuzz.Target\n")));
-        writer.Add("string", std::string_view(Seed(5, 2, 0, "OnText\n\nhello")));
-        writer.Add("raises", std::string_view(Seed(0, 2, 0, "Fail\n\n")));
+        writer.Add("no-argument", std::string_view(EventSeed(1, 2, 0, "Ping\n\n")));
+        writer.Add("int", std::string_view(EventSeed(3, 1, 7, "OnInt\n\n")));
+        writer.Add("object", std::string_view(EventSeed(2, 2, 0, "OnTarget\nEventFuzz.Target, EventFuzz, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null\n")));
+        writer.Add("wrong-object", std::string_view(EventSeed(2, 0x42, 0, "OnTarget\nEventFuzz.Target\n")));
+        writer.Add("string", std::string_view(EventSeed(5, 2, 0, "OnText\n\nhello")));
+        writer.Add("raises", std::string_view(EventSeed(0, 2, 0, "Fail\n\n")));
     }
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, EventFuzz::WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, EventFuzz::WriteScriptEventSeeds);
     return 0;
 }
 

@@ -15,7 +15,7 @@
 
 namespace
 {
-    std::string Seed(bool strip, std::string_view folder, std::string_view trace)
+    std::string TraceSeed(bool strip, std::string_view folder, std::string_view trace)
     {
         std::string seed;
         seed += char(strip ? 1 : 0);
@@ -25,18 +25,18 @@ namespace
         return seed;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteStackTraceSeeds(FuzzSeedWriter& writer)
     {
-        writer.Add("runtime-frames", std::string_view(Seed(true, "/game/", "  at Game.Puck.Shoot ()\n  at Game.Rink.Update ()\n")));
-        writer.Add("framework", std::string_view(Seed(true, "", "System.List.Add () (in list.cs:3)\nSystem.List.Grow ()\nGame.A ()\n")));
-        writer.Add("markers", std::string_view(Seed(false, "C:\\game\\", "Game.A () {il 0x2a} src C:\\game\\a.cs:4\nin (native code)\n{note}\n")));
-        writer.Add("engine-loop", std::string_view(Seed(true, "", "Game.A ()\nOrvixEngine.PlayerLoop.RunFrame ()\nGame.B ()\n")));
+        writer.Add("runtime-frames", std::string_view(TraceSeed(true, "/game/", "  at Game.Puck.Shoot ()\n  at Game.Rink.Update ()\n")));
+        writer.Add("framework", std::string_view(TraceSeed(true, "", "System.List.Add () (in list.cs:3)\nSystem.List.Grow ()\nGame.A ()\n")));
+        writer.Add("markers", std::string_view(TraceSeed(false, "C:\\game\\", "Game.A () {il 0x2a} src C:\\game\\a.cs:4\nin (native code)\n{note}\n")));
+        writer.Add("engine-loop", std::string_view(TraceSeed(true, "", "Game.A ()\nOrvixEngine.PlayerLoop.RunFrame ()\nGame.B ()\n")));
     }
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteStackTraceSeeds);
     return 0;
 }
 

@@ -21,7 +21,7 @@ namespace
 {
     int s_Calls = 0;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteBackendReplySeeds(FuzzSeedWriter& writer)
     {
         const struct
         {
@@ -61,7 +61,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteBackendReplySeeds);
     return 0;
 }
 

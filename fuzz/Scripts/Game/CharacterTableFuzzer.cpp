@@ -28,7 +28,7 @@ namespace
     int32_t ReadInt(TarmicString*, int32_t fallback) { return fallback; }
     void Log(int32_t, TarmicString*, OrvixEngine::Object*) {}
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteCharacterTableSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("one", std::string_view(R"({"characters":[{"name":"Ace","team":"t","position":"p","number":"n","motto":"m",)"
                                             R"("hometown":"h","displayName":"A","skin":"s","look":"Starter","variant":"Star","kind":"Lucky",)"
@@ -40,7 +40,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteCharacterTableSeeds);
     return 0;
 }
 

@@ -26,7 +26,7 @@ namespace
     using System::Collections::ArrayList;
     using System::Collections::Hashtable;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteGraphResultSeeds(FuzzSeedWriter& writer)
     {
         const struct
         {
@@ -74,7 +74,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteGraphResultSeeds);
     return 0;
 }
 

@@ -18,7 +18,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteJsonCodecSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("table", std::string_view("a.b\n{\"a\":{\"b\":[1,2.5e3,true,null,\"x\\u00e9\"]}}"));
         writer.Add("list-index", std::string_view("list.1\n{\"list\":[5,6]}"));
@@ -31,7 +31,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteJsonCodecSeeds);
     return 0;
 }
 

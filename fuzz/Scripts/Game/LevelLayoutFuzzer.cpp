@@ -17,7 +17,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteLevelLayoutSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("two-rows", std::string_view(R"({"firstTimeBonus": 7, "levelValues": [3, 5], "threatSpacing": 30, "spare": 4, "bonusMin": 1, "bonusMax": 2,
             "rows": [{"count": 100, "envelope": {"peak": 10}}, {"count": 50, "envelope": {"peak": 20, "base": 5, "margin": 0.25}}]})"));
@@ -36,7 +36,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteLevelLayoutSeeds);
     return 0;
 }
 

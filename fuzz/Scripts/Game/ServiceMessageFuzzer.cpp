@@ -48,7 +48,7 @@ namespace
         return names[(selector >> 2) % N];
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteServiceMessageSeeds(FuzzSeedWriter& writer)
     {
         const struct
         {
@@ -74,7 +74,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteServiceMessageSeeds);
     return 0;
 }
 

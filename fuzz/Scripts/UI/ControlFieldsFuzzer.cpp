@@ -54,7 +54,7 @@ namespace
     using UIScriptFieldsFuzzing::Initialize;
     using UIScriptFieldsFuzzing::Write;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteControlFieldsSeeds(FuzzSeedWriter& writer)
     {
         for (uint8_t kind = 0; kind < kClassCount; ++kind)
         {
@@ -106,7 +106,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     Initialize();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteControlFieldsSeeds);
     return 0;
 }
 

@@ -237,7 +237,7 @@ namespace
         KeyboardDelegate::DestroyInstance();
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteFormControlsSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("rule-person", { 0, 4, 3, 0, 0, 0, 'a', 0, 'A', 0, 'n', 0, ' ', 0 });
         writer.Add("keys", { 3, 6, 'a', 0, 'b', 0, 'c', 0, 8, 0, 0, 0, 0, 2, 2, 97, 0, 2, 0, 0, 0, 3, 118, 0, 2, 0, 0, 1, 1 });
@@ -260,7 +260,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     __lsan_disable();
     Initialize();
     __lsan_enable();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteFormControlsSeeds);
     return 0;
 }
 

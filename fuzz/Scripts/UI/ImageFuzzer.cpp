@@ -127,7 +127,7 @@ namespace
         return CollectWrittenBytes(sink);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteImageSeeds(FuzzSeedWriter& writer)
     {
         std::vector<uint8_t> read = { 0 };
         const std::vector<uint8_t> stream = StoredSettings();
@@ -222,7 +222,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     Initialize();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteImageSeeds);
     return 0;
 }
 

@@ -52,7 +52,7 @@ namespace
     using UIScriptFieldsFuzzing::Initialize;
     using UIScriptFieldsFuzzing::Write;
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteInputComponentFieldsSeeds(FuzzSeedWriter& writer)
     {
         for (uint8_t kind = 0; kind < 6; ++kind)
         {
@@ -79,7 +79,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     Initialize();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteInputComponentFieldsSeeds);
     return 0;
 }
 

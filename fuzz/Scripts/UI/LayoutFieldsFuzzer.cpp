@@ -132,7 +132,7 @@ namespace
         return CollectWrittenBytes(sink);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteLayoutFieldsSeeds(FuzzSeedWriter& writer)
     {
         auto* grid = static_cast<UI::GridLayoutGroup*>(s_Targets[kGrid].instance);
         grid->m_CountRule = UI::GridCountRule::FixedRowCount;
@@ -255,7 +255,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     __lsan_disable();
     Initialize();
     __lsan_enable();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteLayoutFieldsSeeds);
     return 0;
 }
 

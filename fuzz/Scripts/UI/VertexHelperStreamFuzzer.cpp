@@ -118,7 +118,7 @@ namespace
         }
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteVertexHelperStreamSeeds(FuzzSeedWriter& writer)
     {
         std::vector<uint8_t> quad = { 2, 4, 0 };
         quad.resize(3 + 4 * sizeof(Script::UIVertex), 0x3F);
@@ -134,7 +134,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteVertexHelperStreamSeeds);
     ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     registry.BuildClassTables();
     return 0;

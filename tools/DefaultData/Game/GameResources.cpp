@@ -109,15 +109,28 @@ namespace
         word(16, 2);
         wav += "data";
         word(frames * 2, 4);
+        // Every data folder a test writes encodes the loop again, so the notes' frequencies are
+        // worked out once and the samples written in place rather than a byte at a time.
+        float tuneFrequency[32];
+        for (int n = 0; n < 32; ++n)
+            tuneFrequency[n] = NoteFrequency(kTune[n]);
+        float bassFrequency[4];
+        for (int n = 0; n < 4; ++n)
+            bassFrequency[n] = NoteFrequency(kBass[n]);
+        const size_t start = wav.size();
+        wav.resize(start + 2 * static_cast<size_t>(frames));
+        char* out = &wav[start];
         for (uint32_t i = 0; i < frames; ++i)
         {
             const float time = static_cast<float>(i) / kClipSampleRate;
             const int eighth = static_cast<int>(time / kEighth);
             const int beat = eighth / 2;
-            const float tune = 0.22f * Pluck(NoteFrequency(kTune[eighth % 32]), time - eighth * kEighth, 6.0f, 0.3f);
-            const float bass = 0.28f * Pluck(NoteFrequency(kBass[(beat / 4) % 4]), time - beat * 2.0f * kEighth, 4.0f, 0.0f);
+            const float tune = 0.22f * Pluck(tuneFrequency[eighth % 32], time - eighth * kEighth, 6.0f, 0.3f);
+            const float bass = 0.28f * Pluck(bassFrequency[(beat / 4) % 4], time - beat * 2.0f * kEighth, 4.0f, 0.0f);
             const float sample = std::fmax(-1.0f, std::fmin(1.0f, tune + bass));
-            word(static_cast<uint16_t>(static_cast<int16_t>(std::lround(sample * 32767.0f))), 2);
+            const uint16_t value = static_cast<uint16_t>(static_cast<int16_t>(std::lround(sample * 32767.0f)));
+            out[2 * i] = static_cast<char>(value & 0xFF);
+            out[2 * i + 1] = static_cast<char>(value >> 8);
         }
         return wav;
     }

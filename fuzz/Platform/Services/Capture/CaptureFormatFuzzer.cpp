@@ -77,7 +77,7 @@ namespace
         return answers;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteCaptureFormatSeeds(FuzzSeedWriter& writer)
     {
         std::vector<uint8_t> discrete = { 1, 0, 1, 0 };
         AppendU16(discrete, 4);
@@ -120,7 +120,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteCaptureFormatSeeds);
     Capture::Testing::Reset();
     return 0;
 }

@@ -12,7 +12,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteGameServiceFixtureSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("player", R"({"localPlayer": {"alias": "Skater One", "playerID": "P:1", "friends": ["P:2"],
             "photo": {"width": 64, "height": 48, "png": "iVBORw0KGgo="}}, "players": [{"alias": "Goalie", "playerID": "P:2"}]})");
@@ -42,7 +42,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteGameServiceFixtureSeeds);
     return 0;
 }
 

@@ -13,7 +13,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteMovieFileSeeds(FuzzSeedWriter& writer)
     {
         struct Seed
         {
@@ -48,7 +48,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteMovieFileSeeds);
     return 0;
 }
 

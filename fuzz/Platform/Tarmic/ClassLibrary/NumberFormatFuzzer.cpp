@@ -30,7 +30,7 @@ namespace
         writer.Add(name, bytes + format);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteNumberFormatSeeds(FuzzSeedWriter& writer)
     {
         Seed(writer, "int32", 0, " -2147483648 ");
         Seed(writer, "double", 1, "-1.5E+300");
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Tarmic::RuntimeConfig config{"Fuzz Domain", "", [](const char*) {}};
     if (!Tarmic::RuntimeStart(config))
         std::abort();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteNumberFormatSeeds);
     return 0;
 }
 

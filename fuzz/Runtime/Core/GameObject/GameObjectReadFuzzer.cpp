@@ -56,7 +56,7 @@ namespace
     }
 
     // The anchor's stream read back in each form.
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteGameObjectReadSeeds(FuzzSeedWriter& writer)
     {
         const uint8_t controls[] = { 0x10, 0x80 | 0x10, 0xC0 | 7, 63 };
         for (uint8_t control : controls)
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     GenerateTypeTree(*subject, tree, 0);
     DestroySingleObject(subject);
     s_GameObjectTree = &tree;
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteGameObjectReadSeeds);
     s_ObjectsBefore = InstanceIDMap::Get().Size();
     return 0;
 }

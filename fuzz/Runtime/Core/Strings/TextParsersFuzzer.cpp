@@ -22,12 +22,12 @@
 
 namespace
 {
-    int SilentConsole(LogType, const char*, va_list)
+    int SilentTextParsersConsole(LogType, const char*, va_list)
     {
         return 0;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteTextParsersSeeds(FuzzSeedWriter& writer)
     {
         const std::pair<const char*, std::string> seeds[] = {
             { "version", std::string(1, '\0') + "2026.1.15p3" },
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    SetConsolePrintHook(SilentConsole);
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    SetConsolePrintHook(SilentTextParsersConsole);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteTextParsersSeeds);
     return 0;
 }
 

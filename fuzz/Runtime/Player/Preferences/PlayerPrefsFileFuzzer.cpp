@@ -49,7 +49,7 @@ namespace
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WritePlayerPrefsFileSeeds(FuzzSeedWriter& writer)
     {
         PlayerPrefsEntries entries;
         writer.Add("empty", [&] { std::vector<uint8_t> b; std::string e; EncodePlayerPrefsFile(entries, b, e); return b; }());
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WritePlayerPrefsFileSeeds);
     return 0;
 }
 

@@ -88,7 +88,7 @@ namespace
         return object;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteMainDataClassSeeds(FuzzSeedWriter& writer)
     {
         for (size_t index = 0; index < kClassCount; ++index)
         {
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         GenerateTypeTree(*object, s_Trees[index], 0);
         DestroySingleObject(object);
     }
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteMainDataClassSeeds);
     return 0;
 }
 

@@ -47,7 +47,7 @@ namespace
     };
 
     // Unknown style names warn and damaged skins log; the target checks outcomes, not the log.
-    int SilentConsole(LogType, const char*, va_list)
+    int SilentGUISkinFieldsConsole(LogType, const char*, va_list)
     {
         return 0;
     }
@@ -68,7 +68,7 @@ namespace
         InitializeSerializeFuzzing();
         ClassRegistry& registry = StartScriptRuntimeForFuzzing();
         registry.BuildClassTables();
-        SetConsolePrintHook(SilentConsole);
+        SetConsolePrintHook(SilentGUISkinFieldsConsole);
         s_Manager = new TarmicManager(kMemBaseObject);
         s_Manager->GetAssemblyNames() = { "OrvixEngine.dll" };
         s_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);
@@ -102,7 +102,7 @@ namespace
         return CollectWrittenBytes(sink);
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteGUISkinFieldsSeeds(FuzzSeedWriter& writer)
     {
         const std::vector<uint8_t> stream = StoredSkin();
         for (uint8_t control : { 0, 2, 4 })
@@ -175,7 +175,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     Initialize();
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteGUISkinFieldsSeeds);
     DropStyles();
     std::atexit(ReleaseAtExit);
     return 0;

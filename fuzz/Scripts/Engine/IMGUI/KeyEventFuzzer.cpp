@@ -20,7 +20,7 @@
 namespace
 {
     // Every unknown name logs its error.
-    int SilentConsole(LogType, const char*, va_list)
+    int SilentKeyEventConsole(LogType, const char*, va_list)
     {
         return 0;
     }
@@ -36,7 +36,7 @@ namespace
         return bytes;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteKeyEventSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("shift-letter", Units(u"#a"));
         writer.Add("control-home", Units(u"^HOME"));
@@ -51,10 +51,10 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteKeyEventSeeds);
     ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     registry.BuildClassTables();
-    SetConsolePrintHook(SilentConsole);
+    SetConsolePrintHook(SilentKeyEventConsole);
     return 0;
 }
 

@@ -27,7 +27,7 @@ namespace
     using OrvixEngine::TextFieldEditor;
 
     // Commands without behaviour log a line each.
-    int SilentConsole(LogType, const char*, va_list)
+    int SilentTextFieldEditorConsole(LogType, const char*, va_list)
     {
         return 0;
     }
@@ -136,7 +136,7 @@ namespace
         return bytes;
     }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteTextFieldEditorSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("words", Seed(u"don't  go\tnow", { 0, 16, 0, 17, 0, 13, 0, 39, 0, 38 }));
         writer.Add("lines", Seed(u"ab\r\ncd\nef", { 4, 3, 0, 2, 0, 3, 0, 14, 0, 15, 0, 34, 0, 35 }));
@@ -148,10 +148,10 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteTextFieldEditorSeeds);
     ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     registry.BuildClassTables();
-    SetConsolePrintHook(SilentConsole);
+    SetConsolePrintHook(SilentTextFieldEditorConsole);
     OrvixEngine::Event::Internal_MakeMasterEventCurrent();
     return 0;
 }

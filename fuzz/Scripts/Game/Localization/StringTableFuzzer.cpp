@@ -22,7 +22,7 @@ namespace
     void Log(int32_t, TarmicString*, OrvixEngine::Object*) {}
     bool Playing() { return true; }
 
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteStringTableSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("table", std::string_view(R"({"menu.sound":"Sound: {0}","menu.on":"On","count":3,"flag":true,"none":null})"));
         writer.Add("array", std::string_view(R"(["menu.on","On"])"));
@@ -34,7 +34,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteStringTableSeeds);
     return 0;
 }
 

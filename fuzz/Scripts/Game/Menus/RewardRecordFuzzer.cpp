@@ -17,7 +17,7 @@
 
 namespace
 {
-    void WriteSeeds(FuzzSeedWriter& writer)
+    void WriteRewardRecordSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("reward", std::string_view("5\n{\"zone\": \"rewardedVideoZone\", \"name\": \"coins\", \"amount\": 30}"));
         writer.Add("fraction", std::string_view("0\n{\"amount\": 2.5}"));
@@ -30,7 +30,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    WriteFuzzSeedsIfAsked(argc, argv, WriteSeeds);
+    WriteFuzzSeedsIfAsked(argc, argv, WriteRewardRecordSeeds);
     return 0;
 }
 
