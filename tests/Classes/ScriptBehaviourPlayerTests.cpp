@@ -337,7 +337,10 @@ namespace
 
     void StartChild()
     {
-        s_Bundle = MakeTempFolder("orvix-behaviours");
+        // A scenario whose process ends without EndChild gets its bundle folder from its test, which
+        // removes it afterwards.
+        const char* given = getenv("ORVIX_TEST_BUNDLE_FOLDER");
+        s_Bundle = given != nullptr ? given : MakeTempFolder("orvix-behaviours");
         if (s_Bundle.empty())
         {
             Check(false, "mkdtemp");
@@ -1430,16 +1433,21 @@ namespace
 
     TEST_F(ScriptBehaviourPlayer, AnUnhandledExceptionEndsThePlayerAfterSavingPreferences)
     {
-        // The child's preferences go to a configuration folder of this test's own. The death test's
-        // child runs this body again: it takes the folder its parent made.
+        // The child's preferences go to a configuration folder of this test's own, and its bundle to
+        // a folder this test removes (the child ends with the exception, before any clean-up of its
+        // own). The death test's child runs this body again: it takes the folders its parent made.
         std::string folder;
+        std::string bundle;
         if (const char* inherited = getenv("ORVIX_TEST_PREFS_FOLDER"))
             folder = inherited;
         else
         {
             folder = MakeTempFolder("orvix-prefs");
+            bundle = MakeTempFolder("orvix-behaviours");
             ASSERT_FALSE(folder.empty());
+            ASSERT_FALSE(bundle.empty());
             setenv("ORVIX_TEST_PREFS_FOLDER", folder.c_str(), 1);
+            setenv("ORVIX_TEST_BUNDLE_FOLDER", bundle.c_str(), 1);
         }
         const char* previous = getenv("XDG_CONFIG_HOME");
         const std::string kept = previous != nullptr ? previous : "";
@@ -1464,6 +1472,8 @@ namespace
         else
             unsetenv("XDG_CONFIG_HOME");
         unsetenv("ORVIX_TEST_PREFS_FOLDER");
+        unsetenv("ORVIX_TEST_BUNDLE_FOLDER");
         RemoveFolderTree(folder);
+        RemoveFolderTree(bundle);
     }
 }

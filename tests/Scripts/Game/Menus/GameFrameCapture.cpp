@@ -10,6 +10,7 @@
 #include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Scripts/Game/GameTexts.h"
+#include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/Game/GameResources.h"
 
@@ -24,7 +25,14 @@ namespace GamePlayer
         const bool written = RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); });
         std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << "ClockStartDate = 2026-01-05\n";
         std::ofstream(AppendPathName(bundle, "capture.feed")) << feed;
-        const bool environment = setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1) == 0 && setenv("LANG", "en_US.UTF-8", 1) == 0;
+        // The capture's own preferences and language, until it returns: a later test of the process
+        // would otherwise write its preferences below the removed bundle and leave them behind.
+        const std::string config = AppendPathName(bundle, "config");
+        const ScopedEnvironment configFolder("XDG_CONFIG_HOME", config.c_str());
+        const ScopedEnvironment language("LANG", "en_US.UTF-8");
+        const char* setConfig = getenv("XDG_CONFIG_HOME");
+        const char* setLanguage = getenv("LANG");
+        const bool environment = setConfig != nullptr && config == setConfig && setLanguage != nullptr && std::string(setLanguage) == "en_US.UTF-8";
         const bool stored = environment && RunToolInChildProcess([&preferences] {
             CreateFileSystem();
             FilePlayerPrefsStore store(PlayerPrefs::GetDefaultPath());
