@@ -13,14 +13,10 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
-    int SilentHostOptionsConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-
     void WriteHostOptionsSeeds(FuzzSeedWriter& writer)
     {
         const std::pair<const char*, std::vector<std::string>> lines[] = {
@@ -43,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    SetConsolePrintHook(SilentHostOptionsConsole);
+    SilenceConsole();
     WriteFuzzSeedsIfAsked(argc, argv, WriteHostOptionsSeeds);
     return 0;
 }

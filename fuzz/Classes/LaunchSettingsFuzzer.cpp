@@ -13,14 +13,10 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
-    int SilentLaunchSettingsConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-
     void WriteLaunchSettingsSeeds(FuzzSeedWriter& writer)
     {
         writer.Add("all", "UISupportedInterfaceOrientations = UIInterfaceOrientationPortrait, UIInterfaceOrientationLandscapeLeft\n"
@@ -35,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    SetConsolePrintHook(SilentLaunchSettingsConsole);
+    SilenceConsole();
     WriteFuzzSeedsIfAsked(argc, argv, WriteLaunchSettingsSeeds);
     return 0;
 }

@@ -20,12 +20,17 @@ namespace
     }
 }
 
+void SilenceConsole()
+{
+    SetConsolePrintHook(SilentConsole);
+}
+
 void StartFuzzingCore()
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
     InitCleanupRegistry::RunInitializers();
-    SetConsolePrintHook(SilentConsole);
+    SilenceConsole();
 }
 
 void StartClassFuzzing(void (*registerModuleClasses)(ClassRegistry&))

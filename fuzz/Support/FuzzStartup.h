@@ -4,6 +4,9 @@
 
 class ClassRegistry;
 
+// A console that prints nothing, for targets that start the engine their own way.
+void SilenceConsole();
+
 // The main thread, memory, the registered initialisers and a console that prints nothing.
 void StartFuzzingCore();
 

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GpuProgramText.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
@@ -31,10 +32,6 @@ namespace
     }
 
     // Unknown texts are warned about on every run; the fuzzer does not need to see them.
-    int SilentGpuProgramTextConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -42,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
     WriteFuzzSeedsIfAsked(argc, argv, WriteGpuProgramTextSeeds);
-    SetConsolePrintHook(&SilentGpuProgramTextConsole);
+    SilenceConsole();
     return 0;
 }
 

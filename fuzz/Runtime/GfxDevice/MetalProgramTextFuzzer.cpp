@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
@@ -32,10 +33,6 @@ namespace
         writer.Add("strings-comments", std::string(1, '\x01') + "x" + "metal_fs\n// x(\nconstant char* s = \"x(\";\n/* x( */ fragment half4 xlatMtlMain() { return half4(0); }\n");
     }
 
-    int SilentMetalProgramTextConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
 
     bool IsIdentifierChar(char c)
     {
@@ -48,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
     WriteFuzzSeedsIfAsked(argc, argv, WriteMetalProgramTextSeeds);
-    SetConsolePrintHook(&SilentMetalProgramTextConsole);
+    SilenceConsole();
     // Programs compile on the device the Metal state holds.
     mtl::Device* device = mtl::CreateSystemDefaultDevice();
     mtl::Assign(GetMetalState().device, device);

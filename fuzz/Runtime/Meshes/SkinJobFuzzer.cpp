@@ -19,14 +19,10 @@
 #include "Runtime/Meshes/SkinMeshInfo.h"
 #include "Runtime/Meshes/SkinningKernels.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
-    int SilentSkinJobConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-
     class Reader
     {
     public:
@@ -120,7 +116,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    SetConsolePrintHook(SilentSkinJobConsole);
+    SilenceConsole();
     WriteFuzzSeedsIfAsked(argc, argv, WriteSkinJobSeeds);
     return 0;
 }

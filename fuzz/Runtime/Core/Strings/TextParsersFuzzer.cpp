@@ -19,14 +19,10 @@
 #include "Runtime/Core/Strings/VersionString.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
-    int SilentTextParsersConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
-
     void WriteTextParsersSeeds(FuzzSeedWriter& writer)
     {
         const std::pair<const char*, std::string> seeds[] = {
@@ -58,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
-    SetConsolePrintHook(SilentTextParsersConsole);
+    SilenceConsole();
     WriteFuzzSeedsIfAsked(argc, argv, WriteTextParsersSeeds);
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "fuzz/Runtime/ScriptAPI/ScriptFuzzStartup.h"
 #include "fuzz/Runtime/Serialize/FuzzEnvironment.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
 #include "tools/DataWriter/StreamBytes.h"
 #include "tools/DataWriter/TypeTreeByteSwap.h"
 
@@ -47,10 +48,6 @@ namespace
     };
 
     // Unknown style names warn and damaged skins log; the target checks outcomes, not the log.
-    int SilentGUISkinFieldsConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
 
     TarmicManager* s_Manager = nullptr;
     TypeTree* s_Tree = nullptr;
@@ -68,7 +65,7 @@ namespace
         InitializeSerializeFuzzing();
         ClassRegistry& registry = StartScriptRuntimeForFuzzing();
         registry.BuildClassTables();
-        SetConsolePrintHook(SilentGUISkinFieldsConsole);
+        SilenceConsole();
         s_Manager = new TarmicManager(kMemBaseObject);
         s_Manager->GetAssemblyNames() = { "OrvixEngine.dll" };
         s_Manager->AwakeFromLoad(kDefaultAwakeFromLoad);

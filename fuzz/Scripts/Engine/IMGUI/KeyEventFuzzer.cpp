@@ -16,14 +16,11 @@
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "fuzz/Runtime/ScriptAPI/ScriptFuzzStartup.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
     // Every unknown name logs its error.
-    int SilentKeyEventConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
 
     std::string Units(const std::u16string& text)
     {
@@ -54,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     WriteFuzzSeedsIfAsked(argc, argv, WriteKeyEventSeeds);
     ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     registry.BuildClassTables();
-    SetConsolePrintHook(SilentKeyEventConsole);
+    SilenceConsole();
     return 0;
 }
 

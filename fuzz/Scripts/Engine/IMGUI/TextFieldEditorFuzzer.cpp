@@ -21,16 +21,13 @@
 #include "Scripts/Engine/IMGUI/TextFieldEditor.h"
 #include "fuzz/Runtime/ScriptAPI/ScriptFuzzStartup.h"
 #include "fuzz/Support/FuzzSeeds.h"
+#include "fuzz/Support/FuzzStartup.h"
 
 namespace
 {
     using OrvixEngine::TextFieldEditor;
 
     // Commands without behaviour log a line each.
-    int SilentTextFieldEditorConsole(LogType, const char*, va_list)
-    {
-        return 0;
-    }
 
     const char16_t* const kKeys[] = { u"left", u"right", u"up", u"down", u"home", u"end", u"backspace", u"delete", u"^left", u"^right",
         u"^up", u"^down", u"&left", u"&right", u"#^left", u"#^right", u"#home", u"#end", u"^a", u"^x", u"^c", u"^v", u"#delete",
@@ -151,7 +148,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     WriteFuzzSeedsIfAsked(argc, argv, WriteTextFieldEditorSeeds);
     ClassRegistry& registry = StartScriptRuntimeForFuzzing();
     registry.BuildClassTables();
-    SetConsolePrintHook(SilentTextFieldEditorConsole);
+    SilenceConsole();
     OrvixEngine::Event::Internal_MakeMasterEventCurrent();
     return 0;
 }
