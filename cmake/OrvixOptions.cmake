@@ -20,6 +20,17 @@ if(ORVIX_SANITIZE)
     set(_orvix_san_opt -O1)
   endif()
   add_compile_options(-fsanitize=${_orvix_san} -fno-omit-frame-pointer -fno-sanitize-recover=all ${_orvix_san_opt})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # clang's fast instruction selector, which -O0 uses, for the optimised code too: the IR
+    # optimisations that make the tests quick still run, and the code it selects ran the asan tests
+    # in the same time (191 s) while the engine's -O1 libraries compiled in a tenth less.
+    add_compile_options("SHELL:-mllvm -fast-isel")
+    if("address" IN_LIST ORVIX_SANITIZE)
+      # Use-after-return detection is off at run time unless the environment asks for it (clang 14's
+      # default), so its fake-stack code in every function would be compiled for nothing.
+      add_compile_options(-fsanitize-address-use-after-return=never)
+    endif()
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # g++ 12 reports false maybe-uninitialized warnings inside the standard library when instrumented.
     add_compile_options(-Wno-maybe-uninitialized)
