@@ -21,12 +21,12 @@
 # In a batch the anonymous namespaces of its files are one namespace, and a `using namespace` or a
 # macro of one file reaches the files after it. A clash of file-local names is best mended by
 # renaming in one of the files (tools/check-batches finds file-local functions that share a name in
-# a batch, which could otherwise overload each other silently); a file that cannot share a batch (a
-# `using namespace` at namespace scope whose names meet the engine's, headers that cannot be included
-# together) is named in its folder's CMakeLists with orvix_unbatched_sources(), or with
-# orvix_batch_group() beside the files it can share a batch with. Files with their own compile
-# options or definitions batch only with files that have the same ones. A batch size of 1 compiles
-# every file on its own.
+# a batch, which could otherwise overload each other silently), and a file whose `using namespace`
+# would meet the engine's names keeps it in a namespace of the file's own; a file that cannot share
+# a batch (headers that cannot be included together) is named in its folder's CMakeLists with
+# orvix_unbatched_sources(), or with orvix_batch_group() beside the files it can share a batch with.
+# Files with their own compile options or definitions batch only with files that have the same ones.
+# A batch size of 1 compiles every file on its own.
 set(ORVIX_BATCH_SIZE 16 CACHE STRING "Source files of a library or an executable compiled together in one batch (1: each on its own)")
 set(ORVIX_TEST_BATCH_SIZE 64 CACHE STRING "Test files compiled together in one batch (1: each on its own)")
 

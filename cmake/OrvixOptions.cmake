@@ -72,25 +72,29 @@ endif()
 # from 459 s to 551 s (the game's and the host's player tests run the scripts). The engine's other
 # libraries stay at -O1: at -O0 they too compile in half the time, but the tests then took twice
 # theirs (1,019 s), as much as the compile saved. That time is not spread evenly, though: sampled
-# with perf over a whole asan test run, the folders below took under 0.1% of its processor time each
-# even unoptimised, together about 0.6%, so in the clang tree (where -O0 compiles in about half the
-# time of -O1; g++'s -Og of the thread tree already compiles as fast as its -O0) they compile
-# unoptimised too. A folder the tests come to spend time in leaves the list. The fuzz targets of
-# these folders then run at a half to nine tenths of their rate, so the engine's readers of network
-# data (the legacy network's messages and transport, the host's HTTP, downloads, web streams and
+# with perf over a whole asan test run, the folders below took under 0.6% of its processor time each
+# even unoptimised, together about 4% (some 20 processor-seconds), while the sixteen added last
+# compile in 230 processor-seconds at -O0 against 450 at -O1; so in the clang tree (where -O0
+# compiles in about half the time of -O1; g++'s -Og of the thread tree already compiles as fast as
+# its -O0) they compile unoptimised too. A folder whose unoptimised code costs the tests more than
+# its optimisation costs the compile leaves the list. The fuzz targets of these folders then run at
+# a half to nine tenths of their rate, so the engine's readers of network data (the legacy network's
+# messages and transport, the host's HTTP, downloads, web streams, the download cache's streams and
 # downloaded bundles) keep their optimisation although the tests spend little time in them: at -O0
 # their fuzz targets ran at a third to a half. The tools run once per build or test; the fuzz
 # targets' own code is a thin harness around the engine code whose coverage guides them.
 set(ORVIX_SANITIZER_COLD_FOLDERS Classes Plugins/ForceTouch
-  Platform/FontKit Platform/KitLoader Platform/LzmaDecoder Platform/Metal
-  Platform/Tessellator Platform/Services/AdMediation Platform/Services/Analytics Platform/Services/Backend
-  Platform/Services/Capture Platform/Services/Delivery Platform/Services/GameService
+  Platform/FontKit Platform/KitLoader Platform/LzmaDecoder Platform/Metal Platform/PhysicsKit
+  Platform/Tessellator Platform/Services/AdMediation Platform/Services/Analytics
+  Platform/Services/Backend Platform/Services/Capture Platform/Services/Delivery Platform/Services/GameService
   Platform/Services/Interstitial Platform/Services/Media Platform/Services/PlatformAds
   Platform/Services/Social Platform/Services/Transport
-  Runtime/AnimationBindings Runtime/AnimationClips Runtime/GameService
-  Runtime/GfxDeviceMetal Runtime/GfxDeviceThreaded Runtime/GUIElement Runtime/IMGUI Runtime/IMGUIModule
-  Runtime/Image Runtime/Lighting Runtime/PlatformBridge
-  Runtime/ProceduralTextures Runtime/RealtimeGIInput Runtime/Sprites)
+  Runtime/AnimationBindings Runtime/AnimationClips Runtime/Files Runtime/GameService Runtime/GfxDevice
+  Runtime/GfxDeviceGLES Runtime/GfxDeviceMetal Runtime/GfxDeviceThreaded Runtime/GI Runtime/GUIElement
+  Runtime/IMGUI Runtime/IMGUIModule Runtime/Image Runtime/Kinetra Runtime/Lighting Runtime/Meshes
+  Runtime/Particles Runtime/Physics Runtime/Physics2D Runtime/Platform/iOS Runtime/PlatformBridge
+  Runtime/ProceduralTextures Runtime/RealtimeGIInput Runtime/Renderers Runtime/Rendering Runtime/Sprites
+  Runtime/Text Runtime/Textures Runtime/Vertex)
 function(orvix_sanitizer_unoptimised_code)
   if(NOT ORVIX_SANITIZE AND NOT ORVIX_BUILD_FUZZ)
     return()

@@ -11,6 +11,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Files/File.h"
 
 namespace
 {
@@ -96,18 +97,20 @@ bool EncodeSineClip(const SineClipSettings& sine, bool vorbis, std::string& byte
 
 namespace
 {
+    // Through the engine's file system, as the serialized files beside it are written: a data folder
+    // in memory ("mem:/...") takes its clips' resources too.
     bool WriteBytes(const std::string& path, const std::string* parts, size_t count)
     {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        if (file == nullptr)
+        File file;
+        if (!file.Open(path.c_str(), FileOpenMode::Write))
         {
             std::fprintf(stderr, "orvix-write-data: %s could not be written\n", path.c_str());
             return false;
         }
         bool stored = true;
         for (size_t i = 0; i < count; ++i)
-            stored = stored && std::fwrite(parts[i].data(), 1, parts[i].size(), file) == parts[i].size();
-        const bool closed = std::fclose(file) == 0;
+            stored = stored && file.Write(parts[i].data(), parts[i].size());
+        const bool closed = file.Close();
         if (!stored || !closed)
             std::fprintf(stderr, "orvix-write-data: %s could not be written\n", path.c_str());
         return stored && closed;

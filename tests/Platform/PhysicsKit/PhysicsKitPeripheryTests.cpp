@@ -10,7 +10,8 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
-namespace
+// This file's own namespace keeps the names it brings in below to this file where it shares a batch.
+namespace KitPeripheryTest
 {
     using namespace PhysicsKit;
 

@@ -26,6 +26,8 @@
 namespace ScriptAPITest
 {
     using namespace OrvixEngine;
+    // The script class, not the engine's own of the same name.
+    using OrvixEngine::Object;
 
     int32_t ProbeValue(Object* self)
     {

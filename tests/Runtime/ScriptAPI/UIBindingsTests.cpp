@@ -31,7 +31,8 @@
 #include "tests/Runtime/ScriptAPI/GraphicsScriptWorld.h"
 #include "tests/Support/LogCapture.h"
 
-namespace
+// This file's own namespace keeps the names it brings in below to this file where it shares a batch.
+namespace UIBindingsTest
 {
     namespace UIScript = OrvixEngine;
     template<class T>

@@ -44,7 +44,8 @@ namespace FieldTest
     TARMIC_REGISTER_CLASS("Game.dll", Saved)
 }
 
-namespace
+// This file's own namespace keeps the names it brings in below to this file where it shares a batch.
+namespace FieldFileTest
 {
     using namespace FieldTest;
 

@@ -26,7 +26,8 @@
 #include "tests/Runtime/Tarmic/TypeTreeLines.h"
 #include "tests/Support/LogCapture.h"
 
-namespace
+// This file's own namespace keeps the names it brings in below to this file where it shares a batch.
+namespace FieldTransferTest
 {
     using namespace FieldTest;
 

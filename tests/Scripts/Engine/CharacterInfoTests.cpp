@@ -5,7 +5,8 @@
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/TextGenerator.h"
 
-namespace
+// This file's own namespace keeps the names it brings in below to this file where it shares a batch.
+namespace CharacterInfoTest
 {
     using namespace OrvixEngine;
 

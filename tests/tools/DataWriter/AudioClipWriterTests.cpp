@@ -8,6 +8,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FileSystem.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -123,4 +124,34 @@ TEST(AudioClipWriter, ANoiseBurstIsTheSeedsOwnAndFallsAway)
     std::string wav;
     EXPECT_TRUE(EncodeSineClip(burst, false, wav));
     EXPECT_EQ(wav.size(), 44u + 2u * static_cast<size_t>(frames));
+}
+
+// A data folder in memory takes its clips' resource too: both encodings, one after the other.
+TEST(AudioClipWriter, TheResourceIsWrittenThroughTheFileSystem)
+{
+    LogCapture log;
+    RegisterEngineClassesForTools();
+    CreateFileSystem();
+    GetFileSystem()->MountMemoryFileSystem();
+    {
+        SineClipSettings sine;
+        sine.sampleRate = 8000;
+        sine.seconds = 0.05f;
+        SerializedFileWriter writer;
+        AudioClip* clips[2] = {};
+        ASSERT_TRUE(AddSineClips(writer, sine, "mem:/level0.resource", "level0.resource", clips));
+        File file;
+        ASSERT_TRUE(file.Open("mem:/level0.resource", FileOpenMode::Read));
+        std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
+        EXPECT_EQ(file.Read(bytes.data(), bytes.size()), bytes.size());
+        file.Close();
+        EXPECT_EQ(bytes.size(), clips[0]->m_Resource.m_Size + clips[1]->m_Resource.m_Size);
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+        EXPECT_EQ(bytes.substr(clips[1]->m_Resource.m_Offset, 4), "OggS");
+        for (AudioClip* clip : clips)
+            DestroySingleObject(clip);
+        GetFileSystem()->Delete("mem:/level0.resource");
+    }
+    DestroyFileSystem();
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
 }
