@@ -8,7 +8,6 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
-#include "Runtime/Files/File.h"
 #include "Runtime/Files/FileSystem.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -140,11 +139,8 @@ TEST(AudioClipWriter, TheResourceIsWrittenThroughTheFileSystem)
         SerializedFileWriter writer;
         AudioClip* clips[2] = {};
         ASSERT_TRUE(AddSineClips(writer, sine, "mem:/level0.resource", "level0.resource", clips));
-        File file;
-        ASSERT_TRUE(file.Open("mem:/level0.resource", FileOpenMode::Read));
-        std::string bytes(static_cast<size_t>(file.GetSize()), '\0');
-        EXPECT_EQ(file.Read(bytes.data(), bytes.size()), bytes.size());
-        file.Close();
+        std::string bytes;
+        ASSERT_TRUE(GetFileSystem()->ReadTextFile(bytes, "mem:/level0.resource"));
         EXPECT_EQ(bytes.size(), clips[0]->m_Resource.m_Size + clips[1]->m_Resource.m_Size);
         EXPECT_EQ(bytes.substr(0, 4), "RIFF");
         EXPECT_EQ(bytes.substr(clips[1]->m_Resource.m_Offset, 4), "OggS");
