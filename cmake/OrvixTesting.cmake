@@ -11,13 +11,14 @@ function(orvix_test_only_code target)
   endif()
 endfunction()
 
-# The headers nearly every test file includes (GoogleTest and the standard library's), parsed once
-# per tree into a precompiled header that every test binary reuses: in a g++ test batch at -O0 they
-# are about a tenth of the compile (paired compiles of six batches: 119 against 105 s). Only with
-# g++: the precompiled header must have the test code's options (unoptimised, position-independent
-# as an executable's code), and a file with an optimisation level of its own compiles without it
-# (orvix_collector_test_sources). Only system headers, so no change to the engine's own headers
-# rebuilds every test.
+# The headers nearly every test file includes (GoogleTest and the standard library's), compiled once
+# per tree into a precompiled header that every test binary reuses: a cold build of the main tree's
+# test code took 651 s of compile steps against 888 s, the thread tree's 187 s against 285 s. It
+# must have the test code's options (unoptimised, position-independent as an executable's code), so
+# a file with an optimisation level of its own compiles without it (orvix_collector_test_sources).
+# Only system headers, so no change to the engine's own headers rebuilds every test. Only with g++:
+# clang's header is made and used with its path behind -Xclang, which the compiler cache cannot
+# make relative to the checkout, so a new clone would miss the cache on every test file.
 set(ORVIX_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <algorithm> <atomic> <chrono> <cmath> <cstdint>
   <cstdio> <cstdlib> <cstring> <fstream> <functional> <limits> <map> <memory> <mutex> <set> <string>
   <thread> <utility> <vector>)
