@@ -11,6 +11,31 @@ function(orvix_test_only_code target)
   endif()
 endfunction()
 
+# The headers nearly every test file includes (GoogleTest and the standard library's), compiled once
+# per tree into a precompiled header that every test binary reuses: a cold build of the main tree's
+# test code took 651 s of compile steps against 888 s, the thread tree's 187 s against 285 s. It
+# must have the test code's options (unoptimised, position-independent as an executable's code), so
+# a file with an optimisation level of its own compiles without it (orvix_collector_test_sources).
+# Only system headers, so no change to the engine's own headers rebuilds every test. Only with g++:
+# clang's header is made and used with its path behind -Xclang, which the compiler cache cannot
+# make relative to the checkout, so a new clone would miss the cache on every test file.
+set(ORVIX_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <algorithm> <atomic> <chrono> <cmath> <cstdint>
+  <cstdio> <cstdlib> <cstring> <fstream> <functional> <limits> <map> <memory> <mutex> <set> <string>
+  <thread> <utility> <vector>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_library(orvix_test_headers OBJECT ${PROJECT_SOURCE_DIR}/tests/Support/PrecompiledTestHeaders.cpp)
+  target_link_libraries(orvix_test_headers PRIVATE orvix_build_flags GTest::gtest GTest::gmock)
+  orvix_test_only_code(orvix_test_headers)
+  target_compile_options(orvix_test_headers PRIVATE -O0)
+  if(CMAKE_POSITION_INDEPENDENT_CODE)
+    # An object library's code would be compiled as a shared library's (-fPIC); the test binaries
+    # are executables.
+    set_target_properties(orvix_test_headers PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(orvix_test_headers PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  endif()
+  target_precompile_headers(orvix_test_headers PRIVATE ${ORVIX_TEST_PRECOMPILED_HEADERS})
+endif()
+
 # One GoogleTest binary per subsystem. Folders below add their sources with target_sources().
 # LABELS marks what the sanitizer configurations run ("tsan": safe and useful under ThreadSanitizer;
 # "gc": uses the script runtime's collector).
@@ -25,6 +50,9 @@ function(orvix_add_test_binary name)
   # test files that run the collector themselves and check what it freed compile at -O1 (see
   # orvix_collector_test_sources).
   target_compile_options(${name} PRIVATE -O0)
+  if(TARGET orvix_test_headers)
+    target_precompile_headers(${name} REUSE_FROM orvix_test_headers)
+  endif()
   # Registered once every folder has added its sources and named its isolated tests.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL orvix_register_tests [[${name}]])")
   set_property(GLOBAL APPEND PROPERTY ORVIX_TEST_BINARIES ${name})
@@ -54,7 +82,9 @@ function(orvix_collector_test_sources)
       file(READ "${path}" text)
       set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
       if(text MATCHES "[^A-Za-z0-9_]Collect\\(\\)")
-        set_source_files_properties("${path}" TARGET_DIRECTORY ${binary} PROPERTIES COMPILE_OPTIONS -O1)
+        # The test code's precompiled header is unoptimised, which g++ will not mix with -O1.
+        set_source_files_properties("${path}" TARGET_DIRECTORY ${binary} PROPERTIES COMPILE_OPTIONS -O1
+          SKIP_PRECOMPILE_HEADERS ON)
       endif()
     endforeach()
   endforeach()
