@@ -5,3 +5,5 @@
 inline constexpr char kCacheLockFileName[] = "__lock";
 // An entry's or a cache folder's information text.
 inline constexpr char kCacheInfoFileName[] = "__info";
+// The extension of an entry's old copy while a download replaces it: stepped aside, never an entry.
+inline constexpr char kCacheBackupExtension[] = "bak";

@@ -100,9 +100,11 @@ void CacheFolder::ReadIndex()
     {
         if (m_IndexComplete.load() || m_IndexThread.IsQuitSignaled())
             break;
-        if (!fileSystem->IsDirectory(child.c_str()))
+        // An entry's old copy, stepped aside while a download replaces it (or left behind by a
+        // process stopped half-way), is no entry: the replacement deletes it.
+        if (!fileSystem->IsDirectory(child.c_str()) || GetPathNameExtension(child) == kCacheBackupExtension)
             continue;
-        AddEntry(child, FolderSize(*fileSystem, child));
+        RegisterEntry(child, FolderSize(*fileSystem, child), true);
     }
     // The expiry stays as read: only opening the folder for use refreshes it.
     if (fileSystem != nullptr && fileSystem->IsDirectory(folder.c_str()))
@@ -145,6 +147,11 @@ int32_t CacheFolder::ParseEntryVersion(const std::string& path)
 
 void CacheFolder::AddEntry(const std::string& path, uint64_t size)
 {
+    RegisterEntry(path, size, false);
+}
+
+void CacheFolder::RegisterEntry(const std::string& path, uint64_t size, bool fromIndex)
+{
     int64_t time = 0;
     DownloadCache::ReadInfoFile(path, &time, nullptr);
     FileSystem* fileSystem = GetFileSystem();
@@ -161,8 +168,12 @@ void CacheFolder::AddEntry(const std::string& path, uint64_t size)
     entry.version = ParseEntryVersion(path);
     entry.time = time;
     Mutex::AutoLock lock(m_Lock);
-    // A download that replaced an entry registers the same path again: its old size goes.
     PathIndex::iterator known = m_EntriesByPath.find(path);
+    // The index read the folder a while ago: a download that has registered the path since knows
+    // its size better, and a folder evicted or moved away since is no entry.
+    if (fromIndex && (known != m_EntriesByPath.end() || fileSystem == nullptr || !fileSystem->IsDirectory(path.c_str())))
+        return;
+    // A download that replaced an entry registers the same path again: its old size goes.
     if (known != m_EntriesByPath.end())
     {
         m_UsedBytes -= std::min(m_UsedBytes, known->second->second.size);

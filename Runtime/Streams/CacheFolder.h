@@ -81,6 +81,9 @@ public:
 private:
     static void* IndexThreadMain(void* data);
     void ReadIndex();
+    // AddEntry's work; an entry the index found is left out when its folder is gone by now or a
+    // download has registered it meanwhile.
+    void RegisterEntry(const std::string& path, uint64_t size, bool fromIndex);
     void StopIndexThread();
     bool WriteFolderInfoLocked();
 

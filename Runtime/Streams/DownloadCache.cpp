@@ -313,7 +313,7 @@ bool MoveCacheFolder(const std::string& from, const std::string& to)
         return false;
     // A rename does not replace a folder that has files, so an existing entry steps aside first;
     // it comes back when the new one cannot take its place, and goes once the new one has.
-    const std::string backup = AppendPathNameExtension(to, "bak");
+    const std::string backup = AppendPathNameExtension(to, kCacheBackupExtension);
     const bool hadEntry = fileSystem->IsDirectory(to.c_str());
     if (hadEntry)
     {

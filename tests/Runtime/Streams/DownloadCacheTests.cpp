@@ -140,6 +140,9 @@ TEST_F(DownloadCacheTest, TheIndexExpiresOldEntriesAndOrdersTheRestByLastUse)
     WriteEntry(Shared("recent"), 200, &recent);
     WriteEntry(Shared("older@7"), 300, &older);
     WriteEntry(Shared("noinfo"), 400, nullptr);
+    // An old copy a replacing download stepped aside (left by a process that stopped half-way) is
+    // no entry of its own.
+    WriteEntry(Shared("recent.bak"), 500, &recent);
 
     CacheFolder& folder = OpenCache();
     EXPECT_TRUE(folder.IsIndexComplete());
