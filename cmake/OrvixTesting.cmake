@@ -19,9 +19,6 @@ endfunction()
 # Only system headers, so no change to the engine's own headers rebuilds every test. Only with g++:
 # clang's header is made and used with its path behind -Xclang, which the compiler cache cannot
 # make relative to the checkout, so a new clone would miss the cache on every test file.
-set(ORVIX_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <algorithm> <atomic> <chrono> <cmath> <cstdint>
-  <cstdio> <cstdlib> <cstring> <fstream> <functional> <limits> <map> <memory> <mutex> <set> <string>
-  <thread> <utility> <vector>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_library(orvix_test_headers OBJECT ${PROJECT_SOURCE_DIR}/tests/Support/PrecompiledTestHeaders.cpp)
   target_link_libraries(orvix_test_headers PRIVATE orvix_build_flags GTest::gtest GTest::gmock)
@@ -33,7 +30,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set_target_properties(orvix_test_headers PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(orvix_test_headers PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
   endif()
-  target_precompile_headers(orvix_test_headers PRIVATE ${ORVIX_TEST_PRECOMPILED_HEADERS})
+  target_precompile_headers(orvix_test_headers PRIVATE <gtest/gtest.h> <algorithm> <atomic> <chrono> <cmath>
+    <cstdint> <cstdio> <cstdlib> <cstring> <fstream> <functional> <limits> <map> <memory> <mutex> <set>
+    <string> <thread> <utility> <vector>)
 endif()
 
 # One GoogleTest binary per subsystem. Folders below add their sources with target_sources().
