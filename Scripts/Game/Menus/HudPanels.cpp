@@ -119,6 +119,16 @@ namespace Game
         builder->add_FriendDistance(FriendDistanceEvent::FromMethod(this, Tarmic::ClassGetMethodFromName(Class(), "OnScoreChanged", 1)));
     }
 
+    void ProfilePanel::OnDestroy()
+    {
+        // A delegate equals another of the same target and method, so new ones remove the pair.
+        LevelBuilder* builder = LevelBuilder::Existing();
+        if (builder == nullptr)
+            return;
+        builder->remove_NextFriend(NextFriendEvent::FromMethod(this, Tarmic::ClassGetMethodFromName(Class(), "OnFriendShown", 4)));
+        builder->remove_FriendDistance(FriendDistanceEvent::FromMethod(this, Tarmic::ClassGetMethodFromName(Class(), "OnScoreChanged", 1)));
+    }
+
     void ProfilePanel::OnFriendShown(TarmicString* name, int32_t score, TarmicString* picturePath, OrvixEngine::Texture* texture)
     {
         if (nameText == nullptr || scoreText == nullptr)

@@ -121,6 +121,7 @@ namespace Game
         TARMIC_METHOD(Show)
         TARMIC_METHOD(Hide)
         TARMIC_METHOD(Start)
+        TARMIC_METHOD(OnDestroy)
         TARMIC_METHOD(OnFriendShown)
         TARMIC_METHOD(OnScoreChanged)
 
@@ -130,6 +131,9 @@ namespace Game
         void Hide(float seconds);
         // Subscribes to the level builder's two friend events.
         void Start();
+        // The level builder outlives the scene: the handlers go with the panel, so a reloaded
+        // scene never calls into a destroyed one.
+        void OnDestroy();
         // Nothing unless both texts are set; the picture comes from the texture, else from the
         // resources path.
         void OnFriendShown(TarmicString* name, int32_t score, TarmicString* picturePath, OrvixEngine::Texture* texture);

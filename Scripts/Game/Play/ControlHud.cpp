@@ -73,6 +73,21 @@ namespace Game
         ShowHint(leftHint, false);
     }
 
+    void ControlHud::OnDestroy()
+    {
+        // Live hubs only: one destroyed with the scene has nothing left to call.
+        if (OrvixEngine::Object::OpImplicit(leftHub))
+        {
+            leftHub->remove_Pressed(Handler(this, "PressLeft"));
+            leftHub->remove_Released(Handler(this, "ReleaseLeft"));
+        }
+        if (OrvixEngine::Object::OpImplicit(rightHub))
+        {
+            rightHub->remove_Pressed(Handler(this, "PressRight"));
+            rightHub->remove_Released(Handler(this, "ReleaseRight"));
+        }
+    }
+
     void ControlHud::Press(bool& held, bool otherHeld, Vector2 step, HintPanel* ownHint, HintPanel* otherHint)
     {
         if (held)

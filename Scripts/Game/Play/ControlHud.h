@@ -47,6 +47,7 @@ namespace Game
         TARMIC_FIELD(int32_t, pressesLeft, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(Start)
+        TARMIC_METHOD(OnDestroy)
         TARMIC_METHOD(Update)
         TARMIC_METHOD(PressLeft)
         TARMIC_METHOD(PressRight)
@@ -69,6 +70,8 @@ namespace Game
         void Construct();
         // Subscribes to both hubs and puts up the first hint.
         void Start();
+        // The hubs may outlive the HUD: its handlers go with it.
+        void OnDestroy();
         // The deferred step, the evade test, the hold and the force-touch presses.
         void Update();
         void PressLeft();

@@ -110,7 +110,7 @@ namespace Game
         builder->root = piecesRoot->GetTransform();
         builder->Setup();
         GameController* self = this;
-        builder->add_Signal(System::Action::FromLambda([self] { self->OnLevelBuilderSignal(); }));
+        builder->add_Signal(SignalHandler());
         player->ResetTarget();
         player->Halt();
         SubscribeEvents();
@@ -125,6 +125,18 @@ namespace Game
         popupTwo->SetClosedCallback(System::Action::FromLambda([self] { self->OnPopupTwoClosed(); }));
         pointsPopup->gameObject()->SetActive(false);
         Flash(FadeColour::Colour(), true);
+    }
+
+    System::Action* GameController::SignalHandler()
+    {
+        // Bound by method, so that a new delegate of the same pair removes the one added.
+        return System::Action::FromMethod(this, Tarmic::ClassGetMethodFromName(Class(), "OnLevelBuilderSignal", 0));
+    }
+
+    void GameController::OnDestroy()
+    {
+        if (LevelBuilder* builder = LevelBuilder::Existing())
+            builder->remove_Signal(SignalHandler());
     }
 
     void GameController::Flash(OrvixEngine::Color colour, bool hold)

@@ -117,6 +117,7 @@ namespace Game
         TARMIC_METHOD(OnBestLinkToggled)
         TARMIC_METHOD(ApplySavedLooks)
         TARMIC_METHOD(Start)
+        TARMIC_METHOD(OnDestroy)
         TARMIC_METHOD(Update)
         TARMIC_METHOD(UseRunCamera)
         TARMIC_METHOD(UseSwipeView)
@@ -171,6 +172,9 @@ namespace Game
 
         // ---- the run's resting state and its flows ----
         void Start();
+        // The level builder outlives the scene: its signal handler goes with the controller.
+        void OnDestroy();
+        System::Action* SignalHandler();
         // The run camera on, the other three off, the enemy camera's follower on.
         void UseRunCamera();
         void SetDistanceText(int32_t value);

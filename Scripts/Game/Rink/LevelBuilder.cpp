@@ -111,6 +111,8 @@ namespace Game
         return s_Instance;
     }
 
+    LevelBuilder* LevelBuilder::Existing() { return Alive(s_Instance) ? s_Instance : nullptr; }
+
     TarmicString* LevelBuilder::ValidateLayout(TarmicObject* root)
     {
         if (!IsTable(root))

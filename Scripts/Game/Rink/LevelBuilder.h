@@ -87,6 +87,8 @@ namespace Game
 
         // The builder, made on first use on an object of a fixed name kept across scene loads.
         static LevelBuilder* Instance();
+        // The builder when one is alive, else null: for those that let go of it without making one.
+        static LevelBuilder* Existing();
         // Reads the layout asset; a missing or invalid one logs an error naming the first problem
         // and the built-in one-row layout is read instead.
         void LoadLayout();
