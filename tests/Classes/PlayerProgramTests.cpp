@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -208,6 +209,19 @@ namespace
         EXPECT_TRUE(RunToolInChildProcess([] {
             const std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
             return std::find(classIDs.begin(), classIDs.end(), Physics2DSettings::kClassID) != classIDs.end();
+        }));
+    }
+
+    // Every manager the start loads is in the default data: none is made from code (the delayed-call
+    // manager has no fields, and was left out of the data for that).
+    TEST(PlayerProgramTest, TheDefaultDataHoldsEveryGlobalManagerTheStartLoads)
+    {
+        const PlayerProcessResult result = RunPlayer({ "-bundlePath", BuildPaths::kDefaultBundlePath, "-frames", "1", "-batchmode" });
+        EXPECT_EQ(result.exitStatus, 0) << Describe(result);
+        EXPECT_EQ(result.out.find("Loading manager failed"), std::string::npos) << Describe(result);
+        EXPECT_TRUE(RunToolInChildProcess([] {
+            const std::vector<int32_t> classIDs = GetStoredGlobalManagerClasses();
+            return std::find(classIDs.begin(), classIDs.end(), DelayedCallManager::kClassID) != classIDs.end();
         }));
     }
 

@@ -50,6 +50,12 @@ public:
     explicit DelayedCallManager(MemLabelId label);
     ~DelayedCallManager() override;
 
+    // Stored with no fields of its own, so the player's data holds it like every other global
+    // manager; the queued calls are run-time state and never written.
+    ORVIX_DECLARE_OBJECT_TRANSFERS()
+    template<class TransferFunction>
+    void Transfer(TransferFunction&) {}
+
     int32_t GetClassIDVirtual() const override;
     // Runs the callbacks of the calls marked kDelayedCallRunAtShutdown whose objects exist, and
     // every cleanup, in time order; then no call is left.

@@ -8,7 +8,6 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
-#include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
@@ -39,6 +38,13 @@ namespace
         PPtr<Object> m_Other;
     };
     ORVIX_IMPLEMENT_OBJECT_TRANSFERS(PlainObject)
+
+    // A class with no transfer of its own.
+    class UnstoredObject : public Object
+    {
+    public:
+        ORVIX_TEST_OBJECT_CLASS(UnstoredObject, Object, 302, "UnstoredObject")
+    };
 
     class BehaviourObject : public Object
     {
@@ -178,11 +184,11 @@ namespace
     // be refused when it is written.
     TEST(SerializedFileWriter, ObjectWithoutAStoredFormIsRefused)
     {
-        Live<DelayedCallManager> manager;
+        Live<UnstoredObject> unstored;
         Live<PlainObject> object;
         SerializedFileWriter writer;
         writer.AddObject(&object.object);
-        writer.AddObject(&manager.object);
+        writer.AddObject(&unstored.object);
         Bytes bytes;
         LogCapture log;
         EXPECT_FALSE(writer.WriteToMemory(bytes));
