@@ -33,8 +33,12 @@ namespace Game
     void PauseMenu::OnEnable()
     {
         ShowCountdown(false);
+        // A window opened again while it holds time keeps the scale it first took.
+        if (!holdingTime)
+            resumeScale = OrvixEngine::Time::get_timeScale();
         OrvixEngine::Time::set_timeScale(0.0f);
         holdingTime = true;
+        s_Holding = this;
     }
 
     void PauseMenu::OnDisable()
@@ -48,7 +52,18 @@ namespace Game
     void PauseMenu::ReleaseTime()
     {
         holdingTime = false;
-        OrvixEngine::Time::set_timeScale(1.0f);
+        if (s_Holding == this)
+            s_Holding = nullptr;
+        OrvixEngine::Time::set_timeScale(resumeScale);
+    }
+
+    void PauseMenu::SetPlayTimeScale(float scale)
+    {
+        PauseMenu* holding = s_Holding;
+        if (OrvixEngine::Object::OpImplicit(holding) && holding->holdingTime)
+            holding->resumeScale = scale;
+        else
+            OrvixEngine::Time::set_timeScale(scale);
     }
 
     void PauseMenu::Update()
@@ -73,6 +88,8 @@ namespace Game
     void PauseMenu::OnHomeClicked()
     {
         PlayCloseClip();
+        // Leaving the run: the fade and the next scene run in normal time, whatever stopped it.
+        resumeScale = 1.0f;
         ReleaseTime();
         NullChecked(SceneLoader::Get<GameController>())->OnFadeClicked();
     }

@@ -46,6 +46,11 @@ namespace Game
         TARMIC_FIELD(OrvixEngine::Component*, pauseBackground, Tarmic::kFieldPublic)
         // This window's time scale of 0 is in force.
         TARMIC_FIELD(bool, holdingTime, Tarmic::kFieldPrivate)
+        // The time scale in force when the window opened: a tutorial step that stopped time keeps it
+        // stopped after the countdown.
+        TARMIC_FIELD(float, resumeScale, Tarmic::kFieldPrivate)
+        // The window that holds time now, if any.
+        TARMIC_STATIC_FIELD(PauseMenu*, s_Holding, Tarmic::kFieldPrivate)
         TARMIC_METHOD(OnEnable)
         TARMIC_METHOD(OnDisable)
         TARMIC_METHOD(Update)
@@ -61,9 +66,14 @@ namespace Game
         void Resume();
         void OnHomeClicked();
         System::Collections::IEnumerator* CountdownRoutine();
-        // Time runs again at scale 1 and the window no longer holds it.
+        // Time runs again at the scale it had when the window opened, and the window no longer
+        // holds it.
         void ReleaseTime();
         void ShowCountdown(bool counting);
+        // The time scale play goes on at: while a pause window holds time it is what the countdown
+        // restores (a step that gives time back while the game is paused leaves it paused), else it
+        // is set at once.
+        static void SetPlayTimeScale(float scale);
     };
 }
 

@@ -18,6 +18,7 @@
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Menus/NullChecked.h"
+#include "Scripts/Game/Menus/PauseMenu.h"
 #include "Scripts/Game/Menus/SceneHelpers.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
@@ -119,13 +120,13 @@ namespace Game
 
     void SwipeInput::StopTime()
     {
-        Time::set_timeScale(0.0f);
+        PauseMenu::SetPlayTimeScale(0.0f);
         stoppedTime = true;
     }
 
     void SwipeInput::RestoreTime()
     {
-        Time::set_timeScale(1.0f);
+        PauseMenu::SetPlayTimeScale(1.0f);
         stoppedTime = false;
     }
 

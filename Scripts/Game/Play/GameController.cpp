@@ -20,6 +20,7 @@
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Localization/Localization.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
+#include "Scripts/Game/Menus/PauseMenu.h"
 #include "Scripts/Game/Menus/FadeColour.h"
 #include "Scripts/Game/Menus/SceneHelpers.h"
 #include "Scripts/Game/Menus/PopupPanel.h"
@@ -657,7 +658,7 @@ namespace Game
         {
             if (!Waited(0.5f))
                 return true;
-            OrvixEngine::Time::set_timeScale(0.0f);
+            PauseMenu::SetPlayTimeScale(0.0f);
             const OrvixEngine::Rect& at = c->hintBubbleRect;
             c->ShowHintBubble(Localized(GameTexts::kEncounterHintKey), at.get_x(), at.get_y(), at.get_width(), at.get_height());
             // Input during this wait does not end the hint.
@@ -672,7 +673,7 @@ namespace Game
             return true;
         c->HideHintBubble(0.1f);
         TutorialFlags::Instance()->SetHintShown(1);
-        OrvixEngine::Time::set_timeScale(1.0f);
+        PauseMenu::SetPlayTimeScale(1.0f);
         c->player->ClearHalted();
         c->player->Unfreeze();
         return false;
@@ -701,7 +702,7 @@ namespace Game
             return true;
         }
         c->hintPanel->Show(false, true);
-        OrvixEngine::Time::set_timeScale(1.0f);
+        PauseMenu::SetPlayTimeScale(1.0f);
         return false;
     }
 
@@ -715,7 +716,7 @@ namespace Game
             if (!c->FindTargetAhead(target))
             {
                 OrvixEngine::Debug::LogWarning(Tarmic::StringNewUTF8(GameTexts::kNoStepTargetWarning), c);
-                OrvixEngine::Time::set_timeScale(1.0f);
+                PauseMenu::SetPlayTimeScale(1.0f);
                 return false;
             }
             c->hud->HideHints();
@@ -738,7 +739,7 @@ namespace Game
             c->HideHintBubble(0.1f);
             return NextAfterRealtime(0.1f);
         }
-        OrvixEngine::Time::set_timeScale(1.0f);
+        PauseMenu::SetPlayTimeScale(1.0f);
         c->player->EnsureMinimumSpeed();
         return false;
     }

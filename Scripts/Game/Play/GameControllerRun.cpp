@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Menus/MenuSounds.h"
+#include "Scripts/Game/Menus/PauseMenu.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
@@ -267,13 +268,13 @@ namespace Game
 
     void GameController::StartTutorialTour()
     {
-        OrvixEngine::Time::set_timeScale(0.0f);
+        PauseMenu::SetPlayTimeScale(0.0f);
         TutorialPointerRoutine();
     }
 
     void GameController::StartTutorialStep()
     {
-        OrvixEngine::Time::set_timeScale(0.0f);
+        PauseMenu::SetPlayTimeScale(0.0f);
         TutorialStepRoutine();
     }
 
@@ -325,8 +326,17 @@ namespace Game
     void GameController::SubscribeEvents()
     {
         GameController* self = this;
-        player->add_onMarker0(System::Action::FromLambda([self] { self->StartTutorialTour(); }));
-        player->add_onMarker1(System::Action::FromLambda([self] { self->StartTutorialStep(); }));
+        // The tour's and the step's markers stand in the first play's stretch of rink, which the
+        // scene holds on every play: after the first play (the saved play count) they start nothing,
+        // so a later run never stops for a tutorial it has done.
+        player->add_onMarker0(System::Action::FromLambda([self] {
+            if (TutorialFlags::IsFirstPlay())
+                self->StartTutorialTour();
+        }));
+        player->add_onMarker1(System::Action::FromLambda([self] {
+            if (TutorialFlags::IsFirstPlay())
+                self->StartTutorialStep();
+        }));
         player->add_onKnockedDown(KnockedDownEvent::FromLambda([self](float delay) { self->FinishRun(delay); }));
         player->add_onCoin(CoinEvent::FromLambda([self](OrvixEngine::GameObject* coin) { self->OnPickup(coin); }));
         player->add_onGoalieMet(GoalieMetEvent::FromLambda([self](GoalieController* goalie) { self->OnSkaterMet(goalie); }));

@@ -336,6 +336,32 @@ namespace GamePlayer
             player.Frame(kFrame);
             skater->SetPosition(at);
             Check(log.Count(GameTexts::kNoStepTargetWarning) == 1 && OrvixEngine::Time::get_timeScale() == 1.0f, "no target ahead: a warning, and time runs");
+
+            // The markers' contacts start the tour and the step on the first play only: after it the
+            // saved play count marks them done, and a run passes its markers without a stop.
+            Game::SaveData* data = Game::SaveData::Instance();
+            const int32_t plays = data->GetPlayCount();
+            System::Action* tourMarker = game->player->onMarker0;
+            System::Action* stepMarker = game->player->onMarker1;
+            Check(tourMarker != nullptr && stepMarker != nullptr, "the controller subscribes to both markers");
+            if (tourMarker != nullptr && stepMarker != nullptr)
+            {
+                ScriptObject* target = NewObject("TargetC", scene.root);
+                target->AddComponent<Game::TutorialTargets>();
+                data->SetPlayCount(0);
+                tourMarker->Invoke();
+                Check(OrvixEngine::Time::get_timeScale() == 0.0f, "on the first play the tour's marker stops time");
+                FramesUntil(player, 5.0, [] { return OrvixEngine::Time::get_timeScale() == 1.0f; });
+                data->SetPlayCount(1);
+                LogCapture later;
+                tourMarker->Invoke();
+                stepMarker->Invoke();
+                player.Frame(kFrame);
+                Check(OrvixEngine::Time::get_timeScale() == 1.0f && !game->hintPanel->gameObject()->GetActiveSelf() && later.Messages().empty(),
+                    "on a later play both markers leave time running, show nothing and log nothing");
+                OrvixEngine::Object::DestroyImmediate(target);
+            }
+            data->SetPlayCount(plays);
         }
 
         void RunFlowScenario()

@@ -586,7 +586,11 @@ namespace GamePlayer
             profile->OnFriendShown(S("Other"), 1, nullptr, face);
             profile->OnScoreChanged(5);
             Check(TextOf(profile->nameText) == "Mika", "without both texts the friend handler does nothing");
+            // The builder outlives the scene: a destroyed panel leaves neither of its handlers on it,
+            // so the next scene's builder calls nothing of it.
             OrvixEngine::Object::Destroy(host);
+            player.Frame(kFrame);
+            Check(builder->onNextFriend == nullptr && builder->onFriendDistance == nullptr, "a destroyed profile leaves no handler on the builder");
         }
 
         void SlidePanelCase(Player& player)

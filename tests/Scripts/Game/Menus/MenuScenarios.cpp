@@ -273,6 +273,37 @@ namespace GamePlayer
             OrvixEngine::Object::DestroyImmediate(host);
             Check(OrvixEngine::Time::get_timeScale() == 1.0f, "destroying the window lets time run");
 
+            // A tutorial step that stopped time keeps it stopped after the countdown; one that gives
+            // time back while the window is open leaves the game paused until the countdown's end.
+            pause = MakePause(scene.root);
+            host = pause->gameObject();
+            struct StepCase
+            {
+                const char* what;
+                float stepScale;
+                float laterScale;
+            };
+            const StepCase stepCases[] = {
+                { "a step's stop of time", 0.0f, 0.0f },
+                { "a step that ends while paused", 0.0f, 1.0f },
+                { "the duel's slow motion", 0.25f, 0.25f },
+            };
+            for (const StepCase& c : stepCases)
+            {
+                Game::PauseMenu::SetPlayTimeScale(c.stepScale);
+                Check(OrvixEngine::Time::get_timeScale() == c.stepScale, std::string(c.what) + ": set at once without a pause window");
+                host->SetActive(true);
+                if (c.laterScale != c.stepScale)
+                    Game::PauseMenu::SetPlayTimeScale(c.laterScale);
+                Check(OrvixEngine::Time::get_timeScale() == 0.0f, std::string(c.what) + ": the window holds time");
+                pause->Resume();
+                Run(player, 3.2);
+                Check(!host->GetActiveSelf() && OrvixEngine::Time::get_timeScale() == c.laterScale,
+                    std::string(c.what) + ": the countdown restores " + std::to_string(c.laterScale) + ", not " + std::to_string(OrvixEngine::Time::get_timeScale()));
+            }
+            Game::PauseMenu::SetPlayTimeScale(1.0f);
+            OrvixEngine::Object::DestroyImmediate(host);
+
             // The back key resumes.
             pause = MakePause(scene.root);
             host = pause->gameObject();
