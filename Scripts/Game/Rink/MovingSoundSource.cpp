@@ -6,12 +6,15 @@
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Rink/PropTweens.h"
 
 namespace Game
@@ -53,15 +56,43 @@ namespace Game
         const float dt = OrvixEngine::Time::get_deltaTime();
         const bool closeIn = !firstPlay && !player->IsFrozen() && !(player->IsHalted() && !player->IsStumbling()) && player->GetSpeed() < stopSpeed &&
             player->GetDistanceIndex() >= kCloseInDistance && !player->IsRewardActive();
-        gap = closeIn ? std::max(gap - dt * gapRate, 0.0f) : std::min(gap + dt * gapRate, maxGap);
         OrvixEngine::Transform* own = transform();
         const Vector3 at = own->GetPosition();
         const Vector3 character = player->transform()->GetPosition();
+        if (!closeIn)
+            shownTime = 0.0f;
+        else if (shownTime < kWarningSeconds && InView())
+        {
+            // Seen: it holds where it stands for a second before it closes the rest of the gap.
+            shownTime += dt;
+            gap = std::clamp(character.x - at.x, 0.0f, maxGap);
+        }
+        else
+            gap = std::max(gap - dt * gapRate, 0.0f);
+        if (!closeIn)
+            gap = std::min(gap + dt * gapRate, maxGap);
         const Vector3 follow{ character.x - gap, at.y, character.z };
         const float t = std::clamp(followRate * dt, 0.0f, 1.0f);
         own->SetPosition(Vector3{ at.x + (follow.x - at.x) * t, at.y + (follow.y - at.y) * t, at.z + (follow.z - at.z) * t });
         if (loopSource != nullptr && maxGap > 0.0f)
             loopSource->set_volume(1.0f - gap / maxGap);
+    }
+
+    bool MovingSoundSource::InView()
+    {
+        // The run's camera shows the rink the character skates; a scene without the controller
+        // falls back on the main camera.
+        GameController* controller = SceneLoader::Get<GameController>();
+        OrvixEngine::Camera* camera = OrvixEngine::Object::OpImplicit(controller) ? controller->runCamera : nullptr;
+        if (!OrvixEngine::Object::OpImplicit(camera))
+            camera = OrvixEngine::Camera::get_main();
+        if (!OrvixEngine::Object::OpImplicit(camera))
+            return false;
+        const Vector3 at = transform()->GetPosition();
+        const Vector3 front = camera->WorldToViewportPoint(Vector3{ at.x + kFrontReach, at.y + kFrontHeight, at.z });
+        // Clear of the frame's edges, not a sliver at its bottom.
+        const float margin = kViewMargin;
+        return front.z > 0.0f && front.x >= margin && front.x <= 1.0f - margin && front.y >= margin && front.y <= 1.0f - margin;
     }
 
     void MovingSoundSource::StartCrush()

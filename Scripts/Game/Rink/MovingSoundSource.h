@@ -37,6 +37,9 @@ namespace Game
         TARMIC_FIELD(float, gap, Tarmic::kFieldPrivate)
         TARMIC_FIELD(OrvixEngine::AudioSource*, loopSource, Tarmic::kFieldPrivate)
         TARMIC_FIELD(bool, firstPlay, Tarmic::kFieldPrivate)
+        // How long the closing vehicle has been in the camera's view; it holds its gap there until a
+        // second has passed, so that what crushes the character is seen coming.
+        TARMIC_FIELD(float, shownTime, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(Start)
         TARMIC_METHOD(Update)
@@ -47,6 +50,14 @@ namespace Game
         void Start();
         void Update();
         void StartCrush();
+        // Its front (the end toward the character) inside the main camera's view.
+        bool InView();
+        static constexpr float kWarningSeconds = 1.0f;
+        // From its position to its front, along the rink.
+        static constexpr float kFrontReach = 1.3f;
+        static constexpr float kFrontHeight = 1.0f;
+        // The share of the view at each edge that does not count as in view.
+        static constexpr float kViewMargin = 0.1f;
         // Stops its tweens and stands maxGap behind the character on the character's line.
         void ResetBehindPlayer();
     };

@@ -491,10 +491,15 @@ namespace GamePlayer
             run(1);
             Check(skater->GetDistanceIndex() == 8 && skater->GetSpeed() == 0.0f && !skater->IsHalted() && !skater->IsFrozen(), "the skater stands 8 steps along");
             bool downed = false;
-            for (int i = 0; i < 90 && !downed; ++i)
+            // What crushes the skater is seen coming: its front in the run camera's view for a
+            // second before the contact.
+            int seenFrames = 0;
+            for (int i = 0; i < 120 && !downed; ++i)
             {
                 run(1);
                 downed = skater->IsKnockedDown();
+                if (!downed && vehicle->InView())
+                    ++seenFrames;
             }
             if (firstPlay)
             {
@@ -507,6 +512,7 @@ namespace GamePlayer
             Check(downed && delays.size() == 1 && delays[0] == 2.0f && controller->IsRunOver(),
                 "on a later play the vehicle closes in and knocks the skater down, the run to end in 2 s: " + std::to_string(delays.empty() ? -1.0f : delays[0]));
             Check(vehicle->gap == 0.0f && vehicle->loopSource != nullptr && vehicle->loopSource->get_volume() == 1.0f, "closed in, its loop is at full volume");
+            Check(seenFrames * kFrame >= Game::MovingSoundSource::kWarningSeconds - 0.01, "the vehicle is in view a second before the crush: " + std::to_string(seenFrames) + " frames");
             Check(Enabled(controller->crashCamera) && !Enabled(controller->runCamera), "the crash camera shows the crush");
             run(static_cast<int>(1.0 / kFrame) + 2);
             Check(std::fabs(skater->body->GetTransform()->GetLocalScale().y - 0.1f) < 1e-4f, "a second on, the skater is flattened");
