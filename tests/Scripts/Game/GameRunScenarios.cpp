@@ -36,6 +36,11 @@
 #include "Scripts/Game/Data/BoxedNumber.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Menus/PopupBase.h"
+#include "Scripts/Game/Menus/SwipeInput.h"
+#include "Scripts/Game/Menus/PlayScreen.h"
+#include "Scripts/Game/Menus/MainMenu.h"
+#include "Scripts/Game/Menus/CharacterCarousel.h"
 #include "Scripts/Game/Services/SocialManager.h"
 #include "tests/Scripts/Game/RunChecks.h"
 #include "Scripts/Game/Play/GameController.h"
@@ -606,6 +611,177 @@ namespace GamePlayer
             EXPECT_GT(GoldenImage::CountIn(frame, frame.width / 2 - 40, 0, frame.width / 2 + 40, frame.height / 4, ink), 20);
             EXPECT_GT(GoldenImage::CountIn(frame, frame.width * 3 / 4, 0, frame.width, frame.height / 4, ink), 20);
             EXPECT_TRUE(GoldenImage::MatchesReference(frame, kRinkReferencePath));
+        }
+
+        // ---- five runs in a row ----
+
+        const std::string kSessionFeedPath = std::string(BuildPaths::kGameTestsSourceFolder) + "/GameSession.feed";
+        // The session's last touch starts a sixth run; the checks stop a little after it.
+        constexpr int kSessionFrames = 4600;
+        // A frame in the middle of each of the five runs played to their end, as the golden images
+        // show them.
+        constexpr int kMidRunFrames[5] = { 1300, 1800, 2900, 3550, 4000 };
+
+        bool ActiveObject(OrvixEngine::Component* component) { return OrvixEngine::Object::OpImplicit(component) && component->gameObject()->GetActiveInHierarchy(); }
+        bool ActiveObject(OrvixEngine::GameObject* object) { return OrvixEngine::Object::OpImplicit(object) && object->GetActiveInHierarchy(); }
+
+        // What one run of the session did, as the checks saw it frame by frame.
+        struct SessionRun
+        {
+            bool steered = false;
+            bool evaded = false;
+            bool duel = false;
+            bool shot = false;
+            bool knockedDown = false;
+            bool left = false;
+            int32_t distance = 0;
+            int endFrame = 0;
+        };
+
+        // The session's feed in batch mode under the fixed clock: five runs, each started by a tap,
+        // steered and evaded, the first play's duel and goal shot met, each ended by a knock-down and
+        // PLAY AGAIN starting the next; once the settings with INFO and LINKS, once the carousel, once
+        // pause and HOME leaving a run. Nothing logs an error or an exception on the way.
+        [[noreturn]] void FiveRunsScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            std::vector<HostFeedEvent> events;
+            std::string error;
+            Check(LoadHostEventFeed(kSessionFeedPath, events, error), "the session's feed reads: " + error);
+            const std::string bundle = WriteGameBundle("orvix-game-session");
+            Check(!bundle.empty(), "the game's bundle was written");
+            if (bundle.empty() || events.empty())
+                EndChild();
+            HostEventFeedPlayer feed(std::move(events));
+            FeedRun run;
+            run.player.window.SetPixelSize(640, 360);
+            Check(FixedClock::Install(run.player), "the fixed clock is set");
+            Check(run.player.Start(bundle, &feed), "the player started on the game's bundle with the feed");
+            LogCapture log;
+            std::vector<SessionRun> runs;
+            bool settings = false, info = false, links = false, carousel = false;
+            Game::GameController* current = nullptr;
+            bool inRun = false;
+            float startLane = 0.0f;
+            while (run.frame < kSessionFrames)
+            {
+                run.Frame();
+                Game::GameController* c = Game::SceneLoader::Get<Game::GameController>();
+                if (!OrvixEngine::Object::OpImplicit(c))
+                    continue;
+                if (c != current)
+                {
+                    // A new scene while a run went on: the run was left (pause, then HOME).
+                    if (inRun && !runs.empty())
+                        runs.back().left = true;
+                    current = c;
+                    inRun = false;
+                }
+                settings = settings || ActiveObject(c->mainMenu);
+                info = info || ActiveObject(c->popupTwo);
+                links = links || ActiveObject(c->linkPanel);
+                Game::CharacterCarousel* shop = OrvixEngine::Object::FindObjectOfType<Game::CharacterCarousel>();
+                carousel = carousel || ActiveObject(shop);
+                Game::PlayerController* skater = c->player;
+                if (!inRun && c->IsRunStarted() && !c->IsRunOver())
+                {
+                    inRun = true;
+                    runs.push_back({});
+                    startLane = skater->GetTarget().z;
+                }
+                if (!inRun)
+                    continue;
+                SessionRun& now = runs.back();
+                now.steered = now.steered || skater->GetTarget().z != startLane;
+                now.evaded = now.evaded || skater->IsEvading();
+                now.duel = now.duel || ActiveObject(c->playScreen);
+                now.shot = now.shot || ActiveObject(c->swipeInput);
+                if (c->IsRunOver())
+                {
+                    inRun = false;
+                    now.knockedDown = skater->IsKnockedDown();
+                    now.distance = skater->GetDistanceIndex();
+                    now.endFrame = run.frame;
+                }
+            }
+            std::vector<SessionRun> ended;
+            int left = 0;
+            for (const SessionRun& r : runs)
+            {
+                if (r.left)
+                    ++left;
+                else if (r.endFrame > 0)
+                    ended.push_back(r);
+            }
+            Check(ended.size() == 5 && left == 1, "five runs ended and one was left by HOME: " + std::to_string(ended.size()) + " ended, " + std::to_string(left) + " left");
+            for (size_t i = 0; i < ended.size(); ++i)
+            {
+                const SessionRun& r = ended[i];
+                const std::string which = "run " + std::to_string(i + 1);
+                Check(r.steered && r.evaded, which + " steers and evades");
+                Check(r.knockedDown && r.distance > 40, which + " ends in a knock-down after " + std::to_string(r.distance) + " m");
+                // Each run but the first starts after the one before it ended: PLAY AGAIN.
+                if (i + 1 < ended.size())
+                    Check(kMidRunFrames[i + 1] > r.endFrame, which + " ends before the next one's middle frame");
+                Check(kMidRunFrames[i] < r.endFrame, which + " still goes on at its middle frame " + std::to_string(kMidRunFrames[i]) + ", ended at " + std::to_string(r.endFrame));
+            }
+            Check(!ended.empty() && ended[0].duel && ended[0].shot, "the first play meets its duel and its goal shot");
+            Check(settings && info && links && carousel, std::string("the settings, INFO, LINKS and the carousel were shown: ") + (settings ? "" : " no settings") + (info ? "" : " no INFO") +
+                (links ? "" : " no LINKS") + (carousel ? "" : " no carousel"));
+            Check(log.Problems().empty() && !log.Contains("Exception"), "nothing logs an error or an exception:\n" + log.Problems());
+            // The sixth run the last touch started.
+            Game::GameController* last = Game::SceneLoader::Get<Game::GameController>();
+            Check(last != nullptr && last->IsRunStarted() && !last->IsRunOver(), "the session's last PLAY AGAIN and tap start another run");
+            run.player.Quit();
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            EndChild();
+        }
+
+        TEST_F(GameRunTest, FiveRunsInARowOnTheSessionFeedEachStartSteerEvadeAndEndWhilePlayAgainAndHomeReloadCleanly)
+        {
+            EXPECT_EXIT(FiveRunsScenario(), testing::ExitedWithCode(0), "");
+        }
+
+        // The same session in the game's player, rendered headless: it logs nothing, and in the middle
+        // of each run the frame shows the skater, the HUD and a distance above 0, as the golden images
+        // of the five runs hold them.
+        TEST(GameSessionGoldenImage, TheMiddleOfEachOfFiveRunsMatchesItsReference)
+        {
+            const std::string bundle = GoldenImage::FixtureFolderFor("game-session", getpid());
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            ASSERT_TRUE(RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); }));
+            std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
+            ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1), 0);
+            std::string captures;
+            for (int i = 0; i < 5; ++i)
+                captures += std::to_string(kMidRunFrames[i]) + "=" + AppendPathName(bundle, "run" + std::to_string(i + 1) + ".png") + ";";
+            ASSERT_EQ(setenv("ORVIX_CAPTURE_FRAMES", captures.c_str(), 1), 0);
+            const std::string last = AppendPathName(bundle, "last.png");
+            const PlayerProcessResult result = RunProgram(BuildPaths::kSessionPlayerPath,
+                { "-headless", "-bundlePath", bundle, "-frames", std::to_string(kSessionFrames), "-screenshot", last, "-eventFeed", kSessionFeedPath }, nullptr, 0);
+            unsetenv("ORVIX_CAPTURE_FRAMES");
+            std::vector<GoldenImage::Picture> frames(5);
+            bool read = result.exitStatus == 0;
+            for (int i = 0; i < 5 && read; ++i)
+                read = GoldenImage::ReadPicture(AppendPathName(bundle, "run" + std::to_string(i + 1) + ".png"), frames[i]);
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            ASSERT_TRUE(read) << GoldenImage::Describe(result);
+            // The only messages of the session: the best distance submitted at the end of a run.
+            for (const std::string& message : FindLoggedMessages(result.out))
+                EXPECT_EQ(message.rfind("Social: best distance ", 0), 0u) << message;
+            EXPECT_EQ(result.out.find("Exception"), std::string::npos) << GoldenImage::Describe(result);
+            EXPECT_EQ(result.out.find("Loading manager failed"), std::string::npos);
+            for (int i = 0; i < 5; ++i)
+            {
+                SCOPED_TRACE("run " + std::to_string(i + 1) + " at frame " + std::to_string(kMidRunFrames[i]));
+                EXPECT_FALSE(GoldenImage::IsUniform(frames[i]));
+                // The skater's blue jersey in the lower middle, the distance's dark ink at the top.
+                const auto jersey = [](const uint8_t* p) { return p[2] > 150 && p[0] < 80 && p[1] < 120; };
+                EXPECT_GT(GoldenImage::CountIn(frames[i], frames[i].width * 2 / 5, frames[i].height / 3, frames[i].width * 3 / 5, frames[i].height * 4 / 5, jersey), 100);
+                const auto ink = [](const uint8_t* p) { return p[0] <= 35 && p[1] <= 45 && p[2] <= 110; };
+                EXPECT_GT(GoldenImage::CountIn(frames[i], frames[i].width / 2 - 80, 0, frames[i].width / 2 + 80, frames[i].height / 3, ink), 40);
+                EXPECT_TRUE(GoldenImage::MatchesReference(frames[i], std::string(BuildPaths::kGameTestsSourceFolder) + "/Session/Run" + std::to_string(i + 1) + ".png"));
+            }
         }
     }
 }

@@ -1,0 +1,53 @@
+// The player program on the game, as tools/run-player runs it, that also captures the frames a
+// session's checks look at: ORVIX_CAPTURE_FRAMES="<frame>=<png path>;..." asks for a capture of
+// each frame named (frames count from 1, as the player's -frames and the event feed count them),
+// besides the -screenshot of the last one.
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "Classes/EngineEntryPoints.h"
+#include "Classes/PlayerProgram.h"
+#include "tests/Support/BuildPaths.h"
+
+namespace
+{
+    EngineEntryPoints s_Engine;
+    std::map<long, std::string> s_Captures;
+    long s_Frame = 0;
+
+    void PlayerLoopOnce(bool batchMode)
+    {
+        ++s_Frame;
+        const auto found = s_Captures.find(s_Frame);
+        if (found != s_Captures.end() && s_Engine.requestScreenCapture != nullptr)
+            s_Engine.requestScreenCapture(found->second.c_str());
+        s_Engine.playerLoopOnce(batchMode);
+    }
+
+    void ReadCaptures(const char* text)
+    {
+        std::string list = text != nullptr ? text : "";
+        size_t at = 0;
+        while (at < list.size())
+        {
+            size_t end = list.find(';', at);
+            if (end == std::string::npos)
+                end = list.size();
+            const std::string item = list.substr(at, end - at);
+            const size_t equals = item.find('=');
+            if (equals != std::string::npos)
+                s_Captures[std::strtol(item.substr(0, equals).c_str(), nullptr, 10)] = item.substr(equals + 1);
+            at = end + 1;
+        }
+    }
+}
+
+int main(int argc, char** argv)
+{
+    ReadCaptures(std::getenv("ORVIX_CAPTURE_FRAMES"));
+    s_Engine = GetEngineEntryPoints();
+    EngineEntryPoints engine = s_Engine;
+    engine.playerLoopOnce = &PlayerLoopOnce;
+    return RunPlayerProgram(argc, argv, BuildPaths::kDefaultBundlePath, engine);
+}
