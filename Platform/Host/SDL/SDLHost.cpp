@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -509,6 +510,14 @@ void SDLHost::HandleTouchscreenFinger(int32_t phase, int64_t touchID, int64_t fi
     while (index < m_Touches.size() && !(m_Touches[index].touchID == touchID && m_Touches[index].fingerID == fingerID))
         ++index;
     const bool known = index < m_Touches.size();
+    // A position the window system could not measure stays where the finger was.
+    if (!std::isfinite(x) || !std::isfinite(y))
+    {
+        x = known ? m_Touches[index].x : 0.0f;
+        y = known ? m_Touches[index].y : 0.0f;
+    }
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        dx = dy = 0.0f;
     if (phase == HostFingerEvent::kDown && !known)
         m_Touches.push_back(LiveTouch{ touchID, fingerID, x, y });
     else if (phase == HostFingerEvent::kUp && known)
