@@ -41,23 +41,29 @@ namespace OrvixEngine
     // pass as their numbers). The joystick buttons follow the list: button B of any joystick is
     // JoystickButtonB (330 + B), of joystick J (1 to 11) JoystickJButtonB (330 + 20 J + B).
 #define ORVIX_KEY_CODE_NAMES(Entry) \
-    Entry(None, 0) Entry(Backspace, 8) Entry(Tab, 9) Entry(Clear, 12) Entry(Return, 13) Entry(Pause, 19) Entry(Escape, 27) Entry(Space, 32) Entry(Exclaim, 33) \
-    Entry(DoubleQuote, 34) Entry(Hash, 35) Entry(Dollar, 36) Entry(Ampersand, 38) Entry(Quote, 39) Entry(LeftParen, 40) Entry(RightParen, 41) Entry(Asterisk, 42) \
-    Entry(Plus, 43) Entry(Comma, 44) Entry(Minus, 45) Entry(Period, 46) Entry(Slash, 47) Entry(Alpha0, 48) Entry(Alpha1, 49) Entry(Alpha2, 50) Entry(Alpha3, 51) \
-    Entry(Alpha4, 52) Entry(Alpha5, 53) Entry(Alpha6, 54) Entry(Alpha7, 55) Entry(Alpha8, 56) Entry(Alpha9, 57) Entry(Colon, 58) Entry(Semicolon, 59) Entry(Less, 60) \
-    Entry(Equals, 61) Entry(Greater, 62) Entry(Question, 63) Entry(At, 64) Entry(LeftBracket, 91) Entry(Backslash, 92) Entry(RightBracket, 93) Entry(Caret, 94) \
-    Entry(Underscore, 95) Entry(BackQuote, 96) Entry(A, 97) Entry(B, 98) Entry(C, 99) Entry(D, 100) Entry(E, 101) Entry(F, 102) Entry(G, 103) Entry(H, 104) Entry(I, 105) \
-    Entry(J, 106) Entry(K, 107) Entry(L, 108) Entry(M, 109) Entry(N, 110) Entry(O, 111) Entry(P, 112) Entry(Q, 113) Entry(R, 114) Entry(S, 115) Entry(T, 116) Entry(U, 117) \
-    Entry(V, 118) Entry(W, 119) Entry(X, 120) Entry(Y, 121) Entry(Z, 122) Entry(Delete, 127) Entry(Keypad0, 256) Entry(Keypad1, 257) Entry(Keypad2, 258) \
-    Entry(Keypad3, 259) Entry(Keypad4, 260) Entry(Keypad5, 261) Entry(Keypad6, 262) Entry(Keypad7, 263) Entry(Keypad8, 264) Entry(Keypad9, 265) \
-    Entry(KeypadPeriod, 266) Entry(KeypadDivide, 267) Entry(KeypadMultiply, 268) Entry(KeypadMinus, 269) Entry(KeypadPlus, 270) Entry(KeypadEnter, 271) \
-    Entry(KeypadEquals, 272) Entry(UpArrow, 273) Entry(DownArrow, 274) Entry(RightArrow, 275) Entry(LeftArrow, 276) Entry(Insert, 277) Entry(Home, 278) \
-    Entry(End, 279) Entry(PageUp, 280) Entry(PageDown, 281) Entry(F1, 282) Entry(F2, 283) Entry(F3, 284) Entry(F4, 285) Entry(F5, 286) Entry(F6, 287) Entry(F7, 288) \
-    Entry(F8, 289) Entry(F9, 290) Entry(F10, 291) Entry(F11, 292) Entry(F12, 293) Entry(F13, 294) Entry(F14, 295) Entry(F15, 296) Entry(Numlock, 300) \
-    Entry(CapsLock, 301) Entry(ScrollLock, 302) Entry(RightShift, 303) Entry(LeftShift, 304) Entry(RightControl, 305) Entry(LeftControl, 306) \
-    Entry(RightAlt, 307) Entry(LeftAlt, 308) Entry(RightCommand, 309) Entry(LeftCommand, 310) Entry(LeftWindows, 311) Entry(RightWindows, 312) \
-    Entry(AltGr, 313) Entry(Compose, 314) Entry(Help, 315) Entry(Print, 316) Entry(SysReq, 317) Entry(Break, 318) Entry(Menu, 319) Entry(Power, 320) Entry(Euro, 321) Entry(Undo, 322) Entry(Mouse0, 323) Entry(Mouse1, 324) \
-    Entry(Mouse2, 325) Entry(Mouse3, 326) Entry(Mouse4, 327) Entry(Mouse5, 328) Entry(Mouse6, 329)
+    Entry(None, 0) Entry(Backspace, 8) Entry(Tab, 9) Entry(Clear, 12) Entry(Return, 13) Entry(Pause, 19) Entry(Escape, 27) \
+    Entry(Space, 32) Entry(Exclaim, 33) Entry(DoubleQuote, 34) Entry(Hash, 35) Entry(Dollar, 36) Entry(Ampersand, 38) \
+    Entry(Quote, 39) Entry(LeftParen, 40) Entry(RightParen, 41) Entry(Asterisk, 42) Entry(Plus, 43) Entry(Comma, 44) \
+    Entry(Minus, 45) Entry(Period, 46) Entry(Slash, 47) Entry(Alpha0, 48) Entry(Alpha1, 49) Entry(Alpha2, 50) Entry(Alpha3, 51) \
+    Entry(Alpha4, 52) Entry(Alpha5, 53) Entry(Alpha6, 54) Entry(Alpha7, 55) Entry(Alpha8, 56) Entry(Alpha9, 57) \
+    Entry(Colon, 58) Entry(Semicolon, 59) Entry(Less, 60) Entry(Equals, 61) Entry(Greater, 62) Entry(Question, 63) \
+    Entry(At, 64) Entry(LeftBracket, 91) Entry(Backslash, 92) Entry(RightBracket, 93) Entry(Caret, 94) Entry(Underscore, 95) \
+    Entry(BackQuote, 96) Entry(A, 97) Entry(B, 98) Entry(C, 99) Entry(D, 100) Entry(E, 101) Entry(F, 102) Entry(G, 103) \
+    Entry(H, 104) Entry(I, 105) Entry(J, 106) Entry(K, 107) Entry(L, 108) Entry(M, 109) Entry(N, 110) Entry(O, 111) \
+    Entry(P, 112) Entry(Q, 113) Entry(R, 114) Entry(S, 115) Entry(T, 116) Entry(U, 117) Entry(V, 118) Entry(W, 119) \
+    Entry(X, 120) Entry(Y, 121) Entry(Z, 122) Entry(Delete, 127) Entry(Keypad0, 256) Entry(Keypad1, 257) Entry(Keypad2, 258) \
+    Entry(Keypad3, 259) Entry(Keypad4, 260) Entry(Keypad5, 261) Entry(Keypad6, 262) Entry(Keypad7, 263) Entry(Keypad8, 264) \
+    Entry(Keypad9, 265) Entry(KeypadPeriod, 266) Entry(KeypadDivide, 267) Entry(KeypadMultiply, 268) Entry(KeypadMinus, 269) \
+    Entry(KeypadPlus, 270) Entry(KeypadEnter, 271) Entry(KeypadEquals, 272) Entry(UpArrow, 273) Entry(DownArrow, 274) \
+    Entry(RightArrow, 275) Entry(LeftArrow, 276) Entry(Insert, 277) Entry(Home, 278) Entry(End, 279) Entry(PageUp, 280) \
+    Entry(PageDown, 281) Entry(F1, 282) Entry(F2, 283) Entry(F3, 284) Entry(F4, 285) Entry(F5, 286) Entry(F6, 287) \
+    Entry(F7, 288) Entry(F8, 289) Entry(F9, 290) Entry(F10, 291) Entry(F11, 292) Entry(F12, 293) Entry(F13, 294) \
+    Entry(F14, 295) Entry(F15, 296) Entry(Numlock, 300) Entry(CapsLock, 301) Entry(ScrollLock, 302) Entry(RightShift, 303) \
+    Entry(LeftShift, 304) Entry(RightControl, 305) Entry(LeftControl, 306) Entry(RightAlt, 307) Entry(LeftAlt, 308) \
+    Entry(RightCommand, 309) Entry(LeftCommand, 310) Entry(LeftWindows, 311) Entry(RightWindows, 312) Entry(AltGr, 313) \
+    Entry(Compose, 314) Entry(Help, 315) Entry(Print, 316) Entry(SysReq, 317) Entry(Break, 318) Entry(Menu, 319) \
+    Entry(Power, 320) Entry(Euro, 321) Entry(Undo, 322) Entry(Mouse0, 323) Entry(Mouse1, 324) Entry(Mouse2, 325) \
+    Entry(Mouse3, 326) Entry(Mouse4, 327) Entry(Mouse5, 328) Entry(Mouse6, 329)
 #define ORVIX_JOYSTICK_BUTTONS(Entry, Prefix, First) \
     Entry(Prefix##Button0, (First) + 0) Entry(Prefix##Button1, (First) + 1) Entry(Prefix##Button2, (First) + 2) \
     Entry(Prefix##Button3, (First) + 3) Entry(Prefix##Button4, (First) + 4) Entry(Prefix##Button5, (First) + 5) \
