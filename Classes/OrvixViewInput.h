@@ -1,7 +1,9 @@
-// The engine view's input from the host: every host finger (the left mouse button among them)
-// becomes one platform touch for its whole contact and reaches the touch entries of its phase;
-// typed text and the editing keys reach the on-screen keyboard; controllers join the host's
-// controller kit. Hardware keys reach the engine only as the text they type.
+// The engine view's input from the host: every host finger (a touchscreen's or one the mouse makes)
+// becomes one platform touch for its whole contact and reaches the touch entries of its phase, with
+// the tap count of a run of quick taps at one spot and the force the host measured; keys reach the
+// input manager's key tables and the immediate-mode GUI's key events (while the on-screen keyboard
+// has them, only the keyboard); typed text and the editing keys reach the on-screen keyboard;
+// controllers join the host's controller kit.
 //
 // After the engine's entry, each of the view's four touch handlers calls every registered touch hook
 // in the order they were added, with the touches that changed. The view also has one trait-change

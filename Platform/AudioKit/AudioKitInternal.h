@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -197,6 +198,6 @@ namespace AudioKit
 
     Output* CreateNullOutput(System& system, bool stepped);
     Output* CreateSDLOutput(System& system);
-    // The SDL output devices there are; 0 when SDL's audio cannot start.
-    int CountSDLOutputDevices();
+    // The SDL output devices there are; 0 when SDL's audio cannot start, with SDL's reason.
+    int CountSDLOutputDevices(std::string* whyNone = nullptr);
 }

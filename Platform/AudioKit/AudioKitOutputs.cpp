@@ -17,7 +17,7 @@ namespace AudioKit
         // SDL is opened by the first SDL output: a program that plays through the null output never
         // loads it and the sound server and display libraries it pulls in.
 #define ORVIX_AUDIOKIT_SDL_FUNCTIONS(X) \
-    X(SDL_AddEventWatch) X(SDL_CloseAudioDevice) X(SDL_DelEventWatch) X(SDL_GetNumAudioDevices) X(SDL_InitSubSystem) \
+    X(SDL_AddEventWatch) X(SDL_CloseAudioDevice) X(SDL_DelEventWatch) X(SDL_GetError) X(SDL_GetNumAudioDevices) X(SDL_InitSubSystem) \
     X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) X(SDL_QuitSubSystem)
         struct SDLAudioFunctions
         {
@@ -190,11 +190,26 @@ namespace AudioKit
         return new (std::nothrow) SDLOutput(system);
     }
 
-    int CountSDLOutputDevices()
+    int CountSDLOutputDevices(std::string* whyNone)
     {
-        if (GetSDLAudioFunctions() == nullptr || Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (GetSDLAudioFunctions() == nullptr)
+        {
+            if (whyNone != nullptr)
+                *whyNone = "SDL could not be opened";
             return 0;
+        }
+        if (Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        {
+            if (whyNone != nullptr)
+                *whyNone = Sdl().SDL_GetError();
+            return 0;
+        }
         const int count = Sdl().SDL_GetNumAudioDevices(0);
+        if (count <= 0 && whyNone != nullptr)
+        {
+            const char* error = Sdl().SDL_GetError();
+            *whyNone = error != nullptr && error[0] != '\0' ? error : "SDL's audio driver lists no output device";
+        }
         Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return count > 0 ? count : 0;
     }

@@ -1,8 +1,11 @@
 // The system object: set-up before and after init, the outputs, updates, 3D settings, the file
 // hooks and the objects it creates.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Platform/AudioKit/AudioKitInternal.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
@@ -289,7 +292,17 @@ namespace AudioKit
         if (count == nullptr)
             return ERR_INVALID_PARAM;
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        *count = m_OutputType == OUTPUTTYPE_NOSOUND ? 1 : CountSDLOutputDevices();
+        if (m_OutputType == OUTPUTTYPE_NOSOUND)
+        {
+            *count = 1;
+            return OK;
+        }
+        std::string whyNone;
+        *count = CountSDLOutputDevices(&whyNone);
+        // The one thing a player without sound must be told, once: the program itself goes on.
+        static std::atomic<bool> s_Told{ false };
+        if (*count == 0 && !s_Told.exchange(true))
+            std::fprintf(stderr, "No sound device could be opened (%s): the game runs silent.\n", whyNone.c_str());
         return OK;
     }
 

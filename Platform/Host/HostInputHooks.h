@@ -1,6 +1,6 @@
-// The slots through which a window system's input reaches the shell's input code: fingers (and the
-// left mouse button as one more finger), text, the editing keys and game controllers. A slot that
-// is null drops its events.
+// The slots through which a window system's input reaches the shell's input code: fingers (a
+// touchscreen's, and the ones a mouse makes), keys, text, the editing keys and game controllers. A
+// slot that is null drops its events.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@ struct HostFingerEvent
         kDown = 0,
         kMoved = 1,
         kUp = 2,
+        // The window system took the finger away (the window lost the focus while it was down).
+        kCancelled = 3,
     };
 
     Phase phase;
@@ -44,8 +46,36 @@ enum HostForceTouchCapability : int32_t
     kHostForceTouchAvailable = 2,
 };
 
-// The touch ID the left mouse button's finger carries (no touch device has it).
+// The touch ID the mouse's fingers carry (no touch device has it), and their finger IDs: the left
+// button's, the one mirrored through the window's centre while Ctrl is held, and the right
+// button's, which stays where it went down.
 constexpr int64_t kHostMouseTouchID = -1;
+constexpr int64_t kHostMouseLeftFinger = 0;
+constexpr int64_t kHostMouseMirroredFinger = 1;
+constexpr int64_t kHostMouseRightFinger = 2;
+
+// The modifier bits a key event carries, the same bits the GUI's events carry.
+enum HostKeyModifier : int32_t
+{
+    kHostModifierShift = 1,
+    kHostModifierControl = 2,
+    kHostModifierAlt = 4,
+    kHostModifierCommand = 8,
+    kHostModifierNumeric = 16,
+    kHostModifierCapsLock = 32,
+    kHostModifierFunctionKey = 64,
+};
+
+// A key going down or up, by its code in the engine's key-code space (never 0: keys without a
+// code are not reported). A key held down repeats no down.
+struct HostKeyEvent
+{
+    int32_t code = 0;
+    bool down = false;
+    int32_t modifiers = 0;
+    // Milliseconds of the window system's clock.
+    uint32_t timestamp = 0;
+};
 
 // The keys that edit text rather than type it.
 enum HostEditKey : int32_t
@@ -60,6 +90,7 @@ enum HostEditKey : int32_t
 struct HostInputHooks
 {
     void (*finger)(const HostFingerEvent& event) = nullptr;
+    void (*key)(const HostKeyEvent& event) = nullptr;
     // UTF-8 text the user typed.
     void (*text)(const char* utf8) = nullptr;
     void (*editKey)(HostEditKey key) = nullptr;

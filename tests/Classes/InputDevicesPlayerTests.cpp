@@ -4,6 +4,7 @@
 // the host's text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@
 #include "tests/Classes/EngineSession.h"
 #include "tests/Support/LogCapture.h"
 
+#include <dlfcn.h>
+
 namespace
 {
     // What the frame's platform input step left for the player loop: the GUI events and the
@@ -41,6 +44,11 @@ namespace
         bool down[3] = {};
         bool held[3] = {};
         bool up[3] = {};
+        // Every key code whose bit is set, and what the script API says of Escape.
+        std::vector<int32_t> keysDown;
+        std::vector<int32_t> keysHeld;
+        std::vector<int32_t> keysUp;
+        bool scriptEscapeDown = false;
     };
     InputStep s_Step;
 
@@ -58,6 +66,18 @@ namespace
             s_Step.held[b] = input.GetKey(323 + b);
             s_Step.up[b] = input.GetKeyUp(323 + b);
         }
+        for (int32_t code = 1; code < 570; ++code)
+        {
+            if (code >= 323 && code < 330)
+                continue;
+            if (input.GetKeyDown(code))
+                s_Step.keysDown.push_back(code);
+            if (input.GetKey(code))
+                s_Step.keysHeld.push_back(code);
+            if (input.GetKeyUp(code))
+                s_Step.keysUp.push_back(code);
+        }
+        Tarmic::CatchAtBoundary([] { s_Step.scriptEscapeDown = OrvixEngine::Input::GetKeyDown(OrvixEngine::KeyCode::Escape); });
     }
 
     std::vector<TouchValue> Touches()
@@ -66,6 +86,16 @@ namespace
         for (uint32_t i = 0; i < touches.size(); ++i)
             GetTouchRecord(i, touches[i]);
         return touches;
+    }
+
+    // The keyboard's codes of a list (the joysticks' come after 329).
+    std::vector<int32_t> KeyboardCodes(const std::vector<int32_t>& codes)
+    {
+        std::vector<int32_t> keyboard;
+        for (int32_t code : codes)
+            if (code < 323)
+                keyboard.push_back(code);
+        return keyboard;
     }
 
     bool Key(const char* name)
@@ -295,6 +325,188 @@ namespace
         sdl.Poll();
         EXPECT_TRUE(KeyboardWasCanceled());
         EXPECT_EQ(KeyboardDelegate::Instance().GetInputEditor().text, "ab");
+        sdl.Close();
+    }
+    // SDL's key events reach the key tables, the script API and the GUI's key events in the frame
+    // after they were polled; a key held over a focus loss goes up in the frame after it.
+    TEST_F(InputDevicesPlayerTest, SDLKeysReachTheKeyTablesTheScriptsAndTheGUIInTheirFrame)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDLHost sdl;
+        std::string why;
+        ASSERT_TRUE(sdl.Open("keys", 320, 200, why)) << why;
+        // What earlier tests left in the queue goes first.
+        Frame();
+        constexpr int32_t kLeftArrow = 80 | (1 << 30);
+        constexpr int32_t kHome = 74 | (1 << 30);
+        ASSERT_TRUE(sdl.PushKey(27, true));
+        ASSERT_TRUE(sdl.PushKey('a', true));
+        ASSERT_TRUE(sdl.PushKey(kLeftArrow, true));
+        ASSERT_TRUE(sdl.PushKey(kHome, true));
+        ASSERT_TRUE(sdl.PushKey(kHome, false));
+        sdl.Poll();
+        Frame();
+        EXPECT_EQ(KeyboardCodes(s_Step.keysDown), (std::vector<int32_t>{ 27, 97, 276, 278 }));
+        EXPECT_EQ(KeyboardCodes(s_Step.keysHeld), (std::vector<int32_t>{ 27, 97, 276, 278 }));
+        EXPECT_EQ(KeyboardCodes(s_Step.keysUp), (std::vector<int32_t>{ 278 }));
+        EXPECT_TRUE(s_Step.scriptEscapeDown);
+        std::vector<std::pair<int32_t, int32_t>> keyEvents;
+        for (const InputEvent& event : s_Step.events)
+            if (event.type == 4 || event.type == 5)
+                keyEvents.emplace_back(event.type, event.keyCode);
+        const std::vector<std::pair<int32_t, int32_t>> expected = { { 4, 27 }, { 4, 97 }, { 4, 276 }, { 4, 278 }, { 5, 278 } };
+        EXPECT_EQ(keyEvents, expected);
+
+        // Held, no longer new.
+        Frame();
+        EXPECT_TRUE(KeyboardCodes(s_Step.keysDown).empty());
+        EXPECT_EQ(KeyboardCodes(s_Step.keysHeld), (std::vector<int32_t>{ 27, 97, 276 }));
+        EXPECT_FALSE(s_Step.scriptEscapeDown);
+
+        ASSERT_TRUE(sdl.PushWindowEvent(SDLHost::WindowEvent::FocusLost));
+        sdl.Poll();
+        Frame();
+        EXPECT_EQ(KeyboardCodes(s_Step.keysUp), (std::vector<int32_t>{ 27, 97, 276 }));
+        EXPECT_TRUE(KeyboardCodes(s_Step.keysHeld).empty());
+        Frame();
+        EXPECT_TRUE(KeyboardCodes(s_Step.keysUp).empty());
+
+        // While the on-screen keyboard has the keys, presses edit its text and reach nothing else.
+        KeyboardSetParams(0, true, false, false, false, "", "");
+        KeyboardShow();
+        ASSERT_TRUE(sdl.PushKey('b', true));
+        ASSERT_TRUE(sdl.PushKey(8, true));
+        sdl.Poll();
+        Frame();
+        EXPECT_TRUE(KeyboardCodes(s_Step.keysDown).empty());
+        for (const InputEvent& event : s_Step.events)
+            EXPECT_NE(event.type, 4);
+        KeyboardHide();
+        sdl.Close();
+        Frame();
+    }
+
+    // Ctrl with the left button: two touches mirrored across the screen's vertical centre line,
+    // beginning, moving and ending in the same frames; a second click on the same spot at once is a
+    // double tap. (The spots are away from the earlier tests' taps, whose counts a quick finger
+    // close by would continue.)
+    TEST_F(InputDevicesPlayerTest, CtrlClickMakesTwoMirroredTouchesAndAQuickSecondClickCountsTwo)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDLHost sdl;
+        std::string why;
+        ASSERT_TRUE(sdl.Open("fingers", 320, 200, why)) << why;
+        constexpr int32_t kLeftCtrl = 224 | (1 << 30);
+        ASSERT_TRUE(sdl.PushKey(kLeftCtrl, true, 0x0040));
+        ASSERT_TRUE(sdl.PushMouseButton(true, 60, 185));
+        sdl.Poll();
+        Frame();
+        std::vector<TouchValue> touches = Touches();
+        ASSERT_EQ(touches.size(), 2u);
+        for (const TouchValue& touch : touches)
+        {
+            EXPECT_EQ(touch.phase, kTouchBegan);
+            EXPECT_EQ(touch.tapCount, 1);
+            EXPECT_FLOAT_EQ(touch.position[1], 15.0f);
+        }
+        EXPECT_FLOAT_EQ(touches[0].position[0], 60.0f);
+        EXPECT_FLOAT_EQ(touches[1].position[0], 260.0f);
+        EXPECT_TRUE(s_Step.down[1]) << "two touches hold the second mouse button";
+
+        ASSERT_TRUE(sdl.PushMouseMotion(76, 185, true));
+        sdl.Poll();
+        Frame();
+        touches = Touches();
+        ASSERT_EQ(touches.size(), 2u);
+        EXPECT_EQ(touches[0].phase, kTouchMoved);
+        EXPECT_EQ(touches[1].phase, kTouchMoved);
+        EXPECT_FLOAT_EQ(touches[0].positionDelta[0], 16.0f);
+        EXPECT_FLOAT_EQ(touches[1].positionDelta[0], -16.0f);
+
+        ASSERT_TRUE(sdl.PushMouseButton(false, 76, 185));
+        ASSERT_TRUE(sdl.PushKey(kLeftCtrl, false));
+        sdl.Poll();
+        Frame();
+        touches = Touches();
+        ASSERT_EQ(touches.size(), 2u);
+        EXPECT_EQ(touches[0].phase, kTouchEnded);
+        EXPECT_EQ(touches[1].phase, kTouchEnded);
+        Frame();
+        EXPECT_EQ(GetTouchCount(), 0u);
+
+        // Two quick clicks on one spot, then one far from it.
+        ASSERT_TRUE(sdl.PushMouseButton(true, 120, 10));
+        ASSERT_TRUE(sdl.PushMouseButton(false, 120, 10));
+        ASSERT_TRUE(sdl.PushMouseButton(true, 122, 11));
+        sdl.Poll();
+        Frame();
+        touches = Touches();
+        ASSERT_EQ(touches.size(), 2u);
+        EXPECT_EQ(touches[0].tapCount, 1);
+        EXPECT_EQ(touches[1].tapCount, 2);
+        ASSERT_TRUE(sdl.PushMouseButton(false, 122, 11));
+        ASSERT_TRUE(sdl.PushMouseButton(true, 20, 190));
+        sdl.Poll();
+        Frame();
+        // The first click's end, the second's, and the far one.
+        touches = Touches();
+        ASSERT_EQ(touches.size(), 3u);
+        EXPECT_EQ(touches[2].phase, kTouchBegan);
+        EXPECT_EQ(touches[2].tapCount, 1);
+        ASSERT_TRUE(sdl.PushMouseButton(false, 20, 190));
+        sdl.Poll();
+        Frame();
+        Frame();
+        EXPECT_EQ(GetTouchCount(), 0u);
+        sdl.Close();
+    }
+
+    // A controller SDL finds (a virtual one, hot-plugged after the window opened) becomes joystick
+    // 1: its A button is "joystick 1 button 14" and its left stick axis 0.
+    TEST_F(InputDevicesPlayerTest, AHotPluggedSDLControllerPressesJoystickButtonsAndAxes)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // SDL holds a controller's events back while none of its windows has the focus, which the
+        // dummy driver's window never gets.
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        SDLHost sdl;
+        std::string why;
+        const bool opened = sdl.Open("controller", 320, 200, why);
+        unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");
+        ASSERT_TRUE(opened) << why;
+        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(library, nullptr);
+        const auto attach = reinterpret_cast<int (*)(int, int, int, int)>(dlsym(library, "SDL_JoystickAttachVirtual"));
+        const auto detach = reinterpret_cast<int (*)(int)>(dlsym(library, "SDL_JoystickDetachVirtual"));
+        const auto open = reinterpret_cast<void* (*)(int)>(dlsym(library, "SDL_JoystickOpen"));
+        const auto close = reinterpret_cast<void (*)(void*)>(dlsym(library, "SDL_JoystickClose"));
+        const auto setButton = reinterpret_cast<int (*)(void*, int, uint8_t)>(dlsym(library, "SDL_JoystickSetVirtualButton"));
+        const auto setAxis = reinterpret_cast<int (*)(void*, int, int16_t)>(dlsym(library, "SDL_JoystickSetVirtualAxis"));
+        ASSERT_TRUE(attach && detach && open && close && setButton && setAxis);
+        // SDL_JOYSTICK_TYPE_GAMECONTROLLER with the standard controller's 6 axes and 15 buttons.
+        const int device = attach(1, 6, 15, 0);
+        ASSERT_GE(device, 0);
+        void* joystick = open(device);
+        ASSERT_NE(joystick, nullptr);
+        sdl.Poll();
+        // A (button 0) down, the left stick fully right.
+        ASSERT_EQ(setButton(joystick, 0, 1), 0);
+        ASSERT_EQ(setAxis(joystick, 0, 32767), 0);
+        sdl.Poll();
+        Frame();
+        const InputManager& input = GetInputManager();
+        const int32_t joystick1A = InputManager::KeyNameToCode("joystick 1 button 14");
+        EXPECT_TRUE(std::find(s_Step.keysDown.begin(), s_Step.keysDown.end(), joystick1A) != s_Step.keysDown.end());
+        EXPECT_FLOAT_EQ(input.GetJoystickAxis(1, 0), 1.0f);
+        ASSERT_EQ(setButton(joystick, 0, 0), 0);
+        sdl.Poll();
+        Frame();
+        const int32_t anyJoystickA = InputManager::KeyNameToCode("joystick button 14");
+        EXPECT_TRUE(std::find(s_Step.keysUp.begin(), s_Step.keysUp.end(), anyJoystickA) != s_Step.keysUp.end());
+        close(joystick);
+        detach(device);
+        sdl.Poll();
+        Frame();
         sdl.Close();
     }
 }

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,9 +86,10 @@ namespace
         Sdl().SDL_StopTextInput();
     }
 
-    void SendFinger(const HostInputHooks& hooks, HostFingerEvent::Phase phase, int64_t touchID, int64_t fingerID, float x, float y,
-        float dx, float dy, uint32_t timestamp)
+    void SendFinger(HostFingerEvent::Phase phase, int64_t touchID, int64_t fingerID, float x, float y, float dx, float dy, uint32_t timestamp,
+        bool forceKnown, float force)
     {
+        const HostInputHooks& hooks = GetHostInputHooks();
         if (hooks.finger == nullptr)
             return;
         HostFingerEvent finger;
@@ -97,10 +100,87 @@ namespace
         finger.y = y;
         finger.dx = dx;
         finger.dy = dy;
-        finger.pressure = 1.0f;
+        finger.pressure = forceKnown ? force : 1.0f;
         finger.timestamp = timestamp;
+        // A touchscreen's pressure is its force, on a scale whose maximum is 1.
+        finger.forceKnown = forceKnown;
+        finger.force = forceKnown ? force : 0.0f;
+        finger.maximumPossibleForce = forceKnown ? 1.0f : 0.0f;
         hooks.finger(finger);
     }
+
+    // SDL's key symbols in the engine's key-code space; 0 for a key the space has no code for.
+    // Below 128 the symbols are the characters the keys type, and so are the codes the space names.
+    struct SymbolCode
+    {
+        SDL_Keycode symbol;
+        int32_t code;
+    };
+    const SymbolCode kSymbolCodes[] = {
+        { SDLK_CLEAR, 12 }, { SDLK_PAUSE, 19 },
+        { SDLK_KP_0, 256 }, { SDLK_KP_1, 257 }, { SDLK_KP_2, 258 }, { SDLK_KP_3, 259 }, { SDLK_KP_4, 260 }, { SDLK_KP_5, 261 },
+        { SDLK_KP_6, 262 }, { SDLK_KP_7, 263 }, { SDLK_KP_8, 264 }, { SDLK_KP_9, 265 }, { SDLK_KP_PERIOD, 266 }, { SDLK_KP_DIVIDE, 267 },
+        { SDLK_KP_MULTIPLY, 268 }, { SDLK_KP_MINUS, 269 }, { SDLK_KP_PLUS, 270 }, { SDLK_KP_ENTER, 271 }, { SDLK_KP_EQUALS, 272 },
+        { SDLK_UP, 273 }, { SDLK_DOWN, 274 }, { SDLK_RIGHT, 275 }, { SDLK_LEFT, 276 }, { SDLK_INSERT, 277 }, { SDLK_HOME, 278 },
+        { SDLK_END, 279 }, { SDLK_PAGEUP, 280 }, { SDLK_PAGEDOWN, 281 },
+        { SDLK_F1, 282 }, { SDLK_F2, 283 }, { SDLK_F3, 284 }, { SDLK_F4, 285 }, { SDLK_F5, 286 }, { SDLK_F6, 287 }, { SDLK_F7, 288 },
+        { SDLK_F8, 289 }, { SDLK_F9, 290 }, { SDLK_F10, 291 }, { SDLK_F11, 292 }, { SDLK_F12, 293 }, { SDLK_F13, 294 }, { SDLK_F14, 295 },
+        { SDLK_F15, 296 },
+        { SDLK_NUMLOCKCLEAR, 300 }, { SDLK_CAPSLOCK, 301 }, { SDLK_SCROLLLOCK, 302 }, { SDLK_RSHIFT, 303 }, { SDLK_LSHIFT, 304 },
+        { SDLK_RCTRL, 305 }, { SDLK_LCTRL, 306 }, { SDLK_RALT, 307 }, { SDLK_LALT, 308 },
+        // A desktop's logo keys are the super keys; SDL has no separate command keys.
+        { SDLK_LGUI, 311 }, { SDLK_RGUI, 312 }, { SDLK_MODE, 313 }, { SDLK_HELP, 315 }, { SDLK_PRINTSCREEN, 316 }, { SDLK_SYSREQ, 317 },
+        { SDLK_CANCEL, 318 }, { SDLK_APPLICATION, 319 }, { SDLK_MENU, 319 }, { SDLK_POWER, 320 }, { SDLK_CURRENCYUNIT, 321 },
+        { SDLK_UNDO, 322 },
+    };
+
+    constexpr int32_t kFirstKeypadCode = 256;
+    constexpr int32_t kLastKeypadCode = 272;
+    constexpr int32_t kFirstFunctionCode = 273;
+    constexpr int32_t kLastFunctionCode = 296;
+    constexpr int32_t kLeftControlCode = 306;
+    constexpr int32_t kRightControlCode = 305;
+
+    int32_t ModifierBits(uint16_t mod, int32_t code)
+    {
+        int32_t bits = 0;
+        if ((mod & KMOD_SHIFT) != 0)
+            bits |= kHostModifierShift;
+        if ((mod & KMOD_CTRL) != 0)
+            bits |= kHostModifierControl;
+        if ((mod & KMOD_ALT) != 0)
+            bits |= kHostModifierAlt;
+        if ((mod & KMOD_GUI) != 0)
+            bits |= kHostModifierCommand;
+        if ((mod & KMOD_CAPS) != 0)
+            bits |= kHostModifierCapsLock;
+        if (code >= kFirstKeypadCode && code <= kLastKeypadCode)
+            bits |= kHostModifierNumeric;
+        // The arrows, the editing keys and the function keys, as the GUI's key events mark them;
+        // backspace and delete too.
+        if ((code >= kFirstFunctionCode && code <= kLastFunctionCode) || code == 8 || code == 127)
+            bits |= kHostModifierFunctionKey;
+        return bits;
+    }
+}
+
+int32_t SDLHost::KeyCodeOfSymbol(int32_t symbol)
+{
+    // The characters the space names: control keys, the printable ASCII keys but '%' and the
+    // capitals and braces SDL never reports as keys, delete, and the "world" keys.
+    if ((symbol >= 33 && symbol <= 64 && symbol != 37) || (symbol >= 91 && symbol <= 122) || (symbol >= 160 && symbol <= 255))
+        return symbol;
+    switch (symbol)
+    {
+        case 8: case 9: case 13: case 27: case 32: case 127:
+            return symbol;
+        default:
+            break;
+    }
+    for (const SymbolCode& entry : kSymbolCodes)
+        if (entry.symbol == symbol)
+            return entry.code;
+    return 0;
 }
 
 bool SDLHost::IsDisplayAvailable()
@@ -220,6 +300,10 @@ void SDLHost::Close()
         m_Window = nullptr;
         m_WindowID = 0;
     }
+    // What was held goes with the window; the next window starts with nothing down.
+    m_HeldKeys.clear();
+    m_Touches.clear();
+    m_LeftDown = m_MirrorDown = m_RightDown = false;
     if (m_InitFlags != 0)
     {
         Sdl().SDL_QuitSubSystem(m_InitFlags);
@@ -286,7 +370,13 @@ void SDLHost::HandleEvent(const void* opaque)
             break;
         case SDL_WINDOWEVENT:
         {
-            if (event.window.windowID != m_WindowID || m_Application == nullptr)
+            if (event.window.windowID != m_WindowID)
+                break;
+            // The window system sends no key or button release to a window without the focus: what
+            // was held is let go now.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                ReleaseHeldInput(event.window.timestamp);
+            if (m_Application == nullptr)
                 break;
             switch (event.window.event)
             {
@@ -335,48 +425,24 @@ void SDLHost::HandleEvent(const void* opaque)
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            SendFinger(hooks,
-                event.type == SDL_FINGERDOWN ? HostFingerEvent::kDown : (event.type == SDL_FINGERUP ? HostFingerEvent::kUp : HostFingerEvent::kMoved),
+            HandleTouchscreenFinger(event.type == SDL_FINGERDOWN ? HostFingerEvent::kDown : (event.type == SDL_FINGERUP ? HostFingerEvent::kUp : HostFingerEvent::kMoved),
                 event.tfinger.touchId, event.tfinger.fingerId, event.tfinger.x, event.tfinger.y, event.tfinger.dx, event.tfinger.dy,
-                event.tfinger.timestamp);
+                event.tfinger.pressure, event.tfinger.timestamp);
             break;
-        // The left mouse button is one more finger; mouse events SDL made from touches are the
-        // touches themselves.
+        // The mouse makes fingers of its own; mouse events SDL made from touches are the touches
+        // themselves, which arrive as finger events.
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION:
-        {
-            const bool isMotion = event.type == SDL_MOUSEMOTION;
-            if ((isMotion ? event.motion.which : event.button.which) == SDL_TOUCH_MOUSEID)
-                break;
-            if (isMotion ? (event.motion.state & SDL_BUTTON_LMASK) == 0 : event.button.button != SDL_BUTTON_LEFT)
-                break;
-            int width = 0;
-            int height = 0;
-            if (m_Window != nullptr)
-                Sdl().SDL_GetWindowSize(AsWindow(m_Window), &width, &height);
-            const float w = width > 0 ? float(width) : 1.0f;
-            const float h = height > 0 ? float(height) : 1.0f;
-            const float x = float(isMotion ? event.motion.x : event.button.x) / w;
-            const float y = float(isMotion ? event.motion.y : event.button.y) / h;
-            const HostFingerEvent::Phase phase =
-                isMotion ? HostFingerEvent::kMoved : (event.type == SDL_MOUSEBUTTONDOWN ? HostFingerEvent::kDown : HostFingerEvent::kUp);
-            SendFinger(hooks, phase, kHostMouseTouchID, 0, x, y, isMotion ? float(event.motion.xrel) / w : 0.0f,
-                isMotion ? float(event.motion.yrel) / h : 0.0f, isMotion ? event.motion.timestamp : event.button.timestamp);
+            if (event.button.which != SDL_TOUCH_MOUSEID)
+                HandleMouseButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y, event.button.timestamp);
             break;
-        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID)
+                HandleMouseMotion(event.motion.x, event.motion.y, event.motion.timestamp);
+            break;
         case SDL_KEYDOWN:
-            // Other keys reach the engine only as the text they type.
-            if (hooks.editKey != nullptr)
-            {
-                const SDL_Keycode key = event.key.keysym.sym;
-                if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
-                    hooks.editKey(kHostKeyReturn);
-                else if (key == SDLK_ESCAPE)
-                    hooks.editKey(kHostKeyEscape);
-                else if (key == SDLK_BACKSPACE)
-                    hooks.editKey(kHostKeyBackspace);
-            }
+        case SDL_KEYUP:
+            HandleKey(event.key.keysym.sym, event.key.keysym.mod, event.type == SDL_KEYDOWN, event.key.repeat != 0, event.key.timestamp);
             break;
         case SDL_SENSORUPDATE:
         {
@@ -422,6 +488,181 @@ void SDLHost::HandleEvent(const void* opaque)
         default:
             break;
     }
+}
+
+void SDLHost::NormalisedPosition(int32_t x, int32_t y, float& outX, float& outY) const
+{
+    int width = 0;
+    int height = 0;
+    if (m_Window != nullptr)
+        Sdl().SDL_GetWindowSize(AsWindow(m_Window), &width, &height);
+    outX = float(x) / (width > 0 ? float(width) : 1.0f);
+    outY = float(y) / (height > 0 ? float(height) : 1.0f);
+}
+
+void SDLHost::HandleTouchscreenFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y, float dx, float dy, float pressure,
+    uint32_t timestamp)
+{
+    // The fingers SDL makes from the mouse are not a touchscreen's: the mouse makes its own.
+    if (touchID == SDL_MOUSE_TOUCHID)
+        return;
+    size_t index = 0;
+    while (index < m_Touches.size() && !(m_Touches[index].touchID == touchID && m_Touches[index].fingerID == fingerID))
+        ++index;
+    const bool known = index < m_Touches.size();
+    // A position the window system could not measure stays where the finger was.
+    if (!std::isfinite(x) || !std::isfinite(y))
+    {
+        x = known ? m_Touches[index].x : 0.0f;
+        y = known ? m_Touches[index].y : 0.0f;
+    }
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        dx = dy = 0.0f;
+    if (phase == HostFingerEvent::kDown && !known)
+        m_Touches.push_back(LiveTouch{ touchID, fingerID, x, y });
+    else if (phase == HostFingerEvent::kUp && known)
+        m_Touches.erase(m_Touches.begin() + std::ptrdiff_t(index));
+    else if (known)
+    {
+        m_Touches[index].x = x;
+        m_Touches[index].y = y;
+    }
+    // Moves and lifts of a finger never seen down go on as they are: the shell drops them.
+    const float force = pressure > 0.0f ? (pressure < 1.0f ? pressure : 1.0f) : 0.0f;
+    SendFinger(HostFingerEvent::Phase(phase), touchID, fingerID, x, y, dx, dy, timestamp, true, force);
+}
+
+void SDLHost::HandleMouseButton(int32_t button, bool down, int32_t x, int32_t y, uint32_t timestamp)
+{
+    float nx = 0.0f;
+    float ny = 0.0f;
+    NormalisedPosition(x, y, nx, ny);
+    const HostFingerEvent::Phase phase = down ? HostFingerEvent::kDown : HostFingerEvent::kUp;
+    if (button == SDL_BUTTON_RIGHT)
+    {
+        // One finger held still where the button went down, beside the left button's.
+        if (down == m_RightDown)
+            return;
+        m_RightDown = down;
+        if (down)
+        {
+            m_RightX = nx;
+            m_RightY = ny;
+        }
+        SendFinger(phase, kHostMouseTouchID, kHostMouseRightFinger, m_RightX, m_RightY, 0.0f, 0.0f, timestamp, false, 0.0f);
+        return;
+    }
+    if (button != SDL_BUTTON_LEFT || down == m_LeftDown)
+        return;
+    m_LeftDown = down;
+    m_LeftX = nx;
+    m_LeftY = ny;
+    // With Ctrl held the press is two fingers, the second mirrored across the window's vertical
+    // centre line, so a press on one of two side-by-side controls presses the other as well; the
+    // pair lifts together, whatever Ctrl does meanwhile.
+    if (down)
+        m_MirrorDown = IsKeyHeld(kLeftControlCode) || IsKeyHeld(kRightControlCode);
+    SendFinger(phase, kHostMouseTouchID, kHostMouseLeftFinger, nx, ny, 0.0f, 0.0f, timestamp, false, 0.0f);
+    if (m_MirrorDown)
+        SendFinger(phase, kHostMouseTouchID, kHostMouseMirroredFinger, 1.0f - nx, ny, 0.0f, 0.0f, timestamp, false, 0.0f);
+    if (!down)
+        m_MirrorDown = false;
+}
+
+void SDLHost::HandleMouseMotion(int32_t x, int32_t y, uint32_t timestamp)
+{
+    if (!m_LeftDown)
+        return;
+    float nx = 0.0f;
+    float ny = 0.0f;
+    NormalisedPosition(x, y, nx, ny);
+    const float dx = nx - m_LeftX;
+    const float dy = ny - m_LeftY;
+    m_LeftX = nx;
+    m_LeftY = ny;
+    SendFinger(HostFingerEvent::kMoved, kHostMouseTouchID, kHostMouseLeftFinger, nx, ny, dx, dy, timestamp, false, 0.0f);
+    if (m_MirrorDown)
+        SendFinger(HostFingerEvent::kMoved, kHostMouseTouchID, kHostMouseMirroredFinger, 1.0f - nx, ny, -dx, dy, timestamp, false, 0.0f);
+}
+
+bool SDLHost::IsKeyHeld(int32_t code) const
+{
+    for (int32_t held : m_HeldKeys)
+        if (held == code)
+            return true;
+    return false;
+}
+
+void SDLHost::HandleKey(int32_t symbol, uint16_t mod, bool down, bool repeat, uint32_t timestamp)
+{
+    const HostInputHooks& hooks = GetHostInputHooks();
+    // The editing keys also edit an open editor's text, repeating while held.
+    if (down && hooks.editKey != nullptr)
+    {
+        if (symbol == SDLK_RETURN || symbol == SDLK_KP_ENTER)
+        {
+            if (!repeat)
+                hooks.editKey(kHostKeyReturn);
+        }
+        else if (symbol == SDLK_ESCAPE)
+        {
+            if (!repeat)
+                hooks.editKey(kHostKeyEscape);
+        }
+        else if (symbol == SDLK_BACKSPACE)
+            hooks.editKey(kHostKeyBackspace);
+    }
+    const int32_t code = KeyCodeOfSymbol(symbol);
+    if (code == 0 || IsKeyHeld(code) == down)
+        return;
+    if (down)
+        m_HeldKeys.push_back(code);
+    else
+        for (size_t i = 0; i < m_HeldKeys.size(); ++i)
+            if (m_HeldKeys[i] == code)
+            {
+                m_HeldKeys.erase(m_HeldKeys.begin() + std::ptrdiff_t(i));
+                break;
+            }
+    if (hooks.key == nullptr)
+        return;
+    HostKeyEvent key;
+    key.code = code;
+    key.down = down;
+    key.modifiers = ModifierBits(mod, code);
+    key.timestamp = timestamp;
+    hooks.key(key);
+}
+
+void SDLHost::ReleaseHeldInput(uint32_t timestamp)
+{
+    // Latest first, each taken out before its hook runs.
+    while (!m_HeldKeys.empty())
+    {
+        const int32_t code = m_HeldKeys.back();
+        m_HeldKeys.pop_back();
+        const HostInputHooks& hooks = GetHostInputHooks();
+        if (hooks.key != nullptr)
+        {
+            HostKeyEvent key;
+            key.code = code;
+            key.timestamp = timestamp;
+            hooks.key(key);
+        }
+    }
+    if (m_LeftDown)
+    {
+        SendFinger(HostFingerEvent::kCancelled, kHostMouseTouchID, kHostMouseLeftFinger, m_LeftX, m_LeftY, 0.0f, 0.0f, timestamp, false, 0.0f);
+        if (m_MirrorDown)
+            SendFinger(HostFingerEvent::kCancelled, kHostMouseTouchID, kHostMouseMirroredFinger, 1.0f - m_LeftX, m_LeftY, 0.0f, 0.0f, timestamp, false, 0.0f);
+    }
+    if (m_RightDown)
+        SendFinger(HostFingerEvent::kCancelled, kHostMouseTouchID, kHostMouseRightFinger, m_RightX, m_RightY, 0.0f, 0.0f, timestamp, false, 0.0f);
+    m_LeftDown = m_MirrorDown = m_RightDown = false;
+    std::vector<LiveTouch> touches;
+    touches.swap(m_Touches);
+    for (const LiveTouch& touch : touches)
+        SendFinger(HostFingerEvent::kCancelled, touch.touchID, touch.fingerID, touch.x, touch.y, 0.0f, 0.0f, timestamp, false, 0.0f);
 }
 
 bool SDLHost::PushWindowEvent(WindowEvent kind, int32_t width, int32_t height)
@@ -490,7 +731,7 @@ bool SDLHost::PushQuit()
     return PushEvent(event);
 }
 
-bool SDLHost::PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y)
+bool SDLHost::PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y, float pressure)
 {
     SDL_Event event;
     std::memset(&event, 0, sizeof(event));
@@ -499,21 +740,48 @@ bool SDLHost::PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float
     event.tfinger.fingerId = fingerID;
     event.tfinger.x = x;
     event.tfinger.y = y;
-    event.tfinger.pressure = 1.0f;
+    event.tfinger.pressure = pressure;
     event.tfinger.windowID = m_WindowID;
     return PushEvent(event);
 }
 
-bool SDLHost::PushMouseButton(bool down, int32_t x, int32_t y)
+bool SDLHost::PushMouseButton(bool down, int32_t x, int32_t y, MouseButton button, bool fromTouch)
 {
     SDL_Event event;
     std::memset(&event, 0, sizeof(event));
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = m_WindowID;
-    event.button.button = SDL_BUTTON_LEFT;
+    event.button.which = fromTouch ? SDL_TOUCH_MOUSEID : 0;
+    event.button.button = button == MouseButton::Right ? SDL_BUTTON_RIGHT : (button == MouseButton::Middle ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT);
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
     event.button.x = x;
     event.button.y = y;
+    return PushEvent(event);
+}
+
+bool SDLHost::PushMouseMotion(int32_t x, int32_t y, bool leftHeld)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = m_WindowID;
+    event.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
+    event.motion.x = x;
+    event.motion.y = y;
+    return PushEvent(event);
+}
+
+bool SDLHost::PushKey(int32_t symbol, bool down, uint16_t modifiers, bool repeat)
+{
+    SDL_Event event;
+    std::memset(&event, 0, sizeof(event));
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = m_WindowID;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = symbol;
+    event.key.keysym.mod = modifiers;
     return PushEvent(event);
 }
 
@@ -521,13 +789,8 @@ bool SDLHost::PushEditKey(int32_t key)
 {
     if (key != kHostKeyReturn && key != kHostKeyEscape && key != kHostKeyBackspace)
         return false;
-    SDL_Event event;
-    std::memset(&event, 0, sizeof(event));
-    event.type = SDL_KEYDOWN;
-    event.key.windowID = m_WindowID;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key == kHostKeyReturn ? SDLK_RETURN : (key == kHostKeyEscape ? SDLK_ESCAPE : SDLK_BACKSPACE);
-    return PushEvent(event);
+    const int32_t symbol = key == kHostKeyReturn ? SDLK_RETURN : (key == kHostKeyEscape ? SDLK_ESCAPE : SDLK_BACKSPACE);
+    return PushKey(symbol, true) && PushKey(symbol, false);
 }
 
 bool SDLHost::PushText(const char* utf8)

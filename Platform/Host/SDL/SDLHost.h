@@ -1,8 +1,12 @@
 // The SDL2 backend of the host: one window, its events turned into the application's lifecycle
 // (focus lost: resign active; minimised or hidden: resign, then background; restored or shown:
 // foreground, then active; focus gained: active; close or quit: terminate), the window's size
-// changes, and finger (the left mouse button as one more), text, editing-key and game-controller
-// events into the input hook slots; accelerometer events into the host's reading, and the host's
+// changes, and key, finger, text, editing-key and game-controller events into the input hook
+// slots. The mouse makes fingers as a phone's simulator does: the left button one; with Ctrl held
+// two, the second mirrored across the window's vertical centre line, moving and lifting with the
+// first; the right button one that stays where it went down. A touchscreen's fingers are fingers
+// of their own, with their pressure as force, and the mouse events SDL makes from them are
+// dropped. When the window loses the focus, every key, button and finger still held is released; accelerometer events into the host's reading, and the host's
 // text input switch; displays added and removed into the host's screen slots. SDL stays inside this
 // file pair.
 #pragma once
@@ -105,12 +109,21 @@ public:
     bool PushQuit();
     // A display added (its index must be one SDL knows, for its size) or removed.
     bool PushDisplayEvent(bool connected, int32_t index);
-    bool PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y);
+    bool PushFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y, float pressure = 1.0f);
     bool PushText(const char* utf8);
-    // The left button at window coordinates.
-    bool PushMouseButton(bool down, int32_t x, int32_t y);
-    // A HostEditKey as the key that makes it; false for the newline key, which no key of this host
-    // makes.
+    enum class MouseButton
+    {
+        Left,
+        Middle,
+        Right,
+    };
+    // A button at window coordinates; fromTouch: one SDL made from a touchscreen's finger.
+    bool PushMouseButton(bool down, int32_t x, int32_t y, MouseButton button = MouseButton::Left, bool fromTouch = false);
+    bool PushMouseMotion(int32_t x, int32_t y, bool leftHeld);
+    // A key by SDL's key symbol (an SDL_Keycode) with SDL's modifier state bits.
+    bool PushKey(int32_t symbol, bool down, uint16_t modifiers = 0, bool repeat = false);
+    // A HostEditKey as the key that makes it, pressed and released; false for the newline key,
+    // which no key of this host makes.
     bool PushEditKey(int32_t key);
     bool PushControllerAxis(int32_t controller, int32_t axis, int16_t value);
     bool PushControllerButton(int32_t controller, int32_t button, bool down);
@@ -119,8 +132,25 @@ public:
     // a shell. Fit for SetHostURLOpener.
     static bool OpenURL(const char* url);
 
-private:
+    // SDL's key symbol (an SDL_Keycode) as its code in the engine's key-code space; 0 for a key
+    // that has none.
+    static int32_t KeyCodeOfSymbol(int32_t symbol);
+
+    // One SDL_Event (by its address, so that this header needs no SDL) translated as Poll does;
+    // the fuzz target feeds it directly.
     void HandleEvent(const void* event);
+
+private:
+    void HandleTouchscreenFinger(int32_t phase, int64_t touchID, int64_t fingerID, float x, float y, float dx, float dy, float pressure,
+        uint32_t timestamp);
+    void HandleMouseButton(int32_t button, bool down, int32_t x, int32_t y, uint32_t timestamp);
+    void HandleMouseMotion(int32_t x, int32_t y, uint32_t timestamp);
+    void HandleKey(int32_t symbol, uint16_t mod, bool down, bool repeat, uint32_t timestamp);
+    // Key ups for every held key, and every finger still down cancelled.
+    void ReleaseHeldInput(uint32_t timestamp);
+    bool IsKeyHeld(int32_t code) const;
+    // Window coordinates in 0..1 of the window's size in points (as they are without a window).
+    void NormalisedPosition(int32_t x, int32_t y, float& outX, float& outY) const;
     // Displays added and removed reach the host's screen slots: a new display with its size, a
     // display gone by its index (the window's display, 0, is the main screen and stays).
     void HandleDisplayEvent(int32_t kind, int32_t index);
@@ -140,6 +170,25 @@ private:
     // The frame ShowPixels last turned top-down, kept between frames.
     std::vector<uint8_t> m_ShownPixels;
     HostApplication* m_Application;
+    // Codes of the keys held, in the order they went down.
+    std::vector<int32_t> m_HeldKeys;
+    // The mouse's fingers, at normalised window positions.
+    bool m_LeftDown = false;
+    bool m_MirrorDown = false;
+    bool m_RightDown = false;
+    float m_LeftX = 0.0f;
+    float m_LeftY = 0.0f;
+    float m_RightX = 0.0f;
+    float m_RightY = 0.0f;
+    // A touchscreen's fingers that are down.
+    struct LiveTouch
+    {
+        int64_t touchID;
+        int64_t fingerID;
+        float x;
+        float y;
+    };
+    std::vector<LiveTouch> m_Touches;
     std::function<void(int32_t, int32_t)> m_Resize;
     std::function<void()> m_Redraw;
 };

@@ -48,16 +48,6 @@ namespace OrvixEngine::UI
                 event->Invoke(text);
         }
 
-        // The key codes the editing keys arrive with, beside the named ones of KeyCode.
-        constexpr int32_t kDelete = 127;
-        constexpr int32_t kHome = 278;
-        constexpr int32_t kEnd = 279;
-        constexpr int32_t kKeyA = 97;
-        constexpr int32_t kKeyC = 99;
-        constexpr int32_t kKeyV = 118;
-        constexpr int32_t kKeyX = 120;
-        constexpr int32_t kKeypadEnter = 271;
-
         bool HasModifier(EventModifiers modifiers, EventModifiers bit)
         {
             return (static_cast<int32_t>(modifiers) & static_cast<int32_t>(bit)) != 0;
@@ -644,61 +634,61 @@ namespace OrvixEngine::UI
         const bool wordModifier = HasModifier(modifiers, shortcutBit);
         const bool shift = HasModifier(modifiers, EventModifiers::Shift);
         const bool shortcut = wordModifier && !HasModifier(modifiers, EventModifiers::Alt) && !shift;
-        const int32_t key = static_cast<int32_t>(event->get_keyCode());
+        const KeyCode key = event->get_keyCode();
         switch (key)
         {
-            case static_cast<int32_t>(KeyCode::Backspace):
+            case KeyCode::Backspace:
                 Backspace();
                 return EditResult::Continue;
-            case kDelete:
+            case KeyCode::Delete:
                 DeleteForward();
                 return EditResult::Continue;
-            case kHome:
+            case KeyCode::Home:
                 MoveToStart(shift);
                 return EditResult::Continue;
-            case kEnd:
+            case KeyCode::End:
                 MoveToEnd(shift);
                 return EditResult::Continue;
-            case kKeyA:
+            case KeyCode::A:
                 if (!shortcut)
                     break;
                 SelectAll();
                 return EditResult::Continue;
-            case kKeyC:
-            case kKeyX:
+            case KeyCode::C:
+            case KeyCode::X:
                 if (!shortcut)
                     break;
                 set_clipboard(m_InputType == InputKind::Password ? Tarmic::StringEmpty() : SelectedText());
-                if (key == kKeyX)
+                if (key == KeyCode::X)
                 {
                     DeleteSelection();
                     SendValueChanged();
                     RefreshLabel();
                 }
                 return EditResult::Continue;
-            case kKeyV:
+            case KeyCode::V:
                 if (!shortcut)
                     break;
                 AppendText(get_clipboard());
                 return EditResult::Continue;
-            case static_cast<int32_t>(KeyCode::LeftArrow):
+            case KeyCode::LeftArrow:
                 MoveLeft(shift, wordModifier);
                 return EditResult::Continue;
-            case static_cast<int32_t>(KeyCode::RightArrow):
+            case KeyCode::RightArrow:
                 MoveRight(shift, wordModifier);
                 return EditResult::Continue;
-            case static_cast<int32_t>(KeyCode::UpArrow):
+            case KeyCode::UpArrow:
                 MoveUp(shift, true);
                 return EditResult::Continue;
-            case static_cast<int32_t>(KeyCode::DownArrow):
+            case KeyCode::DownArrow:
                 MoveDown(shift, true);
                 return EditResult::Continue;
-            case static_cast<int32_t>(KeyCode::Return):
-            case kKeypadEnter:
+            case KeyCode::Return:
+            case KeyCode::KeypadEnter:
                 if (m_LineType != LineMode::MultiLineNewline)
                     return EditResult::Finish;
                 break;
-            case static_cast<int32_t>(KeyCode::Escape):
+            case KeyCode::Escape:
                 m_WasCanceled = true;
                 return EditResult::Finish;
             default:

@@ -58,3 +58,21 @@ TEST(AudioKitSDLOutput, TheDevicePullsBlocksAndDeviceEventsReachTheCallback)
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
+
+// Without a sound device the driver count is 0 and one line says so, however often it is asked;
+// the program goes on. In a child process of its own, which no earlier count has told yet.
+TEST(AudioKitSDLOutputDeathTest, NoSoundDeviceIsSaidOnceOnStandardError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "orvix-no-such-driver", 1);
+            System* system = nullptr;
+            int drivers = -1;
+            if (System_Create(&system) != OK || system->getNumDrivers(&drivers) != OK || drivers != 0 || system->getNumDrivers(&drivers) != OK)
+                std::exit(1);
+            system->release();
+            std::exit(drivers == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^No sound device could be opened \\([^\n]+\\): the game runs silent\\.\n$");
+}

@@ -314,6 +314,9 @@ namespace
         {
             if (run == 1)
                 RemoveEngineViewTouchHooks(AlternativeInput::ViewTouchHooks());
+            // Half a second without touches: a finger at the spot of an earlier tap would
+            // otherwise continue its tap count.
+            session->clock.Advance(500000000u);
             Play(feed);
             for (int frame = 0; frame < 5; ++frame)
             {

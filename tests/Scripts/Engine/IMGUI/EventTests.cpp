@@ -258,7 +258,9 @@ namespace
         const std::pair<Event*, const char*> cases[] = {
             { Event::ParseKeyEvent(Tarmic::StringNew(u"#^space")), "KeyDown event: character 32, modifiers Shift+Control, key Space" },
             { Event::ParseKeyEvent(Tarmic::StringNew(u"%up")), "KeyDown event: key UpArrow, modifiers Command+FunctionKey" },
-            { withCharacter, "KeyDown event: character 97, modifiers None, key 97" },
+            { withCharacter, "KeyDown event: character 97, modifiers None, key A" },
+            // A code the enumeration has no name for (a "world" key) shows as its number.
+            { Event::ParseKeyEvent(Tarmic::StringNew(u"\u00e9")), "KeyDown event: character 233, modifiers None, key 233" },
             { MouseEvent(EventType::MouseDrag, 1, 2), "MouseDrag event at (1.0, 2.0), modifiers None" },
             { command, "ExecuteCommand event: command " },
             { MouseEvent(EventType::Layout, 0, 0), "Layout" },
