@@ -176,12 +176,16 @@ void PhysicsManager::InterpolateRigidbodies()
 
 void PhysicsFixedUpdateCallback()
 {
+    if (!IsPhysicsKitUp())
+        return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->FixedUpdate();
 }
 
 void PhysicsInterpolationCallback()
 {
+    if (!IsPhysicsKitUp())
+        return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->InterpolateRigidbodies();
 }
@@ -243,6 +247,8 @@ void PhysicsManager::FinishCloth()
 
 void PhysicsClothCallback()
 {
+    if (!IsPhysicsKitUp())
+        return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
     {
         manager->UpdateCloth();
@@ -252,12 +258,15 @@ void PhysicsClothCallback()
 
 void PhysicsPausedCallback()
 {
-    // A paused world changes nothing; the hook only finds the manager.
-    (void)GetPhysicsManagerPtr();
+    // A paused world changes nothing; the step only finds the manager.
+    if (IsPhysicsKitUp())
+        (void)GetPhysicsManagerPtr();
 }
 
 void PhysicsResetInterpolationCallback()
 {
+    if (!IsPhysicsKitUp())
+        return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->ResetInterpolation();
 }

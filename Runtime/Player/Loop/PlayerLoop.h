@@ -1,11 +1,9 @@
-// One frame of the engine (PlayerLoop) and its pieces: the optional modules' hook table, the
-// per-frame section timings, the render step, the frame-time update, focus and quit broadcasts.
+// One frame of the engine (PlayerLoop) and its pieces: the per-frame section timings, the render
+// step, the frame-time update, focus and quit broadcasts. The frame calls each module's work by
+// name (ORVIX_FRAME_STEP in PlayerLoop.cpp and PlayerRender.cpp).
 #pragma once
 
 #include <cstdint>
-
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
-
 
 // Per-frame section times in ticks of the monotonic clock (nanoseconds, see GetPlayerLoopTicks).
 // Each section adds (end - start); PresentFrame zeroes the record right after the device has

@@ -4,8 +4,6 @@
 #include <set>
 
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Animation/KinetraAnimation.h"
-#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -32,11 +30,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
-#include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Player/Startup/StaticModules.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
@@ -57,7 +54,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -305,13 +301,9 @@ bool InitializeEngineNoGraphics()
     GetManagerContext().Initialize();
     RenderBufferManager::InitializeClass();
     InstallAudioHostHooks();
-    InstallAudioModuleHooks();
-    InstallAnimationModuleHooks();
-    InstallParticlesModuleHooks();
     ParticleSystem::SetRaycastBudgetQuery(&ParticleRaycastBudget);
-    TextRenderingPrivate::InstallTextRenderingModuleHooks();
-    InstallIMGUIModuleHooks();
     GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
+    RegisterStaticallyLinkedModules(globalCallbacks);
     GlobalCallbacks::InvokeModuleInitializeCallbacks(globalCallbacks);
     CreateScreenManager();
     // The settings read next call the hooks (default cursor, device queries).
