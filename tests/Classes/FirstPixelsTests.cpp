@@ -263,7 +263,7 @@ namespace
             "UI::CanvasManager::WillRenderCanvases()", "DirectorManager::UpdatePhase(5)", "PhysicsClothCallback()", "ParticlesModule::LateUpdate()",
             "EnlightenFrameHook()", "DirectorManager::UpdatePhase(6)", "UI::CanvasManager::AddWorldCanvases()",
             "UI::CanvasManager::AddCameraCanvases()", "PlayerRender", "RenderCameras", "CameraRenderer::CullDefault", "CullCameraAndLights",
-            "Camera::BeginCull", "BeginCullScene", "CameraRenderer::Render", "CameraRenderer::DoRender", "DoRenderLoop", "ForwardRenderLoop:clear", "ForwardRenderLoop:pass", "ForwardRenderLoop:batcher", "MeshRenderer::Render",
+            "Camera::BeginCull", "BeginCullScene", "CameraRenderer::Render", "BillboardBatchManager::OnCameraPreRender", "CameraRenderer::DoRender", "DoRenderLoop", "ForwardRenderLoop:clear", "ForwardRenderLoop:pass", "ForwardRenderLoop:batcher", "MeshRenderer::Render",
             "DrawMeshWithVertexDeclaration", "GfxDeviceGLES::DrawBuffers", "UI::CanvasManager::DrawOverlays()", "IMGUIModule::Repaint()",
             "PresentFrame", "callbackPresent:", "DisplayManager::Present", "PreparePresentGLES", "CaptureScreen", "PresentGLES",
         };
