@@ -294,6 +294,12 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
             PresentFrame();
         }
     }
+    else
+    {
+        // A frame that draws nothing still ends: what waits for the end of the frame (a coroutine's
+        // WaitForEndOfFrame) goes on in batch mode as it does in a drawn frame.
+        EndOfFrame();
+    }
 
     // The frame is over: its intermediate renderers are dropped. Removals deferred by a cull were
     // completed after each camera.

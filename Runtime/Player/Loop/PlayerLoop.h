@@ -71,6 +71,9 @@ void SetPlayerFocus(bool focused);
 // Forgets the kept version answer, so the next SetPlayerFocus compares again (engine clean-up and
 // tests that load other content).
 void ResetPlayerFocusVersionCheck();
+// The pause's release of the host: the screen manager's cursor lock is released, its focus flag
+// and its mouse-inside-screen flag cleared. Start-up installs it in the player's pause steps.
+void ReleaseCursorAndFocusForPause();
 // Broadcasts "OnApplicationQuit" and stops the modules. False when a receiver cancelled the quit
 // (only when force is false).
 bool PlayerQuit(bool force);

@@ -20,6 +20,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Utilities/CursorDefaults.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -33,6 +34,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Startup/StaticModules.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
@@ -218,6 +220,10 @@ void InstallStartupHooks()
     hooks.hasSRGBSupport = &QuerySRGBSupport;
     SetPlayerSettingsHooks(hooks);
     SetActiveColorSpaceQuery(&QueryActiveColorSpace);
+    // The shell fills the platform's resume in the same table; only this entry is the player's.
+    PlayerPauseHooks pauseHooks = GetPlayerPauseHooks();
+    pauseHooks.releaseCursorAndFocus = &ReleaseCursorAndFocusForPause;
+    SetPlayerPauseHooks(pauseHooks);
 
     SceneLoadingHooks sceneHooks;
     sceneHooks.getLevelFileName = &LevelFileNameFromBuildSettings;

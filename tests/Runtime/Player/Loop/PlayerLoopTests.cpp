@@ -138,7 +138,7 @@ namespace
         { kWindowRendering, "IMGUIModule::Repaint()" },
         { kWindowRendering, "Gfx.SetSRGBWrite 1" },
         { kWindowRendering, "Gfx.EndGeometryJobFrame" },
-        { kRendering, "delayed end of frame" },
+        { kAlways, "delayed end of frame" },
         { kWindowRendering, "Gfx.EndFrame" },
         { kWindowRendering, "PresentFrame" },
         { kWindowRendering, "Gfx.SetInvertProjectionMatrix 0" },
