@@ -1,5 +1,5 @@
 // The fixed step of the main scene, the write-back of simulated poses parents first, the blending
-// of rigidbody poses between fixed steps and the player-loop hooks that drive them.
+// of rigidbody poses between fixed steps and the frame steps that drive them.
 #include <cmath>
 
 #include "Runtime/Core/GameObject/GameObject.h"
