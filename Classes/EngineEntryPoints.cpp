@@ -3,6 +3,7 @@
 #include "Classes/EngineEntryPoints.h"
 
 #include "Classes/OrvixViewInput.h"
+#include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/PlatformInput.h"
@@ -31,6 +32,14 @@ namespace
         *GetStylusAnglesFeatureByte() = 0;
     }
 
+    // The pause steps' other entries are the player's (start-up fills them), so only this one changes.
+    void SetPlatformResumeCallback(void (*callback)())
+    {
+        PlayerPauseHooks hooks = GetPlayerPauseHooks();
+        hooks.platformResume = callback;
+        SetPlayerPauseHooks(hooks);
+    }
+
     void StartMotionUpdatesAtSettingsFrequency()
     {
         StartMotionUpdates(GetAccelerometerFrequency());
@@ -55,6 +64,7 @@ EngineEntryPoints GetEngineEntryPoints()
     engine.isPlayerPaused = &IsPlayerPaused;
     engine.requestPauseHook = &RequestPauseHook;
     engine.resumeHook = &ResumeHook;
+    engine.setPlatformResumeCallback = &SetPlatformResumeCallback;
     engine.stopPlatformSession = &StopPlatformSession;
     engine.getAppInBackgroundBehavior = &GetIOSAppInBackgroundBehavior;
     engine.getTargetFrameRate = &GetTargetFrameRate;

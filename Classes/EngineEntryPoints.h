@@ -29,6 +29,9 @@ struct EngineEntryPoints
     bool (*isPlayerPaused)();
     void (*requestPauseHook)();
     void (*resumeHook)();
+    // The shell's part of the player's resume: the player's pause steps call it whenever the
+    // player runs again.
+    void (*setPlatformResumeCallback)(void (*callback)());
     void (*stopPlatformSession)();
     int32_t (*getAppInBackgroundBehavior)();
     // The target frame rate scripts set (-1: none), and the callback that hears of every change.

@@ -176,6 +176,10 @@ void OrvixFramerateChangeCallback(int32_t framesPerSecond)
         s_Active->CallbackFramerateChange(framesPerSecond);
 }
 
+void OrvixPlatformResumeCallback()
+{
+}
+
 HostView* GetAppControllerRootView()
 {
     return s_Active != nullptr ? s_Active->GetRootView() : nullptr;
@@ -263,6 +267,7 @@ void OrvixAppController::Main(int argc, const char* argv[])
     SetDeviceOrientationUpdateFunction(&RequestDeviceOrientationUpdate);
     m_Engine.setGfxInitedCallback(&OrvixGfxInitedCallback);
     m_Engine.setFramerateChangeCallback(&OrvixFramerateChangeCallback);
+    m_Engine.setPlatformResumeCallback(&OrvixPlatformResumeCallback);
     m_Engine.enginePreInit(argc, argv);
     m_BatchMode = m_Engine.isBatchMode();
     // No script modules are linked statically: the table is empty.
@@ -435,6 +440,10 @@ void OrvixAppController::RepaintDisplayLink()
 {
     m_DisplayLink->SetPaused(true);
     m_Application.GetRunLoop().Post([this]() {
+        // A tick that draws nothing still plays the recorded events: the activation or resume the
+        // feed holds for a later frame must reach the player that waits for it.
+        if (m_DidResignActive || m_Engine.isPlayerPaused())
+            PlayEventFeedFrame();
         if (!m_DidResignActive)
             Repaint();
         if (m_DisplayLink)
@@ -453,10 +462,16 @@ void OrvixAppController::Repaint()
     OrvixRepaint();
 }
 
+void OrvixAppController::PlayEventFeedFrame()
+{
+    ++m_FeedFrame;
+    if (m_Settings.eventFeed != nullptr)
+        m_Settings.eventFeed->PlayFrame(m_FeedFrame, uint32_t(m_Clock.Now() / 1000000u), &m_Application);
+}
+
 void OrvixAppController::OrvixRepaint()
 {
-    if (m_Settings.eventFeed != nullptr)
-        m_Settings.eventFeed->PlayFrame(m_FrameCount + 1, uint32_t(m_Clock.Now() / 1000000u), &m_Application);
+    PlayEventFeedFrame();
     m_Engine.updatePlatformInput();
     ++m_FrameCount;
     const bool lastFrame = m_Settings.frameLimit > 0 && m_FrameCount == m_Settings.frameLimit;

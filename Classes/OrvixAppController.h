@@ -123,6 +123,8 @@ public:
     // Orientation, surface and keyboard requests, then the engine frame unless the player is paused.
     void Repaint();
     void OrvixRepaint();
+    // The event feed's next frame, when there is a feed.
+    void PlayEventFeedFrame();
     void CallbackGfxInited();
     // Nothing is presented while resigned or while the first frame is drawn under skip-present.
     void CallbackPresent();
@@ -194,6 +196,8 @@ public:
     bool IsGraphicsInited() const { return m_GraphicsInited; }
     bool IsSkippingPresent() const { return m_SkipPresent; }
     int64_t GetFrameCount() const { return m_FrameCount; }
+    // The event feed's frames played so far (GetFrameCount plus the ticks that drew nothing).
+    int64_t GetFeedFrameCount() const { return m_FeedFrame; }
     int64_t GetPresentCount() const { return m_PresentCount; }
     // Null before the start.
     const HostDisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
@@ -224,6 +228,10 @@ private:
     int m_RenderingAPI;
     bool m_APISelected;
     int64_t m_FrameCount;
+    // The event feed's frames: one per frame drawn, and one per display-link tick that draws none
+    // (paused or resigned), because the recorded events stand in for the window system's, which
+    // go on while the player waits.
+    int64_t m_FeedFrame = 0;
     bool m_ScreenCaptureRequested = false;
     int64_t m_PresentCount;
     int32_t m_SurfaceWidth;
@@ -254,6 +262,9 @@ void OrvixBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params);
 void OrvixAfterMainDisplaySurfaceRecreate();
 void OrvixRedrawAfterSurfaceRecreate();
 void OrvixFramerateChangeCallback(int32_t framesPerSecond);
+// The platform's resume, which the player's resume calls: the host has nothing to restore then,
+// because the activation that resumes the player has already restarted its display link.
+void OrvixPlatformResumeCallback();
 // 30 when the target frame rate is below 1, else the target capped at 60.
 int32_t GetDisplayLinkTargetFrameRate(int32_t targetFrameRate);
 // The display link's interval for a rate at creation: the whole part of 60 / rate.

@@ -9,7 +9,7 @@
 #include "Runtime/Kinetra/AvatarConstant.h"
 #include "Runtime/Kinetra/Math/XformMath.h"
 #include "Runtime/Kinetra/Skeleton.h"
-#include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -138,7 +138,16 @@ void DestroyAnimationModule()
     ORVIX_FREE(kMemAnimation, module);
 }
 
-void InstallAnimationModuleHooks()
+namespace
 {
-    SetStaticModuleHooks(kAnimationModule, StaticModuleHooks{ &CreateAnimationModule, &DestroyAnimationModule });
+    void AnimationModuleRegistered()
+    {
+    }
+}
+
+void RegisterAnimationModule(GlobalCallbacks& record)
+{
+    record.moduleRegistered.Register(&AnimationModuleRegistered);
+    record.moduleInitialize.Register(&CreateAnimationModule);
+    record.moduleCleanup.Register(&DestroyAnimationModule);
 }

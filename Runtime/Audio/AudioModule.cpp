@@ -10,7 +10,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/Sound/SoundManager.h"
-#include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -210,9 +210,18 @@ void DestroyAudioModule()
     ORVIX_DELETE(module, kMemAudio);
 }
 
-void InstallAudioModuleHooks()
+namespace
 {
-    SetStaticModuleHooks(kAudioModule, StaticModuleHooks{ &CreateAudioModule, &DestroyAudioModule });
+    void AudioModuleRegistered()
+    {
+    }
+}
+
+void RegisterAudioModule(GlobalCallbacks& record)
+{
+    record.moduleRegistered.Register(&AudioModuleRegistered);
+    record.moduleInitialize.Register(&CreateAudioModule);
+    record.moduleCleanup.Register(&DestroyAudioModule);
 }
 
 bool IsAudioFileFormatSupported(const char* fileName)

@@ -92,7 +92,8 @@ const CameraSettingsHooks& GetCameraSettingsHooks();
 
 // The host's displays as scripts reach them, by a screen's native handle: the system (layer) size,
 // the rendering (target) size, the engine buffers and the rendering-resolution request. The shell's
-// display manager installs them; without them every display is the main screen.
+// display manager installs them; without them every display is the main screen. A table because
+// the shell's display manager sits above the camera library.
 struct DisplayEntryHooks
 {
     void (*getSystemResolution)(const void* screen, int* width, int* height) = nullptr;

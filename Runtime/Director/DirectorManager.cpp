@@ -7,7 +7,6 @@
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableNodePool.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Time/TimeManager.h"
@@ -105,25 +104,6 @@ namespace
         CheckTopology(job.records[index], &PrepareOnWorkerVisitor, &job.needsMainThread[index]);
     }
 
-    template<int Phase>
-    void RunPhaseHook()
-    {
-        if (s_Manager != nullptr)
-            s_Manager->RunPhase(Phase);
-    }
-
-    void AdvanceFrameTimesHook()
-    {
-        if (s_Manager != nullptr)
-            s_Manager->AdvanceFrameTimes();
-    }
-
-    void AdvanceFixedFrameTimesHook()
-    {
-        if (s_Manager != nullptr)
-            s_Manager->AdvanceFixedFrameTimes();
-    }
-
     void ResetScriptPlayablesEvent()
     {
         if (s_Manager != nullptr)
@@ -175,7 +155,6 @@ DirectorManager::DirectorManager()
     s_Manager = this;
     m_NodePool = ORVIX_NEW(PlayableNodePool, kMemDirector)();
     m_NodePool->SetPreGrowthFraction(1.0f);
-    InstallPlayerLoopHooks();
     EngineCallbacks::Get().unloadPreviousLevel.Register(&ResetScriptPlayablesEvent);
     EngineCallbacks::Get().neverInvoked20.Register(&ResetScriptPlayablesEvent);
 }
@@ -192,37 +171,28 @@ DirectorManager::~DirectorManager()
     ResetScriptPlayables();
     EngineCallbacks::Get().unloadPreviousLevel.Unregister(&ResetScriptPlayablesEvent);
     EngineCallbacks::Get().neverInvoked20.Unregister(&ResetScriptPlayablesEvent);
-    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
-    if (hooks.DirectorBeginFrame == &AdvanceFrameTimesHook)
-    {
-        hooks.DirectorBeginFrame = nullptr;
-        hooks.DirectorBeginFixedStep = nullptr;
-        hooks.DirectorPhase0 = nullptr;
-        hooks.DirectorPhase1 = nullptr;
-        hooks.DirectorPhase2 = nullptr;
-        hooks.DirectorPhase3 = nullptr;
-        hooks.DirectorPhase4 = nullptr;
-        hooks.DirectorPhase5 = nullptr;
-        hooks.DirectorPhase6 = nullptr;
-    }
     ORVIX_DELETE(m_NodePool, kMemDirector);
     m_NodePool = nullptr;
     if (s_Manager == this)
         s_Manager = nullptr;
 }
 
-void DirectorManager::InstallPlayerLoopHooks()
+void DirectorManager::BeginFrame()
 {
-    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
-    hooks.DirectorBeginFrame = &AdvanceFrameTimesHook;
-    hooks.DirectorBeginFixedStep = &AdvanceFixedFrameTimesHook;
-    hooks.DirectorPhase0 = &RunPhaseHook<0>;
-    hooks.DirectorPhase1 = &RunPhaseHook<1>;
-    hooks.DirectorPhase2 = &RunPhaseHook<2>;
-    hooks.DirectorPhase3 = &RunPhaseHook<3>;
-    hooks.DirectorPhase4 = &RunPhaseHook<4>;
-    hooks.DirectorPhase5 = &RunPhaseHook<5>;
-    hooks.DirectorPhase6 = &RunPhaseHook<6>;
+    if (s_Manager != nullptr)
+        s_Manager->AdvanceFrameTimes();
+}
+
+void DirectorManager::BeginFixedStep()
+{
+    if (s_Manager != nullptr)
+        s_Manager->AdvanceFixedFrameTimes();
+}
+
+void DirectorManager::UpdatePhase(int32_t phase)
+{
+    if (s_Manager != nullptr)
+        s_Manager->RunPhase(phase);
 }
 
 ScriptingClassPtr DirectorManager::ScriptPlayableClass()

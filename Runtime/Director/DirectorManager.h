@@ -67,8 +67,12 @@ public:
     // Drops the callback cache and destroys every script playable.
     void ResetScriptPlayables();
 
-    // Fills the nine director slots of the player loop's hook table.
-    static void InstallPlayerLoopHooks();
+    // The director's work in a frame, called by name from the player loop: the frame time advance
+    // before the fixed steps, the fixed time advance at the start of each fixed step, and the seven
+    // phases (0 and 1 in each fixed step, 2 to 6 in the frame). Each does nothing without a manager.
+    static void BeginFrame();
+    static void BeginFixedStep();
+    static void UpdatePhase(int32_t phase);
 
     PlayableNodePool& GetNodePool() { return *m_NodePool; }
     const PhaseRecordArray& GetParallelList(int32_t phase) const { return m_ParallelPhases[phase]; }

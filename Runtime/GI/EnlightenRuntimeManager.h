@@ -143,6 +143,8 @@ std::string BuildSceneGIFolder(const std::string& scenePath);
 
 void InitializeEnlightenModule();
 void CleanupEnlightenModule();
+// The realtime GI's frame step, called by name from the player loop after the renderers' update;
+// nothing between CleanupEnlightenModule and the next InitializeEnlightenModule.
 void EnlightenFrameHook();
 EnlightenRuntimeManager* GetEnlightenRuntimeManager();
 bool HasEnlightenRuntimeManager();

@@ -1,10 +1,9 @@
 // Start-up and shutdown of the realtime GI module: the kit's allocator and log, the manager in the
-// module slot, its clean-up first in engine clean-up, and the player loop's GI hook.
+// module slot, its clean-up first in engine clean-up, and the GI's frame step.
 #include "Runtime/GI/GIModule.h"
 
 #include "Platform/GIKit/GIKit.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
@@ -65,7 +64,6 @@ void InitializeEnlightenModule()
     SetIEnlighten(s_Manager);
     SetAnimatedEmissionHook(&AnimatedEmission);
     EngineCallbacks::Get().startOfEngineCleanup.Register(&CleanupEnlightenModule);
-    GetPlayerLoopCallbacks().GIUpdate = &EnlightenFrameHook;
     LightmapSettingsGIHooks hooks;
     hooks.loadSceneGI = &LoadSceneGIHook;
     hooks.updateGIData = &UpdateGIDataHook;
@@ -77,8 +75,6 @@ void CleanupEnlightenModule()
     if (s_Manager == nullptr)
         return;
     EngineCallbacks::Get().startOfEngineCleanup.Unregister(&CleanupEnlightenModule);
-    if (GetPlayerLoopCallbacks().GIUpdate == &EnlightenFrameHook)
-        GetPlayerLoopCallbacks().GIUpdate = nullptr;
     SetIEnlighten(nullptr);
     SetAnimatedEmissionHook(nullptr);
     SetLightmapSettingsGIHooks(LightmapSettingsGIHooks());

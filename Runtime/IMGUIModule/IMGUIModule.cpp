@@ -1,8 +1,7 @@
 // The module object, one behaviour's OnGUI call, and the module's engine hooks.
 #include "Runtime/IMGUIModule/IMGUIModule.h"
 
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
-#include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/IMGUIModule/GUIContent.h"
@@ -17,16 +16,8 @@
 
 namespace
 {
-    void ProcessGUIEvents()
+    void IMGUIModuleRegistered()
     {
-        if (IMGUIManager* manager = GetIMGUIManagerPtr())
-            manager->ProcessEvents();
-    }
-
-    void RepaintGUI()
-    {
-        if (IMGUIManager* manager = GetIMGUIManagerPtr())
-            manager->Repaint();
     }
 
     void AddGUIBehaviourToModule(ListNode<Behaviour>& node)
@@ -91,6 +82,18 @@ bool IMGUIModule::TarmicBehaviourDoGUI(void* ownerState, int32_t layoutMode, int
     return state.GetCurrentEvent().type == kGUIEventUsed;
 }
 
+void IMGUIModule::ProcessEvents()
+{
+    if (IMGUIManager* manager = GetIMGUIManagerPtr())
+        manager->ProcessEvents();
+}
+
+void IMGUIModule::Repaint()
+{
+    if (IMGUIManager* manager = GetIMGUIManagerPtr())
+        manager->Repaint();
+}
+
 void IMGUIModule::AddGUIBehaviour(ListNode<Behaviour>& node)
 {
     GetIMGUIManager().AddGUIBehaviour(node);
@@ -103,9 +106,6 @@ void CreateIMGUIModule()
     SetIIMGUI(ORVIX_NEW(IMGUIModule, kMemIMGUI)());
     CreateIMGUIManager();
     CreateIMGUIState();
-    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
-    loop.IMGUIUpdate = &ProcessGUIEvents;
-    loop.IMGUIRepaint = &RepaintGUI;
     ScriptBehaviourModules& modules = GetScriptBehaviourModules();
     modules.addGUIBehaviour = &AddGUIBehaviourToModule;
     modules.runGUI = &RunBehaviourGUI;
@@ -123,11 +123,6 @@ void DestroyIMGUIModule()
     if (modules.createGUIState == &CreateOwnerGUIState)
         modules.createGUIState = nullptr;
     // Behaviours that outlive the module still free their states through this entry.
-    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
-    if (loop.IMGUIUpdate == &ProcessGUIEvents)
-        loop.IMGUIUpdate = nullptr;
-    if (loop.IMGUIRepaint == &RepaintGUI)
-        loop.IMGUIRepaint = nullptr;
     DestroyIMGUIState();
     DestroyIMGUIManager();
     ReleaseTempGUIContent();
@@ -137,7 +132,9 @@ void DestroyIMGUIModule()
         ORVIX_DELETE(static_cast<IMGUIModule*>(module), kMemIMGUI);
 }
 
-void InstallIMGUIModuleHooks()
+void RegisterIMGUIModule(GlobalCallbacks& record)
 {
-    SetStaticModuleHooks(kIMGUIModule, StaticModuleHooks{ &CreateIMGUIModule, &DestroyIMGUIModule });
+    record.moduleRegistered.Register(&IMGUIModuleRegistered);
+    record.moduleInitialize.Register(&CreateIMGUIModule);
+    record.moduleCleanup.Register(&DestroyIMGUIModule);
 }

@@ -34,11 +34,20 @@ public:
     void ReservedA() override {}
     void ReservedB() override {}
     int32_t ReservedC() override { return 0; }
+
+    // The GUI's work in a frame, called by name from the player loop: the queued input events
+    // before the Update behaviours, the repaint after the cameras. Both do nothing while the module
+    // is not created.
+    static void ProcessEvents();
+    static void Repaint();
 };
 
-// Publishes the module, creates the dispatcher and the GUI state, and fills the player loop's and
-// the script behaviours' GUI entries; clean-up undoes each step.
+struct GlobalCallbacks;
+
+// Publishes the module, creates the dispatcher and the GUI state, and fills the script behaviours'
+// GUI entries; clean-up undoes each step.
 void CreateIMGUIModule();
 void DestroyIMGUIModule();
-// Hands the two functions to the module registration.
-void InstallIMGUIModuleHooks();
+// The module's registration: CreateIMGUIModule for the engine's start-up, an empty entry and
+// DestroyIMGUIModule for its clean-up.
+void RegisterIMGUIModule(GlobalCallbacks& record);

@@ -7,6 +7,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -144,22 +145,18 @@ BillboardBatchManager::BillboardBatchManager()
     : m_FaceCameraPosition(0)
 {
     Names();
-    // The first manager is the process-wide one and owns the callbacks.
+    // The first manager is the process-wide one and owns the clean-up callback.
     if (s_Manager != nullptr)
         return;
     s_Manager = this;
-    EngineCallbacks& callbacks = EngineCallbacks::Get();
-    callbacks.cameraRender.Register(&BillboardBatchManager::OnCameraPreRender);
-    callbacks.startOfEngineCleanup.Register(&BillboardBatchManager::OnEngineCleanup);
+    EngineCallbacks::Get().startOfEngineCleanup.Register(&BillboardBatchManager::OnEngineCleanup);
 }
 
 BillboardBatchManager::~BillboardBatchManager()
 {
     if (s_Manager == this)
     {
-        EngineCallbacks& callbacks = EngineCallbacks::Get();
-        callbacks.cameraRender.Unregister(&BillboardBatchManager::OnCameraPreRender);
-        callbacks.startOfEngineCleanup.Unregister(&BillboardBatchManager::OnEngineCleanup);
+        EngineCallbacks::Get().startOfEngineCleanup.Unregister(&BillboardBatchManager::OnEngineCleanup);
         s_Manager = nullptr;
     }
     for (size_t i = 0; i < m_Entries.size(); ++i)
@@ -188,6 +185,7 @@ void BillboardBatchManager::SetFaceCameraPositionSource(FaceCameraPositionFunc s
 
 void BillboardBatchManager::OnCameraPreRender(Camera& camera)
 {
+    FrameTraceMark("BillboardBatchManager::OnCameraPreRender");
     Matrix4x4f cameraToWorld;
     if (s_Manager == nullptr || s_CameraMatrix == nullptr || !s_CameraMatrix(camera, cameraToWorld))
         return;

@@ -56,8 +56,8 @@ public:
     // The quality level's "billboardsFaceCameraPosition". Installed by the quality settings.
     typedef bool (*FaceCameraPositionFunc)();
 
-    // The first manager made is the process-wide one: it registers the pre-render and clean-up
-    // callbacks, and its destructor removes them.
+    // The first manager made is the process-wide one: it registers the clean-up callback, and its
+    // destructor removes it.
     BillboardBatchManager();
     ~BillboardBatchManager();
     BillboardBatchManager(const BillboardBatchManager&) = delete;
@@ -68,7 +68,8 @@ public:
     static void SetCameraMatrixSource(CameraMatrixFunc source);
     static void SetFaceCameraPositionSource(FaceCameraPositionFunc source);
 
-    // The camera pre-render and engine clean-up callbacks.
+    // The camera's pre-render step, called by name from each camera's render before it draws; and
+    // the engine clean-up callback.
     static void OnCameraPreRender(Camera& camera);
     static void OnEngineCleanup();
 

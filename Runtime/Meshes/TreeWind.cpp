@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryPool.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Time/TimeManager.h"
@@ -76,14 +75,6 @@ namespace
     inline float Flush(float v) { return std::fabs(v) < 1.1920929e-7f ? 0.0f : v; }
 
     const Vector3f kRestingDirection(1.0f, 0.0f, 0.0f);
-
-    void TreeWindUpdateHook()
-    {
-        TreeWindManager* manager = GetTreeWindManager();
-        TimeManager* time = GetTimeManagerPtr();
-        if (manager != nullptr && time != nullptr)
-            manager->Update(static_cast<float>(time->GetCurTime()));
-    }
 
     void CreateTreeWindAtStartup(void*) { CreateTreeWindManager(); }
     void DestroyTreeWindAtShutdown(void*) { DestroyTreeWindManager(); }
@@ -499,6 +490,14 @@ void TreeWindManager::Update(float time)
     m_LastUpdate = time;
 }
 
+void TreeWindManager::UpdateWind()
+{
+    TreeWindManager* manager = GetTreeWindManager();
+    TimeManager* time = GetTimeManagerPtr();
+    if (manager != nullptr && time != nullptr)
+        manager->Update(static_cast<float>(time->GetCurTime()));
+}
+
 TreeWindManager* GetTreeWindManager()
 {
     return s_WindManager;
@@ -509,16 +508,12 @@ void CreateTreeWindManager()
     if (s_WindManager != nullptr)
         return;
     s_WindManager = ORVIX_NEW(TreeWindManager, kMemRenderer)();
-    GetPlayerLoopCallbacks().VegetationWindUpdate = &TreeWindUpdateHook;
 }
 
 void DestroyTreeWindManager()
 {
     if (s_WindManager == nullptr)
         return;
-    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
-    if (hooks.VegetationWindUpdate == &TreeWindUpdateHook)
-        hooks.VegetationWindUpdate = nullptr;
     ORVIX_DELETE(s_WindManager, kMemRenderer);
     s_WindManager = nullptr;
 }

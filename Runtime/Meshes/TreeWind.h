@@ -253,6 +253,9 @@ public:
 
     // The frame's step, with the time manager's current time.
     void Update(float time);
+    // The wind's frame step, called by name from the player loop before the Update behaviours:
+    // the process-wide manager's Update at the time manager's time; nothing without either.
+    static void UpdateWind();
 
     MemoryPool* GetLocalWindPool() const { return m_Pool; }
 
@@ -273,8 +276,7 @@ private:
 
 // The process-wide manager made at start-up, or null before it and after shut-down.
 TreeWindManager* GetTreeWindManager();
-// Makes the manager and its pool and installs the player-loop hook (start-up does this); and the
-// reverse.
+// Makes the manager and its pool (start-up does this); and the reverse.
 void CreateTreeWindManager();
 void DestroyTreeWindManager();
 // Names the start-up entry of this file, so that a static library link keeps it wherever the mesh

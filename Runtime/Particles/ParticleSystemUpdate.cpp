@@ -1,4 +1,4 @@
-// The frame's particle update: the two player-loop hooks, the jobs, and each system's preparation,
+// The frame's particle update: the two frame steps (begin and end), the jobs, and each system's preparation,
 // sub-stepped simulation (emission, start and catch-up of new particles, ageing, integration), bounds
 // and finish; prewarm, Simulate, the procedural rebuild and the culling of invisible systems.
 #include "Runtime/Particles/ParticleSystem.h"

@@ -1,9 +1,8 @@
-// The particle module: the slot object, the player-loop hooks and the update after a scene load.
+// The particle module: the slot object, its frame steps and the update after a scene load.
 #include "Runtime/Particles/ParticlesModule.h"
 
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
-#include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -12,9 +11,8 @@ namespace
 {
     ParticlesModule* s_Module = nullptr;
 
-    void BeginFrameUpdate()
+    void ParticlesModuleRegistered()
     {
-        ParticleSystem::BeginUpdateAll();
     }
 
     // The systems of a freshly loaded scene get their first update (and bounds) at once.
@@ -30,24 +28,28 @@ void ParticlesModule::SyncJobs()
     ParticleSystem::SyncJobs();
 }
 
+void ParticlesModule::Update()
+{
+    if (s_Module != nullptr)
+        ParticleSystem::BeginUpdateAll();
+}
+
+void ParticlesModule::LateUpdate()
+{
+    if (s_Module != nullptr)
+        ParticleSystem::EndUpdateAll();
+}
+
 void InitializeParticlesModule()
 {
     if (s_Module == nullptr)
         s_Module = ORVIX_NEW(ParticlesModule, kMemParticles)();
     SetIParticleSystem(s_Module);
-    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
-    loop.ParticlesUpdate = &BeginFrameUpdate;
-    loop.ParticlesLateUpdate = &ParticleSystem::EndUpdateAll;
     EngineCallbacks::Get().levelWasLoaded.Register(&UpdateAfterSceneLoad);
 }
 
 void CleanupParticlesModule()
 {
-    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
-    if (loop.ParticlesUpdate == &BeginFrameUpdate)
-        loop.ParticlesUpdate = nullptr;
-    if (loop.ParticlesLateUpdate == &ParticleSystem::EndUpdateAll)
-        loop.ParticlesLateUpdate = nullptr;
     EngineCallbacks::Get().levelWasLoaded.Unregister(&UpdateAfterSceneLoad);
     // Only the module made here is freed; another one in the slot belongs to whoever put it there.
     if (GetIParticleSystem() == s_Module)
@@ -56,7 +58,9 @@ void CleanupParticlesModule()
     s_Module = nullptr;
 }
 
-void InstallParticlesModuleHooks()
+void RegisterParticlesModule(GlobalCallbacks& record)
 {
-    SetStaticModuleHooks(kParticlesModule, StaticModuleHooks{ &InitializeParticlesModule, &CleanupParticlesModule });
+    record.moduleRegistered.Register(&ParticlesModuleRegistered);
+    record.moduleInitialize.Register(&InitializeParticlesModule);
+    record.moduleCleanup.Register(&CleanupParticlesModule);
 }

@@ -10,11 +10,20 @@ public:
     virtual ~ParticlesModule() = default;
 
     void SyncJobs() override;
+
+    // The particle systems' work in a frame, called by name from the player loop: Update (the
+    // systems' update starts) after the Update behaviours, LateUpdate (it ends) after the LateUpdate
+    // behaviours and the canvases. Both do nothing while the module is not initialised.
+    static void Update();
+    static void LateUpdate();
 };
 
-// Installs the module's hooks for the static module registration of the particles.
-void InstallParticlesModuleHooks();
-// Creates the module, fills its slot, and installs the two player-loop hooks and the scene-loaded one.
+struct GlobalCallbacks;
+
+// The module's registration: InitializeParticlesModule for the engine's start-up, an empty entry
+// and CleanupParticlesModule for its clean-up.
+void RegisterParticlesModule(GlobalCallbacks& record);
+// Creates the module, fills its slot and registers the scene-loaded update.
 void InitializeParticlesModule();
 // Removes all of that again.
 void CleanupParticlesModule();

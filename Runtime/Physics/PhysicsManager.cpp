@@ -200,7 +200,6 @@ namespace
 
 void RegisterPhysicsClasses(ClassRegistry& registry)
 {
-    InstallPhysicsModuleHooks();
     registry.RegisterClassCallback(Rigidbody::kClassID, &RegisterClassOf<Rigidbody>, &Rigidbody::InitializeClass, nullptr, nullptr);
     registry.RegisterClassCallback(PhysicsManager::kClassID, &RegisterClassOf<PhysicsManager>, &InitializePhysics, nullptr, &CleanupPhysics);
     registry.RegisterClassCallback(Collider::kClassID, &RegisterClassOf<Collider>, &Collider::InitializeClass, nullptr, nullptr);

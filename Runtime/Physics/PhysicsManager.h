@@ -220,7 +220,8 @@ private:
     std::vector<class ClothRenderer*> m_ClothSkinningData;
 };
 
-// The player-loop hooks: +8, +12, +16, +20 (cloth), +24.
+// The physics steps the player loop calls by name; each does nothing unless the physics kit is up
+// (between a successful InitializePhysics and CleanupPhysics).
 void PhysicsFixedUpdateCallback();
 void PhysicsClothCallback();
 void PhysicsInterpolationCallback();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -115,12 +114,6 @@ void InitializePhysicsWithAllocator(PhysicsKit::AllocatorCallback& allocator)
 
     CreatePhysicsScene(false);
     CreateControllerManager();
-    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
-    hooks.PhysicsFixedUpdate = &PhysicsFixedUpdateCallback;
-    hooks.PhysicsInterpolation = &PhysicsInterpolationCallback;
-    hooks.PhysicsPaused = &PhysicsPausedCallback;
-    hooks.PhysicsDeformableMeshUpdate = &PhysicsClothCallback;
-    hooks.PhysicsResetInterpolation = &PhysicsResetInterpolationCallback;
     if (!s_UnloadHookRegistered)
         s_UnloadHookRegistered = EngineCallbacks::Get().unloadPreviousLevel.Register(&RecreateAfterUnload);
 }
@@ -217,12 +210,6 @@ void CleanupPhysics()
         return;
     if (s_Scene != nullptr)
         s_Scene->setSimulationEventCallback(nullptr);
-    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
-    hooks.PhysicsFixedUpdate = nullptr;
-    hooks.PhysicsInterpolation = nullptr;
-    hooks.PhysicsPaused = nullptr;
-    hooks.PhysicsDeformableMeshUpdate = nullptr;
-    hooks.PhysicsResetInterpolation = nullptr;
     ReleaseControllerManager();
     DestroyPhysicsScene();
     FreeVehicleContainers();

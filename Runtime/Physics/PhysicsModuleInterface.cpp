@@ -1,7 +1,7 @@
 // The IPhysics table: each slot forwards to the rigidbody, the manager or the cooking code.
 #include "Runtime/Physics/PhysicsModuleInterface.h"
 
-#include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -181,7 +181,16 @@ void DestroyPhysicsModule()
     s_Module = nullptr;
 }
 
-void InstallPhysicsModuleHooks()
+namespace
 {
-    SetStaticModuleHooks(kPhysicsModule, StaticModuleHooks{ &CreatePhysicsModule, &DestroyPhysicsModule });
+    void PhysicsModuleRegistered()
+    {
+    }
+}
+
+void RegisterPhysicsModule(GlobalCallbacks& record)
+{
+    record.moduleRegistered.Register(&PhysicsModuleRegistered);
+    record.moduleInitialize.Register(&CreatePhysicsModule);
+    record.moduleCleanup.Register(&DestroyPhysicsModule);
 }

@@ -1,5 +1,5 @@
 // The fixed step of the main scene, the write-back of simulated poses parents first, the blending
-// of rigidbody poses between fixed steps and the player-loop hooks that drive them.
+// of rigidbody poses between fixed steps and the frame steps that drive them.
 #include <cmath>
 
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -176,12 +176,16 @@ void PhysicsManager::InterpolateRigidbodies()
 
 void PhysicsFixedUpdateCallback()
 {
+    if (!IsPhysicsKitUp())
+        return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->FixedUpdate();
 }
 
 void PhysicsInterpolationCallback()
 {
+    if (!IsPhysicsKitUp())
+        return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->InterpolateRigidbodies();
 }
@@ -243,6 +247,8 @@ void PhysicsManager::FinishCloth()
 
 void PhysicsClothCallback()
 {
+    if (!IsPhysicsKitUp())
+        return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
     {
         manager->UpdateCloth();
@@ -252,12 +258,15 @@ void PhysicsClothCallback()
 
 void PhysicsPausedCallback()
 {
-    // A paused world changes nothing; the hook only finds the manager.
-    (void)GetPhysicsManagerPtr();
+    // A paused world changes nothing; the step only finds the manager.
+    if (IsPhysicsKitUp())
+        (void)GetPhysicsManagerPtr();
 }
 
 void PhysicsResetInterpolationCallback()
 {
+    if (!IsPhysicsKitUp())
+        return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->ResetInterpolation();
 }

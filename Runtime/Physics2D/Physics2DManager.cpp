@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
@@ -51,18 +51,6 @@ namespace
         s_State->listener.Clear();
     }
 
-    void Physics2DFixedUpdateCallback()
-    {
-        if (IPhysics2D* module = GetIPhysics2D())
-            module->FixedUpdate();
-    }
-
-    void Physics2DUpdateCallback()
-    {
-        if (IPhysics2D* module = GetIPhysics2D())
-            module->Update();
-    }
-
     int32_t ColliderInstanceID(const Collider2D* collider)
     {
         return reinterpret_cast<const Object*>(collider)->GetInstanceID();
@@ -91,9 +79,6 @@ void InitializePhysics2D()
     s_State = new Physics2DState();
     s_State->manager = static_cast<Physics2DManager*>(GetIPhysics2D());
     CreateWorld(Vector2f(0.0f, -9.81f));
-    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
-    hooks.Physics2DUpdate = &Physics2DUpdateCallback;
-    hooks.Physics2DFixedUpdate = &Physics2DFixedUpdateCallback;
     EngineCallbacks::Get().unloadPreviousLevel.Register(&RecreatePhysics2DWorldIfEmpty);
 }
 
@@ -102,12 +87,25 @@ void CleanupPhysics2D()
     if (s_State == nullptr)
         return;
     EngineCallbacks::Get().unloadPreviousLevel.Unregister(&RecreatePhysics2DWorldIfEmpty);
-    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
-    hooks.Physics2DUpdate = nullptr;
-    hooks.Physics2DFixedUpdate = nullptr;
     DestroyWorld();
     delete s_State;
     s_State = nullptr;
+}
+
+void Physics2DFixedUpdateCallback()
+{
+    if (s_State == nullptr)
+        return;
+    if (IPhysics2D* module = GetIPhysics2D())
+        module->FixedUpdate();
+}
+
+void Physics2DUpdateCallback()
+{
+    if (s_State == nullptr)
+        return;
+    if (IPhysics2D* module = GetIPhysics2D())
+        module->Update();
 }
 
 void RecreatePhysics2DWorldIfEmpty()
@@ -337,4 +335,18 @@ void RemovePhysics2DManager()
     SetIPhysics2D(nullptr);
     if (s_State != nullptr)
         s_State->manager = nullptr;
+}
+
+namespace
+{
+    void Physics2DModuleRegistered()
+    {
+    }
+}
+
+void RegisterPhysics2DModule(GlobalCallbacks& record)
+{
+    record.moduleRegistered.Register(&Physics2DModuleRegistered);
+    record.moduleInitialize.Register(&InstallPhysics2DManager);
+    record.moduleCleanup.Register(&RemovePhysics2DManager);
 }

@@ -79,10 +79,13 @@ private:
     bool m_RigidbodyMessagesEnabled;
 };
 
-// Creates the world with gravity (0, -9.81), its ground body, listener and filter, and the two
-// player-loop hooks.
+// Creates the world with gravity (0, -9.81), its ground body, listener and filter.
 void InitializePhysics2D();
 void CleanupPhysics2D();
+// The 2D physics steps the player loop calls by name: every fixed step, and once per frame. Both do
+// nothing between CleanupPhysics2D and the next InitializePhysics2D.
+void Physics2DFixedUpdateCallback();
+void Physics2DUpdateCallback();
 // After an unload: a world left with only its bare ground body is made anew with the settings'
 // gravity.
 void RecreatePhysics2DWorldIfEmpty();
@@ -96,6 +99,10 @@ Physics2DManager* GetPhysics2DManager();
 // The module's start-up installs a manager in the slot; its clean-up removes and deletes it.
 void InstallPhysics2DManager();
 void RemovePhysics2DManager();
+struct GlobalCallbacks;
+// The module's registration: InstallPhysics2DManager for the engine's start-up, an empty entry and
+// RemovePhysics2DManager for its clean-up.
+void RegisterPhysics2DModule(GlobalCallbacks& record);
 
 // The rotation a body's angle gives a transform whose world rotation is q: the twist about the
 // world Z axis (2*atan2(z, w) of q with w >= 0) becomes the angle, tilts about X and Y stay.

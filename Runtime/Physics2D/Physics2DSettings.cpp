@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
-#include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -216,7 +215,6 @@ namespace
 
 void RegisterPhysics2DClasses(ClassRegistry& registry)
 {
-    SetStaticModuleHooks(kPhysics2DModule, StaticModuleHooks{ &InstallPhysics2DManager, &RemovePhysics2DManager });
     registry.RegisterClassCallback(Physics2DSettings::kClassID, &RegisterClassOf<Physics2DSettings>, &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass);
     registry.RegisterClassCallback(Collider2D::kClassID, &RegisterClassOf<Collider2D>, &Collider2D::InitializeClass, nullptr, nullptr);
 }

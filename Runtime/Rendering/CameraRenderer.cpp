@@ -30,6 +30,7 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Lighting/Skybox.h"
+#include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/DepthPasses.h"
 #include "Runtime/Rendering/FlareRendering.h"
@@ -203,6 +204,8 @@ void CameraRenderer::Render(Camera& camera, CullOutput& output, ShaderPassContex
         camera.SendMessage(kPreRender, data);
         FireCameraScriptCallback(camera, kCameraScriptPreRender);
     }
+    // The billboards face the camera about to draw, as its pre-render scripts have left it.
+    BillboardBatchManager::OnCameraPreRender(camera);
     const CameraRenderParams snapshot = params != nullptr ? *params : camera.MakeRenderParams();
 
     PrepareRenderPath(camera, output, passContext);

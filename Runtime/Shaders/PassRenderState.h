@@ -38,7 +38,8 @@ namespace PassForge
     };
 
     // Where the error shader's programs come from when a pass's variants cannot run, and how the
-    // shader is queued for its later check; installed by the shader object's code.
+    // shader is queued for its later check; installed by the shader object's code. Not an upward
+    // call: the shader object is in this library; the table lets the pass tests stand in for it.
     struct PassFallbackHooks
     {
         // The first pass of the error shader's runtime form, or null.

@@ -2,8 +2,7 @@
 #include "Runtime/Text/TextRenderingModule.h"
 
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
-#include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Text/Font.h"
@@ -14,6 +13,13 @@ namespace TextRenderingPrivate
 {
 namespace
 {
+    // Between CreateTextRenderingModule and DestroyTextRenderingModule.
+    bool s_ModuleCreated = false;
+
+    void TextRenderingModuleRegistered()
+    {
+    }
+
     // Generators made for the old scene's texts would otherwise linger for five frames.
     void FlushAfterSceneAwake(int, AwakeFromLoadQueue&, int)
     {
@@ -39,6 +45,12 @@ int32_t TextRenderingModule::GetCursorIndexAtPosition(const TextMeshGenerator& g
     return TextMeshGenerator::GetCursorIndexAtPosition(generator, rect, point);
 }
 
+void TextRenderingModule::CollectGarbage()
+{
+    if (s_ModuleCreated)
+        TextMeshGenerator::CollectGarbage();
+}
+
 void TextRenderingModule::FlushGenerators()
 {
     TextMeshGenerator::Flush();
@@ -53,7 +65,7 @@ int32_t TextRenderingModule::GetCharacterIndexAtWidth(Font& font, const uint16_t
 void CreateTextRenderingModule()
 {
     SetITextRendering(ORVIX_NEW(TextRenderingModule, kMemFont)());
-    GetPlayerLoopCallbacks().TextUpdate = &TextMeshGenerator::CollectGarbage;
+    s_ModuleCreated = true;
     EngineCallbacks::Get().afterSceneAwake.Register(&FlushAfterSceneAwake);
     SetFontsChangedFunction(&RebuildTextMeshesAfterFontChange);
 }
@@ -64,14 +76,15 @@ void DestroyTextRenderingModule()
     SetITextRendering(nullptr);
     if (module != nullptr)
         ORVIX_DELETE(static_cast<TextRenderingModule*>(module), kMemFont);
-    if (GetPlayerLoopCallbacks().TextUpdate == &TextMeshGenerator::CollectGarbage)
-        GetPlayerLoopCallbacks().TextUpdate = nullptr;
+    s_ModuleCreated = false;
     EngineCallbacks::Get().afterSceneAwake.Unregister(&FlushAfterSceneAwake);
     TextMeshGenerator::Flush();
 }
-
-void InstallTextRenderingModuleHooks()
-{
-    SetStaticModuleHooks(kTextRenderingModule, StaticModuleHooks{&CreateTextRenderingModule, &DestroyTextRenderingModule});
-}
 } // namespace TextRenderingPrivate
+
+void RegisterTextRenderingModule(GlobalCallbacks& record)
+{
+    record.moduleRegistered.Register(&TextRenderingPrivate::TextRenderingModuleRegistered);
+    record.moduleInitialize.Register(&TextRenderingPrivate::CreateTextRenderingModule);
+    record.moduleCleanup.Register(&TextRenderingPrivate::DestroyTextRenderingModule);
+}

@@ -1,4 +1,4 @@
-// The text module: its entry in the module slots, the cache's frame hook and the engine events
+// The text module: its entry in the module slots, the cache's frame step and the engine events
 // that drop cached text.
 #pragma once
 
@@ -16,13 +16,21 @@ public:
     int32_t GetCursorIndexAtPosition(const TextMeshGenerator& generator, const Rectf& rect, const Vector2f& point) override;
     void FlushGenerators() override;
     int32_t GetCharacterIndexAtWidth(Font& font, const uint16_t* text, int32_t length, float width, int32_t size, int32_t style) override;
+
+    // The cache's collection of generators unused for a while, called by name once per frame from
+    // the player loop; nothing happens while the module is not created.
+    static void CollectGarbage();
 };
 
-// Creates the module, fills its slot, hooks the cache's collection into the frame and its flush
-// after scene loads and font changes.
+// Creates the module, fills its slot, and hooks the cache's flush after scene loads and font
+// changes.
 void CreateTextRenderingModule();
 // Frees the module, empties its slot and flushes the cache.
 void DestroyTextRenderingModule();
-// Gives the module table the two functions above.
-void InstallTextRenderingModuleHooks();
 } // namespace TextRenderingPrivate
+
+struct GlobalCallbacks;
+
+// The module's registration: CreateTextRenderingModule for the engine's start-up, an empty entry
+// and DestroyTextRenderingModule for its clean-up.
+void RegisterTextRenderingModule(GlobalCallbacks& record);

@@ -129,7 +129,8 @@ int32_t GetMasterTextureLimit();
 // and/or uploaded again, then the procedural materials and the sprites are told.
 void ReloadAllTextures(bool unload, bool upload, bool forceUnloadAll);
 
-// What a reload hands to the libraries above textures; an empty entry is skipped.
+// What a reload hands to the libraries above textures; an empty entry is skipped. A table because
+// the procedural textures and the sprites, which install the entries, link the textures library.
 struct TextureReloadHooks
 {
     // The procedural materials reload their textures.

@@ -6,7 +6,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -138,13 +137,6 @@ void CreateCanvasManager()
     if (s_CanvasManager != nullptr)
         return;
     s_CanvasManager = ORVIX_NEW(CanvasManager, kMemRenderer)();
-    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
-    loop.UIBeforeJobsComplete = &AddWorldCanvasesToRender;
-    loop.UIAfterJobsComplete = &AddCameraCanvasesToRender;
-    loop.UIAfterCameras = &DrawOverlayCanvases;
-    loop.UICanvasUpdate = &UpdateCanvasRectTransforms;
-    loop.UICanvasLateUpdate = &PlaceCameraCanvases;
-    loop.UIWillRenderCanvases = &SendWillRenderCanvasesHook;
     GetBeforeStandaloneRenderCallbacks().Register(&StandaloneRenderHook);
     GetGfxDeviceCallbacks().uiRebuild.Register(&ResetCanvasesAfterDeviceReload);
 }
@@ -153,15 +145,44 @@ void DestroyCanvasManager()
 {
     GetGfxDeviceCallbacks().uiRebuild.Unregister(&ResetCanvasesAfterDeviceReload);
     GetBeforeStandaloneRenderCallbacks().Unregister(&StandaloneRenderHook);
-    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
-    loop.UIBeforeJobsComplete = nullptr;
-    loop.UIAfterJobsComplete = nullptr;
-    loop.UIAfterCameras = nullptr;
-    loop.UICanvasUpdate = nullptr;
-    loop.UICanvasLateUpdate = nullptr;
-    loop.UIWillRenderCanvases = nullptr;
     ORVIX_DELETE(s_CanvasManager, kMemRenderer);
     s_CanvasManager = nullptr;
+}
+
+void CanvasManager::UpdateRectTransforms()
+{
+    if (s_CanvasManager != nullptr)
+        UpdateCanvasRectTransforms();
+}
+
+void CanvasManager::PlaceCanvasesInFrontOfCameras()
+{
+    if (s_CanvasManager != nullptr)
+        PlaceCameraCanvases();
+}
+
+void CanvasManager::WillRenderCanvases()
+{
+    if (s_CanvasManager != nullptr)
+        SendWillRenderCanvasesHook();
+}
+
+void CanvasManager::AddWorldCanvases()
+{
+    if (s_CanvasManager != nullptr)
+        AddWorldCanvasesToRender();
+}
+
+void CanvasManager::AddCameraCanvases()
+{
+    if (s_CanvasManager != nullptr)
+        AddCameraCanvasesToRender();
+}
+
+void CanvasManager::DrawOverlays()
+{
+    if (s_CanvasManager != nullptr)
+        DrawOverlayCanvases();
 }
 
 void AddWorldCanvasesToRender()

@@ -1,5 +1,5 @@
 // The canvas manager: the root canvases in drawing order, each canvas's pending canvas renderers,
-// and the frame hooks that update, batch and draw the canvases.
+// and the frame steps that update, batch and draw the canvases.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,17 @@ public:
 
     const std::vector<Canvas*>& GetRootCanvases() const { return m_RootCanvases; }
 
+    // The canvases' work in a frame, called by name from the player loop in this order; each does
+    // nothing while there is no manager. UpdateRectTransforms runs twice: before the input and
+    // again after the LateUpdate behaviours.
+    static void UpdateRectTransforms();
+    static void PlaceCanvasesInFrontOfCameras();
+    static void WillRenderCanvases();
+    static void AddWorldCanvases();
+    static void AddCameraCanvases();
+    // After the cameras have rendered: the overlay canvases on top.
+    static void DrawOverlays();
+
 private:
     std::vector<Canvas*> m_RootCanvases;
     std::map<Canvas*, std::set<CanvasRenderer*>> m_PendingRenderers;
@@ -42,12 +53,12 @@ private:
 // Null before the canvas class's post-registration and after its clean-up.
 CanvasManager* GetCanvasManagerPtr();
 CanvasManager& GetCanvasManager();
-// Creates the manager, fills the six player-loop slots and registers the standalone-render hook;
-// destroying empties them again.
+// Creates the manager and registers the standalone-render and device-reset hooks; destroying
+// removes them again.
 void CreateCanvasManager();
 void DestroyCanvasManager();
 
-// The frame hooks, in the player loop's slot order.
+// The frame steps behind the manager's loop entries.
 void AddWorldCanvasesToRender();
 void AddCameraCanvasesToRender();
 void DrawOverlayCanvases();
@@ -57,7 +68,7 @@ void SendWillRenderCanvasesHook();
 // The camera's world canvases and the camera canvases that name it, handed over even when the
 // camera is disabled.
 void AddCanvasesForCamera(Camera& camera);
-// The standalone (single-camera) render's hook: slots 5 and 6, then AddCanvasesForCamera.
+// The standalone (single-camera) render's hook: the camera canvases placed and the canvases batched, then AddCanvasesForCamera.
 void PrepareCanvasesForStandaloneRender(Camera* camera);
 // The device-reset handler: every canvas releases its batch data and rebuilds next frame.
 void ResetCanvasesAfterDeviceReload();

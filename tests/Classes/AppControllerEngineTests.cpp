@@ -13,7 +13,9 @@
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostWindow.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/Time/PlayerPause.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
@@ -178,11 +180,20 @@ namespace
             events.erase(std::unique(events.begin(), events.end()), events.end());
             return events;
         };
+        // The shipped player's pause steps reach the host: the player's release of the cursor and
+        // focus, and the shell's platform resume.
+        EXPECT_EQ(GetPlayerPauseHooks().releaseCursorAndFocus, &ReleaseCursorAndFocusForPause);
+        EXPECT_EQ(GetPlayerPauseHooks().platformResume, &OrvixPlatformResumeCallback);
+        ScreenManager& screen = GetScreenManager();
+        screen.SetHasFocus(true);
+        screen.SetMouseInsideScreen(true);
         s_Lifecycle.clear();
         application.ResignActive();
         EXPECT_EQ(distinct(s_Lifecycle), (std::vector<std::string>{ "pause true" }));
         EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
         EXPECT_EQ(prefs.syncs, 1);
+        EXPECT_FALSE(screen.GetHasFocus()) << "the pause released the focus";
+        EXPECT_FALSE(screen.GetMouseInsideScreen());
 
         // No frames while resigned; the display link keeps ticking.
         s_Lifecycle.clear();

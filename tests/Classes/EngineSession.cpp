@@ -115,7 +115,7 @@ bool PlaySessionFeed(EngineSession& session, const std::string& text, std::strin
     if (!ReadHostEventFeed(text, events, error))
         return false;
     for (HostFeedEvent& event : events)
-        event.frame += session.controller->GetFrameCount();
+        event.frame += session.controller->GetFeedFrameCount();
     session.feed = HostEventFeedPlayer(std::move(events));
     return true;
 }

@@ -73,6 +73,7 @@ EngineEntryPoints MakeFakeEngine()
     engine.isPlayerPaused = []() { return s_Fake.paused; };
     engine.requestPauseHook = []() { Record("PauseHook"); };
     engine.resumeHook = []() { Record("ResumeHook"); };
+    engine.setPlatformResumeCallback = [](void (*callback)()) { s_Fake.platformResume = callback; };
     engine.stopPlatformSession = []() { Record("StopPlatformSession"); };
     engine.getAppInBackgroundBehavior = []() { return s_Fake.backgroundBehavior; };
     engine.getTargetFrameRate = []() { return s_Fake.targetFrameRate; };

@@ -24,6 +24,7 @@ struct FakeEngineState
     int32_t targetFrameRate = -1;
     void (*gfxInited)() = nullptr;
     void (*framerateChange)(int32_t) = nullptr;
+    void (*platformResume)() = nullptr;
     // Called from inside the loop pass of this frame (1-based); 0 never.
     int64_t actionFrame = 0;
     void (*action)() = nullptr;

@@ -252,12 +252,30 @@ namespace
         const auto lastRepaint = std::find(marks.rbegin(), marks.rend(), "Repaint");
         ASSERT_NE(lastRepaint, marks.rend());
         const std::vector<std::string> frame(lastRepaint.base() - 1, marks.end());
+        // The modules' steps carry the text of the loop's call: a step reached through a table slot
+        // would carry the slot's expression instead of the function's name, and be missing here.
         const char* const road[] = {
-            "Repaint", "PlayerLoopOnce(false)", "PlayerRender", "RenderCameras", "CameraRenderer::CullDefault", "CullCameraAndLights",
-            "Camera::BeginCull", "BeginCullScene", "CameraRenderer::Render", "CameraRenderer::DoRender", "DoRenderLoop", "ForwardRenderLoop:clear", "ForwardRenderLoop:pass", "ForwardRenderLoop:batcher", "MeshRenderer::Render",
-            "DrawMeshWithVertexDeclaration", "GfxDeviceGLES::DrawBuffers", "PresentFrame", "callbackPresent:", "DisplayManager::Present",
-            "PreparePresentGLES", "CaptureScreen", "PresentGLES",
+            "Repaint", "PlayerLoopOnce(false)", "TextRenderingPrivate::TextRenderingModule::CollectGarbage()",
+            "UI::CanvasManager::UpdateRectTransforms()", "DirectorManager::BeginFrame()", "PhysicsInterpolationCallback()",
+            "Physics2DUpdateCallback()", "IMGUIModule::ProcessEvents()", "TreeWindManager::UpdateWind()", "DirectorManager::UpdatePhase(2)",
+            "DirectorManager::UpdatePhase(3)", "DirectorManager::UpdatePhase(4)", "ParticlesModule::Update()",
+            "UI::CanvasManager::UpdateRectTransforms()", "UI::CanvasManager::PlaceCanvasesInFrontOfCameras()",
+            "UI::CanvasManager::WillRenderCanvases()", "DirectorManager::UpdatePhase(5)", "PhysicsClothCallback()", "ParticlesModule::LateUpdate()",
+            "EnlightenFrameHook()", "DirectorManager::UpdatePhase(6)", "UI::CanvasManager::AddWorldCanvases()",
+            "UI::CanvasManager::AddCameraCanvases()", "PlayerRender", "RenderCameras", "CameraRenderer::CullDefault", "CullCameraAndLights",
+            "Camera::BeginCull", "BeginCullScene", "CameraRenderer::Render", "BillboardBatchManager::OnCameraPreRender", "CameraRenderer::DoRender", "DoRenderLoop", "ForwardRenderLoop:clear", "ForwardRenderLoop:pass", "ForwardRenderLoop:batcher", "MeshRenderer::Render",
+            "DrawMeshWithVertexDeclaration", "GfxDeviceGLES::DrawBuffers", "UI::CanvasManager::DrawOverlays()", "IMGUIModule::Repaint()",
+            "PresentFrame", "callbackPresent:", "DisplayManager::Present", "PreparePresentGLES", "CaptureScreen", "PresentGLES",
         };
+        // Every call-shaped mark names a function: no member access, no pointer, no table.
+        for (const std::string& mark : frame)
+        {
+            if (mark.find('(') != std::string::npos)
+            {
+                EXPECT_TRUE(mark.find('.') == std::string::npos && mark.find("->") == std::string::npos && mark.find('[') == std::string::npos)
+                    << mark;
+            }
+        }
         size_t next = 0;
         for (const char* step : road)
         {

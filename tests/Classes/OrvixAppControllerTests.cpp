@@ -10,6 +10,7 @@
 
 #include "Classes/LifeCycleListener.h"
 #include "Classes/OrvixAppController.h"
+#include "Platform/Host/Headless/HostEventFeed.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostAssert.h"
 #include "Platform/Host/HostObject.h"
@@ -272,6 +273,29 @@ namespace
             expected.insert(expected.end(), { "Focus on", "UpdatePlatformInput", "PlayerLoopOnce batch" });
             EXPECT_EQ(FakeCallsFrom(active), expected) << "behavior " << c.behavior;
         }
+    }
+
+    // The recorded events stand in for the window system's, which go on while the player is
+    // resigned and paused: the activation recorded for a later frame still arrives and resumes it.
+    TEST_F(AppControllerTest, TheEventFeedPlaysOnWhileThePlayerIsPaused)
+    {
+        std::vector<HostFeedEvent> events;
+        std::string error;
+        ASSERT_TRUE(ReadHostEventFeed("3 resign\n6 activate\n", events, error)) << error;
+        HostEventFeedPlayer feed(std::move(events));
+        m_Settings.eventFeed = &feed;
+        Fake().backgroundBehavior = 0;
+        OrvixAppController& controller = Start();
+        const size_t before = Fake().calls.size();
+        for (int i = 0; i < 40 && controller.GetFrameCount() < 6; ++i)
+            m_Loop.RunOneTurn();
+        const std::vector<std::string> calls = FakeCallsFrom(before);
+        const auto paused = std::find(calls.begin(), calls.end(), "Pause");
+        ASSERT_NE(paused, calls.end()) << "the recorded resign paused the player";
+        EXPECT_NE(std::find(paused, calls.end(), "Unpause"), calls.end()) << "the recorded activation resumed it";
+        EXPECT_FALSE(Fake().paused);
+        EXPECT_GE(controller.GetFrameCount(), 6) << "frames went on after the resume";
+        m_Settings.eventFeed = nullptr;
     }
 
     TEST_F(AppControllerTest, APausedPlayerRunsNoFrameWhileTheLinkKeepsTicking)

@@ -579,20 +579,10 @@ namespace
         }
         DontDestroyOnLoad(waiterObject);
 
-        // Batch-mode frames until the coroutine waits for the end of a frame; game time moves
-        // 0.1 s a frame. Frame 0 is the launch's.
+        // Batch-mode frames, as the shell runs them; game time moves 0.1 s a frame. Frame 0 is the
+        // launch's.
         std::vector<double> times = { GetTimeManager().GetCurTime() };
-        for (int frame = 1; frame <= 12; ++frame)
-        {
-            Fixtures::Trace().push_back("frame " + std::to_string(frame));
-            player.Frame();
-            times.push_back(GetTimeManager().GetCurTime());
-        }
-        // A pass that renders: the only kind with an end-of-frame pass.
-        Fixtures::Trace().push_back("frame 13");
-        PlayerLoop(true, true, nullptr);
-        times.push_back(GetTimeManager().GetCurTime());
-        for (int frame = 14; frame <= 22 && (s_Load == nullptr || !s_Load->IsDone() || frame < 16); ++frame)
+        for (int frame = 1; frame <= 22 && (s_Load == nullptr || !s_Load->IsDone() || frame < 16); ++frame)
         {
             Fixtures::Trace().push_back("frame " + std::to_string(frame));
             player.Frame();
@@ -608,16 +598,17 @@ namespace
         const int afterSeconds = FrameOf(timeline, "Waiter after seconds");
         Check(afterSeconds > afterNull && times[afterSeconds] - times[afterNull] >= 0.5 && times[afterSeconds - 1] - times[afterNull] < 0.5,
             "WaitForSeconds(0.5) resumed in frame " + std::to_string(afterSeconds) + ":\n" + Joined(timeline));
-        // WaitForFixedUpdate: the next frame's fixed step, before its Update.
-        Check(afterSeconds > 0 && FrameLines(timeline, afterSeconds + 1) == std::vector<std::string>{ "Waiter after fixed update", "Waiter Update" },
-            "WaitForFixedUpdate:\n" + Joined(timeline));
-        // WaitForEndOfFrame: batch-mode frames have no end-of-frame pass; the rendering pass has.
-        Check(FrameOf(timeline, "Waiter after end of frame") == 13 && FrameLines(timeline, 13).back() == "Waiter after end of frame",
-            "WaitForEndOfFrame:\n" + Joined(timeline));
+        // WaitForFixedUpdate: the next frame's fixed step, before its Update. WaitForEndOfFrame: a
+        // batch-mode frame has its end too, so the wait yielded after the fixed update ends last in
+        // that same frame.
+        const int afterEndOfFrame = FrameOf(timeline, "Waiter after end of frame");
+        Check(afterSeconds > 0 && afterEndOfFrame == afterSeconds + 1 &&
+                FrameLines(timeline, afterEndOfFrame) == std::vector<std::string>{ "Waiter after fixed update", "Waiter Update", "Waiter after end of frame" },
+            "WaitForFixedUpdate and WaitForEndOfFrame:\n" + Joined(timeline));
         // A yielded scene load resumes the frame it completes; the load's unused-asset unload keeps
         // what the suspended coroutine references and takes what nothing references.
         const int afterOperation = FrameOf(timeline, "Waiter after operation");
-        Check(s_Load != nullptr && s_Load->IsDone() && afterOperation > 13, "the scene load resumed the coroutine:\n" + Joined(timeline));
+        Check(s_Load != nullptr && s_Load->IsDone() && afterOperation > afterEndOfFrame, "the scene load resumed the coroutine:\n" + Joined(timeline));
         Check(OrvixEngine::Application::get_loadedLevel() == 1, "loadedLevel reads the loaded level");
         Check(afterOperation < 0 || FrameOf(timeline, "Waiter still holds the asset") == afterOperation + 1, "the coroutine went on:\n" + Joined(timeline));
         Check(Object::IDToPointer(s_HeldAssetID) != nullptr, "the asset the coroutine holds survived the unload");

@@ -1,18 +1,17 @@
-// The engine-wide event hooks: 36 callback arrays, each invoked at one fixed point of the
-// engine's life; lists because the listeners sit in libraries above the core and several may
-// listen. Arrays without a user keep their place so the numbering stays fixed.
+// The engine-wide event hooks: callback arrays, each invoked at one fixed point of the engine's
+// life. Upward calls: the core's level loading, preload thread, start-up and clean-up reach
+// listeners in the libraries above it (audio, physics, particles, text, lighting, sprites, tree
+// billboards, GI, the director), and several may listen at one point. The numbers are the events'
+// own; the events that nothing registers for and nothing invokes have no array.
 #pragma once
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 
 class AwakeFromLoadQueue;
-class Camera;
-struct CullingParameters;
-struct CullingResults;
 
 struct EngineCallbacks
 {
-    enum { kArrayCount = 36, kCullingCategoryCount = 11 };
+    enum { kArrayCount = 14 };
 
     // 0: at the end of a single-mode level activation.
     CallbackArray levelWasLoaded;
@@ -30,7 +29,6 @@ struct EngineCallbacks
     TypedCallbackArray<void(int, AwakeFromLoadQueue&, int)> afterSceneAwake;
     // 7: after a level load's clean-up step and during engine clean-up.
     CallbackArray levelLoadCleanup;
-    CallbackArray unused8;
     // 9: end of engine initialisation without graphics.
     CallbackArray endOfInitEngineNoGraphics;
     // 10: during graphics-device start-up.
@@ -39,26 +37,12 @@ struct EngineCallbacks
     CallbackArray initializeEngineGraphics;
     // 12: start of engine clean-up.
     CallbackArray startOfEngineCleanup;
-    CallbackArray unused13;
-    CallbackArray unused14;
-    CallbackArray unused15;
-    CallbackArray unused16;
     // 17: during player clean-up.
     CallbackArray playerCleanup;
-    CallbackArray unused18;
-    CallbackArray unused19;
     // 20: registered into but never invoked.
     CallbackArray neverInvoked20;
-    // 21: for each camera when it renders.
-    TypedCallbackArray<void(Camera&)> cameraRender;
-    // 22: for each camera when it culls.
-    TypedCallbackArray<void(Camera&)> cameraCull;
-    // 23: during culling.
-    TypedCallbackArray<void(const CullingParameters&, CullingResults&)> culling;
-    // 24-34: one array per culling category; culling first checks which are non-empty.
-    CallbackArray cullingCategories[kCullingCategoryCount];
-    // 35: the native plugin interface registry's array.
-    CallbackArray nativePluginInterfaces;
+    // 21 (each camera's render) is no array: a camera's render calls its one listener, the tree
+    // billboards' BillboardBatchManager::OnCameraPreRender, by name.
 
     // The process-wide record: constant-initialised, so it is empty before any static
     // constructor registers into it, and never destroyed.

@@ -1,7 +1,6 @@
 // The global callback record and its one-time initialisation.
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
-#include "Runtime/Core/Callbacks/StaticModuleRegistration.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 
@@ -29,10 +28,8 @@ void GlobalCallbacks::Initialize(GlobalCallbacks& record)
 {
     if (record.initialized)
         return;
-    // Set first: a static initialiser or start-up hook that asks again must not register the
-    // modules a second time.
+    // Set first: a static initialiser or start-up hook that asks again must not run them twice.
     record.initialized = true;
-    RegisterStaticallyLinkedModules(record);
     InitCleanupRegistry::RunInitializers();
     record.startupHooks.Invoke(record);
 }

@@ -1,5 +1,7 @@
-// The callbacks through which the statically linked engine modules are created and destroyed;
-// lists because the modules sit above the core.
+// The callbacks through which the statically linked engine modules are created and destroyed.
+// Upward calls: the core's start-up and clean-up (Invoke*) reach the modules' create and destroy
+// functions, which sit above the core; the player's start-up registers them by name
+// (RegisterStaticallyLinkedModules) before the first Initialize.
 #pragma once
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
@@ -23,8 +25,8 @@ struct GlobalCallbacks
 
     // The process-wide record, made on first use and freed at static-initialiser shut-down.
     static GlobalCallbacks& Get();
-    // Only the first call acts: registers the modules, runs the static initialisers added since
-    // start-up, then the start-up hooks.
+    // Only the first call acts: runs the static initialisers added since start-up, then the
+    // start-up hooks. The modules registered before it are in place when the initialisers run.
     static void Initialize(GlobalCallbacks& record);
     static void InvokeModuleInitializeCallbacks(GlobalCallbacks& record);
     static void InvokeModuleCleanupCallbacks(GlobalCallbacks& record);

@@ -12,8 +12,8 @@
 
 namespace
 {
-    const int32_t kComponentClassID = 2;
-    const int32_t kTransformClassID = 4;
+    const int32_t kComponentBaseClassID = 2;
+    const int32_t kTransformBaseClassID = 4;
     // Set on the game objects of a generated prefab.
     const uint32_t kGeneratedPrefabHideFlag = 8;
     const char kEngineNamespacePrefix[] = "OrvixEngine.";
@@ -171,7 +171,7 @@ namespace
             ScriptingClassPtr requiredScript = nullptr;
             const char* nameSpace = hooks.getClassNamespace != nullptr ? hooks.getClassNamespace(required) : nullptr;
             int32_t nativeID = Object::StringToClassID(GetScriptClassName(required));
-            if (nameSpace != nullptr && strcmp(nameSpace, kEngineNamespace) == 0 && nativeID != kUndefinedClassID && IsDerivedFrom(nativeID, kComponentClassID))
+            if (nameSpace != nullptr && strcmp(nameSpace, kEngineNamespace) == 0 && nativeID != kUndefinedClassID && IsDerivedFrom(nativeID, kComponentBaseClassID))
             {
                 requiredClassID = nativeID;
             }
@@ -234,7 +234,7 @@ bool CanAddComponent(GameObject& gameObject, int32_t classID, ScriptingClassPtr 
         SetError(error, "Can't add component to object that is being destroyed.");
         return false;
     }
-    if (!IsDerivedFrom(classID, kComponentClassID))
+    if (!IsDerivedFrom(classID, kComponentBaseClassID))
     {
         SetError(error, Format("Can't add component because '%s' is not derived from Component.", className));
         return false;
@@ -319,13 +319,13 @@ Component* AddComponentWithScript(GameObject& gameObject, int32_t classID, Scrip
 
 Component* AddComponentUnchecked(GameObject& gameObject, int32_t classID, ScriptingClassPtr scriptClass, Object* script, std::string* error)
 {
-    if (classID == kTransformClassID && gameObject.FindComponentExact(kTransformClassID) != nullptr)
+    if (classID == kTransformBaseClassID && gameObject.FindComponentExact(kTransformBaseClassID) != nullptr)
     {
         SetError(error, Format("Can't add a %s component because one is already added.", ClassName(classID)));
         return nullptr;
     }
     Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreateNormal);
-    if (object != nullptr && !object->IsDerivedFromClassID(kComponentClassID))
+    if (object != nullptr && !object->IsDerivedFromClassID(kComponentBaseClassID))
     {
         DestroySingleObject(object);
         object = nullptr;
@@ -360,7 +360,7 @@ Component* AddComponentUnchecked(GameObject& gameObject, int32_t classID, Script
     {
         GameObject* owner = component->GetGameObjectPtr();
         if (owner != nullptr)
-            owner->EnsureUniqueTransform(classID == kTransformClassID, true);
+            owner->EnsureUniqueTransform(classID == kTransformBaseClassID, true);
         if (!stillExists())
             return nullptr;
     }
@@ -376,7 +376,7 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, std::str
         name += sizeof(kEngineNamespacePrefix) - 1;
 
     int32_t classID = Object::StringToClassID(name);
-    if (classID != kUndefinedClassID && IsDerivedFrom(classID, kComponentClassID))
+    if (classID != kUndefinedClassID && IsDerivedFrom(classID, kComponentBaseClassID))
         return AddComponent(gameObject, classID, nullptr, error);
 
     const ScriptComponentHooks& hooks = GetScriptComponentHooks();

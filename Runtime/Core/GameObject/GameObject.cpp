@@ -18,7 +18,7 @@
 namespace
 {
     const int32_t kTransformClassID = 4;
-    const int32_t kRectTransformClassID = 224;
+    const int32_t kRectTransformKeptClassID = 224;
     const int32_t kIgnoredComponentClassID = 17;
     // Hide flags given to a component that turned out to belong to another game object.
     const uint32_t kHideAndDontSaveFlags = 61;
@@ -43,7 +43,7 @@ namespace
     }
 
     // Instance IDs survive the objects they name; a pointer may be reused by a new object.
-    bool StillExists(int32_t instanceID, const Object* object)
+    bool GameObjectStillExists(int32_t instanceID, const Object* object)
     {
         return Object::IDToPointer(instanceID) == object;
     }
@@ -208,12 +208,12 @@ void GameObject::AddComponentInternal(Component* component)
     component->m_GameObject = this;
     component->AwakeFromLoad(IsActiveInHierarchy() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
     // The component's after-load call may have destroyed this game object.
-    if (!StillExists(instanceID, this))
+    if (!GameObjectStillExists(instanceID, this))
         return;
     MessageData data;
     data.SetData(component, Component::kClassID);
     SendMessageAny(kDidAddComponent, data);
-    if (!StillExists(instanceID, this))
+    if (!GameObjectStillExists(instanceID, this))
         return;
     UpdateSupportedMessages();
 }
@@ -243,7 +243,7 @@ void GameObject::RemoveComponentAtIndex(size_t index)
     MessageData data;
     data.SetData(component, Component::kClassID);
     SendMessageAny(kDidRemoveComponent, data);
-    if (!StillExists(instanceID, this))
+    if (!GameObjectStillExists(instanceID, this))
         return;
     UpdateSupportedMessages();
 }
@@ -346,7 +346,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
             Object* child = Object::IDToPointer(childID);
             if (child != nullptr && child->GetClassIDVirtual() == kClassID)
                 static_cast<GameObject*>(child)->ActivateAwakeRecursivelyInternal(operation, queue);
-            if (!StillExists(instanceID, this))
+            if (!GameObjectStillExists(instanceID, this))
                 return;
         }
     }
@@ -377,7 +377,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
                 if (object == nullptr || GetComponentIndex(static_cast<Component*>(object)) < 0)
                     continue;
                 static_cast<Component*>(object)->Deactivate(operation);
-                if (!StillExists(instanceID, this))
+                if (!GameObjectStillExists(instanceID, this))
                     return;
             }
             m_ActiveListNode.RemoveFromList();
@@ -435,7 +435,7 @@ void GameObject::UpdateSupportedMessages()
         if (m_Components[i].component == nullptr)
             continue;
         m_Components[i].component->SupportedMessagesDidChange(mask);
-        if (!StillExists(instanceID, this))
+        if (!GameObjectStillExists(instanceID, this))
             return;
     }
 }
@@ -477,7 +477,7 @@ int32_t GameObject::EnsureUniqueTransform(bool preferTransform, bool allowOnPers
         {
             MergeTransformInto(*kept, *later, false);
         }
-        else if (keptClass == kRectTransformClassID && !preferTransform)
+        else if (keptClass == kRectTransformKeptClassID && !preferTransform)
         {
             MergeTransformInto(*kept, *later, true);
         }

@@ -19,10 +19,12 @@ enum
 };
 
 // The pieces of the pause steps that belong to other subsystems, filled once at start-up: the
-// audio module's pause operation (called only while the audio module slot holds a module), the
-// screen manager's cursor-lock release and focus loss, and the platform's resume hook. An empty
-// entry is skipped.
-// A table because audio, the screen manager and the platform sit above the core's pause steps.
+// audio module's pause operation (called only while the audio module slot holds a module; only
+// tests replace it), the screen manager's cursor-lock release and focus loss (the player's
+// start-up installs ReleaseCursorAndFocusForPause), and the platform's resume (the app shell
+// installs OrvixPlatformResumeCallback). An empty entry is skipped.
+// Upward calls: the core's pause steps reach audio, the screen manager and the app shell, which
+// sit above the core.
 struct PlayerPauseHooks
 {
     void (*pauseAudio)(IAudio* audio, bool paused) = nullptr;

@@ -107,3 +107,13 @@ bool PlayerQuit(bool force)
     StopPreloadManager();
     return true;
 }
+
+void ReleaseCursorAndFocusForPause()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->SetSettingB(false);
+        screen->SetHasFocus(false);
+        screen->SetMouseInsideScreen(false);
+    }
+}

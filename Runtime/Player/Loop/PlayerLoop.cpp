@@ -17,13 +17,20 @@
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Files/WWW.h"
+#include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/GameCenterCallbacks.h"
+#include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Meshes/TreeWind.h"
+#include "Runtime/Particles/ParticlesModule.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Platform/iOS/ScreenCapture.h"
@@ -36,9 +43,10 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Tarmic/CommonScriptMethods.h"
 #include "Runtime/Tarmic/QueuedSendMessages.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/UI/CanvasManager.h"
 
-using PlayerLoopSupport::CallHook;
 using PlayerLoopSupport::IsDeviceUsable;
 using PlayerLoopSupport::ReportMissing;
 
@@ -100,28 +108,27 @@ namespace
 
     void RunFixedSteps(TimeManager* timeManager, DelayedCallManager* calls)
     {
-        const PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
         uint32_t steps = 0;
         if (timeManager == nullptr)
             ReportMissing("time manager");
         while (timeManager != nullptr && timeManager->StepFixedTime())
         {
-            CallHook(callbacks.DirectorBeginFixedStep);
+            ORVIX_FRAME_STEP(DirectorManager::BeginFixedStep());
             if (steps == 0)
-                CallHook(callbacks.PhysicsResetInterpolation);
+                ORVIX_FRAME_STEP(PhysicsResetInterpolationCallback());
             if (IAudio* audio = GetIAudio())
                 audio->FixedUpdate();
             {
                 TimedSection timed(s_FrameTimingStats.fixedBehaviourTicks);
                 GetFixedBehaviourManager().Update();
-                CallHook(callbacks.DirectorPhase0);
+                ORVIX_FRAME_STEP(DirectorManager::UpdatePhase(0));
             }
             {
                 TimedSection timed(s_FrameTimingStats.physicsTicks);
-                CallHook(callbacks.PhysicsFixedUpdate);
-                CallHook(callbacks.Physics2DFixedUpdate);
+                ORVIX_FRAME_STEP(PhysicsFixedUpdateCallback());
+                ORVIX_FRAME_STEP(Physics2DFixedUpdateCallback());
             }
-            CallHook(callbacks.DirectorPhase1);
+            ORVIX_FRAME_STEP(DirectorManager::UpdatePhase(1));
             UpdateDelayedCalls(calls, kDelayedCallFixedStep);
             ++steps;
         }
@@ -168,7 +175,6 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
         return;
     }
 
-    const PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     InputManager* input = GetInputManagerPtr();
     if (input == nullptr)
         ReportMissing("input manager");
@@ -183,61 +189,61 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
         GetRendererScene().BeginFrame();
     if (RenderBufferManager* renderBuffers = GetRenderBufferManagerPtr())
         renderBuffers->GarbageCollect(kUnusedRenderBufferFrames);
-    CallHook(callbacks.TextUpdate);
-    CallHook(callbacks.UICanvasUpdate);
+    ORVIX_FRAME_STEP(TextRenderingPrivate::TextRenderingModule::CollectGarbage());
+    ORVIX_FRAME_STEP(UI::CanvasManager::UpdateRectTransforms());
     if (input != nullptr)
         input->ProcessInput();
     UpdateDelayedCalls(calls, kDelayedCallBeforeFixedSteps);
     if (timeManager != nullptr && std::fabs(timeManager->GetTimeScale()) <= 1e-6f)
-        CallHook(callbacks.PhysicsPaused);
+        ORVIX_FRAME_STEP(PhysicsPausedCallback());
     DeliverPlatformEvents();
     ExecuteMainThreadJobs();
-    CallHook(callbacks.DirectorBeginFrame);
+    ORVIX_FRAME_STEP(DirectorManager::BeginFrame());
 
     RunFixedSteps(timeManager, calls);
 
-    CallHook(callbacks.PhysicsInterpolation);
-    CallHook(callbacks.Physics2DUpdate);
+    ORVIX_FRAME_STEP(PhysicsInterpolationCallback());
+    ORVIX_FRAME_STEP(Physics2DUpdateCallback());
     // A text field that takes the keyboard during this frame releases all held input at its end.
     const bool focusBefore = input != nullptr && input->GetFocusFlag();
-    CallHook(callbacks.IMGUIUpdate);
+    ORVIX_FRAME_STEP(IMGUIModule::ProcessEvents());
     BuildSettings* buildSettings = GetBuildSettingsPtr();
     if (buildSettings == nullptr)
         ReportMissing("build settings");
     else if (buildSettings->usesOnMouseEvents)
         InvokeDoSendMouseEvents(kMouseUsed);
-    CallHook(callbacks.VegetationWindUpdate);
+    ORVIX_FRAME_STEP(TreeWindManager::UpdateWind());
     {
         TimedSection timed(s_FrameTimingStats.behaviourTicks);
         GetBehaviourManager().Update();
-        CallHook(callbacks.DirectorPhase2);
+        ORVIX_FRAME_STEP(DirectorManager::UpdatePhase(2));
     }
     UpdateDelayedCalls(calls, kDelayedCallFrame);
     {
         TimedSection timed(s_FrameTimingStats.animationTicks);
-        CallHook(callbacks.DirectorPhase3);
-        CallHook(callbacks.DirectorPhase4);
+        ORVIX_FRAME_STEP(DirectorManager::UpdatePhase(3));
+        ORVIX_FRAME_STEP(DirectorManager::UpdatePhase(4));
     }
     if (GameManager* network = GetOptionalGameManager(kNetworkManagerSlot))
         network->UpdateHook();
     if (GameManager* masterServer = GetOptionalGameManager(kMasterServerInterfaceSlot))
         masterServer->UpdateHook();
     InvokeNetworkingPerFrameUpdate();
-    CallHook(callbacks.ParticlesUpdate);
+    ORVIX_FRAME_STEP(ParticlesModule::Update());
     {
         TimedSection timed(s_FrameTimingStats.behaviourTicks);
         GetLateBehaviourManager().Update();
-        CallHook(callbacks.UICanvasUpdate);
-        CallHook(callbacks.UICanvasLateUpdate);
-        CallHook(callbacks.UIWillRenderCanvases);
-        CallHook(callbacks.DirectorPhase5);
+        ORVIX_FRAME_STEP(UI::CanvasManager::UpdateRectTransforms());
+        ORVIX_FRAME_STEP(UI::CanvasManager::PlaceCanvasesInFrontOfCameras());
+        ORVIX_FRAME_STEP(UI::CanvasManager::WillRenderCanvases());
+        ORVIX_FRAME_STEP(DirectorManager::UpdatePhase(5));
     }
     UpdateDelayedCalls(calls, kDelayedCallFrame);
     if (IAudio* audio = GetIAudio())
         audio->Update();
     if (performRendering && IsDeviceUsable())
-        CallHook(callbacks.PhysicsDeformableMeshUpdate);
-    CallHook(callbacks.ParticlesLateUpdate);
+        ORVIX_FRAME_STEP(PhysicsClothCallback());
+    ORVIX_FRAME_STEP(ParticlesModule::LateUpdate());
     if (ProceduralSystem* procedural = GetProceduralSystem())
         procedural->Update(false);
     RenderManager* renderManager = GetRenderManagerPtr();
@@ -245,7 +251,7 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
         ReportMissing("render manager");
     else
         renderManager->UpdateAllRenderers();
-    CallHook(callbacks.GIUpdate);
+    ORVIX_FRAME_STEP(EnlightenFrameHook());
     if (extraUpdater != nullptr)
         extraUpdater->Update();
     if (performRendering && IsDeviceUsable())
@@ -261,11 +267,11 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
         audio->UpdateListedObjects();
     if (performRendering && IsDeviceUsable())
     {
-        CallHook(callbacks.DirectorPhase6);
+        ORVIX_FRAME_STEP(DirectorManager::UpdatePhase(6));
     }
-    CallHook(callbacks.UIBeforeJobsComplete);
+    ORVIX_FRAME_STEP(UI::CanvasManager::AddWorldCanvases());
     CompleteAllJobs();
-    CallHook(callbacks.UIAfterJobsComplete);
+    ORVIX_FRAME_STEP(UI::CanvasManager::AddCameraCanvases());
 
     if (performRendering)
     {
@@ -287,6 +293,12 @@ void PlayerLoop(bool batchMode, bool performRendering, IPlayerLoopExtraUpdater* 
                 current->EndFrame();
             PresentFrame();
         }
+    }
+    else
+    {
+        // A frame that draws nothing still ends: what waits for the end of the frame (a coroutine's
+        // WaitForEndOfFrame) goes on in batch mode as it does in a drawn frame.
+        EndOfFrame();
     }
 
     // The frame is over: its intermediate renderers are dropped. Removals deferred by a cull were

@@ -1,11 +1,9 @@
-// One frame of the engine (PlayerLoop) and its pieces: the optional modules' hook table, the
-// per-frame section timings, the render step, the frame-time update, focus and quit broadcasts.
+// One frame of the engine (PlayerLoop) and its pieces: the per-frame section timings, the render
+// step, the frame-time update, focus and quit broadcasts. The frame calls each module's work by
+// name (ORVIX_FRAME_STEP in PlayerLoop.cpp and PlayerRender.cpp).
 #pragma once
 
 #include <cstdint>
-
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
-
 
 // Per-frame section times in ticks of the monotonic clock (nanoseconds, see GetPlayerLoopTicks).
 // Each section adds (end - start); PresentFrame zeroes the record right after the device has
@@ -73,6 +71,9 @@ void SetPlayerFocus(bool focused);
 // Forgets the kept version answer, so the next SetPlayerFocus compares again (engine clean-up and
 // tests that load other content).
 void ResetPlayerFocusVersionCheck();
+// The pause's release of the host: the screen manager's cursor lock is released, its focus flag
+// and its mouse-inside-screen flag cleared. Start-up installs it in the player's pause steps.
+void ReleaseCursorAndFocusForPause();
 // Broadcasts "OnApplicationQuit" and stops the modules. False when a receiver cancelled the quit
 // (only when force is false).
 bool PlayerQuit(bool force);

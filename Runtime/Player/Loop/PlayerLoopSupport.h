@@ -1,20 +1,19 @@
-// Small pieces the player loop's source files share: hook calls, the device checks and the report
-// of a core manager that start-up should have made.
+// Small pieces the player loop's source files share: the named frame step, the device checks and
+// the report of a core manager that start-up should have made.
 #pragma once
 
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 
 class GfxDevice;
 
+// A module's work in the frame, called by name: the call's own text goes on the frame trace first,
+// so a route test reads the stops as the loop's source writes them. Each module's step does
+// nothing while its module is not started.
+#define ORVIX_FRAME_STEP(call) (FrameTraceMark(#call), call)
+
 namespace PlayerLoopSupport
 {
-    // An empty slot costs one load and one test.
-    inline void CallHook(PlayerLoopCallbacks::Hook hook)
-    {
-        if (hook != nullptr)
-            hook();
-    }
-
     // A device exists and is in a valid state now.
     bool IsDeviceUsable();
 

@@ -6,11 +6,11 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Loop/PlayerLoopSupport.h"
 #include "Runtime/Rendering/RenderCameras.h"
-
-using PlayerLoopSupport::CallHook;
+#include "Runtime/UI/CanvasManager.h"
 
 namespace
 {
@@ -49,7 +49,7 @@ void PlayerRender()
     }
     if (!device->IsInsideFrame())
         device->BeginFrame();
-    CallHook(GetPlayerLoopCallbacks().UIAfterCameras);
+    ORVIX_FRAME_STEP(UI::CanvasManager::DrawOverlays());
 
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen != nullptr && screen->IsStereoRequested())
@@ -79,7 +79,7 @@ void RenderIMGUI()
     // The GUI's colours are authored for a linear target.
     const bool savedSRGBWrite = device->GetSRGBWrite();
     device->SetSRGBWrite(false);
-    CallHook(GetPlayerLoopCallbacks().IMGUIRepaint);
+    ORVIX_FRAME_STEP(IMGUIModule::Repaint());
     device->SetSRGBWrite(savedSRGBWrite);
 }
 

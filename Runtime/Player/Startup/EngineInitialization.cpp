@@ -4,8 +4,6 @@
 #include <set>
 
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Animation/KinetraAnimation.h"
-#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -22,6 +20,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Utilities/CursorDefaults.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -32,11 +31,11 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
-#include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Startup/StaticModules.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
@@ -57,7 +56,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -222,6 +220,10 @@ void InstallStartupHooks()
     hooks.hasSRGBSupport = &QuerySRGBSupport;
     SetPlayerSettingsHooks(hooks);
     SetActiveColorSpaceQuery(&QueryActiveColorSpace);
+    // The shell fills the platform's resume in the same table; only this entry is the player's.
+    PlayerPauseHooks pauseHooks = GetPlayerPauseHooks();
+    pauseHooks.releaseCursorAndFocus = &ReleaseCursorAndFocusForPause;
+    SetPlayerPauseHooks(pauseHooks);
 
     SceneLoadingHooks sceneHooks;
     sceneHooks.getLevelFileName = &LevelFileNameFromBuildSettings;
@@ -305,13 +307,9 @@ bool InitializeEngineNoGraphics()
     GetManagerContext().Initialize();
     RenderBufferManager::InitializeClass();
     InstallAudioHostHooks();
-    InstallAudioModuleHooks();
-    InstallAnimationModuleHooks();
-    InstallParticlesModuleHooks();
     ParticleSystem::SetRaycastBudgetQuery(&ParticleRaycastBudget);
-    TextRenderingPrivate::InstallTextRenderingModuleHooks();
-    InstallIMGUIModuleHooks();
     GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
+    RegisterStaticallyLinkedModules(globalCallbacks);
     GlobalCallbacks::InvokeModuleInitializeCallbacks(globalCallbacks);
     CreateScreenManager();
     // The settings read next call the hooks (default cursor, device queries).

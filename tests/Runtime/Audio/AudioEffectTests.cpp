@@ -225,7 +225,6 @@ TEST(AudioCallbacks, MemoryLabelsByTypeAndFilesThroughTheEngineFileSystem)
 TEST(AudioModuleSlot, TheModuleFillsAndEmptiesItsSlotAndForwardsToTheManager)
 {
     EXPECT_EQ(GetIAudio(), nullptr);
-    InstallAudioModuleHooks();
     CreateAudioModule();
     IAudio* audio = GetIAudio();
     ASSERT_NE(audio, nullptr);

@@ -10,7 +10,6 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
@@ -101,8 +100,6 @@ namespace DirectorScriptTest
     TEST(ScriptPlayable, ABoundScriptPlayableIsPreparedAndProcessedInPhaseTwoEachFrame)
     {
         DirectorManager& manager = GetDirectorManager();
-        DirectorManager::InstallPlayerLoopHooks();
-        const PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
         Calls().clear();
 
         Playable* first = ORVIX_NEW(Playable, kMemDirector)(Mixer::Class());
@@ -123,11 +120,11 @@ namespace DirectorScriptTest
         Calls().clear();
         for (int frame = 1; frame <= 2; ++frame)
         {
-            loop.DirectorBeginFrame();
-            loop.DirectorPhase0();
-            loop.DirectorPhase1();
-            loop.DirectorPhase2();
-            loop.DirectorPhase3();
+            DirectorManager::BeginFrame();
+            DirectorManager::UpdatePhase(0);
+            DirectorManager::UpdatePhase(1);
+            DirectorManager::UpdatePhase(2);
+            DirectorManager::UpdatePhase(3);
         }
         EXPECT_EQ(Calls(), (std::vector<std::string>{ "Prepare 1", "Process 1", "Prepare 2", "Process 2" }));
         EXPECT_EQ(manager.GetScriptPlayables().size(), 3u);
@@ -136,7 +133,7 @@ namespace DirectorScriptTest
         player.Stop();
         manager.QueuePlayableDestroy(second);
         EXPECT_EQ(reinterpret_cast<Mixer*>(second->GetScriptObject())->m_Ptr, nullptr);
-        loop.DirectorPhase2();
+        DirectorManager::UpdatePhase(2);
         EXPECT_EQ(manager.GetScriptPlayables().size(), 2u);
         manager.ResetScriptPlayables();
         EXPECT_TRUE(manager.GetScriptPlayables().empty());

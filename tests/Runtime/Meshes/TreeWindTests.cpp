@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Runtime/Core/Allocator/MemoryPool.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Meshes/TreeWind.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 
@@ -103,7 +102,6 @@ TEST(TreeWind, ZonesContributeByModeAndReach)
 TEST(TreeWind, TheManagerFollowsTheZonesOfFlaggedWinds)
 {
     ASSERT_NE(GetTreeWindManager(), nullptr) << "made at start-up";
-    EXPECT_NE(GetPlayerLoopCallbacks().VegetationWindUpdate, nullptr) << "installed in the loop's wind hook";
     EXPECT_STREQ(GetTreeWindManager()->GetLocalWindPool()->GetName(), "TreeLocalWind");
     EXPECT_EQ(GetTreeWindManager()->GetLocalWindPool()->GetBubbleSize() % 4096, 0u);
 

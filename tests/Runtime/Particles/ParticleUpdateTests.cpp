@@ -14,7 +14,6 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Managers/IParticleSystem.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -651,10 +650,10 @@ namespace ParticleModuleTests
         Object* saved;
     };
 
-    // The module's start-up: the slot, the player-loop hooks on the time manager's frames and the
+    // The module's start-up: the slot, the frame steps on the time manager's frames and the
     // scene-loaded update; the render manager finishes a running frame through the slot before it
-    // updates the renderers.
-    TEST(ParticlesModule, StartUpInstallsTheHooksAndTheRenderManagerWaitsThroughTheSlot)
+    // updates the renderers. Once the module is cleaned up its frame steps do nothing.
+    TEST(ParticlesModule, StartUpRunsTheFrameStepsAndTheRenderManagerWaitsThroughTheSlot)
     {
         ParticleTestWorld world(2);
         ScopedTimeManager time;
@@ -664,11 +663,8 @@ namespace ParticleModuleTests
         ParticleSystem& system = MakeTestEmitter(world, "hooked", 500.0f);
         InitializeParticlesModule();
         ASSERT_NE(GetIParticleSystem(), nullptr);
-        PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
-        ASSERT_NE(loop.ParticlesUpdate, nullptr);
-        ASSERT_NE(loop.ParticlesLateUpdate, nullptr);
 
-        loop.ParticlesUpdate();
+        ParticlesModule::Update();
         EXPECT_TRUE(GetParticleSystemManager().jobsInFlight);
         const bool ownRenderManager = GetRenderManagerPtr() == nullptr;
         if (ownRenderManager)
@@ -677,7 +673,7 @@ namespace ParticleModuleTests
         if (ownRenderManager)
             RenderManager::DestroyRenderManager();
         EXPECT_FALSE(GetParticleSystemManager().jobsInFlight) << "the renderers' update finished the frame";
-        loop.ParticlesLateUpdate();
+        ParticlesModule::LateUpdate();
         const size_t afterOne = system.GetParticleCount();
         EXPECT_NEAR(double(afterOne), 10.0, 1.0);
 
@@ -690,15 +686,17 @@ namespace ParticleModuleTests
         time.Advance(0.00005);
         ASSERT_LT(time.timeManager.GetDeltaTime(), 0.0001f);
         const size_t before = system.GetParticleCount();
-        loop.ParticlesUpdate();
-        loop.ParticlesLateUpdate();
+        ParticlesModule::Update();
+        ParticlesModule::LateUpdate();
         EXPECT_EQ(system.GetParticleCount(), before);
 
         CleanupParticlesModule();
         EXPECT_EQ(GetIParticleSystem(), nullptr);
-        EXPECT_EQ(loop.ParticlesUpdate, nullptr);
-        EXPECT_EQ(loop.ParticlesLateUpdate, nullptr);
         time.Advance(0.02);
+        ParticlesModule::Update();
+        EXPECT_FALSE(GetParticleSystemManager().jobsInFlight) << "a cleaned-up module starts no update";
+        ParticlesModule::LateUpdate();
+        EXPECT_EQ(system.GetParticleCount(), before);
         EngineCallbacks::Get().levelWasLoaded.Invoke();
         EXPECT_EQ(system.GetParticleCount(), before);
     }

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Physics/PhysicsKitAdapters.h"
@@ -163,24 +162,18 @@ namespace
         EXPECT_EQ(Count("Quiet", "OnCollisionEnter"), 0);
     }
 
-    TEST_F(PhysicsStepTest, HooksAreInstalledWhileTheKitRuns)
+    TEST_F(PhysicsStepTest, TheFixedStepAdvancesTheSimulationWhileTheKitRuns)
     {
-        const PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
-        EXPECT_EQ(hooks.PhysicsFixedUpdate, &PhysicsFixedUpdateCallback);
-        EXPECT_EQ(hooks.PhysicsInterpolation, &PhysicsInterpolationCallback);
-        EXPECT_EQ(hooks.PhysicsPaused, &PhysicsPausedCallback);
-        EXPECT_EQ(hooks.PhysicsResetInterpolation, &PhysicsResetInterpolationCallback);
-        EXPECT_EQ(hooks.PhysicsDeformableMeshUpdate, &PhysicsClothCallback);
         const double before = m_Manager->GetSimulatedTime();
         for (int i = 0; i < 3; ++i)
-            hooks.PhysicsFixedUpdate();
+            PhysicsFixedUpdateCallback();
         EXPECT_NEAR(m_Manager->GetSimulatedTime() - before, 0.06, 1e-6);
     }
 
     TEST_F(PhysicsStepTest, TheClothSceneIsMadeOnDemandAndGivenBackWithoutCloth)
     {
         EXPECT_EQ(GetClothScene(), nullptr);
-        GetPlayerLoopCallbacks().PhysicsDeformableMeshUpdate();
+        PhysicsClothCallback();
         EXPECT_EQ(GetClothScene(), nullptr);
 
         PhysicsKit::Scene* cloth = GetOrCreateClothScene();
@@ -195,7 +188,7 @@ namespace
         EXPECT_EQ(cloth->getNbActors(PhysicsKit::eACTOR_CLOTH), 0u);
 
         // The next frame's cloth hook finds no cloth in it and gives it back.
-        GetPlayerLoopCallbacks().PhysicsDeformableMeshUpdate();
+        PhysicsClothCallback();
         EXPECT_EQ(GetClothScene(), nullptr);
     }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/NamedObject.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -227,7 +226,7 @@ TEST(BillboardBatches, KeyChangesRebatchAndAnAssetGoneLeavesItsBatch)
     EXPECT_EQ(w.BatchOf(gone), -1);
 }
 
-TEST(BillboardBatches, CameraPreRenderSetsTheFacingVectorsThroughTheCallbackArray)
+TEST(BillboardBatches, CameraPreRenderSetsTheFacingVectors)
 {
     BillboardWorld w;
     BillboardBatchManager::SetCameraMatrixSource(&CameraMatrix);
@@ -243,13 +242,7 @@ TEST(BillboardBatches, CameraPreRenderSetsTheFacingVectorsThroughTheCallbackArra
         s_CameraToWorld.m_Data[i] = columns[i];
     s_Face = true;
     int camera = 0;
-    // The manager sits in the camera pre-render array; the camera itself is only handed to the
-    // matrix source, so a stand-in reference serves.
-    const auto& preRender = EngineCallbacks::Get().cameraRender;
-    bool registered = false;
-    for (int32_t i = 0; i < preRender.GetCount(); ++i)
-        registered = registered || preRender.GetCallback(i) == &BillboardBatchManager::OnCameraPreRender;
-    EXPECT_TRUE(registered);
+    // The camera itself is only handed to the matrix source, so a stand-in reference serves.
     BillboardBatchManager::OnCameraPreRender(*reinterpret_cast<Camera*>(&camera));
 
     const float* tangent = w.manager.GetProperties().GetVector(MakePropertyName("_BillboardTangent"));

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Managers/ITextRendering.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -183,13 +182,12 @@ TEST_F(TextMeshCache, CursorIndicesComeFromTheLinesAndTheMidpoints)
         EXPECT_EQ(TextMeshGenerator::GetCursorIndexAtPosition(*generator, rect, c.point), c.index) << c.point.x << ", " << c.point.y;
 }
 
-TEST_F(TextMeshCache, TheModuleForwardsToTheCacheAndHooksTheFrameAndSceneLoads)
+TEST_F(TextMeshCache, TheModuleForwardsToTheCacheAndCollectsInItsFrameStep)
 {
     Font& font = BitmapFont();
     CreateTextRenderingModule();
     TextRendering::ITextRendering* module = GetITextRendering();
     ASSERT_NE(module, nullptr);
-    EXPECT_EQ(GetPlayerLoopCallbacks().TextUpdate, &TextMeshGenerator::CollectGarbage);
     const std::vector<uint16_t> text = U16("abc");
     TextMeshGenerator* generator =
         module->GetGenerator(text.data(), 3, &font, 0, 0, 0.0f, 4.0f, 1.0f, true, false, kOpaqueWhite, 1.0f, 0, 0);
@@ -204,9 +202,23 @@ TEST_F(TextMeshCache, TheModuleForwardsToTheCacheAndHooksTheFrameAndSceneLoads)
     NotifyFontsChanged();
     EXPECT_EQ(CacheSize(), 0u) << "a font change flushes the cache";
     Request(font, "abc");
+    const int32_t used = Frame();
+    while (Frame() <= used + 5)
+        NextFrame();
+    TextRenderingModule::CollectGarbage();
+    EXPECT_EQ(CacheSize(), 0u) << "the module's frame step collects unused generators";
+    Request(font, "abc");
     DestroyTextRenderingModule();
     EXPECT_EQ(GetITextRendering(), nullptr);
-    EXPECT_EQ(GetPlayerLoopCallbacks().TextUpdate, nullptr);
     EXPECT_EQ(CacheSize(), 0u);
+
+    // Without the module the frame step leaves the cache alone.
+    Request(font, "late");
+    const int32_t late = Frame();
+    while (Frame() <= late + 5)
+        NextFrame();
+    TextRenderingModule::CollectGarbage();
+    EXPECT_EQ(CacheSize(), 1u);
+    TextMeshGenerator::Flush();
 }
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Math/MathConstants.h"
@@ -206,25 +205,24 @@ TEST(CanvasManagerTest, SortingTheRootsOrdersByModeThenOrderOrDistanceAndKeepsWo
 
 namespace
 {
-TEST(CanvasManagerTest, TheManagerFillsTheSixLoopSlotsAndEmptiesThemWhenItGoes)
+TEST(CanvasManagerTest, TheFrameStepsActOnlyWhileTheManagerExists)
 {
     UIWorld world;
-    PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
-    EXPECT_EQ(loop.UIBeforeJobsComplete, &UI::AddWorldCanvasesToRender);
-    EXPECT_EQ(loop.UIAfterJobsComplete, &UI::AddCameraCanvasesToRender);
-    EXPECT_EQ(loop.UIAfterCameras, &UI::DrawOverlayCanvases);
-    EXPECT_EQ(loop.UICanvasUpdate, &UI::UpdateCanvasRectTransforms);
-    EXPECT_EQ(loop.UICanvasLateUpdate, &UI::PlaceCameraCanvases);
-    EXPECT_EQ(loop.UIWillRenderCanvases, &UI::SendWillRenderCanvasesHook);
+    const RectInt kElsewhere{ 1, 2, 3, 4 };
+    world.device->SetViewport(kElsewhere);
     UI::DestroyCanvasManager();
-    EXPECT_EQ(loop.UIBeforeJobsComplete, nullptr);
-    EXPECT_EQ(loop.UIAfterJobsComplete, nullptr);
-    EXPECT_EQ(loop.UIAfterCameras, nullptr);
-    EXPECT_EQ(loop.UICanvasUpdate, nullptr);
-    EXPECT_EQ(loop.UICanvasLateUpdate, nullptr);
-    EXPECT_EQ(loop.UIWillRenderCanvases, nullptr);
-    EXPECT_EQ(UI::GetCanvasManagerPtr(), nullptr);
+    ASSERT_EQ(UI::GetCanvasManagerPtr(), nullptr);
+    UI::CanvasManager::DrawOverlays();
+    const RectInt untouched = world.device->GetViewport();
+    EXPECT_EQ(untouched.x, kElsewhere.x);
+    EXPECT_EQ(untouched.width, kElsewhere.width);
+
     UI::CreateCanvasManager();
-    EXPECT_EQ(loop.UIAfterCameras, &UI::DrawOverlayCanvases);
+    UI::CanvasManager::DrawOverlays();
+    const RectInt screen = world.device->GetViewport();
+    EXPECT_EQ(screen.x, 0);
+    EXPECT_EQ(screen.y, 0);
+    EXPECT_EQ(screen.width, world.screen.GetWidth());
+    EXPECT_EQ(screen.height, world.screen.GetHeight());
 }
 } // namespace

@@ -185,14 +185,14 @@ Camera& UIWorld::MakeCamera(const Vector3f& position)
 
 void UIWorld::Frame()
 {
-    UI::UpdateCanvasRectTransforms();
-    UI::UpdateCanvasRectTransforms();
-    UI::PlaceCameraCanvases();
-    UI::SendWillRenderCanvasesHook();
-    UI::AddWorldCanvasesToRender();
+    UI::CanvasManager::UpdateRectTransforms();
+    UI::CanvasManager::UpdateRectTransforms();
+    UI::CanvasManager::PlaceCanvasesInFrontOfCameras();
+    UI::CanvasManager::WillRenderCanvases();
+    UI::CanvasManager::AddWorldCanvases();
     CompleteAllJobs();
-    UI::AddCameraCanvasesToRender();
-    UI::DrawOverlayCanvases();
+    UI::CanvasManager::AddCameraCanvases();
+    UI::CanvasManager::DrawOverlays();
 }
 
 UI::RectTransform& RectOf(GameObject& gameObject)

@@ -44,8 +44,8 @@ struct UIWorld
     Orvix::Material& MakeMaterial();
     Camera& MakeCamera(const Vector3f& position);
 
-    // The UI's part of a frame in the player loop's order: slots 4, 5, 6, 1, the job completion, 2,
-    // then 3 after the (absent) cameras.
+    // The UI's part of a frame through the canvas manager's frame steps, in the player loop's order,
+    // the job completion before the camera canvases and the overlays after the (absent) cameras.
     void Frame();
 
     RecordingGfxDevice* device = nullptr;

@@ -1,5 +1,5 @@
-// One batch-mode player-loop pass with every hook slot empty, beside a loop that only tests the
-// same hook slots for null: what the pass costs over its hook checks.
+// One batch-mode player-loop pass with no module started, beside a loop that only calls the same
+// module steps by name: what the pass costs over its module steps.
 #include <benchmark/benchmark.h>
 
 #include "Runtime/Camera/RenderManager.h"
@@ -8,12 +8,21 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
+#include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Meshes/TreeWind.h"
+#include "Runtime/Particles/ParticlesModule.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/UI/CanvasManager.h"
 
 namespace
 {
@@ -35,7 +44,6 @@ namespace
             SetScreenManager(&m_Screen);
             RenderManager::CreateRenderManager();
             SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
-            GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
         }
 
         ~LoopWorld()
@@ -76,42 +84,34 @@ namespace
     }
     BENCHMARK(BM_PlayerLoopPass_Orvix);
 
-    inline void CallIfSet(PlayerLoopCallbacks::Hook hook)
+    // The 20 module steps a batch pass without rendering and without a fixed step reaches, called
+    // by name in the same order with no module started, as in the pass beside it.
+    void BM_PlayerLoopPass_ModuleStepsAlone(benchmark::State& state)
     {
-        if (hook != nullptr)
-            hook();
-    }
-
-    // The 19 hook points a batch pass without rendering and without a fixed step reaches, read from
-    // the same global table in the same order.
-    void BM_PlayerLoopPass_NullCheckedHooks(benchmark::State& state)
-    {
-        PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
-        callbacks = PlayerLoopCallbacks();
+        LoopWorld world;
         for (auto _ : state)
         {
-            // The table is read afresh each pass, as the loop does.
+            TextRenderingPrivate::TextRenderingModule::CollectGarbage();
+            UI::CanvasManager::UpdateRectTransforms();
+            DirectorManager::BeginFrame();
+            PhysicsInterpolationCallback();
+            Physics2DUpdateCallback();
+            IMGUIModule::ProcessEvents();
+            TreeWindManager::UpdateWind();
+            DirectorManager::UpdatePhase(2);
+            DirectorManager::UpdatePhase(3);
+            DirectorManager::UpdatePhase(4);
+            ParticlesModule::Update();
+            UI::CanvasManager::UpdateRectTransforms();
+            UI::CanvasManager::PlaceCanvasesInFrontOfCameras();
+            UI::CanvasManager::WillRenderCanvases();
+            DirectorManager::UpdatePhase(5);
+            ParticlesModule::LateUpdate();
+            EnlightenFrameHook();
+            UI::CanvasManager::AddWorldCanvases();
+            UI::CanvasManager::AddCameraCanvases();
             benchmark::ClobberMemory();
-            CallIfSet(callbacks.TextUpdate);
-            CallIfSet(callbacks.UICanvasUpdate);
-            CallIfSet(callbacks.DirectorBeginFrame);
-            CallIfSet(callbacks.PhysicsInterpolation);
-            CallIfSet(callbacks.Physics2DUpdate);
-            CallIfSet(callbacks.IMGUIUpdate);
-            CallIfSet(callbacks.VegetationWindUpdate);
-            CallIfSet(callbacks.DirectorPhase2);
-            CallIfSet(callbacks.DirectorPhase3);
-            CallIfSet(callbacks.DirectorPhase4);
-            CallIfSet(callbacks.ParticlesUpdate);
-            CallIfSet(callbacks.UICanvasUpdate);
-            CallIfSet(callbacks.UICanvasLateUpdate);
-            CallIfSet(callbacks.UIWillRenderCanvases);
-            CallIfSet(callbacks.DirectorPhase5);
-            CallIfSet(callbacks.ParticlesLateUpdate);
-            CallIfSet(callbacks.GIUpdate);
-            CallIfSet(callbacks.UIBeforeJobsComplete);
-            CallIfSet(callbacks.UIAfterJobsComplete);
         }
     }
-    BENCHMARK(BM_PlayerLoopPass_NullCheckedHooks);
+    BENCHMARK(BM_PlayerLoopPass_ModuleStepsAlone);
 }

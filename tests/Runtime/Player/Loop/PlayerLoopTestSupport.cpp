@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Behaviour/BehaviourManager.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
+#include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -17,27 +18,18 @@
 namespace
 {
     Trace s_Trace;
-    std::map<std::string, std::function<void()>> s_HookActions;
+    std::map<std::string, std::function<void()>> s_StepActions;
 
-    template<size_t N>
-    void RecordHook()
+    void RecordStep(const char* step)
     {
-        const char* name = kHookSlots[N].name;
-        s_Trace.push_back(name);
-        auto action = s_HookActions.find(name);
-        if (action != s_HookActions.end())
+        s_Trace.push_back(step);
+        auto action = s_StepActions.find(step);
+        if (action != s_StepActions.end())
         {
             // Copied first: the action may replace itself in the map.
             std::function<void()> run = action->second;
             run();
         }
-    }
-
-    template<size_t... N>
-    void InstallRecorders(std::index_sequence<N...>)
-    {
-        PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
-        ((callbacks.*(kHookSlots[N].member) = &RecordHook<N>), ...);
     }
 
     void RecordDelayedCall(Object*, void* userData)
@@ -63,54 +55,19 @@ namespace
     }
 }
 
-#define ORVIX_HOOK_SLOT(name) { #name, &PlayerLoopCallbacks::name }
-const HookSlot kHookSlots[] = {
-    ORVIX_HOOK_SLOT(PhysicsFixedUpdate),
-    ORVIX_HOOK_SLOT(PhysicsInterpolation),
-    ORVIX_HOOK_SLOT(PhysicsPaused),
-    ORVIX_HOOK_SLOT(PhysicsDeformableMeshUpdate),
-    ORVIX_HOOK_SLOT(PhysicsResetInterpolation),
-    ORVIX_HOOK_SLOT(Physics2DUpdate),
-    ORVIX_HOOK_SLOT(Physics2DFixedUpdate),
-    ORVIX_HOOK_SLOT(UIBeforeJobsComplete),
-    ORVIX_HOOK_SLOT(UIAfterJobsComplete),
-    ORVIX_HOOK_SLOT(UIAfterCameras),
-    ORVIX_HOOK_SLOT(UICanvasUpdate),
-    ORVIX_HOOK_SLOT(UICanvasLateUpdate),
-    ORVIX_HOOK_SLOT(UIWillRenderCanvases),
-    ORVIX_HOOK_SLOT(TextUpdate),
-    ORVIX_HOOK_SLOT(ParticlesUpdate),
-    ORVIX_HOOK_SLOT(ParticlesLateUpdate),
-    ORVIX_HOOK_SLOT(DirectorPhase2),
-    ORVIX_HOOK_SLOT(DirectorPhase5),
-    ORVIX_HOOK_SLOT(DirectorPhase0),
-    ORVIX_HOOK_SLOT(DirectorPhase3),
-    ORVIX_HOOK_SLOT(DirectorPhase4),
-    ORVIX_HOOK_SLOT(DirectorPhase1),
-    ORVIX_HOOK_SLOT(DirectorPhase6),
-    ORVIX_HOOK_SLOT(DirectorBeginFrame),
-    ORVIX_HOOK_SLOT(DirectorBeginFixedStep),
-    ORVIX_HOOK_SLOT(VegetationWindUpdate),
-    ORVIX_HOOK_SLOT(GIUpdate),
-    ORVIX_HOOK_SLOT(IMGUIRepaint),
-    ORVIX_HOOK_SLOT(IMGUIUpdate),
-};
-#undef ORVIX_HOOK_SLOT
-const size_t kHookSlotCount = sizeof(kHookSlots) / sizeof(kHookSlots[0]);
-
 Trace& LoopTrace()
 {
     return s_Trace;
 }
 
-std::map<std::string, std::function<void()>>& HookActions()
+std::map<std::string, std::function<void()>>& StepActions()
 {
-    return s_HookActions;
+    return s_StepActions;
 }
 
-void InstallHookRecorders()
+void InstallStepRecorder()
 {
-    InstallRecorders(std::make_index_sequence<sizeof(kHookSlots) / sizeof(kHookSlots[0])>());
+    SetFrameTraceRecorder(&RecordStep);
 }
 
 TraceGfxDevice::TraceGfxDevice() = default;
@@ -254,7 +211,6 @@ void PlayerLoopTest::SetUp()
     RenderManager::CreateRenderManager();
     device = ORVIX_NEW(TraceGfxDevice, kMemGfxDevice)();
     SetGfxDevice(device);
-    GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
     GetFrameTimingStats() = FrameTimingStats();
     SetTargetFrameRate(-1);
     clock.Attach(timeManager);
@@ -264,13 +220,14 @@ void PlayerLoopTest::SetUp()
     Frame(0.0, true, false);
     Frame(0.02, true, false);
     s_Trace.clear();
-    s_HookActions.clear();
+    s_StepActions.clear();
+    InstallStepRecorder();
 }
 
 void PlayerLoopTest::TearDown()
 {
-    GetPlayerLoopCallbacks() = PlayerLoopCallbacks();
-    s_HookActions.clear();
+    SetFrameTraceRecorder(nullptr);
+    s_StepActions.clear();
     SetPlayerExitFunction(nullptr);
     SetPlayerShutdownFunction(nullptr);
     SetTargetFrameRate(-1);

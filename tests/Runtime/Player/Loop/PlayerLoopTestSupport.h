@@ -1,6 +1,7 @@
 // A player-loop world for tests: the core managers in their context slots on a hand-driven clock,
-// a recording graphics device and screen, recorders in every hook slot, behaviours in each update
-// manager and network managers that log their hooks. Everything observable lands in one trace.
+// a recording graphics device and screen, a recorder of the frame's named steps, behaviours in each
+// update manager and network managers that log their hooks. Everything observable lands in one
+// trace.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,19 +32,11 @@ typedef std::vector<std::string> Trace;
 // What the loop did, in order.
 Trace& LoopTrace();
 
-// The hook slots in declaration order, with their names.
-struct HookSlot
-{
-    const char* name;
-    PlayerLoopCallbacks::Hook PlayerLoopCallbacks::*member;
-};
-extern const HookSlot kHookSlots[];
-extern const size_t kHookSlotCount;
-
-// Fills every slot with a recorder that appends the slot's name to the trace and then runs the
-// action set for that name, if any.
-void InstallHookRecorders();
-std::map<std::string, std::function<void()>>& HookActions();
+// Records every mark of the frame trace (the loop's named steps, "ParticlesModule::Update()", and
+// the render and present marks) and runs the action set for that name, if any, before the step
+// itself runs. The fixture installs it; it stays until tear-down.
+void InstallStepRecorder();
+std::map<std::string, std::function<void()>>& StepActions();
 
 // The null device with a lost switch; its frame operations are traced.
 class TraceGfxDevice : public NullGfxDevice

@@ -1,4 +1,4 @@
-// Tests of one player-loop pass: the order of every hook, manager and device call, the fixed-step
+// Tests of one player-loop pass: the order of every named step, manager and device call, the fixed-step
 // rule, the re-entry guard, the lost-device skips, the section timings and the quitting pass.
 #include <gtest/gtest.h>
 
@@ -83,61 +83,64 @@ namespace
     // One frame with two fixed steps, everything recorded, in the loop's order.
     const Expected kFullFrame[] = {
         { kAlways, "WWW.Update" },
-        { kAlways, "TextUpdate" },
-        { kAlways, "UICanvasUpdate" },
+        { kAlways, "TextRenderingPrivate::TextRenderingModule::CollectGarbage()" },
+        { kAlways, "UI::CanvasManager::UpdateRectTransforms()" },
         { kAlways, "delayed before fixed" },
         { kAlways, "MainThreadJob" },
-        { kAlways, "DirectorBeginFrame" },
-        { kAlways, "DirectorBeginFixedStep" },
-        { kAlways, "PhysicsResetInterpolation" },
+        { kAlways, "DirectorManager::BeginFrame()" },
+        { kAlways, "DirectorManager::BeginFixedStep()" },
+        { kAlways, "PhysicsResetInterpolationCallback()" },
         { kAlways, "FixedUpdate b" },
-        { kAlways, "DirectorPhase0" },
-        { kAlways, "PhysicsFixedUpdate" },
-        { kAlways, "Physics2DFixedUpdate" },
-        { kAlways, "DirectorPhase1" },
+        { kAlways, "DirectorManager::UpdatePhase(0)" },
+        { kAlways, "PhysicsFixedUpdateCallback()" },
+        { kAlways, "Physics2DFixedUpdateCallback()" },
+        { kAlways, "DirectorManager::UpdatePhase(1)" },
         { kAlways, "delayed fixed" },
-        { kAlways, "DirectorBeginFixedStep" },
+        { kAlways, "DirectorManager::BeginFixedStep()" },
         { kAlways, "FixedUpdate b" },
-        { kAlways, "DirectorPhase0" },
-        { kAlways, "PhysicsFixedUpdate" },
-        { kAlways, "Physics2DFixedUpdate" },
-        { kAlways, "DirectorPhase1" },
-        { kAlways, "PhysicsInterpolation" },
-        { kAlways, "Physics2DUpdate" },
-        { kAlways, "IMGUIUpdate" },
-        { kAlways, "VegetationWindUpdate" },
+        { kAlways, "DirectorManager::UpdatePhase(0)" },
+        { kAlways, "PhysicsFixedUpdateCallback()" },
+        { kAlways, "Physics2DFixedUpdateCallback()" },
+        { kAlways, "DirectorManager::UpdatePhase(1)" },
+        { kAlways, "PhysicsInterpolationCallback()" },
+        { kAlways, "Physics2DUpdateCallback()" },
+        { kAlways, "IMGUIModule::ProcessEvents()" },
+        { kAlways, "TreeWindManager::UpdateWind()" },
         { kAlways, "Update b" },
-        { kAlways, "DirectorPhase2" },
+        { kAlways, "DirectorManager::UpdatePhase(2)" },
         { kAlways, "delayed frame" },
-        { kAlways, "DirectorPhase3" },
-        { kAlways, "DirectorPhase4" },
+        { kAlways, "DirectorManager::UpdatePhase(3)" },
+        { kAlways, "DirectorManager::UpdatePhase(4)" },
         { kAlways, "network.UpdateHook" },
         { kAlways, "master server.UpdateHook" },
-        { kAlways, "ParticlesUpdate" },
+        { kAlways, "ParticlesModule::Update()" },
         { kAlways, "LateUpdate b" },
-        { kAlways, "UICanvasUpdate" },
-        { kAlways, "UICanvasLateUpdate" },
-        { kAlways, "UIWillRenderCanvases" },
-        { kAlways, "DirectorPhase5" },
+        { kAlways, "UI::CanvasManager::UpdateRectTransforms()" },
+        { kAlways, "UI::CanvasManager::PlaceCanvasesInFrontOfCameras()" },
+        { kAlways, "UI::CanvasManager::WillRenderCanvases()" },
+        { kAlways, "DirectorManager::UpdatePhase(5)" },
         { kAlways, "delayed after update" },
-        { kRendering, "PhysicsDeformableMeshUpdate" },
-        { kAlways, "ParticlesLateUpdate" },
-        { kAlways, "GIUpdate" },
+        { kRendering, "PhysicsClothCallback()" },
+        { kAlways, "ParticlesModule::LateUpdate()" },
+        { kAlways, "EnlightenFrameHook()" },
         { kAlways, "extra" },
         { kRendering, "SkinFrame 1 0" },
         { kAlways, "Update u" },
         { kAlways, "extra" },
-        { kRendering, "DirectorPhase6" },
-        { kAlways, "UIBeforeJobsComplete" },
-        { kAlways, "UIAfterJobsComplete" },
+        { kRendering, "DirectorManager::UpdatePhase(6)" },
+        { kAlways, "UI::CanvasManager::AddWorldCanvases()" },
+        { kAlways, "UI::CanvasManager::AddCameraCanvases()" },
+        { kWindowRendering, "PlayerRender" },
+        { kWindowRendering, "RenderCameras" },
         { kWindowRendering, "Gfx.BeginFrame" },
-        { kWindowRendering, "UIAfterCameras" },
+        { kWindowRendering, "UI::CanvasManager::DrawOverlays()" },
         { kWindowRendering, "Gfx.SetSRGBWrite 0" },
-        { kWindowRendering, "IMGUIRepaint" },
+        { kWindowRendering, "IMGUIModule::Repaint()" },
         { kWindowRendering, "Gfx.SetSRGBWrite 1" },
         { kWindowRendering, "Gfx.EndGeometryJobFrame" },
-        { kRendering, "delayed end of frame" },
+        { kAlways, "delayed end of frame" },
         { kWindowRendering, "Gfx.EndFrame" },
+        { kWindowRendering, "PresentFrame" },
         { kWindowRendering, "Gfx.SetInvertProjectionMatrix 0" },
         { kWindowRendering, "Gfx.Present" },
         { kAlways, "Gfx.RecycleDynamicVBO" },
@@ -166,7 +169,6 @@ namespace
             InstallNetworkManagers();
             skinned.RegisterForSkinning();
             request = ORVIX_NEW(TraceWWW, kMemDefault)(kMemDefault);
-            InstallHookRecorders();
             AddBehaviour("b", false);
             AddBehaviour("u", true);
         }
@@ -186,7 +188,7 @@ namespace
             QueueDelayedCall("frame", kDelayedCallFrame);
             QueueDelayedCall("end of frame", kDelayedCallEndOfFrame);
             // Queued between the two frame passes, so only the second one runs it.
-            HookActions()["DirectorPhase3"] = [this] { QueueDelayedCall("after update", kDelayedCallFrame); };
+            StepActions()["DirectorManager::UpdatePhase(3)"] = [this] { QueueDelayedCall("after update", kDelayedCallFrame); };
             // The queue deletes its jobs with delete.
             QueueMainThreadJob(new TraceMainThreadJob());
             // The GUI pass must put back the state it found.
@@ -198,23 +200,6 @@ namespace
         TraceExtraUpdater extra;
         TraceWWW* request = nullptr;
     };
-}
-
-TEST_F(PlayerLoopTest, HookTableKeepsItsSlotsInDeclarationOrder)
-{
-    typedef PlayerLoopCallbacks::Hook Hook;
-    static_assert(sizeof(PlayerLoopCallbacks) == 29 * sizeof(Hook), "one plain pointer per slot");
-    ASSERT_EQ(29u, kHookSlotCount);
-    InstallHookRecorders();
-    // Each recorder logs its slot's name, so reading the table as an array shows the layout.
-    const Hook* slots = reinterpret_cast<const Hook*>(&GetPlayerLoopCallbacks());
-    for (size_t index = 0; index < kHookSlotCount; ++index)
-    {
-        LoopTrace().clear();
-        ASSERT_NE(nullptr, slots[index]);
-        slots[index]();
-        EXPECT_EQ(Trace{ kHookSlots[index].name }, LoopTrace());
-    }
 }
 
 TEST_F(PlayerLoopOrderTest, OnePassRunsEveryStepInOrder)
@@ -291,10 +276,11 @@ TEST_F(PlayerLoopOrderTest, PlayerLoopOnceRendersOnlyOutsideBatchModeAndQuitsWhe
         QueueFrameWork();
         input.SetShouldQuit(false);
         if (c.quit)
-            HookActions()["GIUpdate"] = [this] { input.SetShouldQuit(true); };
+            StepActions()["EnlightenFrameHook()"] = [this] { input.SetShouldQuit(true); };
         clock.now += 0.05 - FixedLag();
         PlayerLoopOnce(c.batchMode);
         Trace expected = ExpectedFrame(c.batchMode, !c.batchMode);
+        expected.insert(expected.begin(), c.batchMode ? "PlayerLoopOnce(true)" : "PlayerLoopOnce(false)");
         // The pass has no extra updater.
         expected.erase(std::remove(expected.begin(), expected.end(), "extra"), expected.end());
         if (c.quit)
@@ -305,7 +291,7 @@ TEST_F(PlayerLoopOrderTest, PlayerLoopOnceRendersOnlyOutsideBatchModeAndQuitsWhe
         EXPECT_EQ(expected, LoopTrace());
         EXPECT_EQ(log.Contains("Failed to capture screen shot"), c.captureLost);
         log.Clear();
-        HookActions().erase("GIUpdate");
+        StepActions().erase("EnlightenFrameHook()");
         EndOfFrame();
     }
     ResetScreenCaptureForTests();
@@ -327,7 +313,6 @@ TEST_F(PlayerLoopTest, FixedStepsFollowTheTimeScaleAndTheFixedClock)
         { "0.05 s ahead", 1.0f, 0.05, false, 2 },
         { "less than a step ahead", 1.0f, 0.01, false, 0 },
     };
-    InstallHookRecorders();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -337,21 +322,21 @@ TEST_F(PlayerLoopTest, FixedStepsFollowTheTimeScaleAndTheFixedClock)
         FrameAhead(c.lead, true, false);
         const Trace& trace = LoopTrace();
         EXPECT_EQ(c.steps, GetFrameTimingStats().fixedStepCount);
-        EXPECT_EQ(c.steps, CountOf(trace, "DirectorBeginFixedStep"));
-        EXPECT_EQ(c.steps, CountOf(trace, "PhysicsFixedUpdate"));
-        EXPECT_EQ(c.steps > 0 ? 1u : 0u, CountOf(trace, "PhysicsResetInterpolation"));
+        EXPECT_EQ(c.steps, CountOf(trace, "DirectorManager::BeginFixedStep()"));
+        EXPECT_EQ(c.steps, CountOf(trace, "PhysicsFixedUpdateCallback()"));
+        EXPECT_EQ(c.steps > 0 ? 1u : 0u, CountOf(trace, "PhysicsResetInterpolationCallback()"));
         if (c.steps > 0)
         {
-            EXPECT_EQ(IndexOf(trace, "DirectorBeginFixedStep") + 1, IndexOf(trace, "PhysicsResetInterpolation"));
+            EXPECT_EQ(IndexOf(trace, "DirectorManager::BeginFixedStep()") + 1, IndexOf(trace, "PhysicsResetInterpolationCallback()"));
         }
-        EXPECT_EQ(c.paused ? 1u : 0u, CountOf(trace, "PhysicsPaused"));
+        EXPECT_EQ(c.paused ? 1u : 0u, CountOf(trace, "PhysicsPausedCallback()"));
         if (c.paused)
         {
-            EXPECT_LT(IndexOf(trace, "PhysicsPaused"), IndexOf(trace, "DirectorBeginFrame"));
+            EXPECT_LT(IndexOf(trace, "PhysicsPausedCallback()"), IndexOf(trace, "DirectorManager::BeginFrame()"));
         }
         // Interpolation runs whether or not a step ran.
-        EXPECT_EQ(1u, CountOf(trace, "PhysicsInterpolation"));
-        EXPECT_EQ(1u, CountOf(trace, "Physics2DUpdate"));
+        EXPECT_EQ(1u, CountOf(trace, "PhysicsInterpolationCallback()"));
+        EXPECT_EQ(1u, CountOf(trace, "Physics2DUpdateCallback()"));
     }
 }
 
@@ -369,8 +354,7 @@ TEST_F(PlayerLoopTest, TimeLeftAfterTheFixedStepsCarriesOverToTheNextFrame)
 
 TEST_F(PlayerLoopTest, NestedPassIsRefusedWhileTheOuterFrameContinues)
 {
-    InstallHookRecorders();
-    HookActions()["TextUpdate"] = [] { PlayerLoop(false, true, nullptr); };
+    StepActions()["TextRenderingPrivate::TextRenderingModule::CollectGarbage()"] = [] { PlayerLoop(false, true, nullptr); };
     const int32_t framesBefore = timeManager.GetFrameCount();
     LogCapture log;
     Frame(0.02, false, true);
@@ -381,23 +365,22 @@ TEST_F(PlayerLoopTest, NestedPassIsRefusedWhileTheOuterFrameContinues)
     // The nested call still advanced time before it was refused.
     EXPECT_EQ(framesBefore + 2, timeManager.GetFrameCount());
     const Trace& trace = LoopTrace();
-    EXPECT_EQ(1u, CountOf(trace, "TextUpdate"));
+    EXPECT_EQ(1u, CountOf(trace, "TextRenderingPrivate::TextRenderingModule::CollectGarbage()"));
     EXPECT_EQ(1u, CountOf(trace, "Gfx.Present"));
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ("Gfx.ResetFrameStats", trace.back());
 
     // The guard was cleared on the way out: the next frame runs.
-    HookActions().clear();
+    StepActions().clear();
     LoopTrace().clear();
     log.Clear();
     Frame(0.02, false, true);
     EXPECT_TRUE(log.Messages().empty());
-    EXPECT_EQ(1u, CountOf(LoopTrace(), "TextUpdate"));
+    EXPECT_EQ(1u, CountOf(LoopTrace(), "TextRenderingPrivate::TextRenderingModule::CollectGarbage()"));
 }
 
 TEST_F(PlayerLoopTest, LostDeviceSkipsTheFrameUnlessItRecovers)
 {
-    InstallHookRecorders();
     struct Case
     {
         bool recovers;
@@ -434,13 +417,12 @@ TEST_F(PlayerLoopTest, LostDeviceSkipsTheFrameUnlessItRecovers)
     LogCapture log;
     Frame(0.02, false, true);
     EXPECT_TRUE(log.Messages().empty());
-    EXPECT_EQ(1u, CountOf(LoopTrace(), "TextUpdate"));
+    EXPECT_EQ(1u, CountOf(LoopTrace(), "TextRenderingPrivate::TextRenderingModule::CollectGarbage()"));
 }
 
 TEST_F(PlayerLoopTest, DeviceLostDuringTheFrameSkipsItsDeviceWorkAndRendering)
 {
-    InstallHookRecorders();
-    HookActions()["ParticlesUpdate"] = [this] {
+    StepActions()["ParticlesModule::Update()"] = [this] {
         device->lost = true;
         device->recovers = false;
     };
@@ -450,16 +432,16 @@ TEST_F(PlayerLoopTest, DeviceLostDuringTheFrameSkipsItsDeviceWorkAndRendering)
     Frame(0.02, false, true);
 
     const Trace& trace = LoopTrace();
-    for (const char* skipped : { "PhysicsDeformableMeshUpdate", "DirectorPhase6", "UIAfterCameras", "IMGUIRepaint", "Gfx.EndGeometryJobFrame" })
+    for (const char* skipped : { "PhysicsClothCallback()", "DirectorManager::UpdatePhase(6)", "UI::CanvasManager::DrawOverlays()", "IMGUIModule::Repaint()", "Gfx.EndGeometryJobFrame" })
         EXPECT_EQ(0u, CountOf(trace, skipped)) << skipped;
     ASSERT_EQ(1u, log.Messages().size());
     EXPECT_EQ("Skipped rendering frame because GfxDevice is in invalid state (device lost)", log.Messages()[0]);
     EXPECT_EQ(kLogTypeLog, log.Types()[0]);
     // The end of the frame still happens: end-of-frame calls, the present and the device's reset.
-    const size_t afterJobs = IndexOf(trace, "UIAfterJobsComplete");
+    const size_t afterJobs = IndexOf(trace, "UI::CanvasManager::AddCameraCanvases()");
     ASSERT_LT(afterJobs, trace.size());
     const Trace tail(trace.begin() + std::ptrdiff_t(afterJobs) + 1, trace.end());
-    EXPECT_EQ((Trace{ "Gfx.HandleInvalidState", "delayed end of frame", "Gfx.EndFrame", "Gfx.SetInvertProjectionMatrix 0",
+    EXPECT_EQ((Trace{ "PlayerRender", "Gfx.HandleInvalidState", "delayed end of frame", "Gfx.EndFrame", "PresentFrame", "Gfx.SetInvertProjectionMatrix 0",
                   "Gfx.Present", "Gfx.RecycleDynamicVBO", "Gfx.ResetFrameStats" }),
         tail);
 }
@@ -499,7 +481,6 @@ TEST_F(PlayerLoopTest, TextFieldTakingFocusDuringTheFrameReleasesHeldInput)
         { "no focus", false, false, false },
         { "focus given up during the frame", true, false, false },
     };
-    InstallHookRecorders();
     const int32_t key = InputManager::KeyNameToCode("a");
     ASSERT_NE(0, key);
     for (const Case& c : cases)
@@ -509,7 +490,7 @@ TEST_F(PlayerLoopTest, TextFieldTakingFocusDuringTheFrameReleasesHeldInput)
         input.SetKeyState(key, true);
         const bool focusDuringFrame = c.focusDuringFrame;
         // After the loop has remembered the focus flag.
-        HookActions()["IMGUIUpdate"] = [this, focusDuringFrame] { input.SetTextFieldInput(focusDuringFrame); };
+        StepActions()["IMGUIModule::ProcessEvents()"] = [this, focusDuringFrame] { input.SetTextFieldInput(focusDuringFrame); };
         Frame(0.02, true, false);
         EXPECT_EQ(!c.released, input.GetKey(key));
         input.SetKeyState(key, false);
