@@ -4,6 +4,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -1054,12 +1055,21 @@ namespace NetKit
                 return (data[headerSize] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
             }
 
-            bool IsKnownPeerAddress(const ENetAddress& address) const
+            // A connect ENet already holds a peer for (the same address and connect ID): a resend,
+            // which ENet answers without a new slot.
+            bool IsResentConnect(const ENetAddress& address, const uint8_t* data, size_t length) const
             {
+                const size_t headerSize = (((data[0] << 8) | data[1]) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+                const size_t connectIDOffset = headerSize + offsetof(ENetProtocolConnect, connectID);
+                if (length < connectIDOffset + sizeof(enet_uint32))
+                    return false;
+                enet_uint32 connectID = 0;
+                std::memcpy(&connectID, data + connectIDOffset, sizeof(connectID));
                 for (size_t i = 0; i < m_Host->peerCount; ++i)
                 {
                     const ENetPeer& peer = m_Host->peers[i];
-                    if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == address.host && peer.address.port == address.port)
+                    if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == address.host && peer.address.port == address.port &&
+                        peer.connectID == connectID)
                         return true;
                 }
                 return false;
@@ -1072,7 +1082,8 @@ namespace NetKit
                     return 0;
                 const SystemAddress from = FromENet(host->receivedAddress);
                 const Time now = GetTime();
-                if (IsConnectDatagram(host->receivedData, host->receivedDataLength) && !self->IsKnownPeerAddress(host->receivedAddress))
+                if (IsConnectDatagram(host->receivedData, host->receivedDataLength) &&
+                    !self->IsResentConnect(host->receivedAddress, host->receivedData, host->receivedDataLength))
                 {
                     size_t fromAddress = 0;
                     size_t total = 0;
