@@ -291,3 +291,112 @@ TEST_F(HostileKitPeer, PingsAreAnsweredWithinTheirRateAndOnlyAskedForPongsCount)
         arrived += packet[0] == kIDPong;
     EXPECT_EQ(arrived, 1);
 }
+
+namespace
+{
+    // A UDP relay between a client and a server on loopback that can hold every datagram back for
+    // a while, as a machine under load holds its threads back; it counts the client's datagrams.
+    class DelayingRelay
+    {
+    public:
+        explicit DelayingRelay(uint16_t serverPort) : m_Socket("127.0.0.1"), m_ServerPort(serverPort)
+        {
+            m_Thread = std::thread([this] { Run(); });
+        }
+        ~DelayingRelay()
+        {
+            m_Stop = true;
+            m_Thread.join();
+        }
+        uint16_t GetPort() const { return m_Socket.GetPort(); }
+        void SetDelay(int milliseconds) { m_DelayMs = milliseconds; }
+        int ClientDatagrams() const { return m_ClientDatagrams; }
+        void ResetCount() { m_ClientDatagrams = 0; }
+
+    private:
+        void Run()
+        {
+            struct Held
+            {
+                std::chrono::steady_clock::time_point due;
+                uint16_t to;
+                std::vector<uint8_t> bytes;
+            };
+            std::vector<Held> held;
+            uint16_t clientPort = 0;
+            while (!m_Stop)
+            {
+                for (RawKit::Datagrams::Received& datagram : m_Socket.ReceiveFrom(1, true))
+                {
+                    const bool fromServer = datagram.port == m_ServerPort;
+                    if (!fromServer)
+                    {
+                        clientPort = datagram.port;
+                        ++m_ClientDatagrams;
+                    }
+                    const uint16_t to = fromServer ? clientPort : m_ServerPort;
+                    held.push_back({ std::chrono::steady_clock::now() + std::chrono::milliseconds(m_DelayMs.load()), to, std::move(datagram.bytes) });
+                }
+                const auto now = std::chrono::steady_clock::now();
+                for (auto it = held.begin(); it != held.end();)
+                {
+                    if (it->due > now || it->to == 0)
+                    {
+                        ++it;
+                        continue;
+                    }
+                    m_Socket.Send(it->to, it->bytes);
+                    it = held.erase(it);
+                }
+            }
+        }
+
+        RawKit::Datagrams m_Socket;
+        uint16_t m_ServerPort;
+        std::atomic<int> m_DelayMs{ 0 };
+        std::atomic<int> m_ClientDatagrams{ 0 };
+        std::atomic<bool> m_Stop{ false };
+        std::thread m_Thread;
+    };
+}
+
+TEST_F(HostileKitPeer, ABurstAfterAConnectIsNotResentWhileTheMachineStallsAMoment)
+{
+    DelayingRelay relay(m_Port);
+    PeerInterface* client = CreatePeer();
+    ASSERT_TRUE(client->Startup(1, 0, 1, "127.0.0.1"));
+    ASSERT_TRUE(client->Connect("127.0.0.1", relay.GetPort(), nullptr, 0));
+    std::vector<std::vector<uint8_t>> accepted;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!HasHostile(accepted, kIDConnectionRequestAccepted) && std::chrono::steady_clock::now() < deadline)
+        accepted = DrainHostile(*client, 20);
+    ASSERT_TRUE(HasHostile(accepted, kIDConnectionRequestAccepted));
+    SystemAddress server;
+    server.SetIP("127.0.0.1");
+    server.port = relay.GetPort();
+    // The round trip is measured on the quick loopback first.
+    for (int i = 0; i < 10; ++i)
+    {
+        const uint8_t warm[] = { 200, uint8_t(i) };
+        ASSERT_TRUE(client->Send(warm, sizeof(warm), kHighPriority, kReliableOrdered, 0, server, false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    DrainHostile(*m_Server, 200);
+
+    // Then every datagram waits 20 ms each way while a burst goes out: a round trip of 40 ms, below
+    // the floor of the retransmit time-out, so nothing is sent twice.
+    relay.SetDelay(20);
+    relay.ResetCount();
+    std::vector<uint8_t> message(200, 7);
+    message[0] = 201;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(client->Send(message.data(), message.size(), kHighPriority, kReliableOrdered, 0, server, false));
+    int arrived = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (arrived < 20 && std::chrono::steady_clock::now() < until)
+        for (const auto& packet : DrainHostile(*m_Server, 20))
+            arrived += packet[0] == 201;
+    EXPECT_EQ(arrived, 20);
+    EXPECT_LE(relay.ClientDatagrams(), 8) << "the burst was resent before its acknowledgements could arrive";
+    DestroyPeer(client);
+}

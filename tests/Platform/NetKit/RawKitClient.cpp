@@ -219,19 +219,32 @@ namespace RawKit
     std::vector<std::vector<uint8_t>> Datagrams::Receive(int milliseconds)
     {
         std::vector<std::vector<uint8_t>> received;
+        for (Received& datagram : ReceiveFrom(milliseconds))
+            received.push_back(std::move(datagram.bytes));
+        return received;
+    }
+
+    std::vector<Datagrams::Received> Datagrams::ReceiveFrom(int milliseconds, bool untilFirst)
+    {
+        std::vector<Received> received;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (m_Socket >= 0)
         {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            // Rounded up, so that a time shorter than a millisecond still waits once.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
             if (left <= 0)
                 break;
             pollfd descriptor{ m_Socket, POLLIN, 0 };
             if (poll(&descriptor, 1, int(left)) <= 0)
                 continue;
             uint8_t buffer[2048];
-            const ssize_t length = recv(m_Socket, buffer, sizeof(buffer), 0);
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof(from);
+            const ssize_t length = recvfrom(m_Socket, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
             if (length > 0)
-                received.emplace_back(buffer, buffer + length);
+                received.push_back({ ntohs(from.sin_port), std::vector<uint8_t>(buffer, buffer + length) });
+            if (untilFirst && !received.empty())
+                break;
         }
         return received;
     }

@@ -63,6 +63,13 @@ namespace RawKit
         void SendConnect(uint16_t port);
         // Datagrams that arrive within the time.
         std::vector<std::vector<uint8_t>> Receive(int milliseconds);
+        struct Received
+        {
+            uint16_t port = 0;
+            std::vector<uint8_t> bytes;
+        };
+        // The same, with the loopback port each came from; with `untilFirst`, returns once some came.
+        std::vector<Received> ReceiveFrom(int milliseconds, bool untilFirst = false);
 
     private:
         int m_Socket = -1;
