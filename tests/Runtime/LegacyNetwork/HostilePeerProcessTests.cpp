@@ -5,6 +5,7 @@
 // minute.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -64,6 +65,29 @@ namespace
                     ++count;
             }
             return count;
+        }
+        // Identifiers of the engine messages that arrived, after a timestamp where there is one,
+        // and the names of the calls.
+        std::vector<std::string> Kinds()
+        {
+            std::vector<std::string> kinds;
+            for (const RawKit::Message& message : m_Client.Received())
+            {
+                if (message.channel != 0 || message.data.empty())
+                    continue;
+                const size_t start =
+                    message.data[0] == NetKit::kIDTimestamp && message.data.size() > NetKit::kTimestampHeaderSize ? NetKit::kTimestampHeaderSize : 0;
+                NetKit::RPCHeader header;
+                std::string error;
+                std::string kind = std::to_string(message.data[start]);
+                if (message.data[start] == NetKit::kIDRemoteProcedureCall &&
+                    NetKit::DecodeRPCHeader(message.data.data() + start, message.data.size() - start, header, error))
+                    kind = header.name;
+                if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+                    kinds.push_back(kind);
+            }
+            std::sort(kinds.begin(), kinds.end());
+            return kinds;
         }
         RawKit::Client& Kit() { return m_Client; }
 
@@ -247,9 +271,12 @@ TEST(HostilePeer, TheServerChangesNothingTheAttackerDoesNotOwnAndStaysUp)
         settled("half-open connects");
     }
 
-    // Through all of it the bystander stayed a player and heard of no one leaving.
+    // Through all of it the bystander stayed a player and got only its init reply, the views'
+    // state and the instantiations within the limits: none of the attacker's other messages.
     bystander.Kit().Service(300);
     EXPECT_TRUE(bystander.Kit().IsConnected());
+    for (const std::string& kind : bystander.Kinds())
+        EXPECT_TRUE(kind == "127" || kind == "128" || kind == "129" || kind == "__RPCNetworkInstantiate") << kind;
     const std::string output = server.Output();
     for (const char* kept : { "OnPlayerDisconnected 1\n", "OnPlayerDisconnected 2\n" })
         EXPECT_EQ(output.find(kept), std::string::npos) << "no player lost its record";
