@@ -106,6 +106,8 @@ private:
     std::string m_GameName;
     std::string m_Comment;
     std::vector<HostRecord> m_HostList;
+    // The next query answer replaces the list; set when a query goes out.
+    bool m_AnswerStartsHostList = true;
     int32_t m_HostIdentifier;
     bool m_Registered;
     int64_t m_LastUpdateTime;
