@@ -277,6 +277,10 @@ namespace
         if (const auto proxy = host.values.find("ProxyHost"); proxy != host.values.end())
             hosts.proxy = proxy->second;
         SetNetworkServiceHosts(hosts);
+        std::vector<std::string> errors;
+        SetNetworkLimits(ReadNetworkLimits(host.values, errors));
+        for (const std::string& error : errors)
+            ErrorString(error);
     }
 
     void InstallShellFunctions()

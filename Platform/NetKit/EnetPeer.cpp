@@ -4,6 +4,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -19,6 +20,7 @@
 #include "Platform/NetKit/NetKitLog.h"
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Platform/NetKit/NetKitWire.h"
+#include "Platform/NetKit/PeerLogLimiter.h"
 
 namespace NetKit
 {
@@ -36,6 +38,28 @@ namespace NetKit
         // The disconnect data that tells a notice from a time-out (which carries 0).
         constexpr uint32_t kNoticeData = 0x4E4B;
         constexpr uint32_t kRefusedData = 0x4E52;
+        // ENet sizes its retransmit time-out from the measured round trip, a millisecond or less on
+        // loopback: a machine that stalls a moment longer sees every reliable message of a burst
+        // resent and the link throttled. The time-out never goes below this.
+        constexpr uint32_t kMinimumRetransmitTimeout = 100;
+        // A pong counts only this long after the ping to its address.
+        constexpr Time kPongWindow = 10000;
+        // Addresses whose pings are counted at once; beyond it new addresses go unanswered.
+        constexpr size_t kMaxPingSources = 1024;
+
+        // Identifiers only the kit makes: a peer that sends one on the engine's channel would be
+        // taken as the kit reporting on the connection.
+        bool IsKitEventID(uint8_t id)
+        {
+            return (id >= kIDConnectionRequestAccepted && id <= kIDInvalidPassword) || id == kIDModifiedPacket || id == kIDPong ||
+                   id == kIDInternal;
+        }
+
+        bool IsHalfOpenState(ENetPeerState state)
+        {
+            return state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || state == ENET_PEER_STATE_CONNECTION_PENDING ||
+                   state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+        }
 
         std::mutex s_InitMutex;
         int s_InitCount = 0;
@@ -65,6 +89,9 @@ namespace NetKit
             SystemAddress seenByRemote;
             std::vector<uint8_t> password;
             size_t waitingBytes = 0;
+            // A clock of this peer was out of range once and is said so once.
+            bool clockClamped = false;
+            bool clockReported = false;
         };
 
         struct Command
@@ -164,7 +191,9 @@ namespace NetKit
                     address.host = ENET_HOST_ANY;
                 // One slot more than the limit, so that a connection beyond it can be refused with
                 // a reply instead of going unanswered.
-                m_Host = enet_host_create(&address, size_t(maxConnections) + 1, kChannelCount, 0, 0);
+                // Half-open connections have slots of their own, so that they never take one a
+                // connected or joining peer needs.
+                m_Host = enet_host_create(&address, size_t(maxConnections) + 1 + m_Limits.pendingTotal, kChannelCount, 0, 0);
                 if (m_Host == nullptr)
                 {
                     Log(kLogError, "Network kit: could not bind %s", bind.ToString().c_str());
@@ -176,6 +205,7 @@ namespace NetKit
                 m_BoundAddress = bind;
                 m_BoundAddress.port = m_Host->address.port;
                 m_MaxConnections = maxConnections;
+                m_PendingSince.assign(m_Host->peerCount, PendingSlot());
                 m_ThreadSleep = std::max(1, threadSleepMs);
                 m_StopRequested = false;
                 m_Active = true;
@@ -400,6 +430,16 @@ namespace NetKit
                 m_Timeout = milliseconds > 0 ? milliseconds : kDefaultTimeout;
             }
 
+            void SetLimits(const PeerLimits& limits) override
+            {
+                if (m_Active)
+                    return;
+                m_Limits = limits;
+                m_Limits.handshakeTimeoutMs = std::max<uint32_t>(m_Limits.handshakeTimeoutMs, 100);
+                m_Limits.pendingPerAddress = std::max<uint32_t>(m_Limits.pendingPerAddress, 1);
+                m_Limits.pendingTotal = std::clamp<uint32_t>(m_Limits.pendingTotal, m_Limits.pendingPerAddress, 1024);
+            }
+
             void AddToBanList(const char* ip) override
             {
                 SystemAddress address;
@@ -595,6 +635,10 @@ namespace NetKit
                     }
                     if (command.kind == Command::kPing)
                     {
+                        if (m_PingedAt.size() > kMaxPingSources)
+                            for (auto entry = m_PingedAt.begin(); entry != m_PingedAt.end();)
+                                entry = now - entry->second > kPongWindow ? m_PingedAt.erase(entry) : std::next(entry);
+                        m_PingedAt[(uint64_t(command.address.binaryAddress) << 16) | command.address.port] = now;
                         SendOutOfBand(command.address, kPingDatagram);
                         continue;
                     }
@@ -639,7 +683,7 @@ namespace NetKit
                 for (const auto& entry : m_Connections)
                 {
                     Connection& connection = *entry;
-                    if (connection.state == kAwaitingRequest && now - connection.started > kConnectAttempts * kConnectAttemptInterval)
+                    if (connection.state == kAwaitingRequest && now - connection.started > m_Limits.handshakeTimeoutMs)
                     {
                         failed.push_back(&connection);
                         continue;
@@ -690,7 +734,7 @@ namespace NetKit
                 std::string error;
                 if (!DecodeHandshake(data, length, message, error))
                 {
-                    Log(kLogError, "Network kit: %s from %s", error.c_str(), connection.address.ToString().c_str());
+                    PeerError(connection.address, error, "Network kit: " + error + " from " + connection.address.ToString());
                     if (connection.state != kConnected)
                     {
                         enet_peer_reset(connection.peer);
@@ -709,8 +753,18 @@ namespace NetKit
                         return Refuse(connection, kIDInvalidPassword);
                     if (CountConnected() >= m_MaxConnections)
                         return Refuse(connection, kIDNoFreeIncomingConnections);
+                    // A GUID names one connection: a second one presenting it (or this peer's own)
+                    // would take over the first one's identity.
+                    if (message.guid == m_Guid.g || IsGuidConnected(message.guid))
+                    {
+                        PeerError(connection.address, "GUID in use",
+                            "Network kit: refused the connection of " + connection.address.ToString() + ": its GUID " + std::to_string(message.guid) +
+                                " is already connected");
+                        return Refuse(connection, kIDAlreadyConnected);
+                    }
                     connection.guid.g = message.guid;
-                    connection.clockOffset = int64_t(message.clock) - int64_t(now);
+                    connection.clockOffset = ClockDifference(message.clock, now, connection.clockClamped);
+                    ReportClamped(connection);
                     connection.state = kConnected;
                     HandshakeMessage accept;
                     accept.kind = kHandshakeAccept;
@@ -724,9 +778,9 @@ namespace NetKit
                 }
                 if (message.kind == kHandshakeAccept && connection.state == kAwaitingAccept)
                 {
-                    const int64_t roundTrip = now >= message.echoedClock ? int64_t(now - message.echoedClock) : 0;
                     connection.guid.g = message.guid;
-                    connection.clockOffset = int64_t(message.clock) + roundTrip / 2 - int64_t(now);
+                    connection.clockOffset = AcceptedClockOffset(message.clock, message.echoedClock, now, connection.clockClamped);
+                    ReportClamped(connection);
                     connection.seenByRemote = message.seenAddress;
                     connection.state = kConnected;
                     HandshakeMessage clock;
@@ -748,31 +802,47 @@ namespace NetKit
                 }
                 if (message.kind == kHandshakeClock && connection.state == kConnected && !connection.outgoing)
                 {
-                    connection.clockOffset = -message.clockOffset;
+                    connection.clockOffset = NegatedOffset(message.clockOffset, connection.clockClamped);
+                    ReportClamped(connection);
                     return;
                 }
-                Log(kLogError, "Network kit: unexpected handshake message from %s", connection.address.ToString().c_str());
+                PeerError(connection.address, "unexpected handshake message",
+                    "Network kit: unexpected handshake message from " + connection.address.ToString());
             }
 
-            // Remote kit times in a message become times of this kit's clock.
-            static void RewriteTimes(uint8_t* data, size_t length, int64_t offset)
+            // One line for the connection whose clock or times had to be held in range.
+            void ReportClamped(Connection& connection)
             {
-                size_t start = 0;
-                if (data[0] == kIDTimestamp && length >= kTimestampHeaderSize)
-                {
-                    WriteBigEndian64(data + 1, uint64_t(int64_t(ReadBigEndian64(data + 1)) - offset));
-                    start = kTimestampHeaderSize;
-                }
-                if (start < length && data[start] == kIDRemoteProcedureCall)
-                {
-                    RPCHeader header;
-                    std::string error;
-                    if (DecodeRPCHeader(data + start, length - start, header, error))
-                    {
-                        uint8_t* stamp = data + start + header.timestampOffset;
-                        WriteBigEndian64(stamp, uint64_t(int64_t(ReadBigEndian64(stamp)) - offset));
-                    }
-                }
+                if (!connection.clockClamped || connection.clockReported)
+                    return;
+                connection.clockReported = true;
+                Log(kLogError, "Network kit: %s sent a clock or time out of range; its times are held in range", connection.address.ToString().c_str());
+            }
+
+            bool IsGuidConnected(uint64_t guid) const
+            {
+                for (const auto& connection : m_Connections)
+                    if (connection->state == kConnected && connection->guid.g == guid)
+                        return true;
+                return false;
+            }
+
+            // An error line a remote address causes, held to a rate per address and kind. Kit thread.
+            void PeerError(const SystemAddress& from, const std::string& kind, const std::string& text)
+            {
+                uint32_t heldBack = 0;
+                if (!m_LogLimiter.Allow(from.ToString(), kind, GetTime(), heldBack))
+                    return;
+                if (heldBack > 0)
+                    Log(kLogError, "%s (and %u more like it before)", text.c_str(), heldBack);
+                else
+                    Log(kLogError, "%s", text.c_str());
+            }
+
+            void FlushPeerErrors()
+            {
+                for (const auto& [key, count] : m_LogLimiter.TakeDueCounts(GetTime()))
+                    Log(kLogError, "Network kit: %s", HeldBackText(key, count).c_str());
             }
 
             void OnEvent(const ENetEvent& event)
@@ -870,12 +940,21 @@ namespace NetKit
                 }
                 if (connection.state != kConnected)
                 {
-                    Log(kLogError, "Network kit: a message from %s arrived before its handshake; dropped", connection.address.ToString().c_str());
+                    PeerError(connection.address, "message before its handshake",
+                        "Network kit: a message from " + connection.address.ToString() + " arrived before its handshake; dropped");
                     return;
                 }
                 if (length == 0)
                 {
                     Log(kLogVerbose, "Network kit: dropped an empty message from %s", connection.address.ToString().c_str());
+                    return;
+                }
+                // The kit's own events come from the kit alone, also behind a timestamp.
+                const uint8_t inner = data[0] == kIDTimestamp && length > kTimestampHeaderSize ? data[kTimestampHeaderSize] : data[0];
+                if (IsKitEventID(inner))
+                {
+                    PeerError(connection.address, "kit event " + std::to_string(inner),
+                        "Network kit: dropped a message with the kit's own identifier " + std::to_string(inner) + " from " + connection.address.ToString());
                     return;
                 }
                 Packet* packet = new Packet;
@@ -884,7 +963,8 @@ namespace NetKit
                 packet->length = uint32_t(length);
                 packet->systemAddress = connection.address;
                 packet->guid = connection.guid;
-                RewriteTimes(packet->data, length, connection.clockOffset);
+                RewriteMessageTimes(packet->data, length, connection.clockOffset, connection.clockClamped);
+                ReportClamped(connection);
                 Deliver(packet);
             }
 
@@ -899,24 +979,188 @@ namespace NetKit
                 enet_socket_send(m_Host->socket, &address, &buffer, 1);
             }
 
+            // Pings are answered within a rate per source address: a stranger cannot make this
+            // peer send for it more than it allows (and a pong is never larger than the ping).
+            bool MayAnswerPing(uint32_t ip, Time now)
+            {
+                auto it = m_PingSources.find(ip);
+                if (it == m_PingSources.end())
+                {
+                    if (m_PingSources.size() >= kMaxPingSources)
+                    {
+                        for (auto entry = m_PingSources.begin(); entry != m_PingSources.end();)
+                            entry = now - entry->second.first >= 1000 ? m_PingSources.erase(entry) : std::next(entry);
+                        if (m_PingSources.size() >= kMaxPingSources)
+                            return false;
+                    }
+                    it = m_PingSources.emplace(ip, std::make_pair(now, 0u)).first;
+                }
+                if (now - it->second.first >= 1000)
+                    it->second = std::make_pair(now, 0u);
+                if (it->second.second >= m_Limits.pingsPerSecondPerAddress)
+                    return false;
+                ++it->second.second;
+                return true;
+            }
+
+            // A pong counts once, and only from an address this peer pinged in the last moments.
+            bool TakePong(const SystemAddress& from, Time now)
+            {
+                const uint64_t key = (uint64_t(from.binaryAddress) << 16) | from.port;
+                auto it = m_PingedAt.find(key);
+                if (it == m_PingedAt.end())
+                    return false;
+                const bool fresh = now - it->second <= kPongWindow;
+                m_PingedAt.erase(it);
+                return fresh;
+            }
+
+            // Half-open connections from the address, and from all: ENet peers that a remote
+            // CONNECT made and that have not finished the kit's handshake.
+            void CountPending(uint32_t ip, size_t& fromAddress, size_t& total) const
+            {
+                fromAddress = 0;
+                total = 0;
+                for (size_t i = 0; i < m_Host->peerCount; ++i)
+                {
+                    const ENetPeer& peer = m_Host->peers[i];
+                    bool pending = false;
+                    if (peer.data == nullptr)
+                        pending = IsHalfOpenState(peer.state);
+                    else
+                    {
+                        const Connection* connection = static_cast<const Connection*>(peer.data);
+                        pending = !connection->outgoing && connection->state == kAwaitingRequest;
+                    }
+                    if (!pending)
+                        continue;
+                    ++total;
+                    if (ENET_NET_TO_HOST_32(peer.address.host) == ip)
+                        ++fromAddress;
+                }
+            }
+
+            // Whether a datagram is a fresh ENet CONNECT: a header naming no peer yet (the
+            // highest peer ID), then the connect command.
+            static bool IsConnectDatagram(const uint8_t* data, size_t length)
+            {
+                if (length < 4)
+                    return false;
+                const uint16_t peerID = uint16_t((data[0] << 8) | data[1]);
+                if ((peerID & ENET_PROTOCOL_MAXIMUM_PEER_ID) != ENET_PROTOCOL_MAXIMUM_PEER_ID)
+                    return false;
+                const size_t headerSize = (peerID & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+                if (length <= headerSize)
+                    return false;
+                return (data[headerSize] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT;
+            }
+
+            // A connect ENet already holds a peer for (the same address and connect ID): a resend,
+            // which ENet answers without a new slot.
+            bool IsResentConnect(const ENetAddress& address, const uint8_t* data, size_t length) const
+            {
+                const size_t headerSize = (((data[0] << 8) | data[1]) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+                const size_t connectIDOffset = headerSize + offsetof(ENetProtocolConnect, connectID);
+                if (length < connectIDOffset + sizeof(enet_uint32))
+                    return false;
+                enet_uint32 connectID = 0;
+                std::memcpy(&connectID, data + connectIDOffset, sizeof(connectID));
+                for (size_t i = 0; i < m_Host->peerCount; ++i)
+                {
+                    const ENetPeer& peer = m_Host->peers[i];
+                    if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == address.host && peer.address.port == address.port &&
+                        peer.connectID == connectID)
+                        return true;
+                }
+                return false;
+            }
+
             static int InterceptOutOfBand(ENetHost* host, ENetEvent*)
             {
                 EnetPeer* self = s_ServicingPeer;
-                if (self == nullptr || host != self->m_Host || host->receivedDataLength != kOutOfBandSize)
+                if (self == nullptr || host != self->m_Host)
                     return 0;
                 const SystemAddress from = FromENet(host->receivedAddress);
+                const Time now = GetTime();
+                if (IsConnectDatagram(host->receivedData, host->receivedDataLength) &&
+                    !self->IsResentConnect(host->receivedAddress, host->receivedData, host->receivedDataLength))
+                {
+                    size_t fromAddress = 0;
+                    size_t total = 0;
+                    self->CountPending(from.binaryAddress, fromAddress, total);
+                    if (fromAddress >= self->m_Limits.pendingPerAddress || total >= self->m_Limits.pendingTotal)
+                    {
+                        self->PeerError(from, "connects beyond the half-open limit",
+                            "Network kit: dropped a connect from " + from.ToString() + ": " + std::to_string(fromAddress) + " connections from its address and " +
+                                std::to_string(total) + " in all are half-open");
+                        return 1;
+                    }
+                    return 0;
+                }
+                if (host->receivedDataLength != kOutOfBandSize)
+                    return 0;
                 if (std::memcmp(host->receivedData, kPingDatagram, kOutOfBandSize) == 0)
                 {
-                    self->SendOutOfBand(from, kPongDatagram);
+                    if (self->MayAnswerPing(from.binaryAddress, now))
+                        self->SendOutOfBand(from, kPongDatagram);
+                    else
+                        self->PeerError(from, "pings beyond the rate", "Network kit: left a ping from " + from.ToString() + " unanswered: it pings too often");
                     return 1;
                 }
                 if (std::memcmp(host->receivedData, kPongDatagram, kOutOfBandSize) == 0)
                 {
+                    if (!self->TakePong(from, now))
+                    {
+                        self->PeerError(from, "unasked pong", "Network kit: dropped a pong from " + from.ToString() + ": it was not pinged");
+                        return 1;
+                    }
                     std::lock_guard<std::mutex> lock(self->m_Mutex);
                     self->Deliver(MakePacket(kIDPong, from, kUnassignedGUID));
                     return 1;
                 }
                 return 0;
+            }
+
+            // Keeps ENet's retransmit time-out (round trip plus four variances) at the floor.
+            void FloorRetransmitTimeouts()
+            {
+                for (size_t i = 0; i < m_Host->peerCount; ++i)
+                {
+                    ENetPeer& peer = m_Host->peers[i];
+                    if (peer.state != ENET_PEER_STATE_CONNECTED)
+                        continue;
+                    if (peer.roundTripTime + 4 * peer.roundTripTimeVariance < kMinimumRetransmitTimeout)
+                        peer.roundTripTimeVariance = (kMinimumRetransmitTimeout - peer.roundTripTime + 3) / 4;
+                }
+            }
+
+            // Half-open connections end after the handshake time-out, which frees their slots.
+            void DropStalePending(Time now)
+            {
+                for (size_t i = 0; i < m_Host->peerCount && i < m_PendingSince.size(); ++i)
+                {
+                    ENetPeer& peer = m_Host->peers[i];
+                    PendingSlot& slot = m_PendingSince[i];
+                    if (peer.data != nullptr || !IsHalfOpenState(peer.state))
+                    {
+                        slot = PendingSlot();
+                        continue;
+                    }
+                    if (!slot.used || slot.connectID != peer.connectID)
+                    {
+                        slot.used = true;
+                        slot.connectID = peer.connectID;
+                        slot.since = now;
+                        continue;
+                    }
+                    if (now - slot.since <= m_Limits.handshakeTimeoutMs)
+                        continue;
+                    const SystemAddress from = FromENet(peer.address);
+                    PeerError(from, "half-open connection timed out",
+                        "Network kit: dropped a half-open connection from " + from.ToString() + ": its handshake did not finish in time");
+                    enet_peer_reset(&peer);
+                    slot = PendingSlot();
+                }
             }
 
             void ThreadMain()
@@ -938,7 +1182,10 @@ namespace NetKit
                         OnEvent(event);
                         result = enet_host_service(m_Host, &event, 0);
                     }
+                    FloorRetransmitTimeouts();
+                    DropStalePending(GetTime());
                     CheckTimers();
+                    FlushPeerErrors();
                 }
                 CloseAll();
             }
@@ -1006,6 +1253,19 @@ namespace NetKit
             uint32_t m_ShutdownBlock = 0;
             uint32_t m_Timeout = kDefaultTimeout;
             bool m_OccasionalPing = false;
+            PeerLimits m_Limits;
+            // Kit thread only: the rate of each source's pings, the addresses pinged and when,
+            // the first sight of each half-open slot, and the rate of peer-caused error lines.
+            std::map<uint32_t, std::pair<Time, uint32_t>> m_PingSources;
+            std::map<uint64_t, Time> m_PingedAt;
+            struct PendingSlot
+            {
+                bool used = false;
+                uint32_t connectID = 0;
+                Time since = 0;
+            };
+            std::vector<PendingSlot> m_PendingSince;
+            PeerLogLimiter m_LogLimiter;
         };
     }
 

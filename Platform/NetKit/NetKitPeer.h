@@ -44,6 +44,19 @@ namespace NetKit
         }
     };
 
+    // What a peer grants remote addresses before they are connected: half-open connections (an
+    // ENet connect whose handshake is not done) and out-of-band pings.
+    struct PeerLimits
+    {
+        // A half-open connection is dropped after this long.
+        uint32_t handshakeTimeoutMs = 2000;
+        // Half-open connections from one IPv4 address, and from all.
+        uint32_t pendingPerAddress = 4;
+        uint32_t pendingTotal = 32;
+        // Out-of-band pings answered per second and address; the rest go unanswered.
+        uint32_t pingsPerSecondPerAddress = 4;
+    };
+
     class PeerInterface
     {
     public:
@@ -84,6 +97,8 @@ namespace NetKit
         virtual void DisableSecurity() = 0;
         virtual void SetOccasionalPing(bool enabled) = 0;
         virtual void SetTimeoutTime(uint32_t milliseconds) = 0;
+        // Takes effect at the next Startup.
+        virtual void SetLimits(const PeerLimits& limits) { (void)limits; }
         virtual void AddToBanList(const char* ip) = 0;
         virtual void RemoveFromBanList(const char* ip) = 0;
         virtual bool IsBanned(const char* ip) const = 0;

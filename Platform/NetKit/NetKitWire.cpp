@@ -20,6 +20,108 @@ namespace NetKit
         return value;
     }
 
+    int64_t ClockDifference(Time remote, Time local, bool& clamped)
+    {
+        if (remote >= local)
+        {
+            const uint64_t ahead = remote - local;
+            if (ahead > uint64_t(INT64_MAX))
+            {
+                clamped = true;
+                return INT64_MAX;
+            }
+            return int64_t(ahead);
+        }
+        const uint64_t behind = local - remote;
+        if (behind > uint64_t(INT64_MAX))
+        {
+            clamped = true;
+            return -INT64_MAX;
+        }
+        return -int64_t(behind);
+    }
+
+    int64_t AcceptedClockOffset(Time remoteClock, Time echoedClock, Time local, bool& clamped)
+    {
+        // An echoed clock from the future means no round trip was measured.
+        const uint64_t roundTrip = local >= echoedClock ? local - echoedClock : 0;
+        Time remoteNow = remoteClock;
+        if (remoteNow > UINT64_MAX - roundTrip / 2)
+        {
+            clamped = true;
+            remoteNow = UINT64_MAX;
+        }
+        else
+        {
+            remoteNow += roundTrip / 2;
+        }
+        return ClockDifference(remoteNow, local, clamped);
+    }
+
+    int64_t NegatedOffset(int64_t offset, bool& clamped)
+    {
+        if (offset == INT64_MIN)
+        {
+            clamped = true;
+            return INT64_MAX;
+        }
+        return -offset;
+    }
+
+    Time ApplyClockOffset(Time remoteTime, int64_t offset, bool& clamped)
+    {
+        uint64_t result = 0;
+        if (offset >= 0)
+        {
+            const uint64_t back = uint64_t(offset);
+            if (remoteTime < back)
+            {
+                clamped = true;
+                return 0;
+            }
+            result = remoteTime - back;
+        }
+        else
+        {
+            // -(offset + 1) + 1 is |offset| without negating INT64_MIN.
+            const uint64_t forward = uint64_t(-(offset + 1)) + 1;
+            if (remoteTime > kMaxKitTime || forward > kMaxKitTime - remoteTime)
+            {
+                clamped = true;
+                return kMaxKitTime;
+            }
+            result = remoteTime + forward;
+        }
+        if (result > kMaxKitTime)
+        {
+            clamped = true;
+            return kMaxKitTime;
+        }
+        return result;
+    }
+
+    void RewriteMessageTimes(uint8_t* data, size_t length, int64_t offset, bool& clamped)
+    {
+        if (data == nullptr || length == 0)
+            return;
+        size_t start = 0;
+        if (data[0] == kIDTimestamp && length >= kTimestampHeaderSize)
+        {
+            WriteBigEndian64(data + 1, ApplyClockOffset(ReadBigEndian64(data + 1), offset, clamped));
+            start = kTimestampHeaderSize;
+        }
+        if (start < length && data[start] == kIDRemoteProcedureCall)
+        {
+            RPCHeader header;
+            std::string error;
+            if (DecodeRPCHeader(data + start, length - start, header, error))
+            {
+                uint8_t* stamp = data + start + header.timestampOffset;
+                WriteBigEndian64(stamp, ApplyClockOffset(ReadBigEndian64(stamp), offset, clamped));
+            }
+        }
+    }
+
     std::vector<uint8_t> EncodeHandshake(const HandshakeMessage& message)
     {
         BitStream stream;
@@ -92,7 +194,8 @@ namespace NetKit
                 if (stream.GetNumberOfUnreadBits() != 8)
                     break;
                 stream.Read(message.refusal);
-                if (message.refusal != kIDNoFreeIncomingConnections && message.refusal != kIDConnectionBanned && message.refusal != kIDInvalidPassword)
+                if (message.refusal != kIDNoFreeIncomingConnections && message.refusal != kIDConnectionBanned && message.refusal != kIDInvalidPassword &&
+                    message.refusal != kIDAlreadyConnected)
                 {
                     error = "connection refusal with an unknown reason";
                     return false;

@@ -60,6 +60,24 @@ namespace NetKit
     std::vector<uint8_t> EncodeRPC(const char* name, const uint8_t* bits, uint32_t bitCount, Time timestamp, uint16_t networkID);
     bool DecodeRPCHeader(const uint8_t* data, size_t length, RPCHeader& header, std::string& error);
 
+    // Clocks and times a peer sends may hold any 64-bit value. The offsets and times computed from
+    // them saturate instead of overflowing; `clamped` is set when a value had to be held in range
+    // (it is never cleared), so that the caller can say so once.
+    // The largest kit time a rewritten time takes; times stay signed-safe for their readers.
+    constexpr Time kMaxKitTime = Time(INT64_MAX);
+    // remote - local, within [-INT64_MAX, INT64_MAX] (so that its negation is defined too).
+    int64_t ClockDifference(Time remote, Time local, bool& clamped);
+    // The accepting side's clock as the connecting side sets its offset from: remote + roundTrip/2
+    // - local.
+    int64_t AcceptedClockOffset(Time remoteClock, Time echoedClock, Time local, bool& clamped);
+    // -offset, with INT64_MIN taken as -INT64_MAX.
+    int64_t NegatedOffset(int64_t offset, bool& clamped);
+    // A remote time on this clock: time - offset, within [0, kMaxKitTime].
+    Time ApplyClockOffset(Time remoteTime, int64_t offset, bool& clamped);
+    // Rewrites the times of a message into this clock: the 64-bit time after a leading 27, and the
+    // timestamp of an RPC header (after the 27 or at the start).
+    void RewriteMessageTimes(uint8_t* data, size_t length, int64_t offset, bool& clamped);
+
     void WriteBigEndian64(uint8_t* out, uint64_t value);
     uint64_t ReadBigEndian64(const uint8_t* in);
 }

@@ -2,6 +2,8 @@
 // the network manager's peer with its periodic updates, and the master server's own messages.
 #include "Runtime/LegacyNetwork/MasterServerInterface.h"
 
+#include <iterator>
+
 #include "Platform/NetKit/NetKitPeer.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -163,6 +165,7 @@ void MasterServerInterface::QueryHostList(const std::string& gameType)
     if (m_QueryPeer->IsActive() && m_QueryPeer->IsConnected(m_MasterServerAddress))
     {
         m_QueryClient.QueryTable(m_DatabaseVersion, m_GameType.c_str(), "", {}, {}, m_MasterServerAddress);
+        m_AnswerStartsHostList = true;
         return;
     }
     ConnectQueryPeer();
@@ -310,6 +313,7 @@ void MasterServerInterface::NetworkQuit()
     if (m_QueryPeer != nullptr)
         m_QueryPeer->Shutdown(kQueryQuitBlockMs, 0, NetKit::kLowPriority);
     m_HostList.clear();
+    m_AnswerStartsHostList = true;
     m_MasterServerAddress = DefaultMasterServerAddress();
     m_GameType.clear();
     m_GameName.clear();
@@ -428,7 +432,19 @@ void MasterServerInterface::ProcessPacket(const NetKit::Packet& packet)
 void MasterServerInterface::ReceiveHostList(const NetKit::Packet& packet)
 {
     NetworkLogInfo("Incoming host list query response from master server.");
-    ReadHostListAnswer(packet.data + 1, packet.length - 1, m_GameType, m_HostList, m_MaxHostListRows);
+    // A table too large for one message comes in pages: the first answer to a query starts the
+    // list, the ones after it add their rows, up to the row limit.
+    if (m_AnswerStartsHostList || m_HostList.size() >= m_MaxHostListRows)
+    {
+        ReadHostListAnswer(packet.data + 1, packet.length - 1, m_GameType, m_HostList, m_MaxHostListRows);
+        m_AnswerStartsHostList = false;
+    }
+    else
+    {
+        std::vector<HostRecord> page;
+        ReadHostListAnswer(packet.data + 1, packet.length - 1, m_GameType, page, m_MaxHostListRows - m_HostList.size());
+        m_HostList.insert(m_HostList.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+    }
     NetworkManager::SendToEveryone(kMasterServerEvent, kHostListReceived);
 }
 

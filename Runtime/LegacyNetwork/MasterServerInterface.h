@@ -78,6 +78,7 @@ public:
     // The address the query peer binds to (empty: every interface); the tests bind loopback.
     void SetBindAddress(const std::string& address) { m_BindAddress = address; }
 
+    // The rows of the last query's answer; an answer that came in pages is joined into one list.
     const std::vector<HostRecord>& GetHostList() const { return m_HostList; }
     void ClearHostList() { m_HostList.clear(); }
     int32_t GetHostIdentifier() const { return m_HostIdentifier; }
@@ -106,6 +107,8 @@ private:
     std::string m_GameName;
     std::string m_Comment;
     std::vector<HostRecord> m_HostList;
+    // The next query answer replaces the list; set when a query goes out.
+    bool m_AnswerStartsHostList = true;
     int32_t m_HostIdentifier;
     bool m_Registered;
     int64_t m_LastUpdateTime;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Platform/NetKit/NetKitTypes.h"
 #include "Platform/NetKit/Sockets/InterfaceAddresses.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -90,6 +91,15 @@ namespace
         return cell.type == NetKit::kCellString && !cell.isEmpty;
     }
 
+    // Text from a row, fit for a log line.
+    std::string SanitizedText(const std::string& text)
+    {
+        std::string out;
+        for (char c : text)
+            out += (c >= 0x20 && c < 0x7F) ? c : '?';
+        return out;
+    }
+
     std::vector<std::string> ReadIPBlocks(const std::vector<uint8_t>& cell)
     {
         std::vector<std::string> addresses;
@@ -102,7 +112,15 @@ namespace
         {
             // A block need not end in a zero byte; its text stops at the block's end.
             const char* block = reinterpret_cast<const char*>(&cell[offset]);
-            addresses.emplace_back(block, strnlen(block, kIPBlockSize));
+            std::string text(block, strnlen(block, kIPBlockSize));
+            // A host names its addresses itself: only dotted IPv4 addresses are taken.
+            NetKit::SystemAddress parsed;
+            if (!parsed.SetIP(text.c_str()) || parsed.binaryAddress == 0 || parsed.binaryAddress == 0xFFFFFFFFu)
+            {
+                ErrorString(Format("Dropped the address '%s' of a host list row: it is not an IPv4 host address", SanitizedText(text).c_str()));
+                continue;
+            }
+            addresses.push_back(std::move(text));
         }
         return addresses;
     }
@@ -156,7 +174,8 @@ bool ReadHostListAnswer(const uint8_t* data, size_t length, const std::string& g
         }
         const DatabaseCell& ip = row.cells[kAnswerIPAddress];
         const bool hasIP = ip.type == NetKit::kCellBinary && !ip.isEmpty && !ip.binary.empty();
-        if (!HasText(row.cells[kAnswerGameName]) || !hasIP || CellInt(row.cells[kAnswerPort]) == 0 || !HasText(row.cells[kAnswerGuid]))
+        const int port = CellInt(row.cells[kAnswerPort]);
+        if (!HasText(row.cells[kAnswerGameName]) || !hasIP || port <= 0 || port > 0xFFFF || !HasText(row.cells[kAnswerGuid]))
         {
             ErrorString("Received malformed data in the host list from the master server\n");
             continue;

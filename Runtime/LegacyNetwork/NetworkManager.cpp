@@ -50,11 +50,7 @@ namespace
     constexpr uint8_t kClientInit = 131;
     constexpr uint8_t kServerInit = 129;
     constexpr uint32_t kAllGroups = 0xFFFFFFFFu;
-    // One client could otherwise take the whole view-ID space.
-    constexpr int32_t kDefaultMaxExtraBatches = 64;
     constexpr uint16_t kUnassignedNetworkID = 0xFFFF;
-    // Every buffered call is replayed to every later player: a cap per sender bounds both.
-    constexpr int32_t kDefaultMaxBufferedRPCs = 1024;
     constexpr uint16_t kDefaultProxyPort = 10746;
     constexpr uint16_t kDefaultFacilitatorPort = 50005;
     constexpr uint16_t kDefaultTesterPort = 10737;
@@ -188,8 +184,7 @@ NetworkManager::NetworkManager(MemLabelId label)
     , m_DebugLevel(0)
     , m_SendGroups(0)
     , m_MaxConnections(0)
-    , m_MaxExtraBatchesPerPlayer(kDefaultMaxExtraBatches)
-    , m_MaxBufferedRPCsPerPlayer(kDefaultMaxBufferedRPCs)
+    , m_Limits(GetNetworkLimits())
     , m_UseProxy(false)
     , m_UseNat(false)
     , m_RelayPort(0)
@@ -345,6 +340,38 @@ void NetworkManager::LogAlways(const std::string& text) const
     LogString(text);
 }
 
+void NetworkManager::LogPeerError(const SystemAddress& peer, const std::string& kind, const std::string& text, int32_t contextInstanceID)
+{
+    if (m_DebugLevel < 0)
+        return;
+    uint32_t heldBack = 0;
+    if (!m_PeerErrors.Allow(peer.ToString(), kind, NetKit::GetTime(), heldBack))
+        return;
+    if (heldBack > 0)
+        LogError(Format("%s (and %u more like it before)", text.c_str(), heldBack), contextInstanceID);
+    else
+        LogError(text, contextInstanceID);
+}
+
+bool NetworkManager::StartPeer(uint16_t connections, uint16_t port)
+{
+    NetKit::PeerLimits limits;
+    limits.handshakeTimeoutMs = m_Limits.handshakeTimeoutMs;
+    limits.pendingPerAddress = m_Limits.pendingConnectionsPerAddress;
+    limits.pendingTotal = m_Limits.pendingConnections;
+    limits.pingsPerSecondPerAddress = m_Limits.pingsPerSecondPerAddress;
+    m_Peer->SetLimits(limits);
+    return m_Peer->Startup(connections, port, kPeerThreadSleepMs, m_BindAddress.c_str());
+}
+
+std::string NetworkManager::LimitOwner(const SystemAddress& address) const
+{
+    for (const PlayerRecord& record : m_Players)
+        if (record.address == address)
+            return address.IPText() + " " + record.guid;
+    return address.IPText() + " " + (m_Packet != nullptr ? m_Packet->guid.ToString() : std::string());
+}
+
 void NetworkManager::SendToEveryone(const MessageIdentifier& message, int32_t value)
 {
     MessageData data;
@@ -416,6 +443,8 @@ void NetworkManager::NetworkFrameUpdate(double now)
         m_Packet = m_Peer->Receive();
     }
     m_Packet = nullptr;
+    for (const auto& [key, count] : m_PeerErrors.TakeDueCounts(NetKit::GetTime()))
+        LogError(NetKit::HeldBackText(key, count));
     if (!m_Peer->IsActive())
         return;
     if (now > m_LastSendTime + 1.0 / double(m_Sendrate) && !m_Players.empty())
@@ -453,7 +482,7 @@ void NetworkManager::ProcessPacket(int identifier)
         case NetKit::kIDRemoteProcedureCall:
         {
             if (const char* error = m_Peer->HandleRPCPacket(m_Packet->data, m_Packet->length, sender))
-                LogError(Format("%s", error));
+                LogPeerError(sender, "RPC not run", Format("%s", error));
             return;
         }
         case NetKit::kIDConnectionRequestAccepted:
@@ -569,6 +598,14 @@ void NetworkManager::ProcessPacket(int identifier)
             LogAlways(Format("Received pong from %s", senderText.c_str()));
             if (m_InternalConnectPending)
             {
+                // An internal-address connect goes only to one of the hosts it pinged.
+                if (std::find(m_InternalConnectTargets.begin(), m_InternalConnectTargets.end(), sender) == m_InternalConnectTargets.end())
+                {
+                    LogPeerError(sender, "pong of another host",
+                        Format("Ignored the pong from %s for the internal-address connect: it is not one of the hosts pinged", senderText.c_str()));
+                    return;
+                }
+                m_InternalConnectTargets.clear();
                 m_InternalConnectPending = false;
                 const std::string password = m_ServerPassword;
                 ConnectToServer(sender.IPText().c_str(), sender.port, password);
@@ -585,7 +622,8 @@ void NetworkManager::ProcessPacket(int identifier)
             // else would turn this peer into someone's client.
             if (m_PeerType != kDisconnected || !m_AwaitingServerInit || sender != m_ServerAddress)
             {
-                LogError(Format("Refused a server initialization message from %s: this peer is not waiting for one from it", senderText.c_str()));
+                LogPeerError(sender, "server initialization",
+                    Format("Refused a server initialization message from %s: this peer is not waiting for one from it", senderText.c_str()));
                 return;
             }
             ReceiveServerInit();
@@ -593,12 +631,13 @@ void NetworkManager::ProcessPacket(int identifier)
         case kClientInit:
             if (!IsServer())
             {
-                LogError(Format("Refused a client initialization message from %s: this peer is not a server", senderText.c_str()));
+                LogPeerError(sender, "client initialization", Format("Refused a client initialization message from %s: this peer is not a server", senderText.c_str()));
                 return;
             }
             if (GetPlayerRecord(sender) != nullptr)
             {
-                LogError(Format("Refused a second client initialization message from %s: it is already a player", senderText.c_str()));
+                LogPeerError(sender, "second client initialization",
+                    Format("Refused a second client initialization message from %s: it is already a player", senderText.c_str()));
                 return;
             }
             m_Stream.SetData(m_Packet->data, m_Packet->length);
@@ -617,7 +656,8 @@ void NetworkManager::ProcessPacket(int identifier)
         case NetKit::kIDProxyServerInit:
             if (!m_UseProxy || !IsServer() || sender != m_ProxyAddress)
             {
-                LogError(Format("Refused relay message %d from %s: it is not the proxy this server uses", identifier, senderText.c_str()));
+                LogPeerError(sender, Format("relay message %d", identifier),
+                    Format("Refused relay message %d from %s: it is not the proxy this server uses", identifier, senderText.c_str()));
                 return;
             }
             if (identifier == NetKit::kIDProxyServerInit)
@@ -626,7 +666,7 @@ void NetworkManager::ProcessPacket(int identifier)
                 ReceiveRelayedMessage();
             return;
         default:
-            LogError(Format("Unhandled message %d from %s", identifier, senderText.c_str()));
+            LogPeerError(sender, Format("unhandled message %d", identifier), Format("Unhandled message %d from %s", identifier, senderText.c_str()));
             return;
     }
 }
@@ -715,6 +755,8 @@ void NetworkManager::Disconnect(uint32_t blockMs, bool resetParameters)
     m_PunchthroughPending = false;
     m_UsedInitIndices.clear();
     m_RPCBuffer.clear();
+    m_ExtraBatches.clear();
+    m_InternalConnectTargets.clear();
     for (NetworkView* view : m_AllViews)
     {
         view->ClearInitialStateSent();
@@ -773,7 +815,7 @@ bool NetworkManager::ConnectToFacilitator()
 int NetworkManager::ConnectThroughNat(const NetKit::NetKitGUID& target, const std::string& password)
 {
     // The facilitator and the server at once.
-    if (!m_Peer->IsActive() && !m_Peer->Startup(2, 0, kPeerThreadSleepMs, m_BindAddress.c_str()))
+    if (!m_Peer->IsActive() && !StartPeer(2, 0))
     {
         LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         return -3;
@@ -885,14 +927,23 @@ void NetworkManager::DestroyConnectionTester()
 
 bool NetworkManager::ConnectInternally(const std::vector<std::string>& addresses, uint16_t port, const std::string& password)
 {
-    if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0, kPeerThreadSleepMs, m_BindAddress.c_str()))
+    if (!m_Peer->IsActive() && !StartPeer(1, 0))
     {
         LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         return false;
     }
     bool sent = false;
+    m_InternalConnectTargets.clear();
     for (const std::string& address : addresses)
-        sent = m_Peer->Ping(address.c_str(), port) || sent;
+    {
+        if (!m_Peer->Ping(address.c_str(), port))
+            continue;
+        sent = true;
+        SystemAddress target;
+        target.SetIP(address.c_str());
+        target.port = port;
+        m_InternalConnectTargets.push_back(target);
+    }
     if (!sent)
     {
         LogAlwaysError("Unable to connect internally to NAT target(s), no address could be pinged.");
@@ -907,7 +958,7 @@ bool NetworkManager::ConnectInternally(const std::vector<std::string>& addresses
 int NetworkManager::ConnectToServer(const char* host, uint16_t port, const std::string& password)
 {
     SetUseNat(false);
-    if (!m_Peer->IsActive() && !m_Peer->Startup(1, 0, kPeerThreadSleepMs, m_BindAddress.c_str()))
+    if (!m_Peer->IsActive() && !StartPeer(1, 0))
     {
         LogAlwaysError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         return -3;
@@ -952,7 +1003,7 @@ bool NetworkManager::InitializeServer(int32_t connections, uint16_t port)
     }
     if (m_Peer->IsActive())
         Disconnect(0, false);
-    if (!m_Peer->Startup(uint16_t(connections), port, kPeerThreadSleepMs, m_BindAddress.c_str()))
+    if (!StartPeer(uint16_t(connections), port))
     {
         LogAlwaysError("Failed to initialize network interface. Is the listen port already in use?");
         return false;
@@ -1112,8 +1163,20 @@ void NetworkManager::RemovePlayer(const SystemAddress& address)
     it->removed = true;
     const int32_t playerIndex = it->playerIndex;
     const int32_t initIndex = it->initIndex;
+    const std::string owner = address.IPText() + " " + it->guid;
     SendToEveryone(kPlayerDisconnected, playerIndex);
     FreeInitIndex(initIndex);
+    // The player's buffered calls go with it, unless another connection of the same owner stays.
+    const bool ownerStays = std::any_of(m_Players.begin(), m_Players.end(),
+        [&](const PlayerRecord& record) { return !record.removed && record.address.IPText() + " " + record.guid == owner; });
+    if (!ownerStays)
+    {
+        const size_t before = m_RPCBuffer.size();
+        m_RPCBuffer.erase(std::remove_if(m_RPCBuffer.begin(), m_RPCBuffer.end(), [&](const BufferedRPC& entry) { return entry.owner == owner; }),
+            m_RPCBuffer.end());
+        if (before != m_RPCBuffer.size())
+            LogInfo(Format("%u buffered RPCs of player %d were removed as it left", unsigned(before - m_RPCBuffer.size()), playerIndex));
+    }
     // The message may have changed the list: look the record up again.
     it = std::find_if(m_Players.begin(), m_Players.end(), [&](const PlayerRecord& record) { return record.address == address; });
     if (it != m_Players.end())
@@ -1342,7 +1405,8 @@ void NetworkManager::ReceiveRelayedMessage()
     // Shorter than the header and the identifier it names, "length minus the header" would wrap.
     if (!NetKit::ReadRelayedHeader(data, length, NetKit::kIDProxyFromClient, client, inner))
     {
-        LogError(Format("Dropped a relayed message of %u bytes from %s: it is too short", unsigned(length), m_Packet->systemAddress.ToString().c_str()));
+        LogPeerError(m_Packet->systemAddress, "short relayed message",
+            Format("Dropped a relayed message of %u bytes from %s: it is too short", unsigned(length), m_Packet->systemAddress.ToString().c_str()));
         return;
     }
     const uint8_t* message = data + NetKit::kRelayHeaderSize;
@@ -1351,7 +1415,7 @@ void NetworkManager::ReceiveRelayedMessage()
     {
         case NetKit::kIDRemoteProcedureCall:
             if (const char* error = m_Peer->HandleRPCPacket(message, messageLength, client))
-                LogError(Format("Error receiving proxy RPC: %s", error));
+                LogPeerError(client, "RPC not run", Format("Error receiving proxy RPC: %s", error));
             return;
         case NetKit::kIDDisconnectionNotification:
             LogInfo(Format("A proxied client has disconnected from this server. Player ID %d, IP %s", GetPlayerIndexOfAddress(client),
@@ -1383,7 +1447,8 @@ void NetworkManager::ReceiveRelayedMessage()
             return;
         }
         default:
-            LogError(Format("Unhandled relayed message %d from %s", int(inner), m_Packet->systemAddress.ToString().c_str()));
+            LogPeerError(client, Format("unhandled relayed message %d", int(inner)),
+                Format("Unhandled relayed message %d from %s", int(inner), m_Packet->systemAddress.ToString().c_str()));
             return;
     }
 }
@@ -1404,13 +1469,14 @@ void NetworkManager::ReceiveState(const SystemAddress& sender, const uint8_t* da
     NetworkViewID viewID;
     if (!NetworkViewID::Read(m_Stream, viewID))
     {
-        LogError(Format("Received a state update from %s without a view ID", sender.ToString().c_str()));
+        LogPeerError(sender, "state without a view ID", Format("Received a state update from %s without a view ID", sender.ToString().c_str()));
         return;
     }
     NetworkView* view = FindNetworkView(viewID);
     if (view == nullptr)
     {
-        LogError(Format("Received state update for view id' %s' but the NetworkView doesn't exist", NetworkViewID::ToString(viewID).c_str()));
+        LogPeerError(sender, "state for an unknown view",
+            Format("Received state update for view id' %s' but the NetworkView doesn't exist", NetworkViewID::ToString(viewID).c_str()));
         return;
     }
     const PlayerRecord* record = GetPlayerRecord(sender);
@@ -1428,19 +1494,21 @@ void NetworkManager::ReceiveState(const SystemAddress& sender, const uint8_t* da
         const SystemAddress owner = view->GetOwnerAddress();
         if (owner.binaryAddress != 0 || owner.port != 0)
         {
-            LogError("State update for an object this players owns has been received. Packet was ignored.");
+            LogPeerError(sender, "state for an owned view", "State update for an object this players owns has been received. Packet was ignored.");
             return;
         }
         if (sender != (m_UseProxy ? m_ProxyAddress : m_ServerAddress))
         {
-            LogError(Format("State update was received from someone else than the server. Packet was ignored. Sender was %s", sender.ToString().c_str()));
+            LogPeerError(sender, "state not from the server",
+                Format("State update was received from someone else than the server. Packet was ignored. Sender was %s", sender.ToString().c_str()));
             return;
         }
     }
     else if (IsServer() && view->GetOwnerAddress() != sender)
     {
         // State belongs to the view's owner; anyone else would move other players' objects.
-        LogError(Format("Refused the state update for view ID %s from %s: it is not the view's owner", NetworkViewID::ToString(viewID).c_str(), sender.ToString().c_str()));
+        LogPeerError(sender, "state for a view of another",
+            Format("Refused the state update for view ID %s from %s: it is not the view's owner", NetworkViewID::ToString(viewID).c_str(), sender.ToString().c_str()));
         return;
     }
     info.sender = GetPlayerIndexOfAddress(sender);
@@ -1460,18 +1528,20 @@ void NetworkManager::ReceiveViewIDBatchRequest(const SystemAddress& sender)
     PlayerRecord* record = IsServer() ? GetPlayerRecord(sender) : nullptr;
     if (record == nullptr)
     {
-        LogError("Failed to send RPC batch to because he is not in the player list!");
+        LogPeerError(sender, "batch request", "Failed to send RPC batch to because he is not in the player list!");
         return;
     }
-    if (record->extraBatches >= m_MaxExtraBatchesPerPlayer)
+    // Counted per owner, so that a reconnect does not start the count again.
+    int32_t& extra = m_ExtraBatches[LimitOwner(sender)];
+    if (extra >= m_Limits.viewIDBatchesPerPlayer)
     {
-        LogError(Format("Refused a view ID batch request of player %d: it already holds %d batches beyond its first ones", record->playerIndex,
-            record->extraBatches));
+        LogPeerError(sender, "batch requests beyond the limit",
+            Format("Refused a view ID batch request of player %d: it already holds %d batches beyond its first ones", record->playerIndex, extra));
         return;
     }
     const int32_t playerIndex = record->playerIndex;
     const uint32_t batch = m_ViewIDAllocator.AppendBatchOwner(playerIndex);
-    record->extraBatches += 1;
+    extra += 1;
     NetKit::BitStream parameters;
     parameters.Write(batch);
     if (m_Peer->RPC(kReceiveViewIDBatchRPC, parameters.GetData(), uint32_t(parameters.GetNumberOfBitsUsed()), NetKit::kHighPriority,
@@ -1487,7 +1557,7 @@ void NetworkManager::ReceiveViewIDBatch(const uint8_t* bits, uint32_t bitCount, 
     uint32_t batch = 0;
     if (bitCount < 32 || !parameters.Read(batch) || m_PeerType != kClient || sender != m_ServerAddress)
     {
-        LogError("Failed receiving RPC batch index");
+        LogPeerError(sender, "batch reply", "Failed receiving RPC batch index");
         return;
     }
     m_ViewIDAllocator.AddBatch(batch);
@@ -1501,18 +1571,28 @@ void NetworkManager::RelayRPC(const char* name, int32_t mode, const NetworkViewI
     LogVerbose(Format("Relay RPC - name: %s - mode %d - sender %s", name, receivers, sender.ToString().c_str()));
     if (!IsServer())
         return;
-    if ((mode & kRPCBuffered) != 0 && !AddToRPCBuffer(name, GetPlayerIndexOfAddress(sender), viewID, group, bits, bitCount))
+    const bool fromServer = sender == m_Peer->GetExternalID(NetKit::kUnassignedSystemAddress) && GetPlayerRecord(sender) == nullptr;
+    if ((mode & kRPCBuffered) != 0 &&
+        !AddToRPCBuffer(name, GetPlayerIndexOfAddress(sender), viewID, group, bits, bitCount, fromServer ? std::string() : LimitOwner(sender)))
         return;
     if (receivers == kRPCOthers || receivers == kRPCAll)
         SendRPCToPlayers(name, bits, bitCount, NetKit::kHighPriority, sender, timestamp, group);
 }
 
-bool NetworkManager::AddToRPCBuffer(const char* name, int32_t senderIndex, const NetworkViewID& viewID, uint32_t group, const uint8_t* bits, uint32_t bitCount)
+bool NetworkManager::AddToRPCBuffer(const char* name, int32_t senderIndex, const NetworkViewID& viewID, uint32_t group, const uint8_t* bits, uint32_t bitCount,
+    const std::string& owner)
 {
-    const int32_t held = int32_t(std::count_if(m_RPCBuffer.begin(), m_RPCBuffer.end(), [&](const BufferedRPC& entry) { return entry.sender == senderIndex; }));
-    if (held >= m_MaxBufferedRPCsPerPlayer)
+    // Every buffered call is replayed to every later player: a cap per owner bounds both.
+    const int32_t held = int32_t(std::count_if(m_RPCBuffer.begin(), m_RPCBuffer.end(), [&](const BufferedRPC& entry) {
+        return owner.empty() ? entry.owner.empty() && entry.sender == senderIndex : entry.owner == owner;
+    }));
+    if (held >= m_Limits.bufferedCallsPerPlayer)
     {
-        LogError(Format("Refused to buffer RPC '%s' of player %d: it already has %d buffered calls", name, senderIndex, held));
+        const std::string text = Format("Refused to buffer RPC '%s' of player %d: it already has %d buffered calls", name, senderIndex, held);
+        if (m_Packet != nullptr)
+            LogPeerError(m_Packet->systemAddress, "buffer full", text);
+        else
+            LogError(text);
         return false;
     }
     BufferedRPC entry;
@@ -1521,6 +1601,7 @@ bool NetworkManager::AddToRPCBuffer(const char* name, int32_t senderIndex, const
     entry.viewID = viewID;
     entry.group = group;
     entry.bitCount = bitCount;
+    entry.owner = owner;
     if (bitCount > 0 && bits != nullptr)
         entry.parameters.assign(bits, bits + (size_t(bitCount) + 7) / 8);
     m_RPCBuffer.push_back(std::move(entry));
@@ -1613,7 +1694,7 @@ void NetworkManager::ReceiveRemoveRPCs()
     const SystemAddress sender = m_Packet->systemAddress;
     if (!IsServer())
     {
-        LogError(Format("Refused a remove RPCs command from %s: this peer is not a server", sender.ToString().c_str()));
+        LogPeerError(sender, "remove RPCs on a client", Format("Refused a remove RPCs command from %s: this peer is not a server", sender.ToString().c_str()));
         return;
     }
     m_Stream.SetData(m_Packet->data, m_Packet->length);
@@ -1623,14 +1704,15 @@ void NetworkManager::ReceiveRemoveRPCs()
     uint32_t groupMask = 0;
     if (!m_Stream.Read(playerIndex) || !NetworkViewID::Read(m_Stream, viewID) || !m_Stream.Read(groupMask))
     {
-        LogError(Format("Refused a remove RPCs command from %s: it is malformed", sender.ToString().c_str()));
+        LogPeerError(sender, "malformed remove RPCs", Format("Refused a remove RPCs command from %s: it is malformed", sender.ToString().c_str()));
         return;
     }
     // A client may remove only its own calls; -1 from it means its own.
     const int32_t senderIndex = GetPlayerIndexOfAddress(sender);
     if (senderIndex == -1 || (playerIndex != -1 && playerIndex != senderIndex))
     {
-        LogError(Format("Refused a remove RPCs command from %s: it names player %d, not its own calls", sender.ToString().c_str(), playerIndex));
+        LogPeerError(sender, "remove RPCs",
+            Format("Refused a remove RPCs command from %s: it names player %d, not its own calls", sender.ToString().c_str(), playerIndex));
         return;
     }
     RemoveRPCsLocally(senderIndex, viewID, groupMask);
@@ -1642,7 +1724,7 @@ void NetworkManager::ReceiveNetworkDestroy(const uint8_t* bits, uint32_t bitCoun
     NetworkViewID viewID;
     if (!NetworkViewID::Read(parameters, viewID))
     {
-        LogError(Format("Refused a remote destroy from %s: it holds no view ID", sender.ToString().c_str()));
+        LogPeerError(sender, "remote destroy without a view", Format("Refused a remote destroy from %s: it holds no view ID", sender.ToString().c_str()));
         return;
     }
     const std::string viewText = NetworkViewID::ToString(viewID);
@@ -1654,13 +1736,15 @@ void NetworkManager::ReceiveNetworkDestroy(const uint8_t* bits, uint32_t bitCoun
         const int32_t senderIndex = GetPlayerIndexOfAddress(sender);
         if (senderIndex == -1 || m_ViewIDAllocator.FindOwner(viewID) != senderIndex)
         {
-            LogError(Format("Refused the remote destroy of view ID %s from %s: it does not own the view", viewText.c_str(), sender.ToString().c_str()));
+            LogPeerError(sender, "remote destroy of another's view",
+                Format("Refused the remote destroy of view ID %s from %s: it does not own the view", viewText.c_str(), sender.ToString().c_str()));
             return;
         }
     }
     else if (!IsClient() || sender != m_ServerAddress)
     {
-        LogError(Format("Refused the remote destroy of view ID %s from %s: it is not the server", viewText.c_str(), sender.ToString().c_str()));
+        LogPeerError(sender, "remote destroy not from the server",
+            Format("Refused the remote destroy of view ID %s from %s: it is not the server", viewText.c_str(), sender.ToString().c_str()));
         return;
     }
     NetworkView* view = FindNetworkView(viewID);
@@ -1672,8 +1756,12 @@ void NetworkManager::ReceiveNetworkDestroy(const uint8_t* bits, uint32_t bitCoun
     }
     else
     {
-        LogAlwaysError(Format("View ID %s not found during lookup. Strange behaviour may occur", viewText.c_str()));
-        LogError(Format("Couldn't perform remote Network.Destroy because the network view '%s' could not be located.", viewText.c_str()));
+        uint32_t heldBack = 0;
+        if (m_PeerErrors.Allow(sender.ToString(), "destroy of an unknown view", NetKit::GetTime(), heldBack))
+        {
+            LogAlwaysError(Format("View ID %s not found during lookup. Strange behaviour may occur", viewText.c_str()));
+            LogError(Format("Couldn't perform remote Network.Destroy because the network view '%s' could not be located.", viewText.c_str()));
+        }
     }
     // Remote destroys are passed on, never buffered.
     if (IsServer())
@@ -1694,7 +1782,7 @@ Object* NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, uint32_t 
     }
     if (IsClient() && sender != m_ServerAddress)
     {
-        LogError(Format("Refused a network instantiation from %s: it is not the server", sender.ToString().c_str()));
+        LogPeerError(sender, "instantiation not from the server", Format("Refused a network instantiation from %s: it is not the server", sender.ToString().c_str()));
         return nullptr;
     }
     NetworkGUID guid;
@@ -1715,7 +1803,7 @@ Object* NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, uint32_t 
     // The count sizes the ID array: it must fit in what is left of the message.
     if (count < 0 || size_t(count) > packer.GetStream().GetNumberOfUnreadBits() / kMinimumViewIDBits)
     {
-        LogError(Format("Refused a network instantiation from %s: its %d view IDs do not fit in the message", sender.ToString().c_str(), count));
+        LogPeerError(sender, "instantiation view ID count", Format("Refused a network instantiation from %s: its %d view IDs do not fit in the message", sender.ToString().c_str(), count));
         return nullptr;
     }
     std::vector<NetworkViewID> viewIDs(static_cast<size_t>(count));
@@ -1725,7 +1813,7 @@ Object* NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, uint32_t 
                         std::isfinite(rotation.y) && std::isfinite(rotation.z) && std::isfinite(rotation.w);
     if (!finite)
     {
-        LogError(Format("Refused a network instantiation from %s: its position or rotation is not a finite number", sender.ToString().c_str()));
+        LogPeerError(sender, "instantiation position", Format("Refused a network instantiation from %s: its position or rotation is not a finite number", sender.ToString().c_str()));
         return nullptr;
     }
     // Every view ID must come from the sender's own batches, or one player could take over the
@@ -1736,26 +1824,29 @@ Object* NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, uint32_t 
         {
             if (m_ViewIDAllocator.FindOwner(id) != senderRecord->playerIndex)
             {
-                LogError(Format("Refused a network instantiation from %s: it does not own the view ID %s", sender.ToString().c_str(),
-                    NetworkViewID::ToString(id).c_str()));
+                LogPeerError(sender, "instantiation of another's view",
+                    Format("Refused a network instantiation from %s: it does not own the view ID %s", sender.ToString().c_str(), NetworkViewID::ToString(id).c_str()));
                 return nullptr;
             }
         }
+        // Neither made nor relayed beyond the player's rate and its objects alive.
+        if (!MayInstantiate(*GetPlayerRecord(sender), sender))
+            return nullptr;
     }
 
     Object* clone = nullptr;
     auto prefab = m_AssetToPrefab.find(guid);
     if (prefab == m_AssetToPrefab.end())
     {
-        LogError("Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+        LogPeerError(sender, "instantiation of an unknown asset", "Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
     }
     else if (GameObject* prefabObject = prefab->second.Dereference(); prefabObject == nullptr)
     {
-        LogError("Network.Instantiate sent component but found asset is not a prefab.");
+        LogPeerError(sender, "instantiation of a non-prefab", "Network.Instantiate sent component but found asset is not a prefab.");
     }
     else if (componentIndex != kWholeGameObject && componentIndex >= prefabObject->GetComponentCount())
     {
-        LogError("Network.Instantiate component index is out of bounds.");
+        LogPeerError(sender, "instantiation of a missing component", "Network.Instantiate component index is out of bounds.");
     }
     else
     {
@@ -1774,7 +1865,10 @@ Object* NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, uint32_t 
             for (size_t i = 0; i < given; ++i)
                 static_cast<NetworkView*>(views[i])->SetViewID(viewIDs[i]);
             if (views.size() != viewIDs.size())
-                LogError("Network.Instantiate received non-matching number of view id's as contained in prefab");
+                LogPeerError(sender, "instantiation view count", "Network.Instantiate received non-matching number of view id's as contained in prefab");
+            if (IsServer() && cloneObject != nullptr)
+                if (PlayerRecord* record = GetPlayerRecord(sender))
+                    record->instantiated.push_back(cloneObject->GetInstanceID());
             AwakeAndActivateClonedObjects(remap);
             if (root != nullptr)
                 SendNetworkInstantiate(*root, sender, timestamp);
@@ -1785,6 +1879,35 @@ Object* NetworkManager::ReceiveNetworkInstantiate(const uint8_t* bits, uint32_t 
         RelayRPC(kNetworkInstantiateRPC, kRPCAll | kRPCBuffered, viewIDs.empty() ? NetworkViewID::Unassigned() : viewIDs[0], uint32_t(group), timestamp,
             sender, bits, bitCount);
     return clone;
+}
+
+bool NetworkManager::MayInstantiate(PlayerRecord& record, const SystemAddress& sender)
+{
+    const NetKit::Time now = NetKit::GetTime();
+    if (now - record.instantiationWindow >= 1000)
+    {
+        record.instantiationWindow = now;
+        record.instantiationsInWindow = 0;
+    }
+    if (record.instantiationsInWindow >= m_Limits.instantiationsPerSecond)
+    {
+        LogPeerError(sender, "instantiations beyond the rate",
+            Format("Refused a network instantiation from %s: it made %d this second, the most a player may", sender.ToString().c_str(),
+                record.instantiationsInWindow));
+        return false;
+    }
+    record.instantiated.erase(
+        std::remove_if(record.instantiated.begin(), record.instantiated.end(), [](int32_t id) { return Object::IDToPointer(id) == nullptr; }),
+        record.instantiated.end());
+    if (int32_t(record.instantiated.size()) >= m_Limits.instantiationsAlivePerPlayer)
+    {
+        LogPeerError(sender, "instantiations beyond the alive limit",
+            Format("Refused a network instantiation from %s: %d objects of its instantiations are alive, the most a player may", sender.ToString().c_str(),
+                int32_t(record.instantiated.size())));
+        return false;
+    }
+    ++record.instantiationsInWindow;
+    return true;
 }
 
 NetworkManager* GetNetworkManagerPtr()

@@ -12,8 +12,10 @@
 #include "Platform/NetKit/BitStream.h"
 #include "Platform/NetKit/NatPunchthrough.h"
 #include "Platform/NetKit/NetKitTypes.h"
+#include "Platform/NetKit/PeerLogLimiter.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/LegacyNetwork/NetworkSettings.h"
 #include "Runtime/LegacyNetwork/NetworkViewID.h"
 #include "Runtime/LegacyNetwork/ViewIDAllocator.h"
 
@@ -68,8 +70,11 @@ struct PlayerRecord
     bool removed = false;
     bool relayed = false;
     std::string guid;
-    // View-ID batches the player asked for beyond those of its init reply.
-    int32_t extraBatches = 0;
+    // Instance IDs of what the player's network instantiations made on the server (pruned of
+    // destroyed ones as it instantiates), and its instantiations in the current second.
+    std::vector<int32_t> instantiated;
+    NetKit::Time instantiationWindow = 0;
+    int32_t instantiationsInWindow = 0;
 };
 
 // A call the server keeps for players who join later; it owns a copy of the parameter bytes.
@@ -81,6 +86,9 @@ struct BufferedRPC
     uint32_t group = 0;
     std::vector<uint8_t> parameters;
     uint32_t bitCount = 0;
+    // Whose limit the call counts against: the sender's IP address and GUID, so that a reconnect
+    // finds its calls counted (empty for calls of the server itself).
+    std::string owner;
 };
 
 // RPC modes: the low two bits name the receivers, 4 marks a buffered call.
@@ -182,9 +190,12 @@ public:
     AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
     const PrefabToAsset& GetPrefabToAsset() const { return m_PrefabToAsset; }
 
+    // The per-player limits, from the settings at construction.
+    const NetworkLimits& GetLimits() const { return m_Limits; }
+    void SetLimits(const NetworkLimits& limits) { m_Limits = limits; }
     // View-ID batches a player may request beyond its initial ones.
-    int32_t GetMaxExtraBatchesPerPlayer() const { return m_MaxExtraBatchesPerPlayer; }
-    void SetMaxExtraBatchesPerPlayer(int32_t count) { m_MaxExtraBatchesPerPlayer = count; }
+    int32_t GetMaxExtraBatchesPerPlayer() const { return m_Limits.viewIDBatchesPerPlayer; }
+    void SetMaxExtraBatchesPerPlayer(int32_t count) { m_Limits.viewIDBatchesPerPlayer = count; }
     // The internal RPCs of the view-ID batches.
     void ReceiveViewIDBatchRequest(const NetKit::SystemAddress& sender);
     void ReceiveViewIDBatch(const uint8_t* bits, uint32_t bitCount, const NetKit::SystemAddress& sender);
@@ -198,16 +209,18 @@ public:
     // Relays an arriving call to the other players by its mode and buffers it when asked (server).
     void RelayRPC(const char* name, int32_t mode, const NetworkViewID& viewID, uint32_t group, NetKit::Time timestamp,
         const NetKit::SystemAddress& sender, const uint8_t* bits, uint32_t bitCount);
-    // False when the sender already holds the most buffered calls a player may have.
-    bool AddToRPCBuffer(const char* name, int32_t senderIndex, const NetworkViewID& viewID, uint32_t group, const uint8_t* bits, uint32_t bitCount);
+    // False when the owner (the sender's IP address and GUID; empty: by the sender index) already
+    // holds the most buffered calls a player may have.
+    bool AddToRPCBuffer(const char* name, int32_t senderIndex, const NetworkViewID& viewID, uint32_t group, const uint8_t* bits, uint32_t bitCount,
+        const std::string& owner = std::string());
     void SendRPCToPlayers(const char* name, const uint8_t* bits, uint32_t bitCount, NetKit::PacketPriority priority,
         const NetKit::SystemAddress& excluded, NetKit::Time timestamp, uint32_t group);
     void SendRPCBuffer(const PlayerRecord& player);
     // Player -1 and the zero view ID match any; a client sends the command to the server instead.
     void RemoveRPCs(int32_t playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
     const std::vector<BufferedRPC>& GetRPCBuffer() const { return m_RPCBuffer; }
-    int32_t GetMaxBufferedRPCsPerPlayer() const { return m_MaxBufferedRPCsPerPlayer; }
-    void SetMaxBufferedRPCsPerPlayer(int32_t count) { m_MaxBufferedRPCsPerPlayer = count; }
+    int32_t GetMaxBufferedRPCsPerPlayer() const { return m_Limits.bufferedCallsPerPlayer; }
+    void SetMaxBufferedRPCsPerPlayer(int32_t count) { m_Limits.bufferedCallsPerPlayer = count; }
     const NetKit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
 
     // The address the peer binds to (empty: every interface); the test programs bind loopback.
@@ -275,6 +288,9 @@ public:
     void LogVerbose(const std::string& text) const;
     void LogAlwaysError(const std::string& text) const;
     void LogAlways(const std::string& text) const;
+    // An error line a remote peer caused (kind names the sort of line): the first of its kind from
+    // the peer at once, then a count of the rest every few seconds. Printed as errors are.
+    void LogPeerError(const NetKit::SystemAddress& peer, const std::string& kind, const std::string& text, int32_t contextInstanceID = 0);
 
     // Messages to every game object, with an int argument or without one.
     static void SendToEveryone(const MessageIdentifier& message, int32_t value);
@@ -293,6 +309,12 @@ private:
     void ReceiveRelayedMessage();
     void RemoveRPCsLocally(int32_t playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
     void FreeInitIndex(int32_t index);
+    // The peer started with this manager's kit limits.
+    bool StartPeer(uint16_t connections, uint16_t port);
+    // The key the limits of the player at the address count against: its IP address and GUID.
+    std::string LimitOwner(const NetKit::SystemAddress& address) const;
+    // False (with a line) when the player may not instantiate now.
+    bool MayInstantiate(PlayerRecord& record, const NetKit::SystemAddress& sender);
 
     bool m_MessageQueueRunning;
     float m_Sendrate;
@@ -318,9 +340,13 @@ private:
     uint32_t m_SendGroups;
     std::vector<bool> m_UsedInitIndices;
     int32_t m_MaxConnections;
-    int32_t m_MaxExtraBatchesPerPlayer;
+    NetworkLimits m_Limits;
     std::vector<BufferedRPC> m_RPCBuffer;
-    int32_t m_MaxBufferedRPCsPerPlayer;
+    // Extra view-ID batches granted per limit owner, kept across reconnects until Disconnect.
+    std::map<std::string, int32_t> m_ExtraBatches;
+    NetKit::PeerLogLimiter m_PeerErrors;
+    // The addresses an internal-address connect pinged: only their pongs count.
+    std::vector<NetKit::SystemAddress> m_InternalConnectTargets;
     NetKit::SystemAddress m_ProxyAddress;
     bool m_UseProxy;
     bool m_UseNat;

@@ -1,5 +1,5 @@
 // Fuzz target: the networking kit's readers of what peers send. Byte 0 (mod 8) picks the reader:
-// 0 a handshake message, 1 an RPC message run through a peer with one registered call, 2 a coded
+// 0 a handshake message (and the clock arithmetic on its values), 1 an RPC message run through a peer with one registered call, 2 a coded
 // string, 3 bit-stream reads driven by the data itself, 4 a lightweight database request, 5 a
 // database answer table (after its identifier), 6 a packet through the NAT punch-through plugin
 // and the NAT readers, 7 the relay proxy's messages. The rest is the message.
@@ -54,6 +54,21 @@ namespace
         accept.seenAddress.SetIP("127.0.0.1");
         accept.seenAddress.port = 4000;
         writer.Add("handshake-accept", WithSelector(0, NetKit::EncodeHandshake(accept)));
+        // Clocks at the ends of their range.
+        NetKit::HandshakeMessage late = request;
+        late.clock = NetKit::Time(1) << 63;
+        writer.Add("handshake-request-clock-2-63", WithSelector(0, NetKit::EncodeHandshake(late)));
+        accept.clock = ~NetKit::Time(0);
+        accept.echoedClock = NetKit::Time(1) << 62;
+        writer.Add("handshake-accept-clock-max", WithSelector(0, NetKit::EncodeHandshake(accept)));
+        NetKit::HandshakeMessage clock;
+        clock.kind = NetKit::kHandshakeClock;
+        clock.clockOffset = INT64_MIN;
+        writer.Add("handshake-clock-min", WithSelector(0, NetKit::EncodeHandshake(clock)));
+        NetKit::HandshakeMessage refusal;
+        refusal.kind = NetKit::kHandshakeRefuse;
+        refusal.refusal = NetKit::kIDAlreadyConnected;
+        writer.Add("handshake-refuse-16", WithSelector(0, NetKit::EncodeHandshake(refusal)));
         const uint8_t bits[] = { 0xAB, 0xC0 };
         writer.Add("rpc-known", WithSelector(1, NetKit::EncodeRPC("__RPCFuzz", bits, 12, 55, 3)));
         writer.Add("rpc-unknown", WithSelector(1, NetKit::EncodeRPC("__RPCOther", nullptr, 0, 0, 0)));
@@ -225,8 +240,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             NetKit::HandshakeMessage message;
             std::string error;
-            if (NetKit::DecodeHandshake(body, length, message, error) && NetKit::EncodeHandshake(message).size() != length)
+            if (!NetKit::DecodeHandshake(body, length, message, error))
+                break;
+            if (NetKit::EncodeHandshake(message).size() != length)
                 std::abort();
+            // The clock arithmetic of both sides on the message's values, against local clocks at
+            // the ends of the range and the GUID's bits as one more: UBSan reports any overflow.
+            for (const NetKit::Time local : { NetKit::Time(0), NetKit::Time(1) << 63, ~NetKit::Time(0), NetKit::Time(message.guid) })
+            {
+                bool clamped = false;
+                const int64_t offsets[] = { NetKit::ClockDifference(message.clock, local, clamped),
+                    NetKit::AcceptedClockOffset(message.clock, message.echoedClock, local, clamped),
+                    NetKit::NegatedOffset(message.clockOffset, clamped), message.clockOffset };
+                for (const int64_t offset : offsets)
+                {
+                    if (NetKit::ApplyClockOffset(message.clock, offset, clamped) > NetKit::kMaxKitTime)
+                        std::abort();
+                    // A timestamped RPC stamped with the message's clocks, rewritten.
+                    std::vector<uint8_t> stamped(NetKit::kTimestampHeaderSize);
+                    stamped[0] = NetKit::kIDTimestamp;
+                    NetKit::WriteBigEndian64(stamped.data() + 1, message.echoedClock);
+                    const std::vector<uint8_t> call = NetKit::EncodeRPC("__RPCFuzz", nullptr, 0, message.clock, 0xFFFF);
+                    stamped.insert(stamped.end(), call.begin(), call.end());
+                    NetKit::RewriteMessageTimes(stamped.data(), stamped.size(), offset, clamped);
+                    if (NetKit::ReadBigEndian64(stamped.data() + 1) > NetKit::kMaxKitTime)
+                        std::abort();
+                }
+            }
             break;
         }
         case 1:

@@ -44,6 +44,7 @@ namespace
 
     void WriteNetworkMessageSeeds(FuzzSeedWriter& writer)
     {
+        const uint8_t batchIndex[] = { 0, 0, 0, 9 };
         std::vector<uint8_t> server{ 1 };
         AddFuzzedPacket(server, 1, { 17 });
         AddFuzzedPacket(server, 1, { 131, 0, 0, 0, 1 });
@@ -67,6 +68,26 @@ namespace
         AddFuzzedPacket(server, 1, NetKit::EncodeRPC("__RPCNetworkInstantiate", instantiate.GetData(), uint32_t(instantiate.GetNumberOfBitsUsed()), 0, 0xFFFF));
         AddFuzzedPacket(server, 1, { 130, 0, 0, 0, 2, 0x00, 0x00, 0, 0, 0, 4 });
         writer.Add("server", server);
+        // A client sending what only a server or the proxy sends, and instantiations without view
+        // IDs beyond the rate.
+        std::vector<uint8_t> hostile{ 1 };
+        AddFuzzedPacket(hostile, 1, { 131, 0, 0, 0, 1 });
+        AddFuzzedPacket(hostile, 1, ServerInit(50, 2));
+        AddFuzzedPacket(hostile, 1, NetKit::EncodeRPC("__RPCReceiveViewIDBatch", batchIndex, 32, 0, 0xFFFF));
+        for (uint8_t id : { 132, 133, 134, 135, 136 })
+            AddFuzzedPacket(hostile, 1, { id, 127, 0, 0, 1, 0x1F, 0x40, 131, 0, 0, 0, 1 });
+        NetKit::BitStream bare;
+        for (uint32_t word : { 0u, 1u, 2u, 3u, 4u })
+            bare.Write(word);
+        bare.Write(uint8_t(255));
+        for (float value : { 0.0f, 1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 1.0f })
+            bare.Write(value);
+        bare.Write(uint32_t(0));
+        for (int i = 0; i < 12; ++i)
+            AddFuzzedPacket(hostile, 1, NetKit::EncodeRPC("__RPCNetworkInstantiate", bare.GetData(), uint32_t(bare.GetNumberOfBitsUsed()), 0, 0xFFFF));
+        AddFuzzedPacket(hostile, 1, { 20 });
+        AddFuzzedPacket(hostile, 1, { 131, 0, 0, 0, 1 });
+        writer.Add("hostile-client", hostile);
         std::vector<uint8_t> client{ 2 };
         AddFuzzedPacket(client, 0, ServerInit(50, 2));
         AddFuzzedPacket(client, 0, ServerInit(0, 2));

@@ -205,3 +205,65 @@ TEST(LobbyService, TheProgramPrintsTheLobbysAddressWhileItListens)
     DestroyPeer(peer);
     EXPECT_EQ(pclose(program), 0);
 }
+
+TEST_F(LobbyServiceTest, ARowIsItsConnectionsAndALargeTableIsAnsweredInPages)
+{
+    const uint32_t mine = Register("hockey", "Rink");
+    ASSERT_NE(mine, 0u);
+
+    // Another connection can neither overwrite nor remove the row.
+    PeerInterface* other = CreatePeer();
+    ASSERT_TRUE(other->Startup(1, 0, 1, "127.0.0.1"));
+    ASSERT_TRUE(other->Connect("127.0.0.1", m_Lobby.GetPort(), nullptr, 0));
+    LightweightDatabaseClient otherClient;
+    bool connected = false;
+    for (int i = 0; i < 400 && !connected; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        connected = other->IsConnected(m_Address);
+    }
+    ASSERT_TRUE(connected);
+    other->AttachPlugin(&otherClient);
+    DatabaseUpdateCell cell;
+    cell.columnName = "Game name";
+    cell.cell.SetText("Taken");
+    ASSERT_TRUE(otherClient.UpdateRow(kVersion, "hockey", "", kUpdateOrAddRow, true, mine, { cell }, m_Address));
+    ASSERT_TRUE(otherClient.RemoveRow(kVersion, "hockey", "", mine, m_Address));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(m_Lobby.Row("hockey", mine)["Game name"].text, "Rink");
+    EXPECT_EQ(m_Lobby.RowCount("hockey"), 1u);
+    other->DetachPlugin(&otherClient);
+    DestroyPeer(other);
+
+    // One connection keeps a bounded number of rows; rows of 100 KB each pass the message limit
+    // together and come in pages of whole rows.
+    DatabaseUpdateCell blob;
+    blob.columnName = "Blob";
+    const std::vector<uint8_t> bytes(100 * 1024, 0x5A);
+    blob.cell.SetBinary(bytes.data(), bytes.size());
+    for (size_t i = 1; i < LobbyService::kMaxRowsPerClient; ++i)
+    {
+        ASSERT_TRUE(m_Client.UpdateRow(kVersion, "hockey", "", kUpdateOrAddRow, false, 0, { blob }, m_Address));
+        std::vector<uint8_t> answer;
+        ASSERT_TRUE(Next(200, answer)) << i;
+    }
+    ASSERT_TRUE(m_Client.UpdateRow(kVersion, "hockey", "", kUpdateOrAddRow, false, 0, { blob }, m_Address));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(m_Lobby.RowCount("hockey"), LobbyService::kMaxRowsPerClient);
+
+    ASSERT_TRUE(m_Client.QueryTable(kVersion, "hockey", "", {}, {}, m_Address));
+    size_t rows = 0;
+    int pages = 0;
+    std::vector<uint8_t> answer;
+    while (rows < LobbyService::kMaxRowsPerClient && Next(kIDDatabaseQueryReply, answer))
+    {
+        EXPECT_LE(answer.size(), LobbyService::kMaxAnswerBytes + 1);
+        DatabaseTable table;
+        std::string error;
+        ASSERT_TRUE(DecodeDatabaseTable(answer.data() + 1, answer.size() - 1, table, error)) << error;
+        rows += table.rows.size();
+        ++pages;
+    }
+    EXPECT_EQ(rows, LobbyService::kMaxRowsPerClient);
+    EXPECT_EQ(pages, 2);
+}

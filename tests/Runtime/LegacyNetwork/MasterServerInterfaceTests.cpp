@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -526,4 +527,26 @@ TEST(MasterServerInterfaceState, ItsStoredFormIsTheManagerBaseAndQuitRestoresThe
     EXPECT_FALSE(master->GetDedicatedServer());
     EXPECT_EQ(master->GetHostIdentifier(), -1);
     EXPECT_FALSE(master->IsRegistered());
+}
+
+TEST_F(MasterServerInterfaceTest, AHostListBeyondOneMessageArrivesInPagesThatMakeOneList)
+{
+    // Rows of 100 KB each: together beyond the kit's message limit, so the lobby answers in pages.
+    std::vector<uint8_t> large = Block("10.0.0.6");
+    large.resize(100 * 1024, 0);
+    RowWriter writer;
+    for (size_t i = 0; i < LobbyService::kMaxRowsPerClient; ++i)
+        WriteRow(writer, m_Lobby.GetPort(), "Rink " + std::to_string(i), large);
+    m_Master->QueryHostList(kGameType);
+    ASSERT_TRUE(PumpUntil([&] { return m_Master->GetHostList().size() == LobbyService::kMaxRowsPerClient; }))
+        << m_Master->GetHostList().size();
+    for (const HostRecord& host : m_Master->GetHostList())
+        EXPECT_EQ(host.ip, std::vector<std::string>{ "10.0.0.6" });
+
+    // The next query starts the list again, and the pages do not add up beyond it.
+    NetworkMessageRecorder::s_Messages.clear();
+    m_Master->QueryHostList(kGameType);
+    ASSERT_TRUE(PumpUntil([] { return std::count(NetworkMessageRecorder::s_Messages.begin(), NetworkMessageRecorder::s_Messages.end(),
+                                          std::string("OnMasterServerEvent 4")) == 2; }));
+    EXPECT_EQ(m_Master->GetHostList().size(), LobbyService::kMaxRowsPerClient);
 }

@@ -190,7 +190,8 @@ TEST_F(MasterServerRowsTest, AnswerRowsBecomeHostRecordsAndMalformedOnesAreSkipp
     table.rows = { HostRow("Rink", Blocks({ "10.0.0.1", "172.16.0.9" }), 25000, "guid-a"), HostRow("Pond", oneAndEmpty, 25001, "guid-b"),
         HostRow("Odd", twenty, 25002, "guid-c"), HostRow("Full", full, 25003, "guid-d"), HostRow("", Blocks({ "10.0.0.2" }), 1, "g"),
         HostRow("NoPort", Blocks({ "10.0.0.2" }), 0, "g"), HostRow("NoGuid", Blocks({ "10.0.0.2" }), 1, nullptr),
-        HostRow("NoIP", {}, 1, "g") };
+        HostRow("NoIP", {}, 1, "g"), HostRow("BigPort", Blocks({ "10.0.0.3" }), 70000, "g"),
+        HostRow("BadText", Blocks({ "10.0.0.3", "evil\n;x", "0.0.0.0" }), 25004, "g") };
     table.rows[4].cells[5] = DatabaseCell();
     table.rows[4].cells[5].type = kCellString;
     const std::vector<uint8_t> bytes = Encode(table);
@@ -198,8 +199,12 @@ TEST_F(MasterServerRowsTest, AnswerRowsBecomeHostRecordsAndMalformedOnesAreSkipp
     LogCapture log;
     std::vector<HostRecord> hosts(3);
     ASSERT_TRUE(ReadHostListAnswer(bytes.data(), bytes.size(), "hockey", hosts));
-    ASSERT_EQ(hosts.size(), 4u);
-    EXPECT_EQ(log.Count("Received malformed data in the host list from the master server"), 4);
+    ASSERT_EQ(hosts.size(), 5u);
+    EXPECT_EQ(log.Count("Received malformed data in the host list from the master server"), 5);
+    // Only host addresses are taken, and the log shows no control characters of a row.
+    EXPECT_EQ(hosts[4].ip, (std::vector<std::string>{ "10.0.0.3" }));
+    EXPECT_TRUE(log.Contains("Dropped the address 'evil?;x'"));
+    EXPECT_TRUE(log.Contains("Dropped the address '0.0.0.0'"));
 
     EXPECT_EQ(hosts[0].gameType, "hockey");
     EXPECT_EQ(hosts[0].gameName, "Rink");
@@ -216,8 +221,10 @@ TEST_F(MasterServerRowsTest, AnswerRowsBecomeHostRecordsAndMalformedOnesAreSkipp
     // 20 bytes are no whole number of blocks: the host stays, without addresses.
     EXPECT_TRUE(hosts[2].ip.empty());
     EXPECT_TRUE(log.Contains("Malformed data inside IP information packet. Size was 20"));
-    // A block without a zero byte is read to its end and no further.
-    EXPECT_EQ(hosts[3].ip, (std::vector<std::string>{ std::string(16, '9') }));
+    // A block without a zero byte is read to its end and no further, and what is no IPv4 address
+    // is dropped.
+    EXPECT_TRUE(hosts[3].ip.empty());
+    EXPECT_TRUE(log.Contains("Dropped the address '9999999999999999' of a host list row: it is not an IPv4 host address"));
 }
 
 TEST_F(MasterServerRowsTest, AnUnreadableAnswerOrShortRowsGiveNoHosts)

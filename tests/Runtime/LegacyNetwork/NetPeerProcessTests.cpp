@@ -18,98 +18,13 @@
 
 #include "Platform/NetKit/NetKitPeer.h"
 #include "tests/Runtime/LegacyNetwork/NetPeerBundle.h"
+#include "tests/Runtime/LegacyNetwork/PeerProcess.h"
 #include "tests/Support/BuildPaths.h"
 #include "tests/Support/NetServices/RelayService.h"
 #include "tests/Support/TempFolder.h"
 
-namespace
-{
-    // One program run with its output in a file.
-    class PeerProcess
-    {
-    public:
-        PeerProcess(const std::string& outputPath, const std::vector<std::string>& arguments)
-            : m_OutputPath(outputPath)
-        {
-            std::vector<std::string> all = { BuildPaths::kNetPeerPath, "-batchmode" };
-            all.insert(all.end(), arguments.begin(), arguments.end());
-            m_Pid = fork();
-            if (m_Pid == 0)
-            {
-                const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                dup2(out, 1);
-                dup2(out, 2);
-                std::vector<char*> argv;
-                for (std::string& argument : all)
-                    argv.push_back(argument.data());
-                argv.push_back(nullptr);
-                execv(argv[0], argv.data());
-                _exit(127);
-            }
-        }
-        ~PeerProcess() { Wait(0); }
-
-        std::string Output() const
-        {
-            std::ifstream file(m_OutputPath);
-            std::stringstream text;
-            text << file.rdbuf();
-            return text.str();
-        }
-        bool WaitForOutput(const std::string& text, int seconds) const
-        {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-            while (std::chrono::steady_clock::now() < deadline)
-            {
-                if (HasLine(text))
-                    return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            return HasLine(text);
-        }
-        bool HasLine(const std::string& line) const { return ("\n" + Output()).find("\n" + line + "\n") != std::string::npos; }
-        void Kill()
-        {
-            if (m_Pid > 0)
-                kill(m_Pid, SIGKILL);
-        }
-        // The exit status, or -1 when it had to be killed at the deadline (or a signal ended it).
-        int Wait(int seconds)
-        {
-            if (m_Pid <= 0)
-                return m_Status;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-            int status = 0;
-            while (waitpid(m_Pid, &status, WNOHANG) == 0)
-            {
-                if (std::chrono::steady_clock::now() >= deadline)
-                {
-                    kill(m_Pid, SIGKILL);
-                    waitpid(m_Pid, &status, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            m_Pid = 0;
-            m_Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return m_Status;
-        }
-
-    private:
-        std::string m_OutputPath;
-        pid_t m_Pid = 0;
-        int m_Status = -1;
-    };
-
-    uint16_t FreePort()
-    {
-        NetKit::PeerInterface* probe = NetKit::CreatePeer();
-        probe->Startup(1, 0, 1, "127.0.0.1");
-        const uint16_t port = probe->GetExternalID(NetKit::kUnassignedSystemAddress).port;
-        NetKit::DestroyPeer(probe);
-        return port;
-    }
-}
+using NetPeerTesting::FreePort;
+using NetPeerTesting::PeerProcess;
 
 TEST(NetPeerPrograms, ServerAndClientHearEachOtherComeAndGo)
 {

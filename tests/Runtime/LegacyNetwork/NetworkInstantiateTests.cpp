@@ -157,3 +157,37 @@ TEST_F(NetworkInstantiateTest, TheRecordsErrorsAndTheRefusals)
         EXPECT_TRUE(log.Contains(c.logged)) << c.what;
     }
 }
+
+TEST_F(NetworkInstantiateTest, APlayersInstantiationsAreBoundedPerSecondAndAlive)
+{
+    // Instantiations naming no view IDs: each makes a clone, is relayed and buffered, until a limit.
+    NetworkLimits limits = m_Manager->GetLimits();
+    limits.instantiationsPerSecond = 4;
+    limits.instantiationsAlivePerPlayer = 1000;
+    m_Manager->SetLimits(limits);
+    Record noIDs;
+    int made = 0;
+    {
+        LogCapture log;
+        for (int i = 0; i < 30; ++i)
+            made += Instantiate(noIDs) != nullptr;
+        EXPECT_EQ(made, 4);
+        EXPECT_EQ(log.Count("the most a player may"), 1) << "one line for the flood";
+    }
+    EXPECT_EQ(m_Peer.m_Sent.size(), 4u) << "only what was made is relayed";
+    EXPECT_EQ(m_Manager->GetRPCBuffer().size(), 4u);
+
+    // The objects alive count, and one destroyed makes room for one more.
+    limits.instantiationsPerSecond = 1000;
+    limits.instantiationsAlivePerPlayer = 6;
+    m_Manager->SetLimits(limits);
+    made = 0;
+    for (int i = 0; i < 10; ++i)
+        made += Instantiate(noIDs) != nullptr;
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(Instantiate(noIDs, 6002) != nullptr, true) << "another player has its own count";
+    DestroyGameObjectForTests(m_Clones.front());
+    m_Clones.erase(m_Clones.begin());
+    EXPECT_NE(Instantiate(noIDs), nullptr);
+    EXPECT_EQ(Instantiate(noIDs), nullptr);
+}

@@ -70,9 +70,10 @@ namespace
         }
         // One frame of the loop at the given time.
         void Frame(double now = 1.0) { m_Manager->NetworkFrameUpdate(now); }
+        // The kit gives every connection a GUID of its own.
         void Deliver(const std::vector<uint8_t>& data, const NetKit::SystemAddress& from)
         {
-            m_Peer.Queue(data, from);
+            m_Peer.Queue(data, from, from.port);
             Frame();
         }
         std::vector<uint8_t> ServerInit(int32_t batchSize, uint32_t batchCount, size_t batchesWritten)
@@ -531,4 +532,102 @@ TEST_F(NetworkManagerTest, AClientsRemoveSendsOneCommandAndChangesNothingLocally
     LogCapture log;
     Deliver(m_Peer.m_Sent[0].data, LoopbackAddress(7000));
     EXPECT_TRUE(log.Contains("this peer is not a server"));
+}
+
+TEST_F(NetworkManagerTest, BufferedCallsCountPerAddressAndGuidAcrossReconnectsAndGoWithThePlayer)
+{
+    ASSERT_TRUE(m_Manager->InitializeServer(8, 0));
+    m_Manager->SetMaxBufferedRPCsPerPlayer(3);
+    const NetKit::SystemAddress first = LoopbackAddress(6001);
+    auto join = [&](const NetKit::SystemAddress& from, uint64_t guid) {
+        m_Peer.Queue({ 131, 0, 0, 0, 1 }, from, guid);
+        Frame();
+    };
+    auto leave = [&](const NetKit::SystemAddress& from, uint64_t guid) {
+        m_Peer.Queue({ NetKit::kIDConnectionLost }, from, guid);
+        Frame();
+    };
+    join(first, 42);
+    join(LoopbackAddress(6002), 43);
+    for (int i = 0; i < 2; ++i)
+        m_Manager->RelayRPC("Spawn", kRPCAll | kRPCBuffered, NetworkViewID::Unassigned(), 0, 0, first, nullptr, 0);
+    m_Manager->RelayRPC("Other", kRPCAll | kRPCBuffered, NetworkViewID::Unassigned(), 0, 0, LoopbackAddress(6002), nullptr, 0);
+    ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 3u);
+
+    // The player leaves: its calls go, the other player's stay.
+    leave(first, 42);
+    ASSERT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
+    EXPECT_EQ(m_Manager->GetRPCBuffer()[0].name, "Other");
+
+    // Back from another port of the same address with the same GUID while its old connection is
+    // still listed: the count is the owner's, not the connection's.
+    join(first, 42);
+    m_Manager->RelayRPC("Spawn", kRPCAll | kRPCBuffered, NetworkViewID::Unassigned(), 0, 0, first, nullptr, 0);
+    join(LoopbackAddress(6003), 42);
+    LogCapture log;
+    for (int i = 0; i < 4; ++i)
+        m_Manager->RelayRPC("Spawn", kRPCAll | kRPCBuffered, NetworkViewID::Unassigned(), 0, 0, LoopbackAddress(6003), nullptr, 0);
+    EXPECT_EQ(m_Manager->GetRPCBuffer().size(), 4u);
+    EXPECT_TRUE(log.Contains("it already has 3 buffered calls"));
+    // One connection of the owner leaving keeps the calls the other still counts.
+    leave(first, 42);
+    EXPECT_EQ(m_Manager->GetRPCBuffer().size(), 4u);
+    leave(LoopbackAddress(6003), 42);
+    EXPECT_EQ(m_Manager->GetRPCBuffer().size(), 1u);
+}
+
+TEST_F(NetworkManagerTest, ServerOnlyMessagesFromAClientAreDroppedWithOneLinePerPeerAndKind)
+{
+    ASSERT_TRUE(m_Manager->InitializeServer(8, 0));
+    Deliver({ 131, 0, 0, 0, 1 }, LoopbackAddress(6001));
+    const size_t players = m_Manager->GetPlayerCount();
+    m_Peer.m_Sent.clear();
+    const uint8_t batch[] = { 0, 0, 0, 5 };
+    const std::vector<uint8_t> batchReply = NetKit::EncodeRPC("__RPCReceiveViewIDBatch", batch, 32, 0, 0xFFFF);
+    struct Case
+    {
+        std::vector<uint8_t> message;
+        const char* line;
+    };
+    const Case cases[] = {
+        { { 129, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 50, 0, 0, 0, 0 }, "Refused a server initialization message from 127.0.0.1:6001" },
+        { batchReply, "Failed receiving RPC batch index" },
+        { { 134, 1, 2, 3, 4, 5, 6, 7 }, "Unhandled message 134 from 127.0.0.1:6001" },
+        { { 135, 1, 2, 3, 4, 5, 6, 131 }, "Refused relay message 135 from 127.0.0.1:6001" },
+        { { 136, 0, 0, 0, 1 }, "Refused relay message 136 from 127.0.0.1:6001" },
+        { { 250 }, "Unhandled message 250 from 127.0.0.1:6001" },
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        for (int i = 0; i < 500; ++i)
+            m_Peer.Queue(c.message, LoopbackAddress(6001), 6001);
+        Frame();
+        EXPECT_EQ(log.Count(c.line), 1) << c.line;
+        EXPECT_EQ(log.Messages().size(), 1u) << c.line;
+    }
+    EXPECT_TRUE(m_Peer.m_Sent.empty()) << "nothing was answered or relayed";
+    EXPECT_EQ(m_Manager->GetPlayerCount(), players);
+    EXPECT_TRUE(m_Manager->IsServer());
+}
+
+TEST(NetworkLimitsSettings, TheSettingsNameTheLimitsAndBadValuesKeepTheDefaults)
+{
+    std::vector<std::string> errors;
+    const NetworkLimits limits = ReadNetworkLimits({ { "NetworkInstantiationsPerSecond", "3" }, { "NetworkInstantiationsAlivePerPlayer", "40" },
+                                                       { "NetworkBufferedCallsPerPlayer", "0" }, { "NetworkViewIDBatchesPerPlayer", "8x" },
+                                                       { "NetworkHandshakeTimeoutMs", "1500" }, { "NetworkPendingConnectionsPerAddress", "-2" },
+                                                       { "NetworkPendingConnections", "99999999999" }, { "NetworkPingsPerSecondPerAddress", "2" } },
+        errors);
+    const NetworkLimits defaults;
+    EXPECT_EQ(limits.instantiationsPerSecond, 3);
+    EXPECT_EQ(limits.instantiationsAlivePerPlayer, 40);
+    EXPECT_EQ(limits.bufferedCallsPerPlayer, defaults.bufferedCallsPerPlayer);
+    EXPECT_EQ(limits.viewIDBatchesPerPlayer, defaults.viewIDBatchesPerPlayer);
+    EXPECT_EQ(limits.handshakeTimeoutMs, 1500u);
+    EXPECT_EQ(limits.pendingConnectionsPerAddress, defaults.pendingConnectionsPerAddress);
+    EXPECT_EQ(limits.pendingConnections, defaults.pendingConnections);
+    EXPECT_EQ(limits.pingsPerSecondPerAddress, 2u);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0], "The setting NetworkBufferedCallsPerPlayer = '0' is not a whole number from 1 to 1000000; using 1024");
 }

@@ -324,3 +324,21 @@ TEST_F(NetworkNatTest, APongFromAnInternalAddressConnectsAndSilenceGivesUpAfterF
     EXPECT_TRUE(m_Log.Contains("Unable to connect internally to NAT target(s), no response."));
     EXPECT_EQ(NetworkMessageRecorder::s_Messages, std::vector<std::string>{ "OnFailedToConnect -5" });
 }
+
+TEST_F(NetworkNatTest, AnInternalAddressConnectGoesOnlyToAHostItPinged)
+{
+    const uint16_t closed = [] {
+        NatPeer gone;
+        return gone.Port();
+    }();
+    NatPeer stranger;
+    ASSERT_TRUE(m_Network->ConnectInternally({ "127.0.0.1" }, closed, ""));
+    // Another host's pong arrives while the connect waits: it is not taken for the answer.
+    ASSERT_TRUE(m_Network->GetPeer()->Ping("127.0.0.1", stranger.Port()));
+    ASSERT_TRUE(PumpUntil([&] { return m_Log.Contains("it is not one of the hosts pinged"); }, &stranger));
+    EXPECT_TRUE(m_Network->IsInternalConnectPending());
+    // Half a second in which a connect to the stranger would have reached it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    EXPECT_FALSE(PumpUntil([&] { return RawSaw(kIDNewIncomingConnection) || std::chrono::steady_clock::now() > until; }, &stranger) &&
+                 RawSaw(kIDNewIncomingConnection));
+}

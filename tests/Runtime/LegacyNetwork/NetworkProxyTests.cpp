@@ -183,9 +183,10 @@ TEST_F(NetworkProxyTest, ShortOrUnknownRelayedMessagesAreDroppedWithAnError)
     };
     const Case cases[] = {
         { { 135 }, "Dropped a relayed message of 1 bytes from 127.0.0.1:10746: it is too short" },
-        { Relayed(m_Client, {}), "Dropped a relayed message of 7 bytes from 127.0.0.1:10746: it is too short" },
+        // The same line from the same peer again is held back, and counted.
+        { Relayed(m_Client, {}), nullptr },
         // A timestamp marker without the identifier after its time.
-        { timestampOnly, "Dropped a relayed message of 16 bytes from 127.0.0.1:10746: it is too short" },
+        { timestampOnly, nullptr },
         { Relayed(m_Client, { 99 }), "Unhandled relayed message 99 from 127.0.0.1:10746" },
         { Relayed(m_Client, { 11, 0 }), "Error receiving proxy RPC: Malformed RPC packet from 127.0.0.1:6100" },
         { Relayed(m_Client, { 131, 0, 0 }), "Refused a second client initialization message from 127.0.0.1:6100" },
@@ -194,11 +195,14 @@ TEST_F(NetworkProxyTest, ShortOrUnknownRelayedMessagesAreDroppedWithAnError)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.error);
+        SCOPED_TRACE(c.error != nullptr ? c.error : "held back");
         LogCapture log;
         NetworkMessageRecorder::s_Messages.clear();
         Deliver(c.packet, m_Proxy);
-        EXPECT_TRUE(log.Contains(c.error));
+        if (c.error != nullptr)
+            EXPECT_TRUE(log.Contains(c.error));
+        else
+            EXPECT_FALSE(log.Contains("Dropped a relayed message"));
         EXPECT_TRUE(NetworkMessageRecorder::s_Messages.empty());
         EXPECT_EQ(m_Manager->GetPlayerCount(), 1u);
     }

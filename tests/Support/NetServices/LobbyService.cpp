@@ -75,20 +75,32 @@ void LobbyService::Handle(const NetKit::Packet& packet)
     if (!NetKit::DecodeDatabaseRequest(packet.data, packet.length, request, error))
         return;
     std::unique_lock<std::mutex> lock(m_Mutex);
-    std::vector<uint8_t> reply;
+    std::vector<std::vector<uint8_t>> replies;
     if (request.password != m_TablePassword)
     {
-        reply = { NetKit::kIDDatabaseIncorrectPassword };
+        replies = { { NetKit::kIDDatabaseIncorrectPassword } };
     }
     else if (request.kind == NetKit::kIDDatabaseUpdateRow)
     {
         Table& table = m_Tables[request.tableName];
         uint32_t rowID = request.rowID;
-        if (!request.hasRowID || table.rows.count(rowID) == 0)
+        auto existing = request.hasRowID ? table.rows.find(rowID) : table.rows.end();
+        if (existing != table.rows.end())
+        {
+            // Another connection's row is not this one's to change.
+            if (existing->second.owner != from || existing->second.guid != packet.guid)
+                return;
+        }
+        else
+        {
+            if (RowsOf(table, from, packet.guid) >= kMaxRowsPerClient)
+                return;
             rowID = m_NextRowID++;
+            StoredRow& created = table.rows[rowID];
+            created.owner = from;
+            created.guid = packet.guid;
+        }
         StoredRow& row = table.rows[rowID];
-        row.owner = from;
-        row.guid = packet.guid;
         for (const NetKit::DatabaseUpdateCell& cell : request.cells)
         {
             auto column = std::find_if(table.columns.begin(), table.columns.end(),
@@ -102,7 +114,7 @@ void LobbyService::Handle(const NetKit::Packet& packet)
         NetKit::BitStream stream;
         stream.Write(uint8_t(200));
         stream.Write(rowID);
-        reply.assign(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+        replies.emplace_back(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
     }
     else if (request.kind == NetKit::kIDDatabaseRemoveRow)
     {
@@ -111,7 +123,7 @@ void LobbyService::Handle(const NetKit::Packet& packet)
         if (table != m_Tables.end())
         {
             auto row = table->second.rows.find(request.rowID);
-            if (row != table->second.rows.end() && row->second.owner == from)
+            if (row != table->second.rows.end() && row->second.owner == from && row->second.guid == packet.guid)
                 table->second.rows.erase(row);
         }
         return;
@@ -120,15 +132,22 @@ void LobbyService::Handle(const NetKit::Packet& packet)
     {
         auto table = m_Tables.find(request.tableName);
         if (table == m_Tables.end())
-            reply = { NetKit::kIDDatabaseUnknownTable };
+            replies = { { NetKit::kIDDatabaseUnknownTable } };
         else
-            reply = Answer(table->second);
+            replies = Answer(table->second);
     }
     lock.unlock();
-    SendTo(reply, from);
+    for (const std::vector<uint8_t>& reply : replies)
+        SendTo(reply, from);
 }
 
-std::vector<uint8_t> LobbyService::Answer(const Table& stored) const
+size_t LobbyService::RowsOf(const Table& table, const NetKit::SystemAddress& owner, const NetKit::NetKitGUID& guid) const
+{
+    return size_t(std::count_if(table.rows.begin(), table.rows.end(),
+        [&](const auto& entry) { return entry.second.owner == owner && entry.second.guid == guid; }));
+}
+
+std::vector<std::vector<uint8_t>> LobbyService::Answer(const Table& stored) const
 {
     NetKit::DatabaseTable table;
     table.columns = { { kOwnColumns[0], NetKit::kCellNumeric }, { kOwnColumns[1], NetKit::kCellString },
@@ -154,9 +173,39 @@ std::vector<uint8_t> LobbyService::Answer(const Table& stored) const
         out.cells.back().SetText(std::to_string(row.guid.g));
         table.rows.push_back(std::move(out));
     }
+    // Whole rows per answer: a page ends before the row that would carry it past the limit. A
+    // row's share of an answer is what it adds to a table of the columns alone.
+    std::vector<std::vector<uint8_t>> pages;
+    NetKit::DatabaseTable page;
+    page.columns = table.columns;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!NetKit::EncodeDatabaseTable(table, bytes, error))
-        return { NetKit::kIDDatabaseUnknownTable };
-    return bytes;
+    if (!NetKit::EncodeDatabaseTable(page, bytes, error))
+        return { { NetKit::kIDDatabaseUnknownTable } };
+    const size_t head = bytes.size();
+    size_t pageBytes = head;
+    auto flush = [&] {
+        bytes.clear();
+        if (NetKit::EncodeDatabaseTable(page, bytes, error))
+            pages.push_back(bytes);
+        page.rows.clear();
+        pageBytes = head;
+    };
+    for (NetKit::DatabaseRow& row : table.rows)
+    {
+        NetKit::DatabaseTable single;
+        single.columns = table.columns;
+        single.rows.push_back(row);
+        bytes.clear();
+        if (!NetKit::EncodeDatabaseTable(single, bytes, error) || bytes.size() > kMaxAnswerBytes)
+            continue;
+        const size_t rowBytes = bytes.size() - head;
+        if (pageBytes + rowBytes > kMaxAnswerBytes)
+            flush();
+        page.rows.push_back(std::move(row));
+        pageBytes += rowBytes;
+    }
+    if (!page.rows.empty() || pages.empty())
+        flush();
+    return pages;
 }

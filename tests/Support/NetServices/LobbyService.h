@@ -1,8 +1,11 @@
 // A lobby service on loopback for tests: tables of host rows per game type over the kit's
 // lightweight database. A row update (76) is answered with the row's ID (200), a query (75) with
-// the table (78), 79 for an unknown table and 80 for a wrong password; tests can make it send a
-// redirect (201) or a text (202) to the peers that reached it. It binds an ephemeral port on
-// 127.0.0.1, runs its peer on a thread of its own and stops on request or after its run limit.
+// the table (78; in several answers of whole rows when one would pass the kit's message limit), 79
+// for an unknown table and 80 for a wrong password; tests can make it send a redirect (201) or a
+// text (202) to the peers that reached it. A row belongs to the connection that made it (address
+// and GUID): only that one updates or removes it, and one connection keeps at most
+// kMaxRowsPerClient rows; other updates go unanswered. It binds an ephemeral port on 127.0.0.1,
+// runs its peer on a thread of its own and stops on request or after its run limit.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +22,11 @@
 class LobbyService : public LoopbackService
 {
 public:
+    static constexpr size_t kMaxRowsPerClient = 16;
+    // An answer holds rows up to this many bytes (the kit's message limit, less room for its
+    // headers).
+    static constexpr size_t kMaxAnswerBytes = 1024 * 1024 - 1024;
+
     explicit LobbyService(std::string tablePassword = std::string());
     ~LobbyService() override;
 
@@ -46,7 +54,9 @@ private:
 
     void Handle(const NetKit::Packet& packet) override;
     void BeforeReceive() override;
-    std::vector<uint8_t> Answer(const Table& table) const;
+    // One or more answers, each below the message limit.
+    std::vector<std::vector<uint8_t>> Answer(const Table& table) const;
+    size_t RowsOf(const Table& table, const NetKit::SystemAddress& owner, const NetKit::NetKitGUID& guid) const;
 
     std::string m_TablePassword;
     mutable std::mutex m_Mutex;
