@@ -180,13 +180,14 @@ void Transform::CleanupBeforeDestroy()
 
 void Transform::SendBeforeParentChangedToHierarchy()
 {
-    if (GameObject* owner = GetGameObjectPtr())
-    {
-        MessageData none;
-        owner->SendMessageAny(kBeforeTransformParentChanged, none);
-    }
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        m_Children[i]->SendBeforeParentChangedToHierarchy();
+    WalkSubtree(*this, [](Transform& transform) {
+        if (GameObject* owner = transform.GetGameObjectPtr())
+        {
+            MessageData none;
+            owner->SendMessageAny(kBeforeTransformParentChanged, none);
+        }
+        return true;
+    });
 }
 
 bool Transform::SetParent(Transform* newParent, uint32_t options)
