@@ -1,6 +1,8 @@
 // Sounds: opening through the file callbacks or from memory, at an offset, decoded by libsndfile's
 // virtual I/O into samples, kept coded for compressed samples, or read as streams.
+#include <ogg/ogg.h>
 #include <sndfile.h>
+#include <vorbis/codec.h>
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +103,170 @@ namespace AudioKit
         }
 
         SF_VIRTUAL_IO kVirtualIO = { &SourceLength, &SourceSeek, &SourceRead, &SourceWrite, &SourceTell };
+
+        // libogg and libvorbis, which libsndfile itself decodes Ogg Vorbis with, for the header check below.
+#define ORVIX_AUDIOKIT_OGG_FUNCTIONS(X) \
+    X(ogg_sync_init) X(ogg_sync_clear) X(ogg_sync_buffer) X(ogg_sync_wrote) X(ogg_sync_pageout) X(ogg_page_serialno) \
+    X(ogg_stream_init) X(ogg_stream_clear) X(ogg_stream_pagein) X(ogg_stream_packetout) X(ogg_stream_packetpeek)
+#define ORVIX_AUDIOKIT_VORBIS_FUNCTIONS(X) \
+    X(vorbis_info_init) X(vorbis_info_clear) X(vorbis_comment_init) X(vorbis_comment_clear) X(vorbis_synthesis_headerin)
+        struct OggFunctions
+        {
+            ORVIX_AUDIOKIT_OGG_FUNCTIONS(ORVIX_KIT_TABLE_MEMBER)
+        };
+        struct VorbisFunctions
+        {
+            ORVIX_AUDIOKIT_VORBIS_FUNCTIONS(ORVIX_KIT_TABLE_MEMBER)
+        };
+        const OggFunctions* GetOggFunctions()
+        {
+            static const char* const kFileNames[] = { "libogg.so.0" };
+            static const char* const kFunctionNames[] = { ORVIX_AUDIOKIT_OGG_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+            return OpenKitLibraryOnce<OggFunctions>("Audio decoding", kFileNames, kFunctionNames);
+        }
+        const VorbisFunctions* GetVorbisFunctions()
+        {
+            static const char* const kFileNames[] = { "libvorbis.so.0" };
+            static const char* const kFunctionNames[] = { ORVIX_AUDIOKIT_VORBIS_FUNCTIONS(ORVIX_KIT_TABLE_NAME) };
+            return OpenKitLibraryOnce<VorbisFunctions>("Audio decoding", kFileNames, kFunctionNames);
+        }
+#undef ORVIX_AUDIOKIT_OGG_FUNCTIONS
+#undef ORVIX_AUDIOKIT_VORBIS_FUNCTIONS
+
+        bool SourceBytesAre(ByteSource& source, uint64_t at, const char* expected, size_t count)
+        {
+            uint8_t bytes[4];
+            source.position = at;
+            return count <= sizeof(bytes) && SourceRead(bytes, static_cast<sf_count_t>(count), &source) == static_cast<sf_count_t>(count) &&
+                std::memcmp(bytes, expected, count) == 0;
+        }
+
+        // Where libsndfile looks for the container: past any ID3 tags at the start, each a 10-byte
+        // header and a size of four 7-bit bytes.
+        uint64_t ContainerStart(ByteSource& source)
+        {
+            uint64_t start = 0;
+            for (int tags = 0; tags < 64; ++tags)
+            {
+                uint8_t header[10];
+                source.position = start;
+                if (SourceRead(header, sizeof(header), &source) != sizeof(header) || std::memcmp(header, "ID3", 3) != 0 || header[3] < 2 || header[3] > 4)
+                    break;
+                const uint64_t size = (uint64_t(header[6] & 0x7F) << 21) | (uint64_t(header[7] & 0x7F) << 14) | (uint64_t(header[8] & 0x7F) << 7) | uint64_t(header[9] & 0x7F);
+                if (start + size + 10 >= source.length)
+                    break;
+                start += size + 10;
+            }
+            return start;
+        }
+
+        // libsndfile (1.2.0) leaks libvorbis's stream info, its comments and its code books whenever
+        // it gives up on an Ogg Vorbis stream's three headers: its reader sets up the close that frees
+        // them only once the headers were read. The same headers are read here first, with the same
+        // libraries, and a stream whose headers do not all read (the first not alone on a first page
+        // that begins the stream, a hole, a header libvorbis refuses, the end before the third) is
+        // refused before libsndfile sees it. Anything that is not Ogg Vorbis passes.
+        bool VorbisHeadersReadable(ByteSource& source)
+        {
+            const uint64_t start = ContainerStart(source);
+            const bool isOgg = SourceBytesAre(source, start, "OggS", 4);
+            // libsndfile reads from where the source stands.
+            source.position = 0;
+            if (!isOgg)
+                return true;
+            const OggFunctions* ogg = GetOggFunctions();
+            const VorbisFunctions* vorbis = GetVorbisFunctions();
+            if (ogg == nullptr || vorbis == nullptr)
+                return false;
+            source.position = start;
+            ogg_sync_state sync{};
+            ogg_stream_state stream{};
+            vorbis_info info;
+            vorbis_comment comment;
+            ogg->ogg_sync_init(&sync);
+            vorbis->vorbis_info_init(&info);
+            vorbis->vorbis_comment_init(&comment);
+            bool streamStarted = false;
+            bool readable = false;
+            int headers = 0;
+            for (bool done = false; !done;)
+            {
+                ogg_page page{};
+                const int found = ogg->ogg_sync_pageout(&sync, &page);
+                if (found < 0)
+                    continue;
+                if (found == 0)
+                {
+                    constexpr long kChunk = 4096;
+                    char* buffer = ogg->ogg_sync_buffer(&sync, kChunk);
+                    const sf_count_t read = buffer != nullptr ? SourceRead(buffer, kChunk, &source) : 0;
+                    if (read <= 0)
+                    {
+                        // No page at all is no Ogg stream for libsndfile either.
+                        readable = !streamStarted;
+                        break;
+                    }
+                    ogg->ogg_sync_wrote(&sync, static_cast<long>(read));
+                    continue;
+                }
+                if (!streamStarted)
+                {
+                    ogg->ogg_stream_init(&stream, ogg->ogg_page_serialno(&page));
+                    streamStarted = true;
+                }
+                else if (ogg->ogg_page_serialno(&page) != stream.serialno)
+                {
+                    continue;
+                }
+                if (ogg->ogg_stream_pagein(&stream, &page) != 0)
+                    break;
+                for (;;)
+                {
+                    ogg_packet packet{};
+                    const int out = ogg->ogg_stream_packetout(&stream, &packet);
+                    if (out == 0)
+                        break;
+                    if (out < 0)
+                    {
+                        done = true;
+                        break;
+                    }
+                    if (headers == 0)
+                    {
+                        // A stream of another codec is libsndfile's to read or refuse.
+                        if (packet.bytes < 7 || std::memcmp(packet.packet, "\x01vorbis", 7) != 0)
+                        {
+                            readable = true;
+                            done = true;
+                            break;
+                        }
+                        if (!packet.b_o_s || ogg->ogg_stream_packetpeek(&stream, nullptr) != 0)
+                        {
+                            done = true;
+                            break;
+                        }
+                    }
+                    if (vorbis->vorbis_synthesis_headerin(&info, &comment, &packet) != 0)
+                    {
+                        done = true;
+                        break;
+                    }
+                    if (++headers == 3)
+                    {
+                        readable = true;
+                        done = true;
+                        break;
+                    }
+                }
+            }
+            vorbis->vorbis_comment_clear(&comment);
+            vorbis->vorbis_info_clear(&info);
+            if (streamStarted)
+                ogg->ogg_stream_clear(&stream);
+            ogg->ogg_sync_clear(&sync);
+            source.position = 0;
+            return readable;
+        }
 
         bool IsTrackerType(SOUND_TYPE type)
         {
@@ -224,7 +390,7 @@ namespace AudioKit
             info.channels = exinfo->numchannels;
             info.samplerate = exinfo->defaultfrequency;
         }
-        SNDFILE* file = Sndfile().sf_open_virtual(&kVirtualIO, SFM_READ, &info, &created->source);
+        SNDFILE* file = !raw && !VorbisHeadersReadable(created->source) ? nullptr : Sndfile().sf_open_virtual(&kVirtualIO, SFM_READ, &info, &created->source);
         if (file == nullptr)
         {
             // A decoder that failed to open leaves the file to the caller.

@@ -843,6 +843,15 @@ void ParticleSystem::UpdateBounds()
                 lo[axis] += fall[axis];
         }
     }
+    // Unbounded terms of opposite signs (an infinite speed or lifetime against a drift or a fall the
+    // other way) leave an axis without a number: its extent is unknown, so it is taken as unbounded.
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (std::isnan(lo[axis]))
+            lo[axis] = -std::numeric_limits<float>::infinity();
+        if (std::isnan(hi[axis]))
+            hi[axis] = std::numeric_limits<float>::infinity();
+    }
     float margin = MaxOf(m_InitialModule.startSize) * 0.71f;
     if (m_SizeModule->GetEnabled())
         margin *= MaxOf(m_SizeModule->curve);

@@ -273,6 +273,16 @@ namespace DamagedScenePlayer
                 AliasChild(level, c, *a.GetTransformPtr());
                 level.extraObjects.push_back(&a);
             } }, "Transform parent chain is a cycle; 'Loop A'" },
+        // A transform whose game object link names its parent's game object (one changed byte of the
+        // game's level 0 did this): walking down from the parent's game object comes back to it.
+        { { "a transform naming its parent's game object",
+            [](DamagedLevel& level) {
+                GameObject& parent = MakeChild("Looping parent", nullptr);
+                GameObject& child = MakeChild("Looping child", &parent);
+                MakeChild("Looping grandchild", &child);
+                level.extraObjects.push_back(&parent);
+                level.aliases.emplace_back(&child, &parent);
+            } }, "leaves the hierarchy" },
         { { "a component list naming a material",
             [](DamagedLevel& level) {
                 GameObject& donor = *CreateGameObject("Donor", "Transform", "Light", nullptr);

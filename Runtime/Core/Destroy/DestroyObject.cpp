@@ -1,6 +1,7 @@
 // Immediate destruction, the removal check of components, and hierarchy teardown into batches.
 #include "Runtime/Core/Destroy/DestroyObject.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -106,48 +107,54 @@ namespace
         DestroySingleObject(&component);
     }
 
-    // Marks the subtree as being destroyed and tells every component; answers how many objects.
-    size_t PrepareForDestruction(GameObject& gameObject)
+    // The game objects of the children of gameObject's transform, in order.
+    void AppendChildGameObjects(GameObject& gameObject, std::vector<GameObject*>& out)
     {
-        if (gameObject.IsActivating())
-        {
-            ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());
-            return 0;
-        }
-        gameObject.WillDestroyGameObject();
-        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-            gameObject.GetComponentAtIndex(i).WillDestroyComponent();
-        size_t count = gameObject.GetComponentCount() + 1;
         if (Transform* transform = AsTransform(gameObject.GetTransformPtr()))
-            for (size_t i = 0; i < transform->GetChildren().size(); ++i)
-                if (GameObject* child = transform->GetChildren()[i]->GetGameObjectPtr())
-                    count += PrepareForDestruction(*child);
+            for (Transform* child : transform->GetChildren())
+                if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+                    out.push_back(child->GetGameObjectPtr());
+    }
+
+    // The walks below go down the hierarchy on a stack of their own rather than the call stack, and
+    // visit each game object once: a hierarchy of any depth, or links that lead back to a game
+    // object already met, end the walk instead of overflowing the stack or freeing an object twice.
+    using VisitedSet = std::unordered_set<const GameObject*>;
+
+    // Marks the subtree as being destroyed and tells every component; answers how many objects.
+    size_t PrepareForDestruction(GameObject& root)
+    {
+        size_t count = 0;
+        VisitedSet visited;
+        std::vector<GameObject*> pending = { &root };
+        std::vector<GameObject*> children;
+        while (!pending.empty())
+        {
+            GameObject& gameObject = *pending.back();
+            pending.pop_back();
+            if (!visited.insert(&gameObject).second)
+                continue;
+            if (gameObject.IsActivating())
+            {
+                ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());
+                continue;
+            }
+            gameObject.WillDestroyGameObject();
+            for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+                gameObject.GetComponentAtIndex(i).WillDestroyComponent();
+            count += gameObject.GetComponentCount() + 1;
+            // Reversed onto the stack, so the first child is told first, as a recursion would.
+            children.clear();
+            AppendChildGameObjects(gameObject, children);
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
         return count;
     }
 
-    void AddHierarchyToBatch(GameObject& gameObject, DeletionBatch& batch)
+    void AddGameObjectToBatch(GameObject& gameObject, DeletionBatch& batch)
     {
-        Transform* transform = AsTransform(gameObject.GetTransformPtr());
-        if (gameObject.IsActivating())
-        {
-            ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());
-            if (transform != nullptr)
-            {
-                transform->RemoveFromParent(0);
-                transform->SetParentInternal(nullptr);
-            }
-            return;
-        }
-        if (transform != nullptr)
-        {
-            // A copy: unregistering a child transform takes it out of this list.
-            std::vector<Transform*> children = transform->GetChildren();
-            for (Transform* child : children)
-                if (child->GetGameObjectPtr() != nullptr)
-                    AddHierarchyToBatch(child->GetGameObject(), batch);
-        }
-        // Copied as well: a component leaves its game object's list when it is unregistered, which
-        // happens whenever the batch fills up.
+        // Copied: a component leaves its game object's list when it is unregistered, which happens
+        // whenever the batch fills up.
         std::vector<Component*> components;
         components.reserve(gameObject.GetComponentCount());
         for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -155,6 +162,48 @@ namespace
         for (Component* component : components)
             batch.Add(component);
         batch.Add(&gameObject);
+    }
+
+    // Children before their parent, each game object after its components.
+    void AddHierarchyToBatch(GameObject& root, DeletionBatch& batch)
+    {
+        struct Step
+        {
+            GameObject* gameObject;
+            bool childrenDone;
+        };
+        VisitedSet visited;
+        std::vector<Step> pending = { Step{ &root, false } };
+        std::vector<GameObject*> children;
+        while (!pending.empty())
+        {
+            const Step step = pending.back();
+            pending.pop_back();
+            GameObject& gameObject = *step.gameObject;
+            if (step.childrenDone)
+            {
+                AddGameObjectToBatch(gameObject, batch);
+                continue;
+            }
+            if (!visited.insert(&gameObject).second)
+                continue;
+            if (gameObject.IsActivating())
+            {
+                ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());
+                if (Transform* transform = AsTransform(gameObject.GetTransformPtr()))
+                {
+                    transform->RemoveFromParent(0);
+                    transform->SetParentInternal(nullptr);
+                }
+                continue;
+            }
+            pending.push_back(Step{ &gameObject, true });
+            // A copy: unregistering a child transform takes it out of its parent's list.
+            children.clear();
+            AppendChildGameObjects(gameObject, children);
+            for (auto child = children.rbegin(); child != children.rend(); ++child)
+                pending.push_back(Step{ *child, false });
+        }
     }
 }
 

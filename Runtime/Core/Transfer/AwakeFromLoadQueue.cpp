@@ -108,6 +108,14 @@ void AwakeFromLoadQueue::CheckConsistencyOfAll()
         for (size_t i = 0; i < bucket.size(); ++i)
             if (Object* object = Resolve(bucket[i]))
                 object->CheckConsistency();
+    // The hierarchy's links as a whole, once each object mended its own.
+    std::vector<Component*> transforms;
+    for (Bucket& bucket : m_Buckets)
+        for (size_t i = 0; i < bucket.size(); ++i)
+            if (Object* object = Resolve(bucket[i]))
+                if (object->IsDerivedFromClassID(kTransformClassID))
+                    transforms.push_back(static_cast<Component*>(object));
+    RepairLoadedHierarchyLinks(transforms);
 }
 
 void AwakeFromLoadQueue::AwakeBucketInInstanceIDOrder(int32_t bucket, AwakeFromLoadMode awakeMode)

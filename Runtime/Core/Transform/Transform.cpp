@@ -510,61 +510,71 @@ void Transform::WriteLocalScaleDirect(const Vector3f& scale)
 
 void Transform::SendPendingChanges()
 {
-    if (m_PendingChanges != 0)
-    {
-        SendTransformChanged(m_PendingChanges);
-        return;
-    }
-    for (Transform* child : m_Children)
-        child->SendPendingChanges();
+    // A transform with changes of its own tells its whole subtree; below it nothing more is looked at.
+    WalkSubtree(*this, [](Transform& transform) {
+        if (transform.m_PendingChanges == 0)
+            return true;
+        transform.SendTransformChanged(transform.m_PendingChanges);
+        return false;
+    });
 }
 
 // ---- Notices and walks
 
 void Transform::SendTransformChanged(uint32_t mask)
 {
-    uint32_t pending = m_PendingChanges;
-    m_PendingChanges = 0;
-    m_HasCachedLocalToWorld = 0;
-    m_HasChanged = 1;
-    uint32_t sent = pending | mask;
-    if (pending != 0)
-        sent &= ~static_cast<uint32_t>(kChangedByParent);
-    uint32_t childMask = pending | mask | kChangedByParent | kPositionChanged;
-
-    GameObject* owner = GetGameObjectPtr();
-    if (owner != nullptr)
+    // Each transform hears the mask its parent passed down, so the masks go on the stack with the
+    // transforms.
+    std::vector<std::pair<Transform*, uint32_t>> walk = { { this, mask } };
+    while (!walk.empty())
     {
-        if (m_SupportsTransformChanged)
+        Transform& transform = *walk.back().first;
+        const uint32_t received = walk.back().second;
+        walk.pop_back();
+        uint32_t pending = transform.m_PendingChanges;
+        transform.m_PendingChanges = 0;
+        transform.m_HasCachedLocalToWorld = 0;
+        transform.m_HasChanged = 1;
+        uint32_t sent = pending | received;
+        if (pending != 0)
+            sent &= ~static_cast<uint32_t>(kChangedByParent);
+        uint32_t childMask = pending | received | kChangedByParent | kPositionChanged;
+
+        GameObject* owner = transform.GetGameObjectPtr();
+        if (owner != nullptr)
         {
-            MessageData data;
-            data.SetData<int32_t>(static_cast<int32_t>(sent), kMessageParameterInt);
-            owner->SendMessageAny(kTransformChanged, data);
+            if (transform.m_SupportsTransformChanged)
+            {
+                MessageData data;
+                data.SetData<int32_t>(static_cast<int32_t>(sent), kMessageParameterInt);
+                owner->SendMessageAny(kTransformChanged, data);
+            }
+            if ((sent & (kParentChanged | kSiblingOrderChanged)) != 0)
+            {
+                owner->RefreshActivation();
+                MessageData none;
+                owner->SendMessageAny(kTransformParentChanged, none);
+            }
         }
-        if ((sent & (kParentChanged | kSiblingOrderChanged)) != 0)
-        {
-            owner->RefreshActivation();
-            MessageData none;
-            owner->SendMessageAny(kTransformParentChanged, none);
-        }
+        for (size_t i = transform.m_Children.size(); i-- > 0;)
+            walk.emplace_back(transform.m_Children[i], childMask);
     }
-    // Indexed: a handler may not reshape the tree, but a copy of the size keeps the walk bounded.
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        m_Children[i]->SendTransformChanged(childMask);
 }
 
 void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data)
 {
-    if (GameObject* owner = GetGameObjectPtr())
-        owner->SendMessageAny(message, data);
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        m_Children[i]->BroadcastMessageToHierarchy(message, data);
+    WalkSubtree(*this, [&message, &data](Transform& transform) {
+        if (GameObject* owner = transform.GetGameObjectPtr())
+            owner->SendMessageAny(message, data);
+        return true;
+    });
 }
 
 void Transform::InvalidateCachedMatrices()
 {
-    m_HasCachedLocalToWorld = 0;
-    m_HasChanged = 1;
-    for (Transform* child : m_Children)
-        child->InvalidateCachedMatrices();
+    WalkSubtree(*this, [](Transform& transform) {
+        transform.m_HasCachedLocalToWorld = 0;
+        transform.m_HasChanged = 1;
+        return true;
+    });
 }

@@ -151,6 +151,11 @@ public:
     std::vector<Transform*>& GetChildrenInternal() { return m_Children; }
     void SetParentInternal(Transform* parent) { m_Father = parent; }
 
+    // Visits root and, while visit answers true for a transform, its children, parents before
+    // children in order, on a stack of its own rather than the call stack.
+    template<class Visit>
+    static void WalkSubtree(Transform& root, Visit&& visit);
+
 private:
     // Walks the whole chain without the ancestor list and caches the result on this transform only.
     void CalculateLocalToWorldMatrix(Matrix4x4f& out, TransformType& type);
@@ -174,3 +179,21 @@ private:
 
 // The object as a transform when its class derives from Transform, else null.
 Transform* AsTransform(Object* object);
+
+// The walks down a subtree go on a stack of their own, children in order after their parent as a
+// recursion would take them: a hierarchy of any depth is walked without deepening the call stack.
+// A transform without children, the common case, is handled without the stack.
+template<class Visit>
+inline void Transform::WalkSubtree(Transform& root, Visit&& visit)
+{
+    if (!visit(root) || root.m_Children.empty())
+        return;
+    std::vector<Transform*> pending(root.m_Children.rbegin(), root.m_Children.rend());
+    while (!pending.empty())
+    {
+        Transform& transform = *pending.back();
+        pending.pop_back();
+        if (visit(transform))
+            pending.insert(pending.end(), transform.m_Children.rbegin(), transform.m_Children.rend());
+    }
+}

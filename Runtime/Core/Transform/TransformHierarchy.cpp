@@ -44,6 +44,63 @@ namespace
             value = 0.0f;
     }
 
+
+    std::string DescribeTransform(const Transform& transform)
+    {
+        return Format("'%s' (%s)", transform.GetName(), DescribePersistentPlace(transform.GetInstanceID()).c_str());
+    }
+
+    // The objects of a loop of parents, from one of them round to it; a long loop is named by its
+    // first members and its length.
+    std::string DescribeLoop(const Transform& member)
+    {
+        constexpr size_t kNamed = 16;
+        std::string names;
+        size_t length = 0;
+        const Transform* at = &member;
+        do
+        {
+            if (length < kNamed)
+                names += (length == 0 ? "" : ", ") + DescribeTransform(*at);
+            ++length;
+            at = at->GetParent();
+        } while (at != nullptr && at != &member);
+        if (length > kNamed)
+            names += Format(" and %zu more", length - kNamed);
+        return Format("%zu objects: %s", length, names.c_str());
+    }
+
+    const Transform* FindParentLoop(const Transform& start);
+
+    // One error names the loop's objects; the transform leaves its parent, which ends the loop when
+    // it is on it.
+    void DetachFromParentLoop(Transform& transform)
+    {
+        Transform* parent = transform.GetParent();
+        const Transform* member = FindParentLoop(transform);
+        const std::string loop = member != nullptr ? DescribeLoop(*member) : std::string("none");
+        ErrorStringObject(Format("CheckConsistency: Transform parent chain is a cycle; %s is detached from its parent %s; the loop holds %s",
+                              DescribeTransform(transform).c_str(), DescribeTransform(*parent).c_str(), loop.c_str()),
+            transform.GetInstanceID());
+        parent->RemoveChild(&transform);
+        transform.SetParentInternal(nullptr);
+    }
+
+    // A member of the loop the parents of start run into, or null when they reach a root. Tortoise
+    // and hare: bounded steps whatever the links.
+    const Transform* FindParentLoop(const Transform& start)
+    {
+        const Transform* slow = &start;
+        const Transform* fast = &start;
+        while (fast != nullptr && fast->GetParent() != nullptr)
+        {
+            slow = slow->GetParent();
+            fast = fast->GetParent()->GetParent();
+            if (slow == fast)
+                return slow;
+        }
+        return nullptr;
+    }
 }
 
 Component* GetParentTransform(Component& transform)
@@ -123,13 +180,14 @@ void Transform::CleanupBeforeDestroy()
 
 void Transform::SendBeforeParentChangedToHierarchy()
 {
-    if (GameObject* owner = GetGameObjectPtr())
-    {
-        MessageData none;
-        owner->SendMessageAny(kBeforeTransformParentChanged, none);
-    }
-    for (size_t i = 0; i < m_Children.size(); ++i)
-        m_Children[i]->SendBeforeParentChangedToHierarchy();
+    WalkSubtree(*this, [](Transform& transform) {
+        if (GameObject* owner = transform.GetGameObjectPtr())
+        {
+            MessageData none;
+            owner->SendMessageAny(kBeforeTransformParentChanged, none);
+        }
+        return true;
+    });
 }
 
 bool Transform::SetParent(Transform* newParent, uint32_t options)
@@ -273,34 +331,9 @@ void Transform::CheckConsistency()
     m_LocalRotation = length < 1e-5f ? Quaternionf::Identity() : m_LocalRotation / length;
     RecalculateScaleClass();
 
-    // Loaded links can close a loop; every walk up the parents would then never end. Tortoise and
-    // hare over the parent links finds one in bounded steps whatever the data.
-    if (m_Father != nullptr)
-    {
-        const Transform* slow = this;
-        const Transform* fast = this;
-        bool loops = false;
-        while (fast != nullptr && fast->m_Father != nullptr)
-        {
-            slow = slow->m_Father;
-            fast = fast->m_Father->m_Father;
-            if (slow == fast)
-            {
-                loops = true;
-                break;
-            }
-        }
-        if (loops)
-        {
-            const std::string place = DescribePersistentPlace(GetInstanceID());
-            const std::string fatherPlace = DescribePersistentPlace(m_Father->GetInstanceID());
-            ErrorStringObject(Format("CheckConsistency: Transform parent chain is a cycle; '%s' (%s) is detached from its parent '%s' (%s)",
-                                  GetName(), place.c_str(), m_Father->GetName(), fatherPlace.c_str()),
-                GetInstanceID());
-            m_Father->RemoveChild(this);
-            m_Father = nullptr;
-        }
-    }
+    // Loaded links can close a loop; every walk up the parents would then never end.
+    if (m_Father != nullptr && FindParentLoop(*this) != nullptr)
+        DetachFromParentLoop(*this);
 
     if (m_Father != nullptr && m_Father->FindChildEntry(this) == m_Father->m_Children.end())
         m_Father->m_Children.push_back(this);
@@ -316,7 +349,10 @@ void Transform::CheckConsistency()
         }
         if (child->m_Father != this)
         {
-            ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
+            const std::string parentText = child->m_Father != nullptr ? DescribeTransform(*child->m_Father) : std::string("none");
+            ErrorStringObject(Format("CheckConsistency: Transform child has another parent; %s is removed from the children of %s (its parent: %s)",
+                                  DescribeTransform(*child).c_str(), DescribeTransform(*this).c_str(), parentText.c_str()),
+                child->GetInstanceID());
             m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -330,4 +366,63 @@ void Transform::CheckConsistency()
     }
     // Only this transform: the lists further down may not be repaired yet and could loop.
     m_HasCachedLocalToWorld = 0;
+}
+
+void RepairLoadedHierarchyLinks(const std::vector<Component*>& transforms)
+{
+    // Merging a game object's transforms, which a game object's own check may do after its
+    // transforms were checked, can leave any of these behind, so each is checked again here.
+    for (Component* component : transforms)
+    {
+        Transform* transform = AsTransform(component);
+        if (transform == nullptr)
+            continue;
+        std::vector<Transform*>& children = transform->GetChildrenInternal();
+        for (size_t i = 0; i < children.size();)
+        {
+            Transform* child = children[i];
+            const bool duplicate = std::find(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(i), child) != children.begin() + static_cast<std::ptrdiff_t>(i);
+            if (child != nullptr && child != transform && child->GetParent() == transform && !duplicate)
+            {
+                ++i;
+                continue;
+            }
+            ErrorStringObject(Format("CheckConsistency: Transform %s lists a child that is not its own; the link is removed", DescribeTransform(*transform).c_str()),
+                transform->GetInstanceID());
+            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    // A transform that is not its game object's transform is not reached through that game object:
+    // walking down from its parent would visit that game object a second time or come back up to an
+    // ancestor, and walking up from its children would go on from that game object. It leaves the
+    // hierarchy: its children become roots.
+    for (Component* component : transforms)
+    {
+        Transform* transform = AsTransform(component);
+        if (transform == nullptr || (transform->GetParent() == nullptr && transform->GetChildren().empty()))
+            continue;
+        GameObject* owner = transform->GetGameObjectPtr();
+        if (owner != nullptr && owner->GetTransformPtr() == transform)
+            continue;
+        const std::string ownerText = owner != nullptr ? Format("of '%s' (%s), whose transform is another,", owner->GetName(), DescribePersistentPlace(owner->GetInstanceID()).c_str()) : std::string("of no game object");
+        const std::string parentText = transform->GetParent() != nullptr ? DescribeTransform(*transform->GetParent()) : std::string("none");
+        ErrorStringObject(Format("CheckConsistency: Transform %s %s leaves the hierarchy: parent %s, %zu children", DescribeTransform(*transform).c_str(),
+                              ownerText.c_str(), parentText.c_str(), transform->GetChildren().size()),
+            transform->GetInstanceID());
+        if (Transform* parent = transform->GetParent())
+            parent->RemoveChild(transform);
+        transform->SetParentInternal(nullptr);
+        for (Transform* child : transform->GetChildrenInternal())
+            child->SetParentInternal(nullptr);
+        transform->GetChildrenInternal().clear();
+    }
+    for (Component* component : transforms)
+    {
+        Transform* transform = AsTransform(component);
+        if (transform == nullptr)
+            continue;
+        // The loop is broken at one of its members: it becomes a root, the rest its subtree.
+        if (const Transform* member = FindParentLoop(*transform))
+            DetachFromParentLoop(*const_cast<Transform*>(member));
+    }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class Component;
 
@@ -13,3 +14,8 @@ Component* GetTransformChild(Component& transform, int32_t index);
 // Gives removed's parent link and children to kept; with convertingCopy also its local position,
 // rotation and scale. Called before removed leaves its game object's list.
 void MergeTransformInto(Component& kept, Component& removed, bool convertingCopy);
+// After every object of a load checked its own links: mends what the loaded transforms' links still
+// hold that no walk of the hierarchy may meet (a loop of parents, a child listed twice or by a
+// transform that is not its parent, a child that is not its game object's transform), each break
+// with one error naming the objects. Walks of a mended hierarchy reach every game object once.
+void RepairLoadedHierarchyLinks(const std::vector<Component*>& transforms);

@@ -262,21 +262,8 @@ namespace Game
                             const int32_t unit = ReadHex4();
                             if (unit < 0)
                                 return static_cast<TarmicString*>(Fail(escapeAt));
-                            // A surrogate half stands only in its pair, which the writer writes as two escapes.
-                            if (unit >= 0xDC00 && unit <= 0xDFFF)
-                                return static_cast<TarmicString*>(Fail(escapeAt));
-                            if (unit >= 0xD800 && unit <= 0xDBFF)
-                            {
-                                if (m_Length - m_Position < 2 || m_Chars[m_Position] != '\\' || m_Chars[m_Position + 1] != 'u')
-                                    return static_cast<TarmicString*>(Fail(escapeAt));
-                                m_Position += 2;
-                                const int32_t low = ReadHex4();
-                                if (low < 0xDC00 || low > 0xDFFF)
-                                    return static_cast<TarmicString*>(Fail(escapeAt));
-                                text.push_back(static_cast<char16_t>(unit));
-                                text.push_back(static_cast<char16_t>(low));
-                                break;
-                            }
+                            // Each 16-bit unit is its own escape, the halves of a pair and a lone half
+                            // alike: the writer escapes every unit so, and a text may hold a lone half.
                             text.push_back(static_cast<char16_t>(unit));
                             break;
                         }

@@ -52,6 +52,18 @@ namespace OrvixEngine::UI
         {
             return (static_cast<int32_t>(modifiers) & static_cast<int32_t>(bit)) != 0;
         }
+
+        // The field is the keyboard's only holder: once it lets the keyboard go, the engine's record
+        // goes with it rather than waiting for the script object's finalizer.
+        void ReleaseKeyboard(TouchScreenKeyboard*& keyboard, bool hide)
+        {
+            if (keyboard == nullptr)
+                return;
+            if (hide)
+                keyboard->set_active(false);
+            keyboard->Destroy();
+            keyboard = nullptr;
+        }
     }
 
     TextEvent* TextEvent::New()
@@ -768,6 +780,8 @@ namespace OrvixEngine::UI
         {
             if (Input::get_touchSupported())
                 TouchScreenKeyboard::set_hideInput(get_hidesKeyboardInput());
+            // A field opened again without a close hands its earlier keyboard back first.
+            ReleaseKeyboard(m_Keyboard, false);
             if (m_InputType == InputKind::Password)
                 m_Keyboard = TouchScreenKeyboard::Open(m_Text, m_KeyboardType, false, get_multiLine(), true);
             else
@@ -795,11 +809,7 @@ namespace OrvixEngine::UI
         {
             if (m_WasCanceled)
                 SetText(m_SavedText);
-            if (m_Keyboard != nullptr)
-            {
-                m_Keyboard->set_active(false);
-                m_Keyboard = nullptr;
-            }
+            ReleaseKeyboard(m_Keyboard, true);
             m_AnchorPosition = 0;
             m_FocusPosition = 0;
             SendEndEdit();

@@ -310,7 +310,9 @@ namespace OrvixEngine::UI
                     at = Mathf::SmoothApproach(current, current + over, speed, m_SpringTime, std::numeric_limits<float>::infinity(), dt);
                 else if (m_KeepsMomentum)
                 {
-                    speed *= std::pow(m_MomentumRetention, dt);
+                    // A fraction of the velocity: a stored negative one would make powf NaN, one above 1
+                    // grow the speed without end.
+                    speed *= std::pow(Mathf::Clamp01(m_MomentumRetention), dt);
                     if (std::fabs(speed) < 1.0f)
                         speed = 0.0f;
                     at += speed * dt;
@@ -419,6 +421,10 @@ namespace OrvixEngine::UI
     {
         if (!(viewSize > 0.0f))
             return 0.0f;
+        // A view of no finite size never stops the pull: the band's limit there is 0.55 × over (the
+        // formula would give 0 × infinity).
+        if (std::isinf(viewSize))
+            return over * 0.55f;
         return (1.0f - 1.0f / (std::fabs(over) * 0.55f / viewSize + 1.0f)) * viewSize * (over >= 0.0f ? 1.0f : -1.0f);
     }
 

@@ -2,7 +2,9 @@
 // placement, effect units, the work of idle groups and the silence after a voice, real-voice
 // choice, delays, and decoding from memory and files.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -518,6 +520,106 @@ TEST_F(KitFixture, AWavAtAnOffsetInAFileDecodesTheSameAsSampleCompressedSampleAn
     // The sound ended inside the mix: frames past its end are silent.
     EXPECT_EQ(outputs[0][2 * 3500], 0.0f);
     std::remove(path.c_str());
+}
+
+namespace
+{
+    struct EncodedFile
+    {
+        std::vector<uint8_t> bytes;
+        sf_count_t position = 0;
+    };
+    sf_count_t EncodedLength(void* user) { return static_cast<sf_count_t>(static_cast<EncodedFile*>(user)->bytes.size()); }
+    sf_count_t EncodedSeek(sf_count_t offset, int whence, void* user)
+    {
+        EncodedFile& file = *static_cast<EncodedFile*>(user);
+        file.position = offset + (whence == SEEK_CUR ? file.position : whence == SEEK_END ? EncodedLength(user) : 0);
+        return file.position;
+    }
+    sf_count_t EncodedRead(void* buffer, sf_count_t count, void* user)
+    {
+        EncodedFile& file = *static_cast<EncodedFile*>(user);
+        const sf_count_t left = std::max<sf_count_t>(0, EncodedLength(user) - file.position);
+        const sf_count_t read = std::min(count, left);
+        std::memcpy(buffer, file.bytes.data() + file.position, static_cast<size_t>(read));
+        file.position += read;
+        return read;
+    }
+    sf_count_t EncodedWrite(const void* buffer, sf_count_t count, void* user)
+    {
+        EncodedFile& file = *static_cast<EncodedFile*>(user);
+        if (static_cast<size_t>(file.position + count) > file.bytes.size())
+            file.bytes.resize(static_cast<size_t>(file.position + count));
+        std::memcpy(file.bytes.data() + file.position, buffer, static_cast<size_t>(count));
+        file.position += count;
+        return count;
+    }
+    sf_count_t EncodedTell(void* user) { return static_cast<EncodedFile*>(user)->position; }
+
+    // A second of a mono sine as Ogg Vorbis.
+    std::vector<uint8_t> OggVorbisSine()
+    {
+        SF_VIRTUAL_IO io{ &EncodedLength, &EncodedSeek, &EncodedRead, &EncodedWrite, &EncodedTell };
+        EncodedFile file;
+        SF_INFO info{};
+        info.samplerate = 22050;
+        info.channels = 1;
+        info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+        if (out == nullptr)
+            return {};
+        std::vector<float> samples(22050);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.5f * std::sin(static_cast<float>(i) * 0.05f);
+        sf_writef_float(out, samples.data(), static_cast<sf_count_t>(samples.size()));
+        sf_close(out);
+        return file.bytes;
+    }
+}
+
+// libsndfile leaks what libvorbis read of a stream whose headers it gives up on; the kit reads the
+// headers first and refuses such a stream (under LeakSanitizer, nothing of the refused opens is
+// left), and still decodes the whole file.
+TEST_F(KitFixture, AnOggVorbisStreamWhoseHeadersDoNotReadIsRefusedAndAWholeOneDecodes)
+{
+    const std::vector<uint8_t> whole = OggVorbisSine();
+    ASSERT_GT(whole.size(), 4000u);
+    {
+        CREATESOUNDEXINFO info{};
+        info.length = static_cast<unsigned int>(whole.size());
+        Sound* sound = nullptr;
+        ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(whole.data()), MODE_OPENMEMORY | MODE_CREATESAMPLE, &info, &sound), OK);
+        unsigned int frames = 0;
+        ASSERT_EQ(sound->getLength(&frames, TIMEUNIT_PCM), OK);
+        EXPECT_EQ(frames, 22050u);
+        sound->release();
+    }
+    // The second page begins after the first (the identification header alone, 58 bytes), and the
+    // setup header ends a few kilobytes in.
+    struct Damage
+    {
+        const char* name;
+        size_t keep;
+        size_t flip; // a byte changed, 0 for none
+    };
+    const Damage damages[] = {
+        { "cut after the first page", 58, 0 },
+        { "cut inside the comment header", 100, 0 },
+        { "cut inside the setup header", 1500, 0 },
+        { "the comment page damaged", whole.size(), 70 },
+        { "the first packet's stream start cleared", whole.size(), 5 },
+    };
+    for (const Damage& damage : damages)
+    {
+        std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(damage.keep));
+        if (damage.flip != 0)
+            bytes[damage.flip] ^= 0x02;
+        CREATESOUNDEXINFO info{};
+        info.length = static_cast<unsigned int>(bytes.size());
+        Sound* sound = nullptr;
+        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(bytes.data()), MODE_OPENMEMORY | MODE_CREATESAMPLE, &info, &sound), ERR_FORMAT) << damage.name;
+        EXPECT_EQ(sound, nullptr) << damage.name;
+    }
 }
 
 TEST_F(KitFixture, BadSoundsAreRefusedWithTheirCodes)

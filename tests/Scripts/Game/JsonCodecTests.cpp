@@ -79,8 +79,9 @@ namespace
         { R"(["a\)", "<null>", 1 },
         { R"("\u00e)", "<null>", 1 },
         { R"("\uzzzz")", "<null>", 1 },
-        { R"("x\ud800")", "<null>", 2 },
-        { R"("\ude00\ud83d")", "<null>", 1 },
+        // A lone surrogate half reads as that unit, as the writer writes it.
+        { R"("x\ud800")", R"("x\ud800")", -1 },
+        { R"("\ude00\ud83d")", R"("\ude00\ud83d")", -1 },
     };
 }
 
@@ -270,6 +271,33 @@ TEST(JsonCodecTests, GeneratedTreesSurviveARoundTrip)
         ASSERT_TRUE(JsonCodec::LastParseSucceeded()) << Text(written);
         EXPECT_EQ(Text(JsonCodec::Serialize(read)), Text(written));
     }
+}
+
+// Any text, of any 16-bit units (lone surrogate halves, halves out of order, controls, quotes), is
+// written in a form that reads back as the same units.
+TEST(JsonCodecTests, AnyTextReadsBackAsWritten)
+{
+    std::mt19937 random(153);
+    const char16_t pool[] = { u'a', u'"', u'\\', u'/', u'\n', 0x01, 0x7f, 0xe9, 0xd83d, 0xde00, 0xdefb, 0xd800, 0xdbff, 0xdc00, 0xdfff, 0xfffd, 0xffff };
+    for (int i = 0; i < 2000; ++i)
+    {
+        std::u16string text;
+        const int length = static_cast<int>(random() % 12);
+        for (int c = 0; c < length; ++c)
+            text.push_back(random() % 2 == 0 ? pool[random() % (sizeof(pool) / sizeof(pool[0]))] : static_cast<char16_t>(random() & 0xFFFF));
+        TarmicString* original = Tarmic::StringNewUTF16(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int32_t>(text.size()));
+        TarmicString* written = JsonCodec::Serialize(original);
+        ASSERT_NE(written, nullptr);
+        TarmicObject* read = JsonCodec::Deserialize(written);
+        ASSERT_TRUE(JsonCodec::LastParseSucceeded()) << Text(written);
+        ASSERT_NE(read, nullptr) << Text(written);
+        const TarmicString* back = static_cast<TarmicString*>(read);
+        ASSERT_EQ(std::u16string(reinterpret_cast<const char16_t*>(back->Chars()), static_cast<size_t>(back->Length())), text) << Text(written);
+    }
+    // The fuzzer's text: a lone low half written as its escape reads back.
+    TarmicObject* found = JsonCodec::Deserialize(S(R"("5ud8lis6d\udefb\ufffdA\ufffd\n")"));
+    ASSERT_TRUE(JsonCodec::LastParseSucceeded());
+    EXPECT_EQ(Text(JsonCodec::Serialize(found)), R"("5ud8lis6d\udefb\ufffdA\ufffd\n")");
 }
 
 TEST(JsonCodecTests, TypedEntryPointsReturnOnlyTheirKind)

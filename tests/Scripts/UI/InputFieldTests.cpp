@@ -15,6 +15,7 @@
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Platform/Tarmic/TarmicReflection.h"
 #include "Runtime/Input/KeyboardDelegate.h"
 #include "Runtime/Input/OnScreenKeyboard.h"
 #include "Runtime/Text/Font.h"
@@ -566,6 +567,36 @@ namespace UITests
         EXPECT_FALSE(field->get_isFocused());
         ASSERT_EQ(log.ends.size(), 1u);
         EXPECT_EQ(log.ends[0], "-123");
+    }
+
+    // The keyboard the field holds, read from its private field.
+    OrvixEngine::TouchScreenKeyboard* HeldKeyboard(UI::InputField* field)
+    {
+        const TarmicField* slot = Tarmic::ClassGetFieldFromName(UI::InputField::Class(), "m_Keyboard");
+        OrvixEngine::TouchScreenKeyboard* keyboard = nullptr;
+        if (slot != nullptr)
+            Tarmic::FieldGetValue(field, slot, &keyboard);
+        return keyboard;
+    }
+
+    // The field is the keyboard's only holder: the engine's record goes when the field lets the
+    // keyboard go (closed, or replaced by a second open), not with the script object's finalizer.
+    TEST_F(KeyboardInputFieldTest, TheKeyboardsRecordIsReleasedWhenTheFieldLetsItGo)
+    {
+        UI::InputField* field = MakeField(&NewLog(), "");
+        Focus(field);
+        OrvixEngine::TouchScreenKeyboard* first = HeldKeyboard(field);
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(first->m_Ptr, nullptr);
+        field->Activate();
+        OrvixEngine::TouchScreenKeyboard* second = HeldKeyboard(field);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(first->m_Ptr, nullptr) << "the keyboard a second open replaced";
+        EXPECT_NE(second->m_Ptr, nullptr);
+        field->Deactivate();
+        EXPECT_EQ(HeldKeyboard(field), nullptr);
+        EXPECT_EQ(second->m_Ptr, nullptr) << "the keyboard the close let go";
     }
 
     TEST_F(KeyboardInputFieldTest, NamesAreCapitalisedAndTheLimitCutsTheKeyboardsText)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -59,6 +60,57 @@ namespace UITests
         EXPECT_LT(UI::ScrollRect::RubberBand(1e6f, 300.0f), 300.0f);
         EXPECT_EQ(UI::ScrollRect::RubberBand(100.0f, 0.0f), 0.0f);
         EXPECT_EQ(UI::ScrollRect::RubberBand(100.0f, -5.0f), 0.0f);
+    }
+
+    // Whatever finite or infinite pull and view size are stored, the band is a number: an infinite view
+    // gives the band's limit for large views, 0.55 × the pull.
+    TEST_F(ScrollRectTest, TheRubberBandIsANumberForEveryPullAndViewSize)
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        const float big = std::numeric_limits<float>::max();
+        const float tiny = std::numeric_limits<float>::denorm_min();
+        const float values[] = { 0.0f, -0.0f, 1.0f, -1.0f, 100.0f, -250.0f, tiny, -tiny, big, -big, inf, -inf };
+        for (float over : values)
+            for (float view : values)
+            {
+                const float pull = UI::ScrollRect::RubberBand(over, view);
+                EXPECT_FALSE(std::isnan(pull)) << over << " " << view;
+                if (std::isfinite(over) && std::isfinite(view))
+                {
+                    EXPECT_TRUE(std::isfinite(pull)) << over << " " << view;
+                    EXPECT_LE(std::fabs(double(pull)), std::fabs(double(over)) * 0.55 * (1.0 + 1e-5) + 1e-44) << over << " " << view;
+                }
+            }
+        EXPECT_FLOAT_EQ(UI::ScrollRect::RubberBand(100.0f, inf), 55.0f);
+        EXPECT_FLOAT_EQ(UI::ScrollRect::RubberBand(-100.0f, inf), -55.0f);
+    }
+
+    // A stored retention outside 0..1 (negative: powf of it is NaN; above 1: the speed grows) coasts
+    // as the nearest fraction would: to a stop, or not at all.
+    TEST_F(ScrollRectTest, ARetentionOutsideAFractionCoastsAsTheNearestFraction)
+    {
+        const float retentions[] = { -0.5f, 4.0f };
+        for (float retention : retentions)
+        {
+            UI::ScrollRect* scroll = MakeScrollView(BoundsMode::Unbounded);
+            scroll->set_momentumRetention(retention);
+            scroll->set_velocity(Vector2::Make(0.0f, 1000.0f));
+            for (int frame = 0; frame < 120; ++frame)
+            {
+                NextFrame(1.0 / 60.0);
+                scroll->LateUpdate();
+                ASSERT_TRUE(std::isfinite(ContentY())) << retention << " frame " << frame;
+                ASSERT_LE(scroll->get_velocity().y, 1000.0f) << retention << " frame " << frame;
+            }
+            if (retention < 0.0f)
+            {
+                EXPECT_EQ(scroll->get_velocity().y, 0.0f) << retention;
+            }
+            else
+            {
+                EXPECT_FLOAT_EQ(scroll->get_velocity().y, 1000.0f) << retention;
+            }
+        }
     }
 
     TEST_F(ScrollRectTest, PulledPastTheTopItStretchesAndSpringsBackWithoutPassingTheEdge)
