@@ -179,6 +179,8 @@ namespace
 
     TEST(TarmicServices, TheDomainEventHearsOfUnhandledExceptionsUntilTheHandlerLeaves)
     {
+        s_Heard = nullptr;
+        s_HeardCount = 0;
         auto* handler = System::UnhandledExceptionEventHandler::FromLambda([](TarmicObject* sender, System::UnhandledExceptionEventArgs* args) {
             EXPECT_EQ(sender, System::AppDomain::get_CurrentDomain());
             EXPECT_FALSE(args->get_IsTerminating());

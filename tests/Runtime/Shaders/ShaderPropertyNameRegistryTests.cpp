@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
+#include "tests/Support/ChildProcess.h"
 
 namespace
 {
@@ -110,6 +111,8 @@ TEST_F(PropertyNameRegistryTest, BuiltinNamesGetTheirTaggedIndices)
 
 TEST_F(PropertyNameRegistryTest, CleanupForgetsTheTablesButNotTheNextIndex)
 {
+    // Cleaning the process-wide registry up renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     FastPropertyName name;
     name.Init("_BeforeCleanup");
     const int32_t next = GetShaderPropertyNameRegistry().nextFreeIndex;
@@ -129,6 +132,8 @@ TEST_F(PropertyNameRegistryTest, CleanupForgetsTheTablesButNotTheNextIndex)
 
 TEST_F(PropertyNameRegistryTest, NamesInternedBeforeTheStartGetTheirIndicesInOrder)
 {
+    // Cleaning the process-wide registry up renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     // The pending list keeps object addresses until the start, so these live as long as the process.
     static FastPropertyName first;
     static FastPropertyName builtin;
@@ -154,6 +159,8 @@ TEST_F(PropertyNameRegistryTest, NamesInternedBeforeTheStartGetTheirIndicesInOrd
 
 TEST_F(PropertyNameRegistryTest, ANameMadeByValueBeforeTheStartStartsTheRegistry)
 {
+    // Cleaning the process-wide registry up renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     // A copy can't be kept for the start: the registry starts and the copy carries its index.
     CleanupPropertyNames();
     const int32_t pendingBefore = GetShaderPropertyNameRegistry().pendingCount;
@@ -167,6 +174,8 @@ TEST_F(PropertyNameRegistryTest, ANameMadeByValueBeforeTheStartStartsTheRegistry
 
 TEST_F(PropertyNameRegistryTest, MoreThanFiveHundredPendingNamesAllGetTheirIndices)
 {
+    // Cleaning the process-wide registry up renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     static std::vector<std::string> texts;
     static FastPropertyName names[700];
     texts.clear();
@@ -192,6 +201,8 @@ TEST_F(PropertyNameRegistryTest, MoreThanFiveHundredPendingNamesAllGetTheirIndic
 
 TEST_F(PropertyNameRegistryTest, AFreshRegistryGivesTheFirstPlainNameIndexZero)
 {
+    // Cleaning the process-wide registry up renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     // Other tests of the process have used indices: the test runs the registry as a process start
     // finds it (nothing handed out, nothing pending), then puts the process's state back.
     ShaderPropertyNameRegistry& registry = GetShaderPropertyNameRegistry();
