@@ -21,12 +21,12 @@ namespace Tarmic
 
         [[noreturn]] void BadFormat() { RaiseFormat("Input string was not in a correct format."); }
 
-        std::u16string Units(const TarmicString* text)
+        std::u16string FormatUnits(const TarmicString* text)
         {
             return text != nullptr ? std::u16string(reinterpret_cast<const char16_t*>(text->Chars()), static_cast<size_t>(text->Length())) : std::u16string();
         }
 
-        TarmicString* NewString(const std::u16string& units)
+        TarmicString* FormattedString(const std::u16string& units)
         {
             return StringNewUTF16(reinterpret_cast<const uint16_t*>(units.data()), static_cast<int32_t>(units.size()));
         }
@@ -57,23 +57,23 @@ namespace Tarmic
         {
             if (const TarmicMethod* method = FormattingToString(argument->m_Class))
             {
-                TarmicString* formatText = NewString(format);
+                TarmicString* formatText = FormattedString(format);
                 void* args[] = { formatText };
                 TarmicObject* raised = nullptr;
                 TarmicObject* text = RuntimeInvoke(method, argument, args, &raised);
                 if (raised != nullptr)
                     Raise(raised);
-                return Units(static_cast<TarmicString*>(text));
+                return FormatUnits(static_cast<TarmicString*>(text));
             }
         }
-        return Units(ObjectCallToString(argument));
+        return FormatUnits(ObjectCallToString(argument));
     }
 
     TarmicString* FormatComposite(TarmicString* format, TarmicObject* const* arguments, int32_t count)
     {
         if (format == nullptr)
             RaiseArgumentNull("format");
-        const std::u16string text = Units(format);
+        const std::u16string text = FormatUnits(format);
         std::u16string out;
         out.reserve(text.size());
         for (size_t i = 0; i < text.size(); ++i)
@@ -166,7 +166,7 @@ namespace Tarmic
             out += alignment < 0 ? value + padding : padding + value;
             i = at;
         }
-        return NewString(out);
+        return FormattedString(out);
     }
 }
 
