@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,30 @@ bool RunCurrentTestInFreshProcess()
     if (chosen != nullptr && name == chosen)
         return false;
 
+    // Everything the child needs is made before the fork: between fork and exec a child of a
+    // process with threads may only make async-signal-safe calls (no allocation, no setenv).
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        // A share of a sharded run would filter the one test out, and the parent's report file is
+        // the parent's; the child runs its test once, in order.
+        const std::string variable = *entry;
+        const std::string key = variable.substr(0, variable.find('='));
+        if (key != "GTEST_TOTAL_SHARDS" && key != "GTEST_SHARD_INDEX" && key != "GTEST_OUTPUT" && key != kFreshProcessTestVariable)
+            environment.push_back(variable);
+    }
+    environment.push_back(std::string(kFreshProcessTestVariable) + "=" + name);
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=" + name;
+    std::string repeat = "--gtest_repeat=1";
+    std::string shuffle = "--gtest_shuffle=0";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* arguments[] = { self.data(), filter.data(), repeat.data(), shuffle.data(), disabled.data(), nullptr };
+
     int output[2];
     if (pipe(output) != 0)
     {
@@ -68,18 +93,7 @@ bool RunCurrentTestInFreshProcess()
         dup2(output[1], STDERR_FILENO);
         close(output[0]);
         close(output[1]);
-        setenv(kFreshProcessTestVariable, name.c_str(), 1);
-        // A share of a sharded run would filter the one test out; the child runs it once, in order.
-        unsetenv("GTEST_TOTAL_SHARDS");
-        unsetenv("GTEST_SHARD_INDEX");
-        unsetenv("GTEST_OUTPUT");
-        const std::string filter = "--gtest_filter=" + name;
-        char repeat[] = "--gtest_repeat=1";
-        char shuffle[] = "--gtest_shuffle=0";
-        char disabled[] = "--gtest_also_run_disabled_tests";
-        char self[] = "/proc/self/exe";
-        char* arguments[] = { self, const_cast<char*>(filter.c_str()), repeat, shuffle, disabled, nullptr };
-        execv(self, arguments);
+        execve(self.c_str(), arguments, envp.data());
         _exit(127);
     }
     close(output[1]);
