@@ -3,11 +3,13 @@
 // ones the shell prints for each lifecycle callback.
 #include "Classes/OrvixAppController.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <execinfo.h>
 #include <mutex>
 #include <typeinfo>
+#include <vector>
 
 #include "Classes/LifeCycleListener.h"
 #include "Classes/Orvix/DisplayManager.h"
@@ -32,6 +34,9 @@
 namespace
 {
     OrvixAppController* s_Active = nullptr;
+    // The live controllers whose Main ran, the latest last: when one ends, the one before it is in
+    // charge again (a process that makes a second controller keeps its first one working).
+    std::vector<OrvixAppController*> s_MainRan;
 
     // Background behaviours 0 and 1 pause the player when it resigns; 2 and above keep it running.
     const int32_t kLastPausingBackgroundBehavior = 1;
@@ -241,15 +246,22 @@ OrvixAppController::~OrvixAppController()
         if (controller && GetHostRootViewController() == controller.get())
             SetHostRootViewController(nullptr);
     }
-    if (GetOrvixOrientationDelegate() == this)
-        SetOrvixOrientationDelegate(nullptr);
     if (m_DisplayLink)
         m_Application.GetRunLoop().SetDisplayLink(nullptr);
+    s_MainRan.erase(std::remove(s_MainRan.begin(), s_MainRan.end(), this), s_MainRan.end());
+    OrvixAppController* const previous = s_MainRan.empty() ? nullptr : s_MainRan.back();
+    if (GetOrvixOrientationDelegate() == this)
+        SetOrvixOrientationDelegate(previous);
     if (s_Active == this)
     {
         m_Engine.setGfxInitedCallback(nullptr);
         m_Engine.setFramerateChangeCallback(nullptr);
-        s_Active = nullptr;
+        s_Active = previous;
+        if (previous != nullptr)
+        {
+            previous->m_Engine.setGfxInitedCallback(&OrvixGfxInitedCallback);
+            previous->m_Engine.setFramerateChangeCallback(&OrvixFramerateChangeCallback);
+        }
     }
 }
 
@@ -262,6 +274,8 @@ int OrvixAppController::Run(int argc, const char* argv[])
 void OrvixAppController::Main(int argc, const char* argv[])
 {
     s_Active = this;
+    s_MainRan.erase(std::remove(s_MainRan.begin(), s_MainRan.end(), this), s_MainRan.end());
+    s_MainRan.push_back(this);
     OrvixInitTrampoline(m_Settings.bundlePath);
     SetOrvixOrientationDelegate(this);
     SetDeviceOrientationUpdateFunction(&RequestDeviceOrientationUpdate);

@@ -342,6 +342,18 @@ namespace Tarmic
     }
 #endif
 
+    void AddRoots(void* begin, void* end)
+    {
+        if (begin != nullptr && begin < end)
+            GC_add_roots(begin, end);
+    }
+
+    void RemoveRoots(void* begin, void* end)
+    {
+        if (begin != nullptr && begin < end)
+            GC_remove_roots(begin, end);
+    }
+
     size_t HeapSize()
     {
         return GC_get_heap_size();

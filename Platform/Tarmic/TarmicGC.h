@@ -48,6 +48,14 @@ namespace Tarmic
     TarmicObject* GCHandleGetTarget(uint32_t handle);
     void GCHandleFree(uint32_t handle);
 
+    // Native memory that is not on the collector's heap but holds script references (a C++
+    // object's fields, a container's storage): while registered, the range [begin, end) is scanned
+    // like static storage, so the objects it refers to stay alive. RemoveRoots takes the same
+    // bounds; it must run before the memory goes. A typed form for single references is
+    // Tarmic::ScriptRoot (TarmicRoot.h).
+    void AddRoots(void* begin, void* end);
+    void RemoveRoots(void* begin, void* end);
+
     // The object's finalizer will not run: for an object whose native memory was released by an
     // explicit dispose, which can then be collected like any other instead of waiting for the
     // main thread's next finalizer pass.

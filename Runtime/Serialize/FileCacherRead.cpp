@@ -7,16 +7,26 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Files/FileSystem.h"
 
 FileCacherRead::FileCacherRead(const char* path, size_t cacheSize)
     : m_Path(path != nullptr ? path : "")
     , m_CacheSize(cacheSize)
     , m_FileSize(0)
+    , m_Opened(false)
 {
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem != nullptr)
+    {
         m_FileSize = fileSystem->GetFileSize(m_Path.c_str());
+        // A size says nothing of what the path is: a named pipe has size 0 like an empty file.
+        // Opening it once tells them apart; the file system reports why it refused.
+        File probe;
+        m_Opened = probe.Open(m_Path.c_str(), FileOpenMode::Read);
+        if (m_Opened)
+            probe.Close();
+    }
     else
         ErrorString(Format("'%s' cannot be read without a file system", m_Path.c_str()));
     for (Slot& slot : m_Slots)

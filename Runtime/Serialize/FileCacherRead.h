@@ -21,6 +21,9 @@ public:
     size_t GetBlockSize() const override { return m_CacheSize; }
     const char* GetSourceName() const override { return m_Path.c_str(); }
     uint64_t GetLength() const override { return m_FileSize; }
+    // False when the file could not be opened (missing, or not a regular file: a named pipe or
+    // a device in its place, refused by the file system with its reason logged).
+    bool Opened() const { return m_Opened; }
     const void* GetAddressOfMemory() override;
 
 private:
@@ -45,6 +48,7 @@ private:
     std::string m_Path;
     size_t m_CacheSize;
     uint64_t m_FileSize;
+    bool m_Opened;
     Slot m_Slots[kSlotCount];
     AsyncReadCommand m_DirectReadCommand;
 };

@@ -244,7 +244,15 @@ const char* SerializedFile::GetPathName() const
 int SerializedFile::Open(const char* path, const ResourceImageGroup& images, size_t cacheSize, uint32_t options, uint64_t readOffset, int64_t readEnd)
 {
     FrameTraceMark("SerializedFile::Open");
-    CacheReaderBase* cacher = ORVIX_NEW(FileCacherRead, kMemSerialization)(path, cacheSize);
+    FileCacherRead* cacher = ORVIX_NEW(FileCacherRead, kMemSerialization)(path, cacheSize);
+    // A path that does not open (missing, or a named pipe or device in a file's place) holds no
+    // bytes at all: said as it is, not as a file too short for its header.
+    if (!cacher->Opened())
+    {
+        ErrorString(Format("The serialized file '%s' could not be opened.", path != nullptr ? path : ""));
+        ORVIX_DELETE(cacher, kMemSerialization);
+        return kOpenFailed;
+    }
     return OpenFromCacher(cacher, images, options, readOffset, readEnd);
 }
 

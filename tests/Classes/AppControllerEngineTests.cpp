@@ -32,6 +32,7 @@
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/SceneManager.h"
 #include "tests/Classes/EngineSession.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -83,6 +84,8 @@ namespace
 
     TEST(AppControllerEngine, LevelsLoadAndTheLifecycleReachesTheComponents)
     {
+        // What it registers, keeps from the level and pauses stays with the process's one engine.
+        ORVIX_TEST_IN_FRESH_PROCESS();
         LogCapture log;
         // The process's one engine; its start ran the launch: two activations before the scheduled
         // start has run, and it ran once.

@@ -180,6 +180,12 @@ namespace
 
     TEST_F(InputDevicesPlayerTest, FeedFingersAreTheMouse)
     {
+        // A tap and its lift first, which leave the mouse away: wherever the session's last
+        // finger left it is not where this test's first finger lands.
+        Play("1 finger down 9 0.1 0.9\n2 finger up 9 0.1 0.9\n");
+        Frame();
+        Frame();
+        Frame();
         // One finger: 323 down, a move then a down queued.
         Play("1 finger down 1 0.5 0.5\n2 finger move 1 0.75 0.5\n3 finger up 1 0.75 0.5\n"
              "5 finger down 2 0.25 0.25\n5 finger down 3 0.75 0.75\n6 finger up 2 0.25 0.25\n6 finger up 3 0.75 0.75\n");

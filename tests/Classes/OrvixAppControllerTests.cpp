@@ -76,6 +76,26 @@ namespace
         std::unique_ptr<OrvixAppController> m_Controller;
     };
 
+    // A second controller that ends leaves the first in charge, as the process's one engine session
+    // is when a test made a controller of its own.
+    TEST_F(AppControllerTest, AControllerThatEndsLeavesTheOneBeforeItActive)
+    {
+        OrvixAppController* const before = OrvixAppController::GetActive();
+        OrvixAppController& first = Make();
+        const char* argv[] = { "orvix-player", "-batchmode" };
+        first.Main(2, argv);
+        EXPECT_EQ(OrvixAppController::GetActive(), &first);
+        {
+            HostApplication application(m_Loop, m_Center);
+            OrvixAppController second(m_Settings, m_Engine, application, m_Clock, m_Window);
+            second.Main(2, argv);
+            EXPECT_EQ(OrvixAppController::GetActive(), &second);
+        }
+        EXPECT_EQ(OrvixAppController::GetActive(), &first);
+        m_Controller.reset();
+        EXPECT_EQ(OrvixAppController::GetActive(), before);
+    }
+
     TEST_F(AppControllerTest, RunCallsTheEntryPointsInLaunchOrderAndQuitsBeforeTheLastFrame)
     {
         m_Settings.frameLimit = 3;

@@ -121,6 +121,10 @@ namespace ProceduralSampleTests
         {
             if (!s_Bundle.empty())
                 std::system(("rm -rf '" + s_Bundle + "'").c_str());
+            // A repeated run writes the fixture and runs the sample again.
+            s_Bundle.clear();
+            s_Baked.clear();
+            s_FirstRun.reset();
         }
 
         // One headless run of five frames on the fixture with its own cache folder, the kit's lines
@@ -148,10 +152,9 @@ namespace ProceduralSampleTests
 
         static const SampleRun& FirstRun()
         {
-            static std::unique_ptr<SampleRun> s_Run;
-            if (!s_Run)
-                s_Run = std::make_unique<SampleRun>(EnsureFixture() ? RunSample("first.png") : SampleRun());
-            return *s_Run;
+            if (!s_FirstRun)
+                s_FirstRun = std::make_unique<SampleRun>(EnsureFixture() ? RunSample("first.png") : SampleRun());
+            return *s_FirstRun;
         }
 
         // The pixel of the frame (top row first) at a point of a quad given bottom-left up.
@@ -173,10 +176,12 @@ namespace ProceduralSampleTests
         }
 
         static std::string s_Bundle;
+        static std::unique_ptr<SampleRun> s_FirstRun;
         static std::vector<uint8_t> s_Baked;
     };
 
     std::string ProceduralSamplePlayer::s_Bundle;
+    std::unique_ptr<SampleRun> ProceduralSamplePlayer::s_FirstRun;
     std::vector<uint8_t> ProceduralSamplePlayer::s_Baked;
 }
 using ProceduralSampleTests::ProceduralSamplePlayer;

@@ -22,3 +22,17 @@ public:
 private:
     std::string m_Failed;
 };
+
+// For a test of what a process does once (a first ID handed out, a warning given once, blocks made
+// before main): unless this process was started for the running test alone, runs the binary again
+// with only that test, reports the child's failure as this test's, and answers true (the caller
+// returns). In that child it answers false and the test's body runs. Repeated and shuffled runs,
+// and runs of the whole binary, so still check the first time.
+bool RunCurrentTestInFreshProcess();
+
+#define ORVIX_TEST_IN_FRESH_PROCESS()          \
+    do                                         \
+    {                                          \
+        if (RunCurrentTestInFreshProcess())    \
+            return;                            \
+    } while (0)

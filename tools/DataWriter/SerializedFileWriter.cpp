@@ -185,6 +185,9 @@ namespace
     {
         int64_t pathID = 0;
         int32_t classID = 0;
+        // The key of the object's type: the class ID, or for a behaviour running a script the
+        // script's own negative type ID, since each script class has a layout of its own.
+        int32_t typeID = 0;
         int16_t scriptTypeIndex = -1;
         std::vector<uint8_t> bytes;
     };
@@ -344,7 +347,12 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& outBytes)
             WrittenObject out;
             out.pathID = entry.pathID;
             out.classID = object.GetClassIDVirtual();
-            TypeTree& tree = trees[out.classID];
+            out.typeID = out.classID;
+            // A behaviour's layout depends on its script, so its tree is generated for each one
+            // and filed under its script's type below.
+            const bool isBehaviour = out.classID == kTarmicBehaviourClassID;
+            TypeTree behaviourTree;
+            TypeTree& tree = isBehaviour ? behaviourTree : trees[out.classID];
             if (tree.Nodes().size() <= 1)
                 GenerateTypeTree(object, tree, options);
             // A class without a stored form yields no tree, and a type without a tree makes the
@@ -369,7 +377,7 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& outBytes)
             }
             out.bytes = CollectWrittenBytes(sink);
 
-            if (out.classID == kTarmicBehaviourClassID)
+            if (isBehaviour)
             {
                 ScriptReference script;
                 if (!FindScriptReference(tree, out.bytes, script))
@@ -384,15 +392,21 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& outBytes)
                     ErrorString(Format("The behaviour %lld would be loaded before its script %lld.", static_cast<long long>(entry.pathID), static_cast<long long>(script.pathID)));
                     return false;
                 }
-                if (version >= kScriptTypeIndexVersion && script.pathID != 0)
+                if (script.pathID != 0)
                 {
                     std::vector<ScriptReference>::iterator at = std::find(scripts.begin(), scripts.end(), script);
                     if (at == scripts.end())
                         at = scripts.insert(scripts.end(), script);
-                    out.scriptTypeIndex = static_cast<int16_t>(at - scripts.begin());
+                    const int32_t index = static_cast<int32_t>(at - scripts.begin());
+                    if (version >= kScriptTypeIndexVersion)
+                        out.scriptTypeIndex = static_cast<int16_t>(index);
+                    out.typeID = -1 - index;
                 }
             }
-            if (m_Settings.bigEndian && !SwapStreamInPlace(tree, out.bytes, true))
+            TypeTree& stored = isBehaviour ? trees[out.typeID] : tree;
+            if (isBehaviour && stored.Nodes().size() <= 1)
+                stored = std::move(behaviourTree);
+            if (m_Settings.bigEndian && !SwapStreamInPlace(stored, out.bytes, true))
             {
                 ErrorString(Format("Object %lld does not match its type tree; it cannot be byte-swapped.", static_cast<long long>(entry.pathID)));
                 return false;
@@ -468,7 +482,7 @@ bool SerializedFileWriter::WriteToMemory(std::vector<uint8_t>& outBytes)
         }
         meta.Put(starts[i] + startBias);
         meta.Put(static_cast<uint32_t>(object.bytes.size()));
-        meta.Put(static_cast<int32_t>(object.classID));
+        meta.Put(object.typeID);
         meta.Put(static_cast<uint16_t>(object.classID));
         if (version >= kScriptTypeIndexVersion)
             meta.Put(object.scriptTypeIndex);

@@ -25,12 +25,15 @@ namespace Tarmic
         void RegisterCollectionClasses(const char* image)
         {
             using System::Collections::Generic::Dictionary;
+            using System::Collections::Generic::HashSet;
             using System::Collections::Generic::List;
             // Reference instances closed at run time share the System.Object bodies.
             RegisterClass(image, &g_ClassSlot<List<TarmicObject*>>);
             RegisterClass(image, &g_ClassSlot<OpenGeneric<List>>);
             RegisterClass(image, &g_ClassSlot<Dictionary<TarmicObject*, TarmicObject*>>);
             RegisterClass(image, &g_ClassSlot<OpenGeneric<Dictionary>>);
+            RegisterClass(image, &g_ClassSlot<HashSet<TarmicObject*>>);
+            RegisterClass(image, &g_ClassSlot<OpenGeneric<HashSet>>);
         }
     }
 }

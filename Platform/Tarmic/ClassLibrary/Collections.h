@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/ClassLibrary/SystemObject.h"
@@ -474,6 +475,77 @@ namespace System
                     _keys = keys;
                     _values = values;
                     _buckets = buckets;
+                }
+            };
+
+            // A set of distinct items, equal by the same rules as a dictionary's keys, kept in a
+            // dictionary of its own; null is an item like any other.
+            template<class T>
+            struct HashSet : TarmicObject
+            {
+                using Table = Dictionary<T, bool>;
+                TARMIC_GENERIC_CLASS(HashSet, TarmicObject, "System.Collections.Generic", "HashSet`1", T)
+                TARMIC_FIELD(Table*, _table, Tarmic::kFieldPrivate)
+                TARMIC_FIELD(bool, _hasNull, Tarmic::kFieldPrivate)
+                TARMIC_CONSTRUCTOR(Construct)
+                TARMIC_METHOD(Add)
+                TARMIC_METHOD(Remove)
+                TARMIC_METHOD(Contains)
+                TARMIC_METHOD(Clear)
+                TARMIC_METHOD(get_Count)
+
+                static HashSet* New()
+                {
+                    HashSet* set = static_cast<HashSet*>(Tarmic::ObjectNew(Class()));
+                    set->Construct();
+                    return set;
+                }
+
+                void Construct() { _table = Table::New(); }
+                int32_t get_Count() { return _table->get_Count() + (_hasNull ? 1 : 0); }
+
+                // False when the item was there already.
+                bool Add(T item)
+                {
+                    if (IsNull(item))
+                        return !std::exchange(_hasNull, true);
+                    if (_table->ContainsKey(item))
+                        return false;
+                    _table->Add(item, true);
+                    return true;
+                }
+
+                bool Remove(T item)
+                {
+                    if (IsNull(item))
+                        return std::exchange(_hasNull, false);
+                    return _table->Remove(item);
+                }
+
+                bool Contains(T item) { return IsNull(item) ? _hasNull : _table->ContainsKey(item); }
+
+                void Clear()
+                {
+                    _hasNull = false;
+                    _table->Clear();
+                }
+
+                // The items in the order they were added while none was removed; null, when held, last.
+                template<class F>
+                void ForEach(F visit)
+                {
+                    _table->ForEach([&](const T& item, bool) { visit(item); });
+                    if (_hasNull)
+                        visit(T{});
+                }
+
+            private:
+                static bool IsNull(const T& item)
+                {
+                    if constexpr (Tarmic::TypeTraits<T>::kIsReference)
+                        return item == nullptr;
+                    else
+                        return false;
                 }
             };
         }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Platform/Tarmic/ClassLibrary/Formatting.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
@@ -432,11 +433,20 @@ namespace Tarmic
         Detail::AddInstanceFunction<&PrimitiveEquals<T>>(b, "Equals", kOverride);
         Detail::AddInstanceFunction<&PrimitiveGetHashCode<T>>(b, "GetHashCode", kOverride);
         if constexpr (std::is_same_v<T, int32_t>)
+        {
             Detail::AddMethod<&Int32Parse>(b, "Parse", kMethodPublic);
+            Detail::AddMethod<&System::Int32TryParse>(b, "TryParse", kMethodPublic);
+        }
         if constexpr (std::is_same_v<T, double>)
+        {
             Detail::AddMethod<&DoubleParse>(b, "Parse", kMethodPublic);
+            Detail::AddMethod<&System::DoubleTryParse>(b, "TryParse", kMethodPublic);
+        }
         if constexpr (std::is_same_v<T, float>)
+        {
             Detail::AddMethod<&SingleParse>(b, "Parse", kMethodPublic);
+            Detail::AddMethod<&System::SingleTryParse>(b, "TryParse", kMethodPublic);
+        }
     }
 
     template void AddPrimitiveMethods<bool>(ClassBuilder&);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 
 namespace System
@@ -19,6 +20,16 @@ namespace System
     struct Enum : Tarmic::ValueTypeBase
     {
         TARMIC_CLASS(Enum, Tarmic::ValueTypeBase, "System", "Enum", Tarmic::kTypeAbstract, Tarmic::kTypeSerializable)
+        TARMIC_METHOD_NAMED("Parse", Parse)
+        TARMIC_METHOD_NAMED("Parse", ParseIgnoringCase)
+        TARMIC_METHOD(GetNames)
+        TARMIC_METHOD(IsDefined)
+
+        // Formatting.h has what they do.
+        static TarmicObject* Parse(TarmicObject* enumType, TarmicString* value);
+        static TarmicObject* ParseIgnoringCase(TarmicObject* enumType, TarmicString* value, bool ignoreCase);
+        static Tarmic::Array<TarmicString*>* GetNames(TarmicObject* enumType);
+        static bool IsDefined(TarmicObject* enumType, TarmicObject* value);
     };
 
     struct Attribute : TarmicObject

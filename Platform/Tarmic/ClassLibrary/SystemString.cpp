@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Tarmic/ClassLibrary/Formatting.h"
 #include "Platform/Tarmic/ClassLibrary/SystemObject.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicReflection.h"
@@ -245,6 +246,7 @@ namespace System
         AddInstanceFunction<&StringReplace>(b, "Replace", kMethodPublic);
         AddInstanceFunction<&StringSplit>(b, "Split", kMethodPublic);
         AddMethod<&StringJoin>(b, "Join", kMethodPublic);
+        AddFormattingStringMethods(b);
     }
 
     int32_t ArrayGetLength(TarmicArray* self)

@@ -193,8 +193,8 @@ void MessageHandler::SetupTables(const ClassRegistry& registry)
             }
         }
     }
-
-    ClassTable().swap(m_Registered);
+    // The registrations stay: a later rebuild (a class registering its handlers after the first
+    // build) starts from all of them, not from those made since.
 }
 
 bool MessageHandler::HasSpecificHandler(int32_t classID, int32_t messageID) const

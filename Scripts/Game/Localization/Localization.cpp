@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Platform/Tarmic/ClassLibrary/Formatting.h"
 #include "Platform/Tarmic/ClassLibrary/SystemObject.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicReflection.h"
@@ -214,14 +215,16 @@ namespace Game
                 while (at < text.size() && text[at] == u' ')
                     ++at;
             }
+            std::u16string itemFormat;
             if (at < text.size() && text[at] == u':')
             {
-                // The format part belongs to the argument's own formatting; the text form is used.
+                // The format part goes to the argument's own formatting ("{0:N0}", "{1:F1}").
+                ++at;
                 while (at < text.size() && text[at] != u'}')
                 {
                     if (text[at] == u'{')
                         BadFormat();
-                    ++at;
+                    itemFormat += text[at++];
                 }
             }
             if (at >= text.size() || text[at] != u'}')
@@ -229,7 +232,7 @@ namespace Game
             if (index >= count)
                 BadFormat();
             TarmicObject* argument = arguments->Data()[index];
-            const std::u16string value = argument != nullptr ? Units(Tarmic::ObjectCallToString(argument)) : std::u16string();
+            const std::u16string value = Tarmic::FormatItemText(argument, itemFormat);
             const size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
             const std::u16string padding(value.size() < width ? width - value.size() : 0, u' ');
             out += alignment < 0 ? value + padding : padding + value;

@@ -17,6 +17,7 @@
 #include "Platform/Host/HostViewController.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/SDL/SDLHost.h"
+#include "Runtime/Files/FileSystem.h"
 #include "tests/Classes/FakeEngine.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -130,6 +131,19 @@ namespace
             return controller;
         }
 
+        // The picture goes through the engine's file system, which the process's engine session
+        // makes; run before any test has made one, the write makes its own and ends it.
+        bool WriteLaunchPicture()
+        {
+            const bool own = GetFileSystem() == nullptr;
+            if (own)
+                CreateFileSystem();
+            const bool written = WriteDefaultLaunchPicture(m_Bundle.Path());
+            if (own)
+                DestroyFileSystem();
+            return written;
+        }
+
         VirtualHeadlessClock m_Clock{ 1000 };
         HostRunLoop m_Loop;
         HostNotificationCenter m_Center;
@@ -147,7 +161,7 @@ namespace
         std::string why;
         if (!OpenOffscreenWindow(sdl, 640, 360, why))
             GTEST_SKIP() << "the installed SDL has no offscreen video driver: " << why;
-        ASSERT_TRUE(WriteDefaultLaunchPicture(m_Bundle.Path()));
+        ASSERT_TRUE(WriteLaunchPicture());
         const GoldenImage::Picture launch = AsPicture(LaunchPicture());
 
         struct Case
@@ -218,7 +232,7 @@ namespace
         EXPECT_EQ(first.rgba[(size_t(3) * 37 + 18) * 4 + 3], 255);
         EXPECT_LT(next.rgba[(size_t(3) * 37 + 18) * 4 + 3], 255);
 
-        ASSERT_TRUE(WriteDefaultLaunchPicture(m_Bundle.Path()));
+        ASSERT_TRUE(WriteLaunchPicture());
         FixedSizeHostWindow window(640, 360);
         OrvixAppController& controller = Launch(window, 0);
         const HostImage shown = window.ShownPicture();

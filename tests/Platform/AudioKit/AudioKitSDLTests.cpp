@@ -22,6 +22,9 @@ namespace
 
 TEST(AudioKitSDLOutput, TheDevicePullsBlocksAndDeviceEventsReachTheCallback)
 {
+    s_DeviceListChanges = 0;
+    s_Attached = 0;
+    s_Detached = 0;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     SetMixerThreadHooks([]() { ++s_Attached; }, []() { ++s_Detached; });

@@ -16,6 +16,7 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "tests/Platform/Tarmic/TarmicTestClasses.h"
 #include "tests/Platform/Tarmic/TarmicTestEnvironment.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -57,6 +58,8 @@ namespace
     // Two classes under one full name in one image: a lookup would find whichever registered first.
     TEST(TarmicClasses, ASecondClassUnderANameTakenInTheImageIsAnError)
     {
+        // Classes are registered once per process.
+        ORVIX_TEST_IN_FRESH_PROCESS();
         LogCapture log;
         RegisterClass("Twins.dll", &g_ClassSlot<FirstTwin>);
         EXPECT_TRUE(log.Messages().empty());

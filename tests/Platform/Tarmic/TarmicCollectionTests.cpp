@@ -1,4 +1,4 @@
-// List<T>, Dictionary<K,V> and script coroutines as C++ script code uses them.
+// List<T>, Dictionary<K,V>, HashSet<T> and script coroutines as C++ script code uses them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +17,7 @@ namespace
 {
     using namespace Tarmic;
     using System::Collections::Generic::Dictionary;
+    using System::Collections::Generic::HashSet;
     using System::Collections::Generic::List;
 
     TarmicClass* CaughtClass(TarmicObject* exception)
@@ -165,6 +166,41 @@ namespace
         ASSERT_TRUE(byTeam->TryGetValue(TarmicTest::Team::Away, away));
         EXPECT_EQ(away->get_Item(0), 4);
         EXPECT_FALSE(byTeam->ContainsKey(TarmicTest::Team::Home));
+    }
+
+    // Distinct items by content (strings) or value, null among them; the set keeps what it holds
+    // through collections, and a script finds it by its generic name.
+    TEST(TarmicHashSet, ItemsAreDistinctByContentAndNullIsOneOfThem)
+    {
+        HashSet<TarmicString*>* names = HashSet<TarmicString*>::New();
+        EXPECT_TRUE(names->Add(StringNew(u"puck")));
+        EXPECT_FALSE(names->Add(StringNew(u"puck"))) << "equal by content, not identity";
+        EXPECT_TRUE(names->Add(StringNew(u"stick")));
+        EXPECT_TRUE(names->Add(nullptr));
+        EXPECT_FALSE(names->Add(nullptr));
+        EXPECT_EQ(names->get_Count(), 3);
+        Collect();
+        EXPECT_TRUE(names->Contains(StringNew(u"stick")));
+        EXPECT_TRUE(names->Contains(nullptr));
+        std::string order;
+        names->ForEach([&](TarmicString* name) { order += (name != nullptr ? StringToUTF8(name) : "null") + ","; });
+        EXPECT_EQ(order, "puck,stick,null,");
+        EXPECT_TRUE(names->Remove(StringNew(u"puck")));
+        EXPECT_FALSE(names->Remove(StringNew(u"puck")));
+        EXPECT_TRUE(names->Remove(nullptr));
+        EXPECT_FALSE(names->Contains(nullptr));
+        EXPECT_EQ(names->get_Count(), 1);
+        names->Clear();
+        EXPECT_EQ(names->get_Count(), 0);
+        EXPECT_FALSE(names->Contains(StringNew(u"stick")));
+
+        HashSet<int32_t>* numbers = HashSet<int32_t>::New();
+        for (int32_t value : { 3, 1, 3, 2, 1 })
+            numbers->Add(value);
+        EXPECT_EQ(numbers->get_Count(), 3);
+        EXPECT_TRUE(numbers->Contains(2));
+        EXPECT_FALSE(numbers->Contains(0)) << "0 is a value, not a null";
+        EXPECT_NE(ClassFromName(GetCoreLibrary(), "System.Collections.Generic", "HashSet`1"), nullptr);
     }
 
     const TarmicMethod* EnumeratorMethod(const char* name)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicLiveness.h"
 #include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicRoot.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "tests/Platform/Tarmic/TarmicTestClasses.h"
 #include "tests/Support/LogCapture.h"
@@ -84,6 +86,78 @@ namespace
         const uint32_t again = GCHandleNew(nullptr, kGCHandleStrong);
         EXPECT_EQ(again, empty) << "freed slots are issued again";
         GCHandleFree(again);
+    }
+
+    // A native object on the C++ heap, which the collector does not scan by itself.
+    struct NativeHolder
+    {
+        TarmicObject* player = nullptr;
+        std::vector<ScriptRoot<TarmicString>> names;
+    };
+
+    // Fills the holder in a frame of its own and hands back weak handles to what it made.
+    __attribute__((noinline)) std::vector<uint32_t> FillNativeHolder(NativeHolder& holder, int nameCount)
+    {
+        std::vector<uint32_t> weak;
+        holder.player = ObjectNew(Player::Class());
+        static_cast<Player*>(holder.player)->m_Name = StringNew(u"held natively");
+        weak.push_back(GCHandleNew(holder.player, kGCHandleWeak));
+        for (int i = 0; i < nameCount; ++i)
+        {
+            TarmicString* name = StringNewUTF8(("name " + std::to_string(i)).c_str());
+            holder.names.emplace_back(name);
+            weak.push_back(GCHandleNew(name, kGCHandleWeak));
+        }
+        return weak;
+    }
+
+    __attribute__((noinline)) int CountAlive(const std::vector<uint32_t>& weak, size_t from)
+    {
+        int alive = 0;
+        for (size_t i = from; i < weak.size(); ++i)
+            alive += IsAlive(weak[i]) ? 1 : 0;
+        return alive;
+    }
+
+    // Reads the holder in a frame of its own, so no pointer it loads stays in the test's frame.
+    __attribute__((noinline)) bool HolderReadsBack(const NativeHolder& holder)
+    {
+        bool same = StringEqualsASCII(static_cast<Player*>(holder.player)->m_Name, "held natively");
+        for (size_t i = 0; i < holder.names.size(); ++i)
+            same = same && StringEqualsASCII(holder.names[i].Get(), ("name " + std::to_string(i)).c_str());
+        return same;
+    }
+
+    // Script references held only by a C++ heap object: a registered range and rooted elements keep
+    // their objects through collections, and nothing else does once they let go.
+    TEST(TarmicGC, ReferencesHeldByNativeHeapObjectsKeepTheirObjects)
+    {
+        constexpr int kNames = 200;
+        NativeHolder* holder = new NativeHolder();
+        AddRoots(&holder->player, &holder->player + 1);
+        const std::vector<uint32_t> weak = FillNativeHolder(*holder, kNames);
+        for (int i = 0; i < 3; ++i)
+        {
+            Collect();
+            ASSERT_TRUE(IsAlive(weak[0])) << "collection " << i;
+            EXPECT_EQ(CountAlive(weak, 1), kNames) << "collection " << i;
+        }
+        EXPECT_TRUE(HolderReadsBack(*holder)) << "what the objects hold survives too";
+
+        // A copy holds on its own; a moved-from root holds nothing.
+        ScriptRoot<TarmicString> copy = holder->names[0];
+        ScriptRoot<TarmicString> moved = std::move(holder->names[1]);
+        EXPECT_FALSE(holder->names[1]);
+        holder->names.clear();
+        RemoveRoots(&holder->player, &holder->player + 1);
+        Collect();
+        EXPECT_FALSE(IsAlive(weak[0])) << "the range let go";
+        EXPECT_EQ(CountAlive(weak, 1), 2) << "only the copy and the moved root hold on";
+        EXPECT_TRUE(StringEqualsASCII(copy.Get(), "name 0"));
+        EXPECT_TRUE(StringEqualsASCII(moved.Get(), "name 1"));
+        delete holder;
+        for (uint32_t handle : weak)
+            GCHandleFree(handle);
     }
 
     __attribute__((noinline)) void FillHolder(uint32_t holderHandle, uint32_t* rawWeak, uint32_t* keptWeak)

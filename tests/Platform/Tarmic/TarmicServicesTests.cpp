@@ -2,12 +2,15 @@
 // interfaces, Stack<T> and DateTime on a replaceable clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Platform/Tarmic/ClassLibrary/AppDomain.h"
 #include "Platform/Tarmic/ClassLibrary/DateTime.h"
+#include "Platform/Tarmic/ClassLibrary/SystemObject.h"
 #include "Platform/Tarmic/ClassLibrary/NonGenericCollections.h"
 #include "Platform/Tarmic/ClassLibrary/Regex.h"
 #include "Platform/Tarmic/ClassLibrary/TextAndStreams.h"
@@ -140,6 +143,58 @@ namespace
         EXPECT_EQ(exception, nullptr);
         EXPECT_EQ(static_cast<System::DateTime*>(ObjectUnbox(boxed))->get_Ticks(), System::DateTime::UnixEpochTicks);
     }
+
+    // Spans from days, seconds and the rest round to the millisecond; their parts carry the sign,
+    // their text is "[-][d.]hh:mm:ss[.fffffff]", and dates move by them.
+    TEST(TarmicServices, TimeSpansCountTicksAndMoveDates)
+    {
+        using System::TimeSpan;
+        const TimeSpan long_ = TimeSpan::FromDays(1.5);
+        EXPECT_EQ(long_._ticks, 36 * TimeSpan::TicksPerHour);
+        EXPECT_EQ(long_._ticks, TimeSpan{ 36 * TimeSpan::TicksPerHour }.get_Ticks());
+        TimeSpan span = long_;
+        EXPECT_EQ(span.get_Days(), 1);
+        EXPECT_EQ(span.get_Hours(), 12);
+        EXPECT_DOUBLE_EQ(span.get_TotalHours(), 36.0);
+        EXPECT_EQ(TimeSpan::FromSeconds(0.0004).get_Ticks(), 0) << "below half a millisecond";
+        EXPECT_EQ(TimeSpan::FromSeconds(0.0005).get_Ticks(), TimeSpan::TicksPerMillisecond) << "halves away from zero";
+        EXPECT_EQ(TimeSpan::FromSeconds(-0.0005).get_Ticks(), -TimeSpan::TicksPerMillisecond);
+        TimeSpan negative = TimeSpan::FromSeconds(-90.25);
+        EXPECT_EQ(negative.get_Minutes(), -1);
+        EXPECT_EQ(negative.get_Seconds(), -30);
+        EXPECT_EQ(negative.get_Milliseconds(), -250);
+        EXPECT_DOUBLE_EQ(negative.get_TotalSeconds(), -90.25);
+
+        const struct
+        {
+            int64_t ticks;
+            const char* text;
+        } texts[] = {
+            { 0, "00:00:00" },
+            { 36 * TimeSpan::TicksPerHour, "1.12:00:00" },
+            { -(90 * TimeSpan::TicksPerSecond + 2500000), "-00:01:30.2500000" },
+            { 1, "00:00:00.0000001" },
+            { std::numeric_limits<int64_t>::min(), "-10675199.02:48:05.4775808" },
+        };
+        for (const auto& t : texts)
+        {
+            TimeSpan value{ t.ticks };
+            EXPECT_EQ(StringToUTF8(value.ToString()), t.text);
+            EXPECT_EQ(StringToUTF8(ObjectCallToString(ValueBox(TimeSpan::Class(), &value))), t.text) << "the boxed value's ToString is the span's";
+        }
+
+        EXPECT_EQ(TimeSpan::op_Addition(TimeSpan::FromMinutes(1.0), TimeSpan::FromHours(1.0)).get_TotalMinutes(), 61.0);
+        EXPECT_EQ(TimeSpan::op_Subtraction(TimeSpan::FromMilliseconds(5.0), TimeSpan::FromMilliseconds(7.0)).get_Ticks(), -2 * TimeSpan::TicksPerMillisecond);
+        EXPECT_EQ(CaughtName(CatchAtBoundary([] { TimeSpan::op_Addition(TimeSpan{ std::numeric_limits<int64_t>::max() }, TimeSpan{ 1 }); })), "OverflowException");
+        EXPECT_EQ(CaughtName(CatchAtBoundary([] { TimeSpan::FromDays(1e300); })), "OverflowException");
+        EXPECT_EQ(CaughtName(CatchAtBoundary([] { TimeSpan::FromSeconds(std::nan("")); })), "ArgumentException");
+
+        System::DateTime start{ System::DateTime::Epoch2010Ticks };
+        System::DateTime later = start.Add(TimeSpan::FromDays(2.0));
+        EXPECT_EQ(System::DateTime::Subtract(later, start).get_TotalDays(), 2.0);
+        EXPECT_EQ(System::DateTime::Subtract(start, later).get_Days(), -2);
+        EXPECT_EQ(CaughtName(CatchAtBoundary([&] { System::DateTime::get_MinValue().Add(TimeSpan{ -1 }); })), "ArgumentOutOfRangeException");
+    }
 }
 
 namespace
@@ -179,6 +234,8 @@ namespace
 
     TEST(TarmicServices, TheDomainEventHearsOfUnhandledExceptionsUntilTheHandlerLeaves)
     {
+        s_Heard = nullptr;
+        s_HeardCount = 0;
         auto* handler = System::UnhandledExceptionEventHandler::FromLambda([](TarmicObject* sender, System::UnhandledExceptionEventArgs* args) {
             EXPECT_EQ(sender, System::AppDomain::get_CurrentDomain());
             EXPECT_FALSE(args->get_IsTerminating());

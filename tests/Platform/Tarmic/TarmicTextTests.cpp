@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "Platform/Tarmic/ClassLibrary/Formatting.h"
 #include "Platform/Tarmic/ClassLibrary/NumberFormat.h"
 #include "Platform/Tarmic/ClassLibrary/StringBuilder.h"
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
@@ -17,6 +18,7 @@
 #include "Platform/Tarmic/TarmicInvoke.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "tests/Platform/Tarmic/TarmicTestClasses.h"
 
 namespace
 {
@@ -171,6 +173,114 @@ namespace
         std::setlocale(LC_ALL, saved.c_str());
         if (!switched)
             GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked under the C locale only";
+    }
+
+    TarmicObject* Boxed(int32_t value) { return ValueBox(ClassOf<int32_t>(), &value); }
+    TarmicObject* Boxed(double value) { return ValueBox(ClassOf<double>(), &value); }
+    TarmicObject* Boxed(float value) { return ValueBox(ClassOf<float>(), &value); }
+
+    // Composite formatting: each item's alignment and its format, which reaches the argument's own
+    // ToString(format); braces doubled; malformed items and missing arguments refused.
+    TEST(TarmicStrings, CompositeFormattingUsesEachItemsAlignmentAndFormat)
+    {
+        struct Case
+        {
+            const char16_t* format;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {u"{0} of {1}", "12 of 2.5"},
+            {u"{0:D4}|{1:F2}|{2:N0}", "0012|2.50|1,234,568"},
+            {u"[{0,5}][{0,-5}]", "[   12][12   ]"},
+            {u"[{1,8:F1}]", "[     2.5]"},
+            {u"{{{0}}}", "{12}"},
+            {u"{3}", ""},
+            {u"{4:0.00}", "0.10"},
+            {u"{5}", "text"},
+            {u"{5:X}", "text"},
+            {u"{0:#,##0}", "12"},
+        };
+        float tenth = 0.1f;
+        TarmicObject* const arguments[] = { Boxed(12), Boxed(2.5), Boxed(1234567.8), nullptr, Boxed(tenth), StringNew(u"text") };
+        for (const Case& c : cases)
+            EXPECT_EQ(StringToUTF8(FormatComposite(StringNew(c.format), arguments, 6)), c.expected) << StringToUTF8(StringNew(c.format));
+        EXPECT_EQ(StringToUTF8(System::StringFormat2(StringNew(u"{1}-{0}"), Boxed(1), Boxed(2))), "2-1");
+        Array<TarmicObject*>* packed = Array<TarmicObject*>::New(2);
+        (*packed)[0] = StringNew(u"a");
+        (*packed)[1] = Boxed(3);
+        EXPECT_EQ(StringToUTF8(System::StringFormat(StringNew(u"{0}{1:D2}"), packed)), "a03");
+
+        for (const char16_t* bad : { u"{", u"}", u"{0", u"{x}", u"{6}", u"{0,}", u"{0:{}", u"a } b", u"{-1}" })
+            EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { FormatComposite(StringNew(bad), arguments, 6); })), System::FormatException::Class())
+                << StringToUTF8(StringNew(bad));
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { FormatComposite(StringNew(u"{0:Q}"), arguments, 6); })), System::FormatException::Class())
+            << "an unknown number format is the number's own refusal";
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { FormatComposite(nullptr, arguments, 6); })), System::ArgumentNullException::Class());
+    }
+
+    // TryParse answers false (and 0) wherever Parse would raise.
+    TEST(TarmicNumbers, TryParseAnswersWhereParseWouldRaise)
+    {
+        struct Case
+        {
+            const char16_t* text;
+            bool integerParses;
+            int32_t integer;
+            bool doubleParses;
+            double real;
+        };
+        const Case cases[] = {
+            {u" -42 ", true, -42, true, -42.0},
+            {u"2147483648", false, 0, true, 2147483648.0},
+            {u"1.5", false, 0, true, 1.5},
+            {u"1,5", false, 0, false, 0.0},
+            {u"", false, 0, false, 0.0},
+            {u"inf", false, 0, false, 0.0},
+        };
+        for (const Case& c : cases)
+        {
+            int32_t integer = 99;
+            double real = 99.0;
+            EXPECT_EQ(System::Int32TryParse(StringNew(c.text), integer), c.integerParses) << StringToUTF8(StringNew(c.text));
+            EXPECT_EQ(integer, c.integer);
+            EXPECT_EQ(System::DoubleTryParse(StringNew(c.text), real), c.doubleParses) << StringToUTF8(StringNew(c.text));
+            EXPECT_EQ(real, c.real);
+        }
+        float single = 1.0f;
+        EXPECT_TRUE(System::SingleTryParse(StringNew(u"0.25"), single));
+        EXPECT_EQ(single, 0.25f);
+        int32_t none = 5;
+        EXPECT_FALSE(System::Int32TryParse(nullptr, none));
+        EXPECT_EQ(none, 0);
+        EXPECT_NE(ClassFindMethodInHierarchy(ClassOf<int32_t>(), "TryParse", 2), nullptr) << "scripts find it on Int32";
+    }
+
+    int32_t TeamValue(TarmicObject* boxed) { return *static_cast<int32_t*>(ObjectUnbox(boxed)); }
+
+    TEST(TarmicEnums, ParseGetNamesAndIsDefinedReadTheEnumsTable)
+    {
+        TarmicObject* type = ClassGetSystemType(ClassOf<TarmicTest::Team>());
+        EXPECT_EQ(TeamValue(System::EnumParse(type, StringNew(u"Away"))), 5);
+        EXPECT_EQ(System::EnumParse(type, StringNew(u" Away "))->m_Class, ClassOf<TarmicTest::Team>());
+        EXPECT_EQ(TeamValue(System::EnumParseIgnoreCase(type, StringNew(u"away"), true)), 5);
+        EXPECT_EQ(TeamValue(System::EnumParse(type, StringNew(u"Home, Away"))), 5) << "names joined by commas are or-ed";
+        EXPECT_EQ(TeamValue(System::EnumParse(type, StringNew(u"7"))), 7) << "a number need not name a member";
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { System::EnumParse(type, StringNew(u"away")); })), System::ArgumentException::Class());
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { System::EnumParse(type, StringNew(u"")); })), System::ArgumentException::Class());
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { System::EnumParse(type, nullptr); })), System::ArgumentNullException::Class());
+        EXPECT_EQ(ExceptionClass(CatchAtBoundary([&]() { System::EnumParse(ClassGetSystemType(ClassOf<int32_t>()), StringNew(u"1")); })),
+            System::ArgumentException::Class()) << "Int32 is no enum";
+
+        Array<TarmicString*>* names = System::EnumGetNames(type);
+        ASSERT_EQ(names->m_Length, 2u);
+        EXPECT_EQ(StringToUTF8((*names)[0]), "Home");
+        EXPECT_EQ(StringToUTF8((*names)[1]), "Away");
+        int32_t five = 5, four = 4;
+        EXPECT_TRUE(System::EnumIsDefined(type, ValueBox(ClassOf<TarmicTest::Team>(), &five)));
+        EXPECT_FALSE(System::EnumIsDefined(type, Boxed(four)));
+        EXPECT_TRUE(System::EnumIsDefined(type, StringNew(u"Home")));
+        EXPECT_FALSE(System::EnumIsDefined(type, StringNew(u"home")));
+        EXPECT_NE(ClassFindMethodInHierarchy(System::Enum::Class(), "Parse", 2), nullptr);
     }
 
     TEST(TarmicNumbers, InvariantParsing)

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "tests/Runtime/GfxDevice/Support/RecordingGfxDevice.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -20,6 +21,8 @@ namespace
     // The only test of this binary that takes IDs: the counters start fresh in its process.
     TEST(GfxDeviceTests, FirstTextureIDIs11AndFirstComputeBufferIDIs1)
     {
+        // The counters start once per process.
+        ORVIX_TEST_IN_FRESH_PROCESS();
         RecordingGfxDevice device;
         EXPECT_EQ(11, device.CreateTextureID());
         EXPECT_EQ(12, device.CreateTextureID());

@@ -52,6 +52,7 @@
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 using Orvix::Material;
@@ -505,6 +506,8 @@ TEST_F(DeferredPathsLoopTest, CameraEventsRunInThePathsOrder)
 
 TEST_F(DeferredPathsLoopTest, WithoutAReflectionsMaterialTheReflectionsAreSkippedWithOneWarning)
 {
+    // The warning is given once per process.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
     camera->SetRenderingPath(kRenderPathDeferredShading);
     s_NoReflectionsMaterial = true;
@@ -573,6 +576,8 @@ TEST_F(DeferredPathsLoopTest, WithHDRTheCameraTargetIsTheLightBufferAndNoFinalCo
 
 TEST_F(DeferredPathsLoopTest, ARefusedGBufferTargetDrawsTheFrameForwardAndWarnsOnce)
 {
+    // The warning is given once per process.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
     camera->SetRenderingPath(kRenderPathDeferredShading);
     // Target 2 asks for the 10:10:10:2 format; the device refuses it.

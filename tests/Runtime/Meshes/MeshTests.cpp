@@ -12,6 +12,7 @@
 #include "Runtime/Meshes/MeshSamples.h"
 #include "Runtime/Vertex/VertexFormat.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -300,6 +301,8 @@ namespace
 
     TEST(MeshBuffers, ColorFromTheDefaultStreamAndTheFourStreamLimit)
     {
+        // The stream limit is reported once per process.
+        ORVIX_TEST_IN_FRESH_PROCESS();
         ScopedMeshDevice scoped;
         GetGraphicsCaps().alwaysAcceptedChannelMask = 1u << kShaderChannelColor;
         Mesh mesh(kMemDefault);

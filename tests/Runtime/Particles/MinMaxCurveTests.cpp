@@ -9,6 +9,7 @@
 
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleRandom.h"
+#include "tests/Support/ChildProcess.h"
 
 namespace
 {
@@ -314,6 +315,8 @@ namespace
 
     TEST(ParticleRandom, FirstAutomaticSeedIs4920)
     {
+        // The automatic seeds count from their first once per process.
+        ORVIX_TEST_IN_FRESH_PROCESS();
         EXPECT_EQ(NextAutoRandomSeed(), 4920u);
         EXPECT_EQ(NextAutoRandomSeed(), 4921u);
     }

@@ -17,6 +17,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "tests/Runtime/Particles/ParticleTestWorld.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/NullPhysics.h"
 
@@ -540,9 +541,10 @@ namespace ParticleStartTests
         EXPECT_NEAR(gravity.y, -9.81f, 1e-5f);
     }
 
-    // Runs in a fresh process: the warning is logged once per process.
     TEST(ParticleGravity, WithoutPhysicsTheDefaultGravityWarnsOnceForAllSystems)
     {
+        // The warning is given once per process.
+        ORVIX_TEST_IN_FRESH_PROCESS();
         ASSERT_EQ(GetIPhysics(), nullptr);
         ParticleSystemReadOnlyState settings;
         ParticleSystemState state;

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Renderers/RendererWorld.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -126,6 +127,8 @@ namespace
 
 TEST(BillboardBatches, ImageAndMemberLimitsAndMaterialKeys)
 {
+    // Entries and batches are numbered in the order a manager that never held any hands them out; the process-wide manager keeps its freed slots.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     BillboardWorld w;
     ASSERT_EQ(BillboardBatchManager::Get(), &w.manager);
 
@@ -177,6 +180,8 @@ TEST(BillboardBatches, ImageAndMemberLimitsAndMaterialKeys)
 
 TEST(BillboardBatches, KeyChangesRebatchAndAnAssetGoneLeavesItsBatch)
 {
+    // Entries and batches are numbered in the order a manager that never held any hands them out.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     BillboardWorld w;
     TestBillboardAsset& first = w.MakeAsset(4, w.materialA);
     const int32_t a = w.manager.AddEntry(first.GetInstanceID());

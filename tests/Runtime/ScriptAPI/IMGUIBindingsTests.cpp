@@ -22,6 +22,7 @@
 #include "Runtime/ScriptAPI/IMGUIBindings.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Scripts/Engine/InternalCallTables.h"
+#include "tests/Support/ChildProcess.h"
 
 namespace IMGUIBindingsTests
 {
@@ -599,6 +600,8 @@ namespace IMGUIBindingsTests
 
     TEST(IMGUIBindings, TheGUICallsSetTheStatesColoursAndFlagsAndReachTheWindows)
     {
+        // The windows declared here stay in the process-wide GUI state.
+        ORVIX_TEST_IN_FRESH_PROCESS();
         IMGUIState& state = GetIMGUIState();
         Color colour = Color::Make(0.5f, 0.25f, 1.0f, 0.75f);
         CallInternal<Calls::GUI_INTERNAL_set_color>(colour);

@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/ScriptAPI/ShaderBindings.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -77,6 +78,8 @@ TEST(ShaderBindingsTests, RegisteredUnderItsScriptName)
 
 TEST(ShaderBindingsTests, RefusedBeforeThePropertyNamesExist)
 {
+    // Cleaning the process-wide registry up renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     // A deferred Init would keep pointers to the call's temporaries, so the call refuses instead.
     CleanupPropertyNames();
     TarmicString* name = Tarmic::StringNewUTF8("_TooEarly");

@@ -327,6 +327,7 @@ namespace UIBindingsTest
 
     TEST_F(UIScriptTest, TheWillRenderSlotIsEmptyAfterItsOnlySubscriberLeaves)
     {
+        s_WillRenderCalls = 0;
         UIScript::Canvas::SendWillRenderCanvases();
         UIScript::CanvasWillRenderHandler* handler = UIScript::CanvasWillRenderHandler::FromLambda([] { ++s_WillRenderCalls; });
         UIScript::Canvas::add_willRenderCanvases(handler);

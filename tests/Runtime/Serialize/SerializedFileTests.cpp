@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -23,6 +25,7 @@
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 #include "tests/Runtime/Serialize/TransferFixture.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TempFolder.h"
 #include "tests/Support/TestObjectClass.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
 
@@ -392,7 +395,30 @@ namespace
             SerializedFile* missing = ORVIX_NEW(SerializedFile, kMemSerialization)();
             LogCapture log;
             EXPECT_EQ(missing->Open("mem:/nothing.assets", ResourceImageGroup(), 7168, 0), SerializedFile::kOpenFailed);
+            EXPECT_EQ(log.Messages(), std::vector<std::string>{ "The serialized file 'mem:/nothing.assets' could not be opened." });
             missing->Release();
+        }
+        DestroyAsyncReadManager();
+        DestroyFileSystem();
+    }
+
+    // A named pipe where a file should be is refused at once as what it is, not read as a file too
+    // short for its header (and the open does not wait for a writer).
+    TEST(SerializedFile, ANamedPipeInAFilesPlaceIsReportedAsNoRegularFile)
+    {
+        CreateFileSystem();
+        CreateAsyncReadManager();
+        {
+            TempFolder folder;
+            const std::string path = folder.Child("mainData");
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();
+            LogCapture log;
+            EXPECT_EQ(file->Open(path.c_str(), ResourceImageGroup(), 7168, 0), SerializedFile::kOpenFailed);
+            EXPECT_TRUE(log.Contains("'" + path + "' is not a regular file")) << testing::PrintToString(log.Messages());
+            EXPECT_TRUE(log.Contains("The serialized file '" + path + "' could not be opened."));
+            EXPECT_FALSE(log.Contains("is damaged")) << testing::PrintToString(log.Messages());
+            file->Release();
         }
         DestroyAsyncReadManager();
         DestroyFileSystem();

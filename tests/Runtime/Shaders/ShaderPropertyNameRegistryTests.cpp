@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
+#include "tests/Support/ChildProcess.h"
 
 namespace
 {
@@ -28,6 +29,14 @@ namespace
                 names.insert(name);
         }
         return static_cast<int32_t>(names.size());
+    }
+
+    // A text no earlier run of the test in this process interned: names stay interned for the
+    // process, so a repeated test makes new ones.
+    std::string NewNameText(const std::string& base)
+    {
+        static int s_Made = 0;
+        return base + "_" + std::to_string(++s_Made);
     }
 
     // Restarts the registry around a test, so the test sees the engine's started state.
@@ -52,14 +61,16 @@ TEST_F(PropertyNameRegistryTest, NamesInternOnceAndReadBack)
     FastPropertyName first;
     FastPropertyName again;
     FastPropertyName other;
-    first.Init("_RegistryTestTex");
-    again.Init("_RegistryTestTex");
-    other.Init("_RegistryTestColor");
+    const std::string texture = NewNameText("_RegistryTestTex");
+    const std::string colour = NewNameText("_RegistryTestColor");
+    first.Init(texture.c_str());
+    again.Init(texture.c_str());
+    other.Init(colour.c_str());
     EXPECT_EQ(first.index, next);
     EXPECT_EQ(again.index, next);
     EXPECT_EQ(other.index, next + 1);
-    EXPECT_STREQ(first.GetName(), "_RegistryTestTex");
-    EXPECT_STREQ(other.GetName(), "_RegistryTestColor");
+    EXPECT_EQ(first.GetName(), texture);
+    EXPECT_EQ(other.GetName(), colour);
 
     FastPropertyName pastTheEnd;
     pastTheEnd.index = next + 1000;
@@ -103,13 +114,19 @@ TEST_F(PropertyNameRegistryTest, BuiltinNamesGetTheirTaggedIndices)
     EXPECT_EQ(FindBuiltinPerObjectMatrixParam("glstate_matrix_mvp"), 0);
     FastPropertyName mvp;
     mvp.Init("glstate_matrix_mvp");
-    EXPECT_EQ(mvp.index, next);
+    // The next plain index, unless an earlier test of the process interned the name already.
+    EXPECT_GE(mvp.index, 0);
+    EXPECT_LE(mvp.index, next);
+    EXPECT_EQ(GetShaderPropertyNameRegistry().nextFreeIndex, mvp.index == next ? next + 1 : next);
+    EXPECT_STREQ(mvp.GetName(), "glstate_matrix_mvp");
     EXPECT_FALSE(mvp.IsBuiltin());
     EXPECT_FALSE(FastPropertyName().IsBuiltin()) << "-1 is no name";
 }
 
 TEST_F(PropertyNameRegistryTest, CleanupForgetsTheTablesButNotTheNextIndex)
 {
+    // Cleaning the process-wide registry up renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     FastPropertyName name;
     name.Init("_BeforeCleanup");
     const int32_t next = GetShaderPropertyNameRegistry().nextFreeIndex;
@@ -129,6 +146,8 @@ TEST_F(PropertyNameRegistryTest, CleanupForgetsTheTablesButNotTheNextIndex)
 
 TEST_F(PropertyNameRegistryTest, NamesInternedBeforeTheStartGetTheirIndicesInOrder)
 {
+    // Cleaning the process-wide registry up renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     // The pending list keeps object addresses until the start, so these live as long as the process.
     static FastPropertyName first;
     static FastPropertyName builtin;
@@ -154,6 +173,8 @@ TEST_F(PropertyNameRegistryTest, NamesInternedBeforeTheStartGetTheirIndicesInOrd
 
 TEST_F(PropertyNameRegistryTest, ANameMadeByValueBeforeTheStartStartsTheRegistry)
 {
+    // Cleaning the process-wide registry up renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     // A copy can't be kept for the start: the registry starts and the copy carries its index.
     CleanupPropertyNames();
     const int32_t pendingBefore = GetShaderPropertyNameRegistry().pendingCount;
@@ -167,6 +188,8 @@ TEST_F(PropertyNameRegistryTest, ANameMadeByValueBeforeTheStartStartsTheRegistry
 
 TEST_F(PropertyNameRegistryTest, MoreThanFiveHundredPendingNamesAllGetTheirIndices)
 {
+    // Cleaning the process-wide registry up renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     static std::vector<std::string> texts;
     static FastPropertyName names[700];
     texts.clear();
@@ -192,6 +215,8 @@ TEST_F(PropertyNameRegistryTest, MoreThanFiveHundredPendingNamesAllGetTheirIndic
 
 TEST_F(PropertyNameRegistryTest, AFreshRegistryGivesTheFirstPlainNameIndexZero)
 {
+    // Cleaning the process-wide registry up renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     // Other tests of the process have used indices: the test runs the registry as a process start
     // finds it (nothing handed out, nothing pending), then puts the process's state back.
     ShaderPropertyNameRegistry& registry = GetShaderPropertyNameRegistry();
@@ -224,7 +249,7 @@ TEST_F(PropertyNameRegistryTest, ThreadsInterningTheSameNewNamesAtOnceShareOneIn
     constexpr int kNames = 3000;
     std::vector<std::string> texts;
     for (int i = 0; i < kNames; ++i)
-        texts.push_back("_Racing" + std::to_string(i));
+        texts.push_back(NewNameText("_Racing"));
     const int32_t next = GetShaderPropertyNameRegistry().nextFreeIndex;
 
     std::vector<std::vector<FastPropertyName>> names(kThreads, std::vector<FastPropertyName>(kNames));

@@ -88,6 +88,7 @@ namespace FieldFileTest
     {
         const std::string path = m_Folder.Child("fields.assets");
         TypeTree generated;
+        TypeTree goalieGenerated;
         {
             TarmicScript* savedScript = MakeScript("Saved");
             TarmicScript* goalieScript = MakeScript("OneInt");
@@ -114,6 +115,7 @@ namespace FieldFileTest
             fields->m_Goalie = static_cast<BindingTest::TarmicBehaviour*>(static_cast<TarmicObject*>(goalie->GetInstance()));
             fields->m_Private = 5;
             GenerateTypeTree(*saved, generated, kReadWriteFromSerializedFile);
+            GenerateTypeTree(*goalie, goalieGenerated, kReadWriteFromSerializedFile);
 
             SerializedFileWriter writer;
             ASSERT_TRUE(writer.AddObject(savedScript, 1));
@@ -177,6 +179,10 @@ namespace FieldFileTest
         EXPECT_EQ(lines, TypeTreeLines(generated));
         EXPECT_NE(std::find(lines.begin(), lines.end(), "1 m_Goalie PPtr<$TarmicBehaviour>"), lines.end());
         EXPECT_NE(std::find(lines.begin(), lines.end(), "1 m_Coach Inner"), lines.end());
+        // The other script class of the file keeps its own layout, not the first behaviour's.
+        const TypeTree* goalieStored = file->GetObjectTypeTree(4);
+        ASSERT_NE(goalieStored, nullptr);
+        EXPECT_EQ(TypeTreeLines(*goalieStored), TypeTreeLines(goalieGenerated));
         file->Release();
     }
 

@@ -15,6 +15,7 @@
 #include "Runtime/Textures/ImagePixels.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Textures/TextureTestSupport.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/JpegTestFiles.h"
 #include "tests/Support/LogCapture.h"
 
@@ -254,6 +255,8 @@ namespace
 
     TEST_F(LoadImageTest, CompressionKeepsThePixelsExactWithOneWarning)
     {
+        // The warning is given once per process.
+        ORVIX_TEST_IN_FRESH_PROCESS();
         Caps().hasS3TC = true;
         std::vector<uint8_t> rgba(8 * 8 * 4);
         for (size_t i = 0; i < rgba.size(); ++i)

@@ -19,6 +19,7 @@
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Scripts/Engine/StackTraceUtility.h"
 #include "tests/Scripts/Engine/EngineScriptsTestEnvironment.h"
+#include "tests/Support/ChildProcess.h"
 
 namespace
 {
@@ -135,6 +136,8 @@ namespace
 
     TEST_F(StackTraces, MainThreadMessagesCarryTheScriptStackThatLedToThem)
     {
+        // The project folder is sent once per process, and other tests set it themselves.
+        ORVIX_TEST_IN_FRESH_PROCESS();
         struct Case
         {
             int32_t modeFlags;

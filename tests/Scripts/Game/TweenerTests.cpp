@@ -18,6 +18,7 @@
 #include "Scripts/Game/Tween/Tweener.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Scripts/Game/GameScriptsTestEnvironment.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -199,6 +200,8 @@ TEST_F(TweenerTests, PathsFollowTheirNodesAndShortOnesAreRefused)
 
 TEST_F(TweenerTests, UnknownNamesWrongKindsAndUnknownEasesWarn)
 {
+    // An unknown ease is reported once per process.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     ::GameObject& prop = Make("prop");
     LogCapture log;
     Tweener::MoveTo(Script(prop), Args({ { "x", BoxedArgument(1.0f) }, { "wobble", BoxedArgument(1.0f) }, { "delay", S("soon") }, { "ease", BoxedArgument(22) } }));

@@ -237,13 +237,8 @@ namespace UITests
         ASSERT_EQ(listed(secondCanvas), 0);
 
         Transform& moved = *static_cast<Transform*>(image->transform()->GetCachedPtr());
-        // This world routes no engine messages to script behaviours: the two parent notices are
-        // delivered as the transform sends them, around the move.
-        auto reparent = [&](GameObject& to) {
-            image->OnBeforeTransformParentChanged();
-            moved.SetParent(static_cast<Transform*>(to.GetTransformPtr()), kDisableTransformMessage);
-            image->OnTransformParentChanged();
-        };
+        // The transform's own parent notices reach the graphic's script, as in the player.
+        auto reparent = [&](GameObject& to) { moved.SetParent(static_cast<Transform*>(to.GetTransformPtr())); };
         reparent(second);
         EXPECT_EQ(image->get_canvas(), secondCanvas);
         EXPECT_EQ(listed(firstCanvas), 0) << "gone from the canvas it left";

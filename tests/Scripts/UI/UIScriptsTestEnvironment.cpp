@@ -147,6 +147,8 @@ namespace UITests
             s_Initialized = true;
             Camera::InitializeClass();
             ::UI::Canvas::InitializeClass();
+            // Script behaviours hear the engine's messages, as the player's class start-up has them.
+            TarmicBehaviour::InitializeClass();
             SetupMessageHandlerTables();
             if (Object::GetClassInfo(TarmicScript::kClassID) == nullptr)
             {

@@ -8,10 +8,14 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeIterator.h"
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TestObjectClass.h"
@@ -58,11 +62,16 @@ namespace
             transfer.Transfer(m_Enabled, "m_Enabled");
             transfer.Align();
             transfer.Transfer(m_Script, "m_Script");
+            // Stands for the fields a script adds: behaviours of two scripts differ in layout.
+            if (m_HasSpeed)
+                transfer.Transfer(m_Speed, "m_Speed");
         }
 
         PPtr<Object> m_GameObject;
         uint8_t m_Enabled = 1;
         PPtr<Object> m_Script;
+        bool m_HasSpeed = false;
+        float m_Speed = 2.5f;
     };
     ORVIX_IMPLEMENT_OBJECT_TRANSFERS(BehaviourObject)
 
@@ -304,6 +313,64 @@ namespace
             EXPECT_EQ(onDisk, inMemory);
             GetFileSystem()->Delete("mem:/written.assets");
         }
+        DestroyFileSystem();
+    }
+
+    // The names of the root's fields in a stored type tree.
+    std::vector<std::string> FieldNames(const TypeTree* tree)
+    {
+        std::vector<std::string> names;
+        if (tree == nullptr)
+            return names;
+        for (TypeTreeIterator child = tree->Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+            names.push_back(child.Name());
+        return names;
+    }
+
+    // Each script has a layout of its own: behaviours of two scripts keep two type trees, under the
+    // scripts' negative type IDs, and behaviours of one script share its tree, in every format.
+    TEST(SerializedFileWriter, BehavioursOfTwoScriptsKeepATypeTreeEach)
+    {
+        CreateFileSystem();
+        GetFileSystem()->MountMemoryFileSystem();
+        CreateAsyncReadManager();
+        for (uint32_t version : { 9u, 11u, 15u })
+        {
+            SCOPED_TRACE(version);
+            Live<ScriptObject> plainScript;
+            Live<ScriptObject> fastScript;
+            Live<BehaviourObject> plain;
+            Live<BehaviourObject> fast;
+            Live<BehaviourObject> secondPlain;
+            plain.object.m_Script = PPtr<Object>(&plainScript.object);
+            secondPlain.object.m_Script = PPtr<Object>(&plainScript.object);
+            fast.object.m_Script = PPtr<Object>(&fastScript.object);
+            fast.object.m_HasSpeed = true;
+            SerializedFileWriter writer(Settings(version));
+            ASSERT_TRUE(writer.AddObject(&plainScript.object, 1));
+            ASSERT_TRUE(writer.AddObject(&fastScript.object, 2));
+            ASSERT_TRUE(writer.AddObject(&plain.object, 3));
+            ASSERT_TRUE(writer.AddObject(&fast.object, 4));
+            ASSERT_TRUE(writer.AddObject(&secondPlain.object, 5));
+            const std::string path = "mem:/scripts" + std::to_string(version) + ".assets";
+            ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+
+            SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();
+            ASSERT_EQ(file->Open(path.c_str(), ResourceImageGroup(), 7168, 0), SerializedFile::kOpenSucceeded);
+            const std::vector<std::string> plainFields = { "m_GameObject", "m_Enabled", "m_Script" };
+            const std::vector<std::string> fastFields = { "m_GameObject", "m_Enabled", "m_Script", "m_Speed" };
+            EXPECT_EQ(FieldNames(file->GetObjectTypeTree(3)), plainFields);
+            EXPECT_EQ(FieldNames(file->GetObjectTypeTree(4)), fastFields);
+            EXPECT_EQ(FieldNames(file->GetObjectTypeTree(5)), plainFields);
+            ASSERT_NE(file->FindObject(4), nullptr);
+            EXPECT_EQ(file->FindObject(3)->typeID, -1);
+            EXPECT_EQ(file->FindObject(4)->typeID, -2);
+            EXPECT_EQ(file->FindObject(5)->typeID, -1);
+            EXPECT_EQ(file->FindObject(4)->classID, 114);
+            EXPECT_EQ(file->FindObject(1)->typeID, 115);
+            file->Release();
+        }
+        DestroyAsyncReadManager();
         DestroyFileSystem();
     }
 

@@ -105,6 +105,24 @@ TEST_F(MessageHandlerTests, HandlerWithContradictingParameterIsDisabled)
     EXPECT_TRUE(handler.HasMessageCallback(MeshFilterStandIn::kClassID, probe.messageID));
 }
 
+TEST_F(MessageHandlerTests, ARebuildKeepsTheHandlersRegisteredBeforeIt)
+{
+    MessageIdentifier first("OnFirst", 0, MessageIdentifier::kNoOptions);
+    MessageIdentifier second("OnSecond", 0, MessageIdentifier::kNoOptions);
+    MessageIdentifier* list[] = { &first, &second };
+    MessageHandler handler;
+    handler.InitializeMessageIdentifiers(list, 2);
+    const ClassRegistry& registry = ClassRegistry::Get();
+    handler.RegisterMessageHandler(RecordingComponent::kClassID, first.messageID, NoOpHandler, 0, registry);
+    handler.RegisterAllMessagesHandler(GenericHandlerBehaviour::kClassID, NoOpHandler, nullptr, registry);
+    handler.SetupTables(registry);
+    handler.RegisterMessageHandler(MeshFilterStandIn::kClassID, second.messageID, NoOpHandler, 0, registry);
+    handler.SetupTables(registry);
+    EXPECT_TRUE(handler.HasMessageCallback(RecordingComponent::kClassID, first.messageID)) << "registered before the first build";
+    EXPECT_TRUE(handler.HasMessageCallback(MeshFilterStandIn::kClassID, second.messageID)) << "registered before the rebuild";
+    EXPECT_EQ(handler.GetGenericHandler(GenericHandlerBehaviour::kClassID), &NoOpHandler);
+}
+
 TEST_F(MessageHandlerTests, DerivedClassReceivesItsBaseClassHandlers)
 {
     GameObject& gameObject = Root("renderer");

@@ -25,6 +25,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "tests/Runtime/Core/Memory/ConsoleCapture.h"
+#include "tests/Support/ChildProcess.h"
 
 namespace
 {
@@ -339,6 +340,8 @@ TEST(MemoryManager, TempAllocWithoutAStackComesFromTheDefaultLabel)
 
 TEST(MemoryManager, BlocksFromBeforeTheAllocatorsExistAreReleasedLater)
 {
+    // The early blocks are made once, before main, and this test releases them.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     MemoryManager& manager = GetMemoryManager();
     ASSERT_NE(s_EarlyBlock, nullptr);
     ASSERT_NE(s_EarlyJobBlock, nullptr);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GLES/GLESEnumTables.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -101,6 +102,8 @@ TEST_F(GLESStateCacheTest, BuffersBindOnTheCopyTargetUnlessTargetsGoByKind)
 
 TEST_F(GLESStateCacheTest, ValuesWithoutAGLFormAreSkippedAndReportedOnce)
 {
+    // Each value is reported once per process.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     LogCapture log;
     // Quads have no GL topology, dimension 1 no texture target: nothing reaches GL (the error
     // callback would fail the test on GL's complaint).

@@ -6,6 +6,7 @@
 
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -321,6 +322,8 @@ TEST_F(TouchInputTest, AccelerationSamplesBelongToOneFrameAndAreCapped)
 
 TEST(MotionStoreTests, SettersStoreAndAnswerTheirStore)
 {
+    // The identity attitude is the store's state before anything set it.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     EXPECT_FLOAT_EQ(GetAttitude()[3], 1.0f) << "the identity attitude";
     const float vector[3] = { 1.0f, 2.0f, 3.0f };
     const float attitude[4] = { 0.0f, 0.0f, 0.70710677f, 0.70710677f };

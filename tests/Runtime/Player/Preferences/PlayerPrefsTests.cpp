@@ -52,7 +52,11 @@ namespace
 
         std::string program = "/proc/self/exe";
         std::string filterArgument = "--gtest_filter=" + filter;
-        char* argv[] = { program.data(), filterArgument.data(), nullptr };
+        // Once and in order, whatever the parent's run asks for (a repeated second process would
+        // read back what it saved itself).
+        std::string repeat = "--gtest_repeat=1";
+        std::string shuffle = "--gtest_shuffle=0";
+        char* argv[] = { program.data(), filterArgument.data(), repeat.data(), shuffle.data(), nullptr };
         pid_t child = 0;
         if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
             return -1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Player/Startup/EngineStartup.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -95,6 +96,8 @@ TEST(RenderingAPISelection, MissingCreatorsCountAsFailures)
 
 TEST(RenderingAPISelection, SecondSelectionAssertsAndKeepsTheFirst)
 {
+    // The rendering API is selected once per process.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     // No build settings in this process: the list is empty, so ES 2.0 is chosen.
     ProbeRecord record;
     record.succeeding = { 2 };

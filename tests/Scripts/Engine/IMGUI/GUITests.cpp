@@ -186,7 +186,12 @@ namespace ScriptGUITests
     TEST(ScriptGUI, TheEndOfAPassSelectsTheOwnerAgainClearsTheScratchAndLaysOutOnlyByKind)
     {
         ScreenScope screen;
+        // Layout states are kept per owner for the process: this test's owner (and the one after
+        // it) are IDs no other test or earlier run of it laid out under, so each case starts empty.
+        static int32_t s_NextOwnerID = 90000;
         Owner owner;
+        owner.instanceID = s_NextOwnerID;
+        s_NextOwnerID += 2;
         OrvixEngine::GUILayoutState* owned = nullptr;
         Rect placed{};
         GUIContent* scratch = nullptr;

@@ -11,6 +11,7 @@
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
 #include "Scripts/Engine/IMGUI/TextFieldEditor.h"
@@ -63,6 +64,9 @@ namespace GUITextFieldTests
             GUIUtility::set_hotControl(0);
             GUI::StaticConstruct();
             GUI::touchTextFieldId = -1;
+            // Each test's fields start without the editors an earlier test left under their IDs
+            // (a kept editor keeps its cursor).
+            OrvixEngine::GUIControlStateCache::StaticConstruct();
         }
         void TearDown() override
         {

@@ -51,13 +51,17 @@ TEST(LocalizationTests, CompositeFormattingFillsItemsByIndexWithAlignment)
         { "[{1 , 3 }]", "[  7]" },
         { "{{0}} {{", "{0} {" },
         { "}}", "}" },
-        { "{1:000}", "7" },
+        // The format part is the argument's own: numbers take their formats, texts ignore theirs.
+        { "{1:000}", "007" },
+        { "{1:D2} / {3:N1}", "07 / 1,234.5" },
+        { "[{3,9:F0}]", "[     1234]" },
+        { "{0:X}", "On" },
         { "{2}", "" },
         { "no items", "no items" },
         { "é {0} ü", "é On ü" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Text(Localization::Format(S(c.format), Arguments({ S("On"), Box<int32_t>(7), nullptr }))), c.expected) << c.format;
+        EXPECT_EQ(Text(Localization::Format(S(c.format), Arguments({ S("On"), Box<int32_t>(7), nullptr, Box<double>(1234.5) }))), c.expected) << c.format;
 }
 
 TEST(LocalizationTests, ABadItemOrAMissingArgumentIsAFormatException)

@@ -11,6 +11,7 @@
 #include "Scripts/Game/Services/AdMediation.h"
 #include "Scripts/Game/Services/StartupComponents.h"
 #include "tests/Scripts/Game/Services/ServicesTestSupport.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -80,6 +81,8 @@ TEST_F(AdEventLoggerTests, EachEventLogsOneLineWhileEnabledAndNoneAfterADisable)
 
 TEST_F(AdEventLoggerTests, AMangledMessageIsDroppedWithAWarningAndTheRestGetThrough)
 {
+    // A message of each kind that is no JSON value is reported once per process.
+    ORVIX_TEST_IN_FRESH_PROCESS();
     Game::AdEventLogger* logger = static_cast<Game::AdEventLogger*>(Tarmic::ObjectNew(Game::AdEventLogger::Class()));
     logger->OnEnable();
     LogCapture log;
