@@ -83,7 +83,7 @@ enum HostEditKey : int32_t
     kHostKeyReturn = 0,
     kHostKeyEscape = 1,
     kHostKeyBackspace = 2,
-    // A line break typed into a multi-line editor, where return would be Done.
+    // A line break, whatever the editor: return is Done in a single-line editor.
     kHostKeyNewline = 3,
 };
 

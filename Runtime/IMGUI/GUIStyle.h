@@ -49,8 +49,15 @@ struct RectOffset
     int32_t m_Top = 0;
     int32_t m_Bottom = 0;
 
-    int32_t GetHorizontal() const { return m_Left + m_Right; }
-    int32_t GetVertical() const { return m_Top + m_Bottom; }
+    // Stored values come from files and scripts unchecked: a sum past the 32-bit range is held at
+    // its limit rather than overflowing.
+    int32_t GetHorizontal() const { return SaturatedSum(m_Left, m_Right); }
+    int32_t GetVertical() const { return SaturatedSum(m_Top, m_Bottom); }
+    static int32_t SaturatedSum(int32_t a, int32_t b)
+    {
+        const int64_t sum = int64_t(a) + int64_t(b);
+        return sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : int32_t(sum));
+    }
     // The rect with the offsets taken off its sides.
     Rectf Remove(const Rectf& rect) const
     {

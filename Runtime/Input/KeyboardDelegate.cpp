@@ -436,7 +436,11 @@ void KeyboardEditKey(int32_t key)
     KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
     if (keyboard == nullptr || !keyboard->IsInputFirstResponder())
         return;
-    if (key == kReturnKey)
+    // A multi-line editor's return key breaks the line, as the device's text view does; only the
+    // single-line field answers it with Done.
+    if (key == kReturnKey && keyboard->IsMultiline())
+        keyboard->InsertText("\n");
+    else if (key == kReturnKey)
         keyboard->TextFieldShouldReturn();
     else if (key == kEscapeKey)
         keyboard->TextInputCancel();

@@ -150,7 +150,7 @@ void KeyboardSetInputHidden(bool hidden);
 void KeyboardInsertText(const char* utf8);
 enum KeyboardEditKeyCode : int32_t
 {
-    // Done.
+    // Done in a single-line editor; a line feed in a multi-line one.
     kReturnKey = 0,
     // Cancel.
     kEscapeKey = 1,

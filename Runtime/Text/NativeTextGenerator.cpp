@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextLayoutEngine.h"
@@ -122,6 +123,21 @@ void NativeTextGenerator::Destroy(NativeTextGenerator* generator)
 }
 
 bool NativeTextGenerator::Populate(const std::string& text, const TextLayoutSettings& settings)
+{
+    // Caching the glyphs may rebuild the font's texture, whose listeners run inside this call; one
+    // that populates this generator again would resize the arrays the layout is writing into.
+    if (m_Populating)
+    {
+        ErrorString("A text generator was asked to generate text again while it was generating (from a font-texture-rebuilt handler); the inner request is refused.");
+        return false;
+    }
+    m_Populating = true;
+    const bool populated = PopulateNow(text, settings);
+    m_Populating = false;
+    return populated;
+}
+
+bool NativeTextGenerator::PopulateNow(const std::string& text, const TextLayoutSettings& settings)
 {
     m_Populated = false;
     if (settings.font == nullptr)

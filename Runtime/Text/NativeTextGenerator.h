@@ -73,7 +73,9 @@ public:
     static NativeTextGenerator* Create();
     static void Destroy(NativeTextGenerator* generator);
 
-    // The text is UTF-8. False without a font (the arrays keep what they held).
+    // The text is UTF-8. False without a font (the arrays keep what they held). A call made while
+    // the generator is populating (from a font-rebuilt listener) is refused with an error and
+    // false, leaving the outer call's arrays alone.
     bool Populate(const std::string& text, const TextLayoutSettings& settings);
 
     bool IsPopulated() const { return m_Populated; }
@@ -90,11 +92,14 @@ public:
     const std::vector<int32_t>& GetPassSizes() const { return m_PassSizes; }
 
 private:
+    bool PopulateNow(const std::string& text, const TextLayoutSettings& settings);
     std::vector<UIVertex> m_Vertices;
     std::vector<UICharInfo> m_Characters;
     std::vector<UILineInfo> m_Lines;
     std::vector<int32_t> m_PassSizes;
     bool m_Populated = false;
+    // Set while Populate runs, so a nested call can be refused.
+    bool m_Populating = false;
     float m_ExtentsWidth = 0.0f;
     float m_ExtentsHeight = 0.0f;
     int32_t m_VertexCount = 0;

@@ -1,5 +1,5 @@
-// The file-backed preferences store: load, set-aside of a damaged file, keeping an unreadable one, and
-// saving on Sync.
+// The file-backed preferences store: load, set-aside of a damaged file with the fall-back to the copy
+// the last save kept, keeping an unreadable one, and saving on Sync.
 #include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
 
 #include <utility>
@@ -11,6 +11,7 @@
 
 FilePlayerPrefsStore::FilePlayerPrefsStore(std::string path, const PlayerPrefsFileCalls* calls)
     : m_Path(std::move(path))
+    , m_BackupPath(m_Path.empty() ? std::string() : GetPlayerPrefsBackupPath(m_Path))
     , m_Calls(calls != nullptr ? *calls : GetSystemPlayerPrefsFileCalls())
     , m_SavingBlockedReported(false)
     , m_Dirty(false)
@@ -27,48 +28,126 @@ FilePlayerPrefsStore::~FilePlayerPrefsStore()
 {
 }
 
+namespace
+{
+    enum class LoadOutcome
+    {
+        kLoaded,
+        kMissing,
+        // Could not be read: nothing says it is damaged.
+        kUnreadable,
+        // Read whole, but not a complete preferences file.
+        kDamaged,
+    };
+
+    LoadOutcome LoadFile(const PlayerPrefsFileCalls& calls, const std::string& path, PlayerPrefsEntries& outEntries, std::string& outProblem)
+    {
+        outEntries.Clear();
+        std::vector<uint8_t> bytes;
+        switch (ReadPlayerPrefsFile(calls, path, kMaxPlayerPrefsFileSize, bytes, outProblem))
+        {
+            case PlayerPrefsReadResult::kMissing:
+                return LoadOutcome::kMissing;
+            case PlayerPrefsReadResult::kTooLarge:
+                outProblem = Format("it is larger than %zu bytes", kMaxPlayerPrefsFileSize);
+                return LoadOutcome::kDamaged;
+            case PlayerPrefsReadResult::kFailed:
+                return LoadOutcome::kUnreadable;
+            case PlayerPrefsReadResult::kRead:
+                break;
+        }
+        return DecodePlayerPrefsFile(bytes.data(), bytes.size(), outEntries, outProblem) ? LoadOutcome::kLoaded : LoadOutcome::kDamaged;
+    }
+}
+
+std::string FilePlayerPrefsStore::LoadLastGoodCopy()
+{
+    std::string problem;
+    switch (LoadFile(m_Calls, m_BackupPath, m_Entries, problem))
+    {
+        case LoadOutcome::kLoaded:
+            // The file is written again at the next Sync, so the copy is not the only one left.
+            m_Dirty = true;
+            return Format("the preferences saved before it, kept in '%s', are used", m_BackupPath.c_str());
+        case LoadOutcome::kMissing:
+            return "the preferences start empty";
+        case LoadOutcome::kUnreadable:
+            break;
+        case LoadOutcome::kDamaged:
+        {
+            // Kept for the player or support to recover, as the file itself is.
+            std::string aside;
+            std::string asideError;
+            if (SetPlayerPrefsFileAside(m_Calls, m_BackupPath, aside, asideError))
+                problem += Format("; it was moved to '%s'", aside.c_str());
+            break;
+        }
+    }
+    return Format("the copy saved before it, '%s', is unusable too (%s), so the preferences start empty", m_BackupPath.c_str(), problem.c_str());
+}
+
 void FilePlayerPrefsStore::Load()
 {
     if (m_Path.empty())
         return;
 
     RemoveStalePlayerPrefsTempFiles(m_Calls, m_Path);
+    RemoveStalePlayerPrefsTempFiles(m_Calls, m_BackupPath);
 
-    std::vector<uint8_t> bytes;
     std::string problem;
-    switch (ReadPlayerPrefsFile(m_Calls, m_Path, kMaxPlayerPrefsFileSize, bytes, problem))
+    switch (LoadFile(m_Calls, m_Path, m_Entries, problem))
     {
-        case PlayerPrefsReadResult::kMissing:
+        case LoadOutcome::kLoaded:
             return;
-        case PlayerPrefsReadResult::kTooLarge:
-            problem = Format("it is larger than %zu bytes", kMaxPlayerPrefsFileSize);
-            break;
-        case PlayerPrefsReadResult::kFailed:
+        case LoadOutcome::kMissing:
+        {
+            // A save never leaves the file missing once there is one. A copy beside it means a run
+            // that fell back to the copy was stopped before it saved, or the file was removed by hand.
+            std::string copyProblem;
+            switch (LoadFile(m_Calls, m_BackupPath, m_Entries, copyProblem))
+            {
+                case LoadOutcome::kMissing:
+                    return;
+                case LoadOutcome::kLoaded:
+                    m_Dirty = true;
+                    WarningString(Format("Player preferences file '%s' is missing; the preferences saved before it, kept in '%s', are used.",
+                        m_Path.c_str(), m_BackupPath.c_str()));
+                    return;
+                case LoadOutcome::kUnreadable:
+                case LoadOutcome::kDamaged:
+                    ErrorString(Format("Player preferences file '%s' is missing and the copy saved before it, '%s', is unusable (%s). The preferences start empty.",
+                        m_Path.c_str(), m_BackupPath.c_str(), copyProblem.c_str()));
+                    return;
+            }
+            return;
+        }
+        case LoadOutcome::kUnreadable:
             // Nothing says the file is damaged, so it is not moved: a later run that can read it gets
             // every value back, as long as this run does not replace it with the defaults.
             m_SavingBlockedReason = "could not be read when the game started";
             ErrorString(Format("Player preferences file '%s' could not be read (%s). It is left as it is, the preferences start empty and will not be saved over it.",
                 m_Path.c_str(), problem.c_str()));
             return;
-        case PlayerPrefsReadResult::kRead:
-            if (DecodePlayerPrefsFile(bytes.data(), bytes.size(), m_Entries, problem))
-                return;
+        case LoadOutcome::kDamaged:
             break;
     }
 
     // Nothing the file held may be lost: it is kept under another name for the player or support to
-    // recover, and the game starts from defaults.
+    // recover, and the game goes on from the copy the last save kept, or from defaults. One message
+    // says all of it.
     std::string asideError;
     if (SetPlayerPrefsFileAside(m_Calls, m_Path, m_SetAsidePath, asideError))
     {
-        ErrorString(Format("Player preferences file '%s' is unusable (%s). It was moved to '%s' and the preferences start empty.",
-            m_Path.c_str(), problem.c_str(), m_SetAsidePath.c_str()));
+        const std::string fallback = LoadLastGoodCopy();
+        ErrorString(Format("Player preferences file '%s' is unusable (%s). It was moved to '%s' and %s.",
+            m_Path.c_str(), problem.c_str(), m_SetAsidePath.c_str(), fallback.c_str()));
     }
     else
     {
         m_SavingBlockedReason = "holds an unusable file that could not be moved aside";
-        ErrorString(Format("Player preferences file '%s' is unusable (%s) and could not be moved aside (%s). The preferences start empty and will not be saved over it.",
-            m_Path.c_str(), problem.c_str(), asideError.c_str()));
+        const std::string fallback = LoadLastGoodCopy();
+        ErrorString(Format("Player preferences file '%s' is unusable (%s) and could not be moved aside (%s); %s. The preferences will not be saved over it.",
+            m_Path.c_str(), problem.c_str(), asideError.c_str(), fallback.c_str()));
     }
 }
 
@@ -179,7 +258,7 @@ bool FilePlayerPrefsStore::Sync()
 
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!EncodePlayerPrefsFile(m_Entries, bytes, error) || !ReplacePlayerPrefsFile(m_Calls, m_Path, bytes.data(), bytes.size(), error))
+    if (!EncodePlayerPrefsFile(m_Entries, bytes, error) || !ReplacePlayerPrefsFile(m_Calls, m_Path, bytes.data(), bytes.size(), m_BackupPath, error))
     {
         ErrorString(Format("Saving player preferences to '%s' failed: %s. The previously saved preferences are unchanged.",
             m_Path.c_str(), error.c_str()));

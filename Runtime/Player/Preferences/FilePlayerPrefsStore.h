@@ -1,5 +1,6 @@
 // The device's preferences store: entries kept in memory and saved to one file, which is replaced
-// atomically on every Sync that has changes to save.
+// atomically on every Sync that has changes to save; the file it replaces is kept beside it as the
+// last good copy.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,14 @@ class FilePlayerPrefsStore : public PlayerPrefsStore
 {
 public:
     // Loads the file at once, after removing temporary files that killed saves left beside it. A
-    // missing file is a fresh store. A file that was read whole but is not a complete preferences file
-    // is damaged: it is renamed aside (see SetPlayerPrefsFileAside) with a logged error and the store
-    // starts empty. A file that could not be read (too many open files, an I/O error, no permission, a
-    // folder in its place) may be healthy: it stays where it is, the error is logged and the store
-    // starts empty. In that case, and when a damaged file cannot be moved away, the store never saves
+    // missing file is a fresh store, unless the last good copy (GetPlayerPrefsBackupPath) is there:
+    // then that is loaded, with a warning. A file that was read whole but is not a complete
+    // preferences file (a changed byte, a truncation, a bad checksum) is damaged: it is renamed aside
+    // (see SetPlayerPrefsFileAside) and the store loads the last good copy, or starts empty without
+    // one; one logged error says which. A store loaded from the copy saves at its first Sync. A file
+    // that could not be read (too many open files, an I/O error, no permission, a folder in its
+    // place) may be healthy: it stays where it is, the error is logged and the store starts empty.
+    // In that case, and when a damaged file cannot be moved away, the store never saves
     // over the file in this run. An empty path gives a store that keeps its entries in memory and
     // reports every Sync with changes as failed. `calls` (kept, not copied) defaults to the system's.
     explicit FilePlayerPrefsStore(std::string path, const PlayerPrefsFileCalls* calls = nullptr);
@@ -49,10 +53,13 @@ public:
 
 private:
     void Load();
+    // Loads the copy after the file was found damaged; says for the error what the store holds now.
+    std::string LoadLastGoodCopy();
     // Stores the value when the file still fits afterwards; the lock is held.
     bool SetLocked(std::string_view key, PlayerPrefsValue value);
 
     const std::string m_Path;
+    const std::string m_BackupPath;
     const PlayerPrefsFileCalls& m_Calls;
     mutable Mutex m_Lock;
     PlayerPrefsEntries m_Entries;

@@ -1,4 +1,5 @@
-// Reading, atomically replacing and setting aside the preferences file, and clearing stale temporaries.
+// Reading, atomically replacing (keeping the replaced file) and setting aside the preferences file,
+// and clearing stale temporaries.
 #include "Runtime/Player/Preferences/PlayerPrefsFileIO.h"
 
 #include <cerrno>
@@ -30,7 +31,7 @@ namespace
     }
 
     const PlayerPrefsFileCalls kSystemCalls = {
-        SystemOpen, ::read, ::write, ::fsync, ::close, ::rename, ::unlink, SystemLstat,
+        SystemOpen, ::read, ::write, ::fsync, ::close, ::rename, ::link, ::unlink, SystemLstat,
     };
 
     std::string ErrorText(int error)
@@ -121,6 +122,32 @@ namespace
         if (error != 0 && error != EINVAL)
             WarningString(Format("Player preferences were saved, but flushing the folder '%s' failed: %s", folder.c_str(), ErrorText(error).c_str()));
     }
+
+    // Gives the file at path the name backupPath as well. The second name is made under a temporary
+    // name and renamed into place, so a kill at any step leaves backupPath whole (the older copy or
+    // the newer one), and path is never without its file. The file is never written again once a
+    // save renamed it into place, so both names holding one file is safe. "" when the copy is kept
+    // (or there is nothing to keep yet), else why not.
+    std::string KeepLastGoodFile(const PlayerPrefsFileCalls& calls, const std::string& path, const std::string& backupPath)
+    {
+        const std::string temporary = GetPlayerPrefsTempFilePath(backupPath, ::getpid());
+        // Left by an earlier save of this process that failed between the two steps.
+        calls.unlink(temporary.c_str());
+        if (calls.link(path.c_str(), temporary.c_str()) != 0)
+        {
+            // Nothing saved yet (or the damaged file was moved aside): the copy kept so far stays.
+            if (errno == ENOENT)
+                return std::string();
+            return Format("linking '%s' failed: %s", path.c_str(), ErrorText(errno).c_str());
+        }
+        if (calls.rename(temporary.c_str(), backupPath.c_str()) != 0)
+        {
+            const int error = errno;
+            calls.unlink(temporary.c_str());
+            return Format("renaming '%s' failed: %s", temporary.c_str(), ErrorText(error).c_str());
+        }
+        return std::string();
+    }
 }
 
 const PlayerPrefsFileCalls& GetSystemPlayerPrefsFileCalls()
@@ -182,7 +209,7 @@ PlayerPrefsReadResult ReadPlayerPrefsFile(const PlayerPrefsFileCalls& calls, con
 }
 
 bool ReplacePlayerPrefsFile(const PlayerPrefsFileCalls& calls, const std::string& path, const uint8_t* data, size_t size,
-    std::string& outError)
+    const std::string& backupPath, std::string& outError)
 {
     // One temporary name per process, so two processes saving at once never write into one file.
     const std::string temporary = GetPlayerPrefsTempFilePath(path, ::getpid());
@@ -221,6 +248,10 @@ bool ReplacePlayerPrefsFile(const PlayerPrefsFileCalls& calls, const std::string
         failedStep = "closing";
         error = errno;
     }
+    // Only once the new file is whole on the disk: until then the file at path is the last good one.
+    std::string keepProblem;
+    if (failedStep == nullptr && !backupPath.empty())
+        keepProblem = KeepLastGoodFile(calls, path, backupPath);
     if (failedStep == nullptr && calls.rename(temporary.c_str(), path.c_str()) != 0)
     {
         failedStep = "renaming";
@@ -235,8 +266,17 @@ bool ReplacePlayerPrefsFile(const PlayerPrefsFileCalls& calls, const std::string
             outError = Format("%s '%s' failed: %s", failedStep, temporary.c_str(), ErrorText(error).c_str());
         return false;
     }
+    // The save itself worked; the copy beside it is one save older than it should be.
+    if (!keepProblem.empty())
+        WarningString(Format("Player preferences were saved, but the previous ones could not be kept as '%s': %s",
+            backupPath.c_str(), keepProblem.c_str()));
     SyncFolder(calls, folder);
     return true;
+}
+
+std::string GetPlayerPrefsBackupPath(const std::string& path)
+{
+    return path + ".bak";
 }
 
 std::string GetPlayerPrefsTempFilePath(const std::string& path, pid_t pid)

@@ -1,6 +1,7 @@
-// The disk side of the preferences file: reading it whole, replacing it atomically, moving a
-// damaged one aside and clearing temporary files that killed saves left behind. The system calls
-// come through a table so tests can make any step fail.
+// The disk side of the preferences file: reading it whole, replacing it atomically while keeping
+// the file it replaces as the last good copy, moving a damaged one aside and clearing temporary
+// files that killed saves left behind. The system calls come through a table so tests can make any
+// step fail.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@ struct PlayerPrefsFileCalls
     int (*fsync)(int fd);
     int (*close)(int fd);
     int (*rename)(const char* from, const char* to);
+    int (*link)(const char* from, const char* to);
     int (*unlink)(const char* path);
     int (*lstat)(const char* path, struct stat* info);
 };
@@ -41,10 +43,16 @@ PlayerPrefsReadResult ReadPlayerPrefsFile(const PlayerPrefsFileCalls& calls, con
     std::vector<uint8_t>& outBytes, std::string& outError);
 
 // Writes the bytes to a temporary file beside path, flushes it to the disk and renames it over path,
-// so path holds either the old or the new contents whatever happens. On failure the temporary file
-// is removed, path is untouched and outError says which step failed and why.
+// so path holds either the old or the new contents whatever happens. When backupPath is not empty,
+// the file path held until then becomes backupPath just before the rename (a second name of the
+// same file, so path never goes missing); a failure of that step is a warning and the save goes on.
+// On failure the temporary file is removed, path is untouched and outError says which step failed
+// and why.
 bool ReplacePlayerPrefsFile(const PlayerPrefsFileCalls& calls, const std::string& path, const uint8_t* data, size_t size,
-    std::string& outError);
+    const std::string& backupPath, std::string& outError);
+
+// Where the file a save replaced is kept: path + ".bak".
+std::string GetPlayerPrefsBackupPath(const std::string& path);
 
 // The temporary file a save by process pid writes before renaming it over path.
 std::string GetPlayerPrefsTempFilePath(const std::string& path, pid_t pid);

@@ -128,6 +128,9 @@ namespace OrvixEngine
             bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background);
         // A wheel event over the view scrolls it at its next begin.
         static void EndScrollView(bool handleScrollWheel);
+        // Drops the states of scroll views still open: at the start of an owner's pass none can be,
+        // unless an exception left its view without its end.
+        static void ForgetOpenScrollViews();
         static void InternalRepaintEditorWindow();
         // The clock of the repeats: the class library's local time, which tests replace.
         static System::DateTime RepeatClockNow();

@@ -105,7 +105,17 @@ namespace OrvixEngine
     {
         GUILayoutState* state = SelectState(id, isWindow);
         if (CurrentType() != EventType::Layout)
+        {
+            // Every event replays the last Layout's tree from its start, whatever the event before
+            // it did: a second event after the same Layout, or one that an exception stopped inside
+            // a group or a scroll view, leaves cursors part-way and stacks open.
+            state->stackChain->Clear();
+            state->stackChain->Push(state->topLevel);
+            state->topLevel->Rewind();
+            state->freeStacks->Rewind();
+            current->topLevel = state->topLevel;
             return;
+        }
         GUILayoutStack* topLevel = GUILayoutStack::New();
         if (isWindow)
         {

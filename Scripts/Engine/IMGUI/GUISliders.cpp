@@ -55,6 +55,12 @@ namespace OrvixEngine
         trackClickSide = 0;
     }
 
+    void GUI::ForgetOpenScrollViews()
+    {
+        if (scrollViewStates != nullptr)
+            scrollViewStates->Clear();
+    }
+
     System::DateTime GUI::RepeatClockNow() { return System::DateTime::get_Now(); }
 
     void GUI::InternalRepaintEditorWindow() { CallInternal<InternalCalls::GUI_InternalRepaintEditorWindow>(); }

@@ -61,6 +61,7 @@ namespace OrvixEngine
     {
         skinMode = mode;
         ownerInstanceId = instanceID;
+        GUI::ForgetOpenScrollViews();
         GUI::set_skin(nullptr);
         if (useLayout != 0)
         {

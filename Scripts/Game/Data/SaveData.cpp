@@ -21,6 +21,7 @@ namespace Game
         void SetIntAt(const char* key, int32_t value) { PlayerPrefs::SetInt(Key(key), value); }
         TarmicString* Text(const char* key) { return PlayerPrefs::GetString(Key(key)); }
         void SetTextAt(const char* key, TarmicString* value) { PlayerPrefs::SetString(Key(key), value); }
+        int32_t NotNegative(int32_t count) { return count < 0 ? 0 : count; }
 
         // UTC, so that a change of time zone neither shortens nor lengthens a wait. A 32-bit count
         // of seconds from 2010 lasts until 2078.
@@ -74,11 +75,11 @@ namespace Game
     void SaveData::SetKindName(TarmicString* value) { SetTextAt(GameTexts::kKindNameKey, value); }
     TarmicString* SaveData::GetEnemyPart1() { return Text(GameTexts::kEnemySkinKey); }
     void SaveData::SetEnemyPart1(TarmicString* value) { SetTextAt(GameTexts::kEnemySkinKey, value); }
-    int32_t SaveData::GetCoins() { return Int(GameTexts::kCoinsKey); }
+    int32_t SaveData::GetCoins() { return NotNegative(Int(GameTexts::kCoinsKey)); }
     void SaveData::SetCoins(int32_t value) { SetIntAt(GameTexts::kCoinsKey, value); }
     int32_t SaveData::GetLevelSetting() { return Int(GameTexts::kLevelSettingKey); }
     void SaveData::SetLevelSetting(int32_t value) { SetIntAt(GameTexts::kLevelSettingKey, value); }
-    int32_t SaveData::GetPlayCount() { return Int(GameTexts::kPlayCountKey); }
+    int32_t SaveData::GetPlayCount() { return NotNegative(Int(GameTexts::kPlayCountKey)); }
     void SaveData::SetPlayCount(int32_t value) { SetIntAt(GameTexts::kPlayCountKey, value); }
     void SaveData::StampGiftTime() { SetIntAt(GameTexts::kGiftStampKey, SecondsSince2010()); }
     int32_t SaveData::GetDailyStamp() { return SecondsSince2010() - Int(GameTexts::kGiftStampKey); }

@@ -7,6 +7,16 @@
 
 namespace Game
 {
+    // A saved count plus an amount, held at the limits of the stored 32-bit number: a count at its
+    // limit stays there rather than wrapping round to a negative one.
+    inline int32_t AddToCount(int32_t count, int32_t amount)
+    {
+        int32_t sum;
+        if (__builtin_add_overflow(count, amount, &sum))
+            return amount > 0 ? INT32_MAX : INT32_MIN;
+        return sum;
+    }
+
     struct SaveData : TarmicObject
     {
         TARMIC_CLASS(SaveData, TarmicObject, "Game", "SaveData", Tarmic::kTypeSealed)
@@ -77,6 +87,7 @@ namespace Game
         // The opponents' skin name.
         TarmicString* GetEnemyPart1();
         void SetEnemyPart1(TarmicString* value);
+        // A negative balance or play count in the store (no game writes one) reads as 0.
         int32_t GetCoins();
         void SetCoins(int32_t value);
         int32_t GetLevelSetting();

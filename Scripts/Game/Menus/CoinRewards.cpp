@@ -97,7 +97,7 @@ namespace Game
     void CoinRewardPopup::Reward(int32_t amount)
     {
         SaveData* save = SaveData::Instance();
-        save->SetCoins(save->GetCoins() + amount);
+        save->SetCoins(AddToCount(save->GetCoins(), amount));
         NullChecked(PopupPanel::LoadPersistentPrefab())->Show(1.0f, 1.0f, 1.0f, 1.0f, true, kFlashTime, 0.0f, false, nullptr);
         SoundBank* bank = SoundBank::Instance();
         if (bank == nullptr || bank->playerClips == nullptr)

@@ -99,7 +99,9 @@ namespace Game
         SoundBank* bank = SoundBank::Instance();
         bank->PlayMusic(bank->music, true);
         SetDistanceText(0);
-        SetCoins(GetCoins());
+        // Shown, not saved: a balance the store holds as another kind of value reads as 0, and
+        // saving that at every start would replace it before the game ever changed it.
+        WriteCoinCount(coinsText, GetCoins());
         // The pieces laid in the scene go to the factory's pool, to be handed out again.
         Tarmic::Array<LevelPiece*>* laid = piecesRoot->GetComponentsInChildren<LevelPiece>(true);
         if (laid->Length() > 0)
@@ -299,7 +301,7 @@ namespace Game
     void GameController::SetCoins(int32_t value)
     {
         SaveData::Instance()->SetCoins(value);
-        WriteNumber(coinsText, value);
+        WriteCoinCount(coinsText, value);
     }
 
     float GameController::RewardDuration()

@@ -43,7 +43,7 @@ namespace Game
             if (controlHint->GetActiveSelf() != shown)
                 controlHint->SetActive(shown);
         }
-        WriteNumber(coinsText, GetCoins());
+        WriteCoinCount(coinsText, GetCoins());
     }
 
     void GameController::OnPlayClicked()
@@ -110,7 +110,7 @@ namespace Game
         SaveData* data = SaveData::Instance();
         const int32_t reached = player->GetDistanceIndex();
         AnalyticsManager::LogRunEnd(reached, data->GetPlayCount(), runTime);
-        data->SetPlayCount(data->GetPlayCount() + 1);
+        data->SetPlayCount(AddToCount(data->GetPlayCount(), 1));
         player->Halt();
         player->ResetTarget();
         SetFollowerOn(runCamera, false);
@@ -289,7 +289,7 @@ namespace Game
 
     void GameController::OnRewardCoinArrived()
     {
-        SetCoins(GetCoins() + 1);
+        SetCoins(AddToCount(GetCoins(), 1));
         coinsInFlight = coinsInFlight > 0 ? coinsInFlight - 1 : 0;
         pointsPopup->SetValue(coinsInFlight);
     }

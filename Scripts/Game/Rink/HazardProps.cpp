@@ -96,6 +96,9 @@ namespace Game
     {
         if (s_CurrentLoop != nullptr && OrvixEngine::Object::IsNativeObjectAlive(s_CurrentLoop))
             s_CurrentLoop->Stop();
+        // Each start plays on a new looping object: the one of its last start goes first, so a
+        // source enabled again and again (pooled pieces are) keeps one object, not one per start.
+        DiscardLoop();
         SoundBank* bank = SoundBank::Instance();
         bank->PlayLooping(bank->effectClips->loop, loopSource);
         s_CurrentLoop = loopSource;
@@ -105,6 +108,19 @@ namespace Game
     {
         if (loopSource != nullptr && loopSource == s_CurrentLoop && OrvixEngine::Object::IsNativeObjectAlive(loopSource))
             loopSource->Stop();
+        DiscardLoop();
+    }
+
+    void LoopSoundSource::DiscardLoop()
+    {
+        if (loopSource != nullptr && OrvixEngine::Object::IsNativeObjectAlive(loopSource))
+        {
+            loopSource->Stop();
+            OrvixEngine::Object::Destroy(loopSource->gameObject());
+        }
+        if (s_CurrentLoop == loopSource)
+            s_CurrentLoop = nullptr;
+        loopSource = nullptr;
     }
 
     // ---- the replacement ----

@@ -84,8 +84,10 @@ namespace Game
         void OnDisable() { StopLoop(); }
         // Stops the current loop and starts a new one of its own.
         void StartLoop();
-        // Stops its loop while it is still the current one.
+        // Stops its loop while it is still the current one, and lets its looping object go.
         void StopLoop();
+        // Stops and destroys the looping object of its last start, if any.
+        void DiscardLoop();
         OrvixEngine::AudioSource* LoopSource() { return loopSource; }
         static OrvixEngine::AudioSource* CurrentLoop() { return s_CurrentLoop; }
     };

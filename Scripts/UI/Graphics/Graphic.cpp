@@ -172,10 +172,13 @@ namespace OrvixEngine::UI
 
     void Graphic::RebuildForStage(RebuildStage stage)
     {
-        // A graphic draws through the canvas renderer beside it: without one there is nothing to
-        // rebuild (and nothing to call through).
+        // A graphic draws through the canvas renderer beside it. Without one the rebuild fails with
+        // the null-reference error, which the rebuild registry logs against the graphic's transform,
+        // so a graphic that nothing can draw is named rather than left blank in silence.
         CanvasRenderer* renderer = get_canvasRenderer();
-        if (!Object::OpImplicit(renderer) || stage != RebuildStage::BeforeRender || renderer->get_cull())
+        if (!Object::OpImplicit(renderer))
+            Tarmic::RaiseNullReference();
+        if (stage != RebuildStage::BeforeRender || renderer->get_cull())
             return;
         if (m_VerticesDirty)
         {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "Runtime/Core/Managers/ModuleSlots.h"
@@ -95,6 +96,22 @@ namespace
         ExpectRect(padding.Remove(Rectf(10, 20, 100, 50)), Rectf(12, 24, 95, 41), "padding removed");
         EXPECT_EQ(padding.GetHorizontal(), 5);
         EXPECT_EQ(padding.GetVertical(), 9);
+        // Stored values past the 32-bit range when added are held at the limit (UBSan checks the add).
+        const struct
+        {
+            int32_t a, b, sum;
+        } sums[] = { { INT32_MAX, 1, INT32_MAX }, { INT32_MAX, INT32_MAX, INT32_MAX }, { INT32_MIN, -1, INT32_MIN }, { INT32_MIN, INT32_MAX, -1 },
+            { -7, 3, -4 } };
+        for (const auto& c : sums)
+        {
+            RectOffset huge;
+            huge.m_Left = c.a;
+            huge.m_Right = c.b;
+            huge.m_Top = c.b;
+            huge.m_Bottom = c.a;
+            EXPECT_EQ(huge.GetHorizontal(), c.sum) << c.a << " + " << c.b;
+            EXPECT_EQ(huge.GetVertical(), c.sum) << c.b << " + " << c.a;
+        }
         const Vector2f expected[] = { { 0, 0 }, { 0.5f, 0 }, { 1, 0 }, { 0, 0.5f }, { 0.5f, 0.5f }, { 1, 0.5f }, { 0, 1 }, { 0.5f, 1 },
             { 1, 1 } };
         for (int32_t anchor = 0; anchor < 9; ++anchor)

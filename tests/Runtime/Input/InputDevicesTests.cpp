@@ -423,6 +423,17 @@ namespace
         // Typing reaches only an editor that has the keyboard.
         KeyboardInsertText("!");
         EXPECT_EQ(KeyboardGetText(), "ok");
+
+        // In a multi-line editor return breaks the line and the keyboard stays; Escape still cancels.
+        KeyboardSetParams(0, true, true, false, false, "one", "");
+        KeyboardShow();
+        KeyboardEditKey(kReturnKey);
+        KeyboardInsertText("two");
+        EXPECT_EQ(KeyboardGetText(), "one\ntwo");
+        EXPECT_TRUE(KeyboardIsActive());
+        EXPECT_FALSE(KeyboardIsDone());
+        KeyboardEditKey(kEscapeKey);
+        EXPECT_TRUE(KeyboardWasCanceled());
     }
 
     TEST_F(InputDevicesTest, ASecondRequestHidesTheFirstAndStartsAfresh)

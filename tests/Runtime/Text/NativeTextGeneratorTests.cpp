@@ -10,6 +10,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/NativeTextGenerator.h"
 #include "tests/Runtime/Text/TextLayoutTestSupport.h"
+#include "tests/Support/LogCapture.h"
 
 using namespace TextRenderingPrivate;
 
@@ -260,3 +261,71 @@ TEST_F(TextGeneration, WithoutAFontNothingChangesAndUTF8IsReadAsCodePoints)
         EXPECT_EQ(U16(c.utf8), c.utf16) << c.utf8;
 }
 } // namespace
+
+namespace
+{
+NativeTextGenerator* s_Reentered = nullptr;
+TextLayoutSettings s_ReenteredSettings;
+int s_FontsChanged = 0;
+bool s_InnerResult = true;
+
+// A text user that generates again on the same generator when it hears of a rebuilt font texture,
+// with a longer text: its arrays would grow under the layout that is filling them.
+void GenerateAgainOnRebuild()
+{
+    ++s_FontsChanged;
+    if (s_Reentered != nullptr)
+        s_InnerResult = s_Reentered->Populate(std::string(4000, 'x'), s_ReenteredSettings);
+}
+
+// Distinct characters DejaVu Sans has (Latin Extended, Greek, Cyrillic), as UTF-8.
+std::string ManyCharacters(int count)
+{
+    std::string text;
+    for (uint32_t c = 0x100; count > 0 && c < 0x500; ++c)
+    {
+        if (c >= 0x250 && c < 0x391)
+            continue;
+        text += char(0xC0 | (c >> 6));
+        text += char(0x80 | (c & 0x3F));
+        --count;
+    }
+    return text;
+}
+}
+
+TEST_F(TextGeneration, AGenerationAskedForAgainFromAFontRebuiltListenerIsRefusedAndTheFirstCompletes)
+{
+    Font& font = DynamicFont(16);
+    TextLayoutSettings settings;
+    settings.font = &font;
+    settings.fontSize = 48;
+    settings.horizontalOverflow = 1;
+    settings.verticalOverflow = 1;
+    settings.generationExtents = Vector2f(100.0f, 100.0f);
+    const std::string text = ManyCharacters(300);
+
+    s_Reentered = m_Generator;
+    s_ReenteredSettings = settings;
+    s_FontsChanged = 0;
+    s_InnerResult = true;
+    SetFontsChangedFunction(&GenerateAgainOnRebuild);
+    LogCapture log;
+    const bool outer = m_Generator->Populate(text, settings);
+    SetFontsChangedFunction(nullptr);
+    s_Reentered = nullptr;
+
+    ASSERT_GT(s_FontsChanged, 0) << "the text must overflow the font texture for the rebuild";
+    EXPECT_FALSE(s_InnerResult);
+    EXPECT_EQ(log.Count("asked to generate text again while it was generating"), s_FontsChanged) << log.Problems();
+    ASSERT_TRUE(outer);
+    // The first generation is whole: the same as a second one of the same text, now that every
+    // glyph is cached.
+    const std::vector<UIVertex> first = m_Generator->GetVertices();
+    const int32_t firstCount = m_Generator->GetVertexCount();
+    ASSERT_TRUE(m_Generator->Populate(text, settings));
+    EXPECT_EQ(firstCount, m_Generator->GetVertexCount());
+    ASSERT_EQ(first.size(), m_Generator->GetVertices().size());
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(first[i].position, m_Generator->GetVertices()[i].position) << i;
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,23 @@ namespace GamePlayer
             game->SetCoins(9);
             Check(TextOf(game->distanceText) == "42" && game->GetDistance() == 42, "the distance read-out follows");
             Check(TextOf(game->coinsText) == "9" && Game::SaveData::Instance()->GetCoins() == 9, "the coins are saved and shown");
+            // A coin landing on a balance at its limit leaves it there; a balance past four digits
+            // is shown in thousands, millions, then billions, rounded down.
+            const struct
+            {
+                int32_t before, after;
+                const char* shown;
+            } landings[] = { { 9998, 9999, "9999" }, { 9999, 10000, "10K" }, { 999998, 999999, "999K" }, { 999999, 1000000, "1M" },
+                { 999999999, 1000000000, "1B" }, { INT32_MAX - 1, INT32_MAX, "2B" }, { INT32_MAX, INT32_MAX, "2B" } };
+            for (const auto& landing : landings)
+            {
+                game->SetCoins(landing.before);
+                game->coinsInFlight = 1;
+                game->OnRewardCoinArrived();
+                Check(game->GetCoins() == landing.after && TextOf(game->coinsText) == landing.shown,
+                    std::to_string(landing.before) + " and a coin: " + std::to_string(game->GetCoins()) + " shown as " + TextOf(game->coinsText));
+            }
+            game->SetCoins(9);
 
             game->UseImpactView();
             Check(scene.OnlyCamera(3) && !scene.crashFollower->GetEnabled(), "the crash camera alone, its follower off");

@@ -11,17 +11,20 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicArray.h"
+#include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
+#include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Audio/AudioPlayer.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Audio/SoundSettings.h"
@@ -462,11 +465,40 @@ namespace GamePlayer
             first->SetActive(false);
             player.Frame(kFrame);
             Check(b->LoopSource()->get_isPlaying(), "disabling the first one afterwards leaves the second playing");
+            OrvixEngine::AudioSource* secondLoop = b->LoopSource();
             second->SetActive(false);
-            Check(!b->LoopSource()->get_isPlaying(), "disabling the current one stops it");
+            Check(!secondLoop->get_isPlaying() && b->LoopSource() == nullptr && Game::LoopSoundSource::CurrentLoop() == nullptr,
+                "disabling the current one stops it and lets it go");
             first->SetActive(true);
             Check(a->LoopSource()->get_isPlaying() && Game::LoopSoundSource::CurrentLoop() == a->LoopSource(), "enabled again, a source starts a loop of its own");
+            // A pooled piece is enabled again and again: its stopped loops go, it keeps one object.
+            const auto liveLoops = [] {
+                int32_t count = 0;
+                Tarmic::Array<OrvixEngine::Object*>* sources =
+                    OrvixEngine::Object::FindObjectsOfType(static_cast<System::Type*>(Tarmic::ClassGetSystemType(OrvixEngine::AudioSource::Class())));
+                for (uint32_t i = 0; sources != nullptr && i < sources->Length(); ++i)
+                {
+                    auto* source = static_cast<OrvixEngine::AudioSource*>(sources->Data()[i]);
+                    if (Tarmic::StringToUTF8(source->gameObject()->GetName()) == GameTexts::kLoopingSoundName)
+                        ++count;
+                }
+                return count;
+            };
+            player.Frame(kFrame);
+            const int32_t loopsBefore = liveLoops();
+            for (int i = 0; i < 10; ++i)
+            {
+                first->SetActive(false);
+                first->SetActive(true);
+                second->SetActive(true);
+                second->SetActive(false);
+                player.Frame(kFrame);
+            }
+            Check(liveLoops() == loopsBefore && loopsBefore == 1, "ten more starts of each leave one looping object: " + std::to_string(liveLoops()) + " from " +
+                    std::to_string(loopsBefore));
             first->SetActive(false);
+            player.Frame(kFrame);
+            Check(liveLoops() == 0, "both disabled, no looping object is left: " + std::to_string(liveLoops()));
         }
 
         void DelayedSoundScenario(Player& player)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,20 +146,24 @@ namespace GamePlayer
                 int32_t best;
                 int32_t reached;
                 bool record;
-            } cases[] = { { 12, 12, false }, { 12, 13, true }, { 0, 0, false } };
+                // The play count saved before the run and after it: it stops at its limit, and a
+                // negative one counts from 0.
+                int32_t plays;
+                int32_t playsAfter;
+            } cases[] = { { 12, 12, false, 4, 5 }, { 12, 13, true, INT32_MAX, INT32_MAX }, { 0, 0, false, -7, 1 } };
             for (const auto& c : cases)
             {
                 const std::string name = "best " + std::to_string(c.best) + ", reached " + std::to_string(c.reached);
                 ControllerScene scene = RunAt(player, c.best, c.reached);
                 Game::GameController* game = scene.game;
                 Check(game->player->GetDistanceIndex() == c.reached, name + ": the fixture's distance " + std::to_string(game->player->GetDistanceIndex()));
-                const int32_t plays = data->GetPlayCount();
+                data->SetPlayCount(c.plays);
                 const int ends = CountAnalyticsEvents("event run_end");
                 LogCapture log;
                 game->FinishRun(0.0f);
                 game->OnRunFinished(2.0f);
                 Check(CountAnalyticsEvents("event run_end") == ends + 1, name + ": one run-end event");
-                Check(data->GetPlayCount() == plays + 1, name + ": the play count rises once");
+                Check(data->GetPlayCount() == c.playsAfter, name + ": the play count rises once to " + std::to_string(data->GetPlayCount()));
                 Check(log.Count("best distance") == (c.record ? 1 : 0), name + ": the best is posted only when raised, once");
                 Check(game->IsNewRecord() == c.record && data->GetBestDistance() == (c.record ? c.reached : c.best), name + ": the record flag and the best");
                 Check(game->player->IsHalted() && game->player->GetSpeed() == 0.0f && !scene.runFollower->GetEnabled(),

@@ -230,3 +230,22 @@ TEST_F(SaveDataTests, UnlockingTheBonusCharacterSetsTheRewardFlag)
     EXPECT_EQ(Text(plain->lockedLabel), "LOCKED");
     EXPECT_EQ(Game::CharacterTuningTables::EvadeDuration->Data()[2], 1.45f);
 }
+
+TEST_F(SaveDataTests, CountsStoredNegativeReadAsZeroAndAddUpToTheirLimit)
+{
+    store->SetInt("Coins", -5);
+    store->SetInt("PlayCount", INT32_MIN);
+    SaveData* data = SaveData::Instance();
+    EXPECT_EQ(data->GetCoins(), 0);
+    EXPECT_EQ(data->GetPlayCount(), 0);
+    EXPECT_EQ(store->GetInt("Coins", 0), -5) << "reading stores nothing";
+    EXPECT_TRUE(TutorialFlags::IsFirstPlay()) << "a negative play count is no play";
+
+    const struct
+    {
+        int32_t count, amount, sum;
+    } sums[] = { { 5, 3, 8 }, { INT32_MAX - 1, 1, INT32_MAX }, { INT32_MAX, 1, INT32_MAX }, { 0, INT32_MAX, INT32_MAX }, { INT32_MAX, INT32_MAX, INT32_MAX },
+        { 10, -4, 6 }, { INT32_MIN, -1, INT32_MIN } };
+    for (const auto& s : sums)
+        EXPECT_EQ(Game::AddToCount(s.count, s.amount), s.sum) << s.count << " + " << s.amount;
+}

@@ -185,7 +185,7 @@ namespace UITests
         UI::CanvasRebuildRegistry::UnqueueElement(UI::Graphic::AsElement(image));
     }
 
-    TEST_F(GraphicTest, AGraphicWithoutACanvasRendererRebuildsNothingAndIsNotDrawn)
+    TEST_F(GraphicTest, AGraphicWithoutACanvasRendererIsNamedInTheLogAndNotDrawn)
     {
         GameObject& canvas = MakeCanvas();
         GameObject* bare = CreateGameObject("bare", "RectTransform", nullptr);
@@ -194,10 +194,35 @@ namespace UITests
         Image* image = AddUI<Image>(*bare);
         image->set_material(m_Base);
         ASSERT_FALSE(OrvixEngine::Object::OpImplicit(image->get_canvasRenderer()));
-        // Each canvas update used to call through the missing renderer.
+        // The pass that rebuilds it logs the null reference as an exception at each of its two
+        // graphic stages and goes on; the next pass has nothing queued. Nothing calls through the
+        // missing renderer.
+        LogCapture log;
         RunPass();
+        ASSERT_EQ(log.Count("NullReferenceException"), 2) << log.Problems();
+        EXPECT_EQ(log.Types()[0], kLogTypeException);
         RunPass();
+        EXPECT_EQ(log.Messages().size(), 2u) << log.Problems();
         EXPECT_EQ(image->get_depth(), -1);
+        // Marked dirty again, it is named again.
+        image->MarkAllDirty();
+        RunPass();
+        EXPECT_EQ(log.Count("NullReferenceException"), 4) << log.Problems();
+    }
+
+    TEST_F(GraphicTest, ADisabledGraphicLeavesTheQueueAndStaysOutOfIt)
+    {
+        GameObject& canvas = MakeCanvas();
+        Image* image = MakeImage("image", &canvas);
+        RunPass();
+        // Queued by a change, then disabled: the disable takes it out and queues nothing again, so
+        // the next pass neither rebuilds nor draws it.
+        image->set_color(OrvixEngine::Color{ 1.0f, 0.0f, 0.0f, 1.0f });
+        image->SetEnabled(false);
+        UI::CanvasElement* element = UI::Graphic::AsElement(image);
+        EXPECT_TRUE(UI::CanvasRebuildRegistry::TryQueueForGraphicRebuild(element)) << "it was no longer queued";
+        UI::CanvasRebuildRegistry::UnqueueElement(element);
+        EXPECT_EQ(NativeRenderer(image).GetMeshData(), nullptr) << "its renderer was cleared";
     }
 
     TEST_F(GraphicTest, TwoGraphicsRebuiltInOnePassKeepTheirOwnMeshes)

@@ -1,9 +1,12 @@
 // The file-backed store: what one store saves the next one loads, a failed save never harms the
-// saved file, a damaged file is kept aside and reported rather than lost, a file that could not be
-// read is never saved over, and killed saves leave nothing behind after the next start.
+// saved file, every save keeps the file it replaces, a damaged file is kept aside and the last good
+// copy loaded in its place, a file that could not be read is never saved over, and saves killed at
+// any step leave a whole set of values and nothing else behind after the next start.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -13,6 +16,8 @@
 #include <vector>
 
 #include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Player/Preferences/PlayerPrefsEntries.h"
+#include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
 #include "tests/Runtime/Player/Preferences/PlayerPrefsTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
@@ -47,6 +52,47 @@ namespace
         if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
             return -1;
         return WEXITSTATUS(status);
+    }
+
+    // One whole set of values, all of them carrying its tag, with a string large enough that a
+    // save takes several writes.
+    const int kSetKeys = 40;
+    const size_t kSetTextSize = 256 * 1024;
+
+    template <typename Store>
+    void WriteSet(Store& store, int tag)
+    {
+        store.SetInt("coins", tag);
+        store.SetFloat("volume", static_cast<float>(tag) * 0.5f);
+        store.SetString("outfit", std::string(kSetTextSize, static_cast<char>('a' + tag % 26)));
+        for (int i = 0; i < kSetKeys; ++i)
+            store.SetInt("key" + std::to_string(i), tag * 1000 + i);
+    }
+
+    // The tag of the set the entries hold, or -1 when they are not exactly one whole set.
+    template <typename Store>
+    int TagOfSet(const Store& store)
+    {
+        const int tag = store.GetInt("coins", -1);
+        if (tag < 0 || store.GetFloat("volume", -1.0f) != static_cast<float>(tag) * 0.5f ||
+            store.GetString("outfit", "") != std::string(kSetTextSize, static_cast<char>('a' + tag % 26)))
+            return -1;
+        for (int i = 0; i < kSetKeys; ++i)
+            if (store.GetInt("key" + std::to_string(i), -1) != tag * 1000 + i)
+                return -1;
+        return tag;
+    }
+
+    // The tag of the set a file holds, read without a store; -1 when it is not one whole set.
+    int TagOfFile(const std::string& path)
+    {
+        const std::string bytes = ReadBytes(path);
+        PlayerPrefsEntries entries;
+        std::string error;
+        if (!DecodePlayerPrefsFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), entries, error) ||
+            entries.Count() != static_cast<size_t>(kSetKeys) + 3)
+            return -1;
+        return TagOfSet(entries);
     }
 
     // The pid of a process that has already exited and been reaped, so no process has it.
@@ -110,9 +156,10 @@ TEST_F(FilePlayerPrefsStoreTests, MissingFileIsAFreshStoreAndSyncWritesOnlyChang
     store.DeleteKey("b");
     EXPECT_TRUE(store.Sync());
     EXPECT_EQ(1, calls.RenameCount());
+    // A save over a saved file renames twice: the copy it keeps, then the new file.
     store.DeleteAll();
     EXPECT_TRUE(store.Sync());
-    EXPECT_EQ(2, calls.RenameCount());
+    EXPECT_EQ(3, calls.RenameCount());
     EXPECT_FALSE(FilePlayerPrefsStore(m_Path).HasKey("a"));
 }
 
@@ -141,6 +188,7 @@ TEST_F(FilePlayerPrefsStoreTests, AFailedSaveKeepsThePreviousFileAndIsRetried)
         ASSERT_EQ(1200, store.GetInt("coins", 0));
         store.SetInt("coins", 5);
 
+        const std::string namesBefore = m_Folder.ListNames();
         LogCapture log;
         calls.Fail(c.step, c.error);
         EXPECT_FALSE(store.Sync());
@@ -151,12 +199,14 @@ TEST_F(FilePlayerPrefsStoreTests, AFailedSaveKeepsThePreviousFileAndIsRetried)
         EXPECT_NE(std::string::npos, log.Messages()[0].find(strerror(c.error))) << log.Messages()[0];
 
         EXPECT_EQ(m_Saved, ReadBytes(m_Path));
-        EXPECT_EQ("PlayerPrefs.dat", m_Folder.ListNames()) << "the temporary file is removed";
-        // The change is still in memory and saved once the disk works again.
+        EXPECT_EQ(namesBefore, m_Folder.ListNames()) << "the temporary files are removed";
+        // The change is still in memory and saved once the disk works again, keeping the file it
+        // replaces.
         EXPECT_EQ(5, store.GetInt("coins", 0));
         calls.Fail(FaultyFileCalls::kNone, 0);
         EXPECT_TRUE(store.Sync());
         EXPECT_EQ(5, FilePlayerPrefsStore(m_Path).GetInt("coins", 0));
+        EXPECT_EQ(m_Saved, ReadBytes(GetPlayerPrefsBackupPath(m_Path)));
 
         // Back to the known file for the next case.
         WriteBytes(m_Path, m_Saved);
@@ -495,5 +545,310 @@ TEST_F(FilePlayerPrefsStoreTests, WritersOnSeveralThreadsLoseNothingWhileSyncsRu
             ASSERT_EQ(i, reloaded.GetInt(key, -1)) << key;
             ASSERT_EQ(key, reloaded.GetString(key + "s", "")) << key;
         }
+    }
+}
+
+TEST_F(FilePlayerPrefsStoreTests, EverySaveKeepsTheFileItReplacesBesideIt)
+{
+    const std::string copy = GetPlayerPrefsBackupPath(m_Path);
+    EXPECT_EQ(m_Path + ".bak", copy);
+    FaultyFileCalls calls;
+    FilePlayerPrefsStore store(m_Path, calls.Calls());
+    store.SetInt("coins", 1);
+    ASSERT_TRUE(store.Sync());
+    EXPECT_FALSE(PathExists(copy)) << "the first save has nothing to keep";
+    const std::string first = ReadBytes(m_Path);
+
+    store.SetInt("coins", 2);
+    ASSERT_TRUE(store.Sync());
+    EXPECT_EQ(first, ReadBytes(copy));
+    const std::string second = ReadBytes(m_Path);
+    EXPECT_NE(first, second);
+    store.SetInt("coins", 3);
+    ASSERT_TRUE(store.Sync());
+    EXPECT_EQ(second, ReadBytes(copy));
+    EXPECT_EQ("PlayerPrefs.dat PlayerPrefs.dat.bak", m_Folder.ListNames());
+    // The copy is the replaced file itself, as private as it was.
+    struct stat info;
+    ASSERT_EQ(0, ::stat(copy.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+
+    // A copy that cannot be made does not stop the save: the older copy stays, with a warning.
+    calls.Fail(FaultyFileCalls::kLink, EPERM);
+    store.SetInt("coins", 4);
+    {
+        LogCapture log;
+        EXPECT_TRUE(store.Sync());
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ(kLogTypeWarning, log.Types()[0]);
+        EXPECT_NE(std::string::npos, log.Messages()[0].find("could not be kept as '" + copy + "'")) << log.Messages()[0];
+    }
+    EXPECT_EQ(second, ReadBytes(copy));
+    EXPECT_EQ(4, FilePlayerPrefsStore(m_Path).GetInt("coins", 0));
+    EXPECT_EQ("PlayerPrefs.dat PlayerPrefs.dat.bak", m_Folder.ListNames());
+    calls.Fail(FaultyFileCalls::kNone, 0);
+    store.SetInt("coins", 5);
+    ASSERT_TRUE(store.Sync());
+    EXPECT_EQ(4, FilePlayerPrefsStore(copy).GetInt("coins", 0));
+}
+
+TEST_F(FilePlayerPrefsStoreTests, ADamagedFileFallsBackToTheLastGoodCopySayingSoOnce)
+{
+    const std::string copy = GetPlayerPrefsBackupPath(m_Path);
+    std::string good;
+    std::string newest;
+    {
+        FilePlayerPrefsStore store(m_Path);
+        WriteSet(store, 1);
+        ASSERT_TRUE(store.Sync());
+        good = ReadBytes(m_Path);
+        WriteSet(store, 2);
+        ASSERT_TRUE(store.Sync());
+        newest = ReadBytes(m_Path);
+    }
+    ASSERT_EQ(good, ReadBytes(copy));
+
+    auto flipped = [&newest](size_t offset) {
+        std::string bytes = newest;
+        bytes[offset] = static_cast<char>(bytes[offset] ^ 0x10);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string contents;
+        const char* problem;
+    };
+    const Case cases[] = {
+        { "a flipped byte in a value", flipped(newest.size() / 2), "checksum does not match" },
+        { "a flipped byte in the entry count", flipped(12), "checksum does not match" },
+        { "a flipped byte in the magic", flipped(0), "not a preferences file" },
+        { "a bad checksum", flipped(newest.size() - 1), "checksum does not match" },
+        { "a truncation by one byte", newest.substr(0, newest.size() - 1), "checksum does not match" },
+        { "a truncation to half", newest.substr(0, newest.size() / 2), "checksum does not match" },
+        { "a truncation inside the header", newest.substr(0, 14), "truncated" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the same two files; earlier set-aside copies are cleared.
+        RemoveFolderTree(m_Folder.Path());
+        ASSERT_EQ(0, ::mkdir(m_Folder.Path().c_str(), 0700));
+        WriteBytes(m_Path, c.contents);
+        WriteBytes(copy, good);
+
+        LogCapture log;
+        FilePlayerPrefsStore store(m_Path);
+        ASSERT_EQ(1u, log.Messages().size()) << "said once";
+        EXPECT_EQ(kLogTypeError, log.Types()[0]);
+        const std::string message = log.Messages()[0];
+        EXPECT_NE(std::string::npos, message.find("Player preferences file '" + m_Path + "' is unusable")) << message;
+        EXPECT_NE(std::string::npos, message.find(c.problem)) << message;
+        EXPECT_NE(std::string::npos, message.find("moved to '" + m_Path + ".corrupt'")) << message;
+        EXPECT_NE(std::string::npos, message.find("kept in '" + copy + "', are used")) << message;
+        EXPECT_EQ(1, TagOfSet(store)) << "the older set, whole";
+        EXPECT_EQ(c.contents, ReadBytes(m_Path + ".corrupt"));
+
+        // The copy is written back as the file at the first Sync, without a change of the game's;
+        // the next run loads it silently, and the copy is still the good one.
+        EXPECT_TRUE(store.Sync());
+        LogCapture nextLog;
+        FilePlayerPrefsStore nextRun(m_Path);
+        EXPECT_TRUE(nextLog.Messages().empty());
+        EXPECT_EQ(1, TagOfSet(nextRun));
+        EXPECT_EQ(good, ReadBytes(copy));
+    }
+
+    // Both damaged: both kept aside, the store starts empty, still one message.
+    RemoveFolderTree(m_Folder.Path());
+    ASSERT_EQ(0, ::mkdir(m_Folder.Path().c_str(), 0700));
+    WriteBytes(m_Path, newest.substr(0, 100));
+    WriteBytes(copy, good.substr(0, 100));
+    {
+        LogCapture log;
+        FilePlayerPrefsStore store(m_Path);
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_NE(std::string::npos, log.Messages()[0].find("'" + copy + "', is unusable too")) << log.Messages()[0];
+        EXPECT_NE(std::string::npos, log.Messages()[0].find("start empty")) << log.Messages()[0];
+        EXPECT_FALSE(store.HasKey("coins"));
+        EXPECT_EQ(good.substr(0, 100), ReadBytes(copy + ".corrupt"));
+        EXPECT_EQ(newest.substr(0, 100), ReadBytes(m_Path + ".corrupt"));
+    }
+
+    // The file gone but the copy there (a run that fell back was killed before it saved): the copy
+    // is loaded, with a warning.
+    RemoveFolderTree(m_Folder.Path());
+    ASSERT_EQ(0, ::mkdir(m_Folder.Path().c_str(), 0700));
+    WriteBytes(copy, good);
+    {
+        LogCapture log;
+        FilePlayerPrefsStore store(m_Path);
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ(kLogTypeWarning, log.Types()[0]);
+        EXPECT_NE(std::string::npos, log.Messages()[0].find("is missing")) << log.Messages()[0];
+        EXPECT_EQ(1, TagOfSet(store));
+        EXPECT_TRUE(store.Sync());
+        EXPECT_EQ(1, TagOfFile(m_Path));
+    }
+}
+
+namespace
+{
+    // File calls that kill the process with SIGKILL at the chosen call of a save, and write only
+    // part of what they are given, so a save takes several writes and can die between them.
+    int s_CallsBeforeKill = -1;
+
+    void CountCall()
+    {
+        if (s_CallsBeforeKill > 0 && --s_CallsBeforeKill == 0)
+            ::raise(SIGKILL);
+    }
+
+    PlayerPrefsFileCalls MakeKillingCalls()
+    {
+        PlayerPrefsFileCalls calls = GetSystemPlayerPrefsFileCalls();
+        calls.open = [](const char* path, int flags, mode_t mode) { CountCall(); return GetSystemPlayerPrefsFileCalls().open(path, flags, mode); };
+        calls.write = [](int fd, const void* data, size_t size) {
+            CountCall();
+            return GetSystemPlayerPrefsFileCalls().write(fd, data, size > 4096 ? size / 3 : size);
+        };
+        calls.fsync = [](int fd) { CountCall(); return GetSystemPlayerPrefsFileCalls().fsync(fd); };
+        calls.close = [](int fd) { CountCall(); return GetSystemPlayerPrefsFileCalls().close(fd); };
+        calls.rename = [](const char* from, const char* to) { CountCall(); return GetSystemPlayerPrefsFileCalls().rename(from, to); };
+        calls.link = [](const char* from, const char* to) { CountCall(); return GetSystemPlayerPrefsFileCalls().link(from, to); };
+        calls.unlink = [](const char* path) { CountCall(); return GetSystemPlayerPrefsFileCalls().unlink(path); };
+        return calls;
+    }
+
+    // True when the child was killed by SIGKILL; false when it exited 0; a failure otherwise.
+    bool WaitForKill(pid_t child, bool& exitedCleanly)
+    {
+        int status = 0;
+        exitedCleanly = false;
+        if (::waitpid(child, &status, 0) != child)
+            return false;
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            return true;
+        exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return false;
+    }
+}
+
+TEST_F(FilePlayerPrefsStoreTests, ASaveKilledAtAnyStepLeavesTheOldOrTheNewSetWhole)
+{
+    const std::string copy = GetPlayerPrefsBackupPath(m_Path);
+    std::string olderBytes;
+    std::string oldBytes;
+    {
+        FilePlayerPrefsStore store(m_Path);
+        WriteSet(store, 1);
+        ASSERT_TRUE(store.Sync());
+        WriteSet(store, 2);
+        ASSERT_TRUE(store.Sync());
+        olderBytes = ReadBytes(copy);
+        oldBytes = ReadBytes(m_Path);
+    }
+    ASSERT_EQ(1, TagOfFile(copy));
+    ASSERT_EQ(2, TagOfFile(m_Path));
+
+    // Killed before the first call of the save, then before the second, and so on until a save
+    // runs to its end.
+    bool completed = false;
+    int killedAt = 0;
+    for (int callsBeforeKill = 1; callsBeforeKill <= 100 && !completed; ++callsBeforeKill)
+    {
+        SCOPED_TRACE("killed at call " + std::to_string(callsBeforeKill));
+        WriteBytes(m_Path, oldBytes);
+        WriteBytes(copy, olderBytes);
+        fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            static const PlayerPrefsFileCalls kKilling = MakeKillingCalls();
+            FilePlayerPrefsStore store(m_Path, &kKilling);
+            WriteSet(store, 3);
+            s_CallsBeforeKill = callsBeforeKill;
+            ::_exit(store.Sync() ? 0 : 1);
+        }
+        bool exitedCleanly = false;
+        if (!WaitForKill(child, exitedCleanly))
+        {
+            ASSERT_TRUE(exitedCleanly) << "the save failed instead of being killed or finishing";
+            completed = true;
+        }
+        else
+            killedAt = callsBeforeKill;
+
+        // Whatever step died, the file holds one whole set and the copy another; the next start
+        // loads the file's without a word and leaves nothing but the two behind.
+        const int fileTag = TagOfFile(m_Path);
+        EXPECT_TRUE(fileTag == 2 || fileTag == 3) << fileTag;
+        const int copyTag = TagOfFile(copy);
+        EXPECT_TRUE(copyTag == 1 || copyTag == 2) << copyTag;
+        LogCapture log;
+        FilePlayerPrefsStore nextRun(m_Path);
+        EXPECT_TRUE(log.Messages().empty()) << (log.Messages().empty() ? "" : log.Messages()[0]);
+        EXPECT_EQ(fileTag, TagOfSet(nextRun));
+        EXPECT_EQ("PlayerPrefs.dat PlayerPrefs.dat.bak", m_Folder.ListNames());
+        if (completed)
+        {
+            EXPECT_EQ(3, fileTag);
+            EXPECT_EQ(2, copyTag);
+        }
+    }
+    EXPECT_TRUE(completed);
+    // A save of a quarter megabyte in thirds makes a dozen writes besides its other steps.
+    EXPECT_GT(killedAt, 12);
+}
+
+TEST_F(FilePlayerPrefsStoreTests, SavesKilledFromOutsideAtRandomTimesLeaveAWholeSet)
+{
+    {
+        FilePlayerPrefsStore store(m_Path);
+        WriteSet(store, 0);
+        ASSERT_TRUE(store.Sync());
+        WriteSet(store, 0);
+        ASSERT_TRUE(store.Sync());
+    }
+    // Each child saves set after set until it is killed; the parent waits a little longer each round.
+    for (int round = 0; round < 12; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fflush(nullptr);
+        int ready[2];
+        ASSERT_EQ(0, ::pipe(ready));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(ready[0]);
+            FilePlayerPrefsStore store(m_Path);
+            const char started = 1;
+            if (::write(ready[1], &started, 1) != 1)
+                ::_exit(2);
+            for (int tag = 1; tag < 100000; ++tag)
+            {
+                WriteSet(store, tag);
+                store.Sync();
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(1, ::read(ready[0], &started, 1));
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));
+        ASSERT_EQ(0, ::kill(child, SIGKILL));
+        bool exitedCleanly = false;
+        ASSERT_TRUE(WaitForKill(child, exitedCleanly));
+
+        EXPECT_GE(TagOfFile(m_Path), 0);
+        EXPECT_GE(TagOfFile(GetPlayerPrefsBackupPath(m_Path)), 0);
+        LogCapture log;
+        FilePlayerPrefsStore nextRun(m_Path);
+        EXPECT_TRUE(log.Messages().empty()) << (log.Messages().empty() ? "" : log.Messages()[0]);
+        EXPECT_EQ(TagOfFile(m_Path), TagOfSet(nextRun));
+        EXPECT_EQ("PlayerPrefs.dat PlayerPrefs.dat.bak", m_Folder.ListNames());
     }
 }

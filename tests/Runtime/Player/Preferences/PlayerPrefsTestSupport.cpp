@@ -65,6 +65,11 @@ namespace
         return GetSystemPlayerPrefsFileCalls().rename(from, to);
     }
 
+    int FaultyLink(const char* from, const char* to)
+    {
+        return Failing(FaultyFileCalls::kLink) ? -1 : GetSystemPlayerPrefsFileCalls().link(from, to);
+    }
+
     int FaultyUnlink(const char* path)
     {
         return GetSystemPlayerPrefsFileCalls().unlink(path);
@@ -76,7 +81,7 @@ namespace
     }
 
     const PlayerPrefsFileCalls kFaultyCalls = {
-        FaultyOpen, FaultyRead, FaultyWrite, FaultyFsync, FaultyClose, FaultyRename, FaultyUnlink, FaultyLstat,
+        FaultyOpen, FaultyRead, FaultyWrite, FaultyFsync, FaultyClose, FaultyRename, FaultyLink, FaultyUnlink, FaultyLstat,
     };
 }
 

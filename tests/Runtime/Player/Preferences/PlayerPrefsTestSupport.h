@@ -22,6 +22,7 @@ public:
         kFsync,
         kClose,
         kRename,
+        kLink,
         kLstat,
     };
 

@@ -272,6 +272,41 @@ namespace ScriptGUILayoutTests
         }
     }
 
+    TEST(ScriptGUILayout, EveryEventReplaysTheLastLayoutFromItsStartEvenAfterAnExceptionInAGroup)
+    {
+        ScreenScope screen;
+        Owner owner;
+        std::vector<Rect> rects;
+        bool fail = false;
+        const auto body = [&] {
+            rects.push_back(GUILayoutUtility::ReserveRect(40.0f, 10.0f, GUIStyle::get_none(), nullptr));
+            GUILayout::BeginRow(nullptr);
+            rects.push_back(GUILayoutUtility::ReserveRect(20.0f, 10.0f, GUIStyle::get_none(), nullptr));
+            if (fail)
+                Tarmic::RaiseArgument("stopped inside the row");
+            GUILayout::EndRow();
+        };
+        ASSERT_EQ(RunPass(owner, EventType::Layout, body), nullptr);
+        rects.clear();
+        ASSERT_EQ(RunPass(owner, EventType::Repaint, body), nullptr);
+        const std::vector<Rect> laidOut = rects;
+        ASSERT_EQ(laidOut.size(), 2u);
+
+        // A second event after the same Layout starts again at the first control.
+        rects.clear();
+        ASSERT_EQ(RunPass(owner, EventType::MouseDown, body), nullptr);
+        EXPECT_EQ(rects, laidOut);
+
+        // An event stopped inside the row leaves it open; the next event still starts at the top.
+        fail = true;
+        rects.clear();
+        EXPECT_NE(RunPass(owner, EventType::MouseDown, body), nullptr);
+        fail = false;
+        rects.clear();
+        ASSERT_EQ(RunPass(owner, EventType::Repaint, body), nullptr);
+        EXPECT_EQ(rects, laidOut);
+    }
+
     TEST(ScriptGUILayout, ARowWithAContentDrawsABoxAndAColumnWithOnlyAContentDoesNot)
     {
         GUIContent* content = GUIContent::New(Tarmic::StringNew(u"group"));

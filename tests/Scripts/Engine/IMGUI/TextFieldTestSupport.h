@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Scripts/Engine/Font.h"
@@ -171,10 +172,15 @@ namespace TextFieldTestSupport
         FakeServicesScope()
         {
             FakeServices::Current() = &m_Services;
+            // The scope lives in a test fixture on the C++ heap, which the collector does not scan:
+            // each object gets a handle before anything else is allocated, or the next allocation's
+            // collection could free it and hand its memory to the next object.
             m_Services.font = static_cast<OrvixEngine::Font*>(Tarmic::ObjectNew(OrvixEngine::Font::Class()));
+            m_FontHandle = Tarmic::GCHandleNew(m_Services.font, Tarmic::kGCHandleStrong);
             m_Services.font->m_CachedPtr = &m_Services;
             LogCapture quiet;
             m_Services.skin = static_cast<OrvixEngine::GUISkin*>(Tarmic::ObjectNew(OrvixEngine::GUISkin::Class()));
+            m_SkinHandle = Tarmic::GCHandleNew(m_Services.skin, Tarmic::kGCHandleStrong);
             m_Services.skin->Construct();
             m_Services.skin->OnEnable();
             // A steady cursor: its flash would read the frame clock, which the test tree has not.
@@ -185,6 +191,8 @@ namespace TextFieldTestSupport
             OrvixEngine::Object::DestroyImmediate(m_Services.skin);
             m_Services.font->m_CachedPtr = nullptr;
             FakeServices::Current() = nullptr;
+            Tarmic::GCHandleFree(m_SkinHandle);
+            Tarmic::GCHandleFree(m_FontHandle);
         }
         FakeServicesScope(const FakeServicesScope&) = delete;
         FakeServicesScope& operator=(const FakeServicesScope&) = delete;
@@ -192,6 +200,8 @@ namespace TextFieldTestSupport
 
     private:
         FakeServices m_Services;
+        uint32_t m_SkinHandle = 0;
+        uint32_t m_FontHandle = 0;
         SlotOverride<Calls::GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition> m_Pixel{ &FakeServices::PixelPosition };
         SlotOverride<Calls::GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex> m_Index{ &FakeServices::StringIndex };
         SlotOverride<Calls::GUIStyle_Internal_CalcSize> m_Size{ &FakeServices::Size };
