@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Support/BenchShaderText.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
@@ -253,10 +254,10 @@ namespace
 
     const char kLitShader[] =
         "Shader \"Bench/Lit\" { SubShader {\n"
-        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
-        "  Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } " ORVIX_BENCH_PASS_PROGRAMS " }\n"
+        "  Pass { Tags { \"LightMode\"=\"ForwardAdd\" } " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
     const char kUnlitShader[] =
-        "Shader \"Bench/Unlit\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+        "Shader \"Bench/Unlit\" { SubShader { Pass { " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
 
     int32_t TwoPixelLights() { return 2; }
 

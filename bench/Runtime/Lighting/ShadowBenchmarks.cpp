@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Support/BenchShaderText.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -47,8 +48,8 @@ namespace
 
     const char kCasterShader[] =
         "Shader \"Bench/Caster\" { SubShader {\n"
-        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
-        "  Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } " ORVIX_BENCH_PASS_PROGRAMS " }\n"
+        "  Pass { Tags { \"LightMode\"=\"ShadowCaster\" } " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
 
     ShadowQuality s_BenchQuality;
     void BenchQuality(ShadowQuality& out) { out = s_BenchQuality; }

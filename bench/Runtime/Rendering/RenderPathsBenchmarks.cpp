@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Support/BenchShaderText.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
@@ -133,7 +134,7 @@ namespace
         PassForge::StartShaderRuntimeStep();
         PassForge::InitializeRuntime();
         Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
-        shader->SetScript("Shader \"Bench/One\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n");
+        shader->SetScript("Shader \"Bench/One\" { SubShader { Pass { " ORVIX_BENCH_PASS_PROGRAMS " } } }\n");
         s_Material = Orvix::Material::CreateMaterial(shader, 0);
         return s_Material;
     }
