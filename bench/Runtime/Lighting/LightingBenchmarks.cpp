@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Support/BenchWorkers.h"
 #include "bench/Support/BenchShaderText.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraUtility.h"
@@ -247,7 +248,7 @@ namespace
 
     BENCHMARK(BM_LightCullingAndObjectLists)
         ->ArgNames({ "lights", "renderers", "workers" })
-        ->ArgsProduct({ { 8, 64 }, { 1000, 10000 }, { 0, 2, 7 } })
+        ->ArgsProduct({ { 8, 64 }, { 1000, 10000 }, BenchWorkerCounts({ 0, 2, 7 }) })
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
     BENCHMARK(BM_LightLists_BruteForce)->ArgNames({ "lights", "renderers" })->ArgsProduct({ { 8, 64 }, { 1000, 10000 } })->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Support/BenchWorkers.h"
 #include "bench/Support/BenchShaderText.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
@@ -204,7 +205,7 @@ namespace
 
     BENCHMARK(BM_ShadowCasterCullingAndJob)
         ->ArgNames({ "nodes", "cascades", "workers" })
-        ->ArgsProduct({ { 1000, 10000, 100000 }, { 1, 2, 4 }, { 0, 3 } })
+        ->ArgsProduct({ { 1000, 10000, 100000 }, { 1, 2, 4 }, BenchWorkerCounts({ 0, 3 }) })
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
     BENCHMARK(BM_ShadowCasterPlanes_BruteForce)->ArgNames({ "nodes" })->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Support/BenchWorkers.h"
 #include "bench/Support/BenchShaderText.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullResults.h"
@@ -61,7 +62,7 @@ namespace
     void EnsureJobs()
     {
         if (!JobSchedulerExists())
-            CreateJobScheduler(4);
+            CreateJobScheduler(int32_t(BenchWorkerCounts({ 4 }).front()));
     }
 
     void BM_PassSort_Parallel(benchmark::State& state)
