@@ -78,6 +78,7 @@ JobScheduler::JobScheduler(int32_t workerCount)
     , m_WakeSemaphore(workerCount > 0 ? workerCount : 0)
     , m_QuitMode(kJobQuitRunning)
     , m_InFlight(0)
+    , m_PollingWorkers(0)
     , m_AllGroups(nullptr)
 {
     m_WorkerQueue.Create(m_Nodes.Allocate());
@@ -142,11 +143,28 @@ void JobScheduler::WorkerLoop()
             break;
         // Work often follows work: poll a while before paying for a sleep and a wake-up. Polling
         // only looks, so spinning workers do not hold the in-flight count up and keep each other awake.
-        if (PollForWork())
-            continue;
+        if (BeginPolling())
+        {
+            const bool found = PollForWork();
+            AtomicAdd32(&m_PollingWorkers, -1);
+            if (found)
+                continue;
+        }
         m_WakeSemaphore.Wait();
         spin.Reset();
     }
+}
+
+bool JobScheduler::BeginPolling()
+{
+    int32_t polling = __atomic_load_n(&m_PollingWorkers, __ATOMIC_SEQ_CST);
+    while (polling < kMaxPollingWorkers)
+    {
+        if (AtomicCompareAndSwap32(&m_PollingWorkers, polling, polling + 1))
+            return true;
+        polling = __atomic_load_n(&m_PollingWorkers, __ATOMIC_SEQ_CST);
+    }
+    return false;
 }
 
 bool JobScheduler::PollForWork() const

@@ -76,10 +76,17 @@ private:
     // each poll's reads cost several times more in an instrumented build, so a count spun anywhere
     // from 20 µs to half a millisecond after every burst of jobs.
     enum { kIdlePollNanoseconds = 20000, kPollsPerClockRead = 32, kQueuedGroupGracePauses = 64 };
+    // How many idle workers poll at once; the others sleep at once. One poller catches the next burst
+    // as quickly as many would, and the wake-ups banked when the burst is scheduled bring the others:
+    // with every idle worker polling after every burst, a frame of many small bursts spent more
+    // processor time polling than working.
+    enum { kMaxPollingWorkers = 1 };
 
     static void* WorkerThreadMain(void* userData);
     void WorkerLoop();
     bool PollForWork() const;
+    // Takes one of the polling places; false when they are all taken.
+    bool BeginPolling();
 
     uint32_t AllocateGroupNode();
     uint32_t AllocateJobNode();
@@ -111,6 +118,7 @@ private:
     JobWakeSemaphore m_WakeSemaphore;
     alignas(64) volatile int32_t m_QuitMode;
     alignas(64) volatile int32_t m_InFlight;
+    alignas(64) volatile int32_t m_PollingWorkers;
     // Push-only list of every group, linked through nextAllocated.
     alignas(64) JobGroup* volatile m_AllGroups;
 };

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Support/BenchWorkers.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Core/Culling/CullingGroupJobs.h"
@@ -106,7 +107,7 @@ namespace
     void CullSceneArguments(benchmark::internal::Benchmark* b)
     {
         for (int64_t nodes : { 1000, 10000, 100000 })
-            for (int64_t workers : { 0, 1, 2, 3, 5, 7 })
+            for (int64_t workers : BenchWorkerCounts({ 0, 1, 2, 3, 5, 7 }))
                 b->Args({ nodes, workers });
     }
 
@@ -174,5 +175,5 @@ namespace
 
 BENCHMARK(BM_CullScene_Orvix)->Apply(CullSceneArguments)->UseRealTime();
 BENCHMARK(BM_CullScene_ScalarLoop)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_CullingGroupSpheres_Orvix)->Args({ 100000, 0 })->Args({ 100000, 3 })->Args({ 100000, 7 })->UseRealTime();
+BENCHMARK(BM_CullingGroupSpheres_Orvix)->ArgsProduct({ { 100000 }, BenchWorkerCounts({ 0, 3, 7 }) })->UseRealTime();
 BENCHMARK(BM_CullingGroupSpheres_ScalarLoop)->Arg(100000);

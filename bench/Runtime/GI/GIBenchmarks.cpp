@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <thread>
 #include <vector>
 
+#include "bench/Support/BenchWorkers.h"
 #include "Platform/GIKit/GIKit.h"
 #include "Platform/GIKit/GIKitMemoryStream.h"
 #include "Runtime/Files/FileAccessor.h"
@@ -170,7 +170,7 @@ namespace
 
     void WorkerCounts(benchmark::internal::Benchmark* benchmark)
     {
-        const int32_t processors = int32_t(std::max(1u, std::thread::hardware_concurrency()));
+        const int32_t processors = BenchUsableProcessors();
         for (int32_t workers : { 1, 2, 4 })
             if (workers <= processors)
                 benchmark->Arg(workers);

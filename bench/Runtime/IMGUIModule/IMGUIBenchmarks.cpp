@@ -26,6 +26,7 @@
 #include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/ScriptingMethods.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
@@ -152,6 +153,8 @@ namespace
             SetConsolePrintHook(&SilentConsole);
             RegisterEngineClassesForTools();
             InitializeScriptRuntime(nullptr, "", 0, nullptr);
+            // The player's internal calls: without them every OnGUI pass throws on the GUI's first call.
+            RegisterScriptAPIInternalCalls();
             TarmicManager* manager = static_cast<TarmicManager*>(Object::Produce(TarmicManager::kClassID, 0, kMemBaseObject, kCreateNormal));
             manager->GetAssemblyNames() = { "OrvixEngine.dll", "GUIBench.dll" };
             SetManagerInContext(kTarmicManagerSlot, manager);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/Support/BenchShaderText.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
@@ -38,7 +39,7 @@
 
 namespace
 {
-#define BENCH_PASS(mode) "  Pass { Tags { \"LightMode\"=\"" mode "\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
+#define BENCH_PASS(mode) "  Pass { Tags { \"LightMode\"=\"" mode "\" } " ORVIX_BENCH_PASS_PROGRAMS " }\n"
     // Every path's passes, so each path draws the same nodes.
     const char kAllPathsShader[] = "Shader \"Bench/AllPaths\" { SubShader {\n" BENCH_PASS("ForwardBase") BENCH_PASS("ForwardAdd") BENCH_PASS(
         "Deferred") BENCH_PASS("PrePassBase") BENCH_PASS("PrePassFinal") "} }\n";

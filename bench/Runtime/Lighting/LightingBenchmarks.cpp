@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/Support/BenchWorkers.h"
+#include "bench/Support/BenchShaderText.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/CullResults.h"
@@ -246,17 +248,17 @@ namespace
 
     BENCHMARK(BM_LightCullingAndObjectLists)
         ->ArgNames({ "lights", "renderers", "workers" })
-        ->ArgsProduct({ { 8, 64 }, { 1000, 10000 }, { 0, 2, 7 } })
+        ->ArgsProduct({ { 8, 64 }, { 1000, 10000 }, BenchWorkerCounts({ 0, 2, 7 }) })
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
     BENCHMARK(BM_LightLists_BruteForce)->ArgNames({ "lights", "renderers" })->ArgsProduct({ { 8, 64 }, { 1000, 10000 } })->Unit(benchmark::kMicrosecond);
 
     const char kLitShader[] =
         "Shader \"Bench/Lit\" { SubShader {\n"
-        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
-        "  Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } " ORVIX_BENCH_PASS_PROGRAMS " }\n"
+        "  Pass { Tags { \"LightMode\"=\"ForwardAdd\" } " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
     const char kUnlitShader[] =
-        "Shader \"Bench/Unlit\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+        "Shader \"Bench/Unlit\" { SubShader { Pass { " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
 
     int32_t TwoPixelLights() { return 2; }
 

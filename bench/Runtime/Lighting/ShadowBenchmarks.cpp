@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/Support/BenchWorkers.h"
+#include "bench/Support/BenchShaderText.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -47,8 +49,8 @@ namespace
 
     const char kCasterShader[] =
         "Shader \"Bench/Caster\" { SubShader {\n"
-        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } }\n"
-        "  Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+        "  Pass { Tags { \"LightMode\"=\"ForwardBase\" } " ORVIX_BENCH_PASS_PROGRAMS " }\n"
+        "  Pass { Tags { \"LightMode\"=\"ShadowCaster\" } " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
 
     ShadowQuality s_BenchQuality;
     void BenchQuality(ShadowQuality& out) { out = s_BenchQuality; }
@@ -203,7 +205,7 @@ namespace
 
     BENCHMARK(BM_ShadowCasterCullingAndJob)
         ->ArgNames({ "nodes", "cascades", "workers" })
-        ->ArgsProduct({ { 1000, 10000, 100000 }, { 1, 2, 4 }, { 0, 3 } })
+        ->ArgsProduct({ { 1000, 10000, 100000 }, { 1, 2, 4 }, BenchWorkerCounts({ 0, 3 }) })
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
     BENCHMARK(BM_ShadowCasterPlanes_BruteForce)->ArgNames({ "nodes" })->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/Support/BenchWorkers.h"
+#include "bench/Support/BenchShaderText.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
@@ -60,7 +62,7 @@ namespace
     void EnsureJobs()
     {
         if (!JobSchedulerExists())
-            CreateJobScheduler(4);
+            CreateJobScheduler(int32_t(BenchWorkerCounts({ 4 }).front()));
     }
 
     void BM_PassSort_Parallel(benchmark::State& state)
@@ -133,7 +135,7 @@ namespace
         PassForge::StartShaderRuntimeStep();
         PassForge::InitializeRuntime();
         Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
-        shader->SetScript("Shader \"Bench/One\" { SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n");
+        shader->SetScript("Shader \"Bench/One\" { SubShader { Pass { " ORVIX_BENCH_PASS_PROGRAMS " } } }\n");
         s_Material = Orvix::Material::CreateMaterial(shader, 0);
         return s_Material;
     }

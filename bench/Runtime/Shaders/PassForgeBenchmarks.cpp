@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/Support/BenchShaderText.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -139,7 +140,7 @@ namespace
             shader->SetScript(
                 "Shader \"Bench/Pass\" { Properties { _Src (\"s\", Float) = 5 _Dst (\"d\", Float) = 10 _Color (\"c\", Color) = (1,1,1,1) }\n"
                 "SubShader { Pass { Blend [_Src] [_Dst] ZWrite Off Stencil { Ref 1 Comp Always Pass Replace }\n"
-                "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }");
+                ORVIX_BENCH_PASS_PROGRAMS " } } }");
             material = Orvix::Material::CreateMaterial(shader, 0);
         }
     };

@@ -1,5 +1,6 @@
 // The canvas batch build on the null device for 100, 1000 and 5000 quads: the main thread's share
-// (scheduling only) and the whole build on 0 and 3 workers, beside one std::sort of the same keys
+// (scheduling only) and the whole build on 0 and 3 workers (fewer where the process may use fewer
+// processors), beside one std::sort of the same keys
 // plus a plain loop writing the same vertices; and the geometry job's vertex writing beside memcpy
 // of its output bytes. The build runs over a canvas's render-data entries as Canvas::UpdateBatches
 // hands them over after its sync.
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/Support/BenchWorkers.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -226,8 +228,8 @@ namespace
     }
 }
 
-BENCHMARK(BM_CanvasBatchBuild_Schedule)->ArgsProduct({ { 100, 1000, 5000 }, { 0, 3 } })->UseRealTime();
-BENCHMARK(BM_CanvasBatchBuild_Whole)->ArgsProduct({ { 100, 1000, 5000 }, { 0, 3 } })->UseRealTime();
+BENCHMARK(BM_CanvasBatchBuild_Schedule)->ArgsProduct({ { 100, 1000, 5000 }, BenchWorkerCounts({ 0, 3 }) })->UseRealTime();
+BENCHMARK(BM_CanvasBatchBuild_Whole)->ArgsProduct({ { 100, 1000, 5000 }, BenchWorkerCounts({ 0, 3 }) })->UseRealTime();
 BENCHMARK(BM_CanvasBatchBuild_SortAndLoopPeer)->Arg(100)->Arg(1000)->Arg(5000);
 BENCHMARK(BM_CanvasGeometryWrite)->Arg(1000)->Arg(5000);
 BENCHMARK(BM_CanvasGeometryWrite_MemcpyPeer)->Arg(1000)->Arg(5000);

@@ -41,13 +41,11 @@ namespace ControllerHudBench
     {
         Game::GameController* controller = nullptr;
         Game::PlayerController* player = nullptr;
+        MemoryPlayerPrefsStore store;
 
         HudWorld()
         {
             StartGameBenchWorld();
-            // The saved coins and control setting live in a store of the benchmark's own.
-            InstallPlayerPrefsForScripts();
-            ::PlayerPrefs::SetStore(new MemoryPlayerPrefsStore());
             // The refresh reads only the controller's fields: a bare record carries them, beside a
             // real character, real texts and a real hint object; a controller component would run
             // the game's start-up on its wake-up.
@@ -61,6 +59,15 @@ namespace ControllerHudBench
             controller->coinsText = MakeText("Coins");
             controller->controlHint = ScriptObjectOf(CreateGameObject("ControlHint", "Transform", nullptr));
             controller->runStarted = true;
+        }
+
+        // The saved coins and control setting, in a store of the benchmark's own, set again before
+        // each repetition: the binary's other benchmarks install stores of their own for the
+        // scripts' preferences and may run between two repetitions.
+        void SetSavedState()
+        {
+            InstallPlayerPrefsForScripts();
+            ::PlayerPrefs::SetStore(&store);
             Game::SaveData::Instance()->SetCoins(kCoins);
             Game::SaveData::Instance()->SetControlSetting(true);
         }
@@ -69,6 +76,7 @@ namespace ControllerHudBench
     HudWorld& GetHudWorld()
     {
         static HudWorld* s_World = new HudWorld();
+        s_World->SetSavedState();
         return *s_World;
     }
 

@@ -101,7 +101,7 @@ namespace
     }
     BENCHMARK(BM_PlaySceneFrame);
 
-    // The peer, registered after the frame above: the same scene with the game's behaviours off.
+    // The peer: the same scene with the game's behaviours off for its repetition.
     void BM_PlaySceneFrameWithoutGameBehaviours(benchmark::State& state)
     {
         BatchModePlayer* player = PlayScene();
@@ -112,9 +112,19 @@ namespace
         }
         std::vector<Object*> behaviours;
         Object::FindObjectsOfType(TarmicBehaviour::kClassID, behaviours, false);
-        for (Object* behaviour : behaviours)
-            static_cast<TarmicBehaviour*>(behaviour)->SetEnabled(false);
+        std::vector<TarmicBehaviour*> disabled;
+        for (Object* object : behaviours)
+        {
+            TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(object);
+            if (!behaviour->GetEnabled())
+                continue;
+            behaviour->SetEnabled(false);
+            disabled.push_back(behaviour);
+        }
         Frames(state, *player);
+        // Shuffled repetitions run the game's frame after this one: it gets its behaviours back.
+        for (TarmicBehaviour* behaviour : disabled)
+            behaviour->SetEnabled(true);
     }
     BENCHMARK(BM_PlaySceneFrameWithoutGameBehaviours);
 }

@@ -74,6 +74,11 @@ namespace
     void SteerBlocked(benchmark::State& state)
     {
         World& world = GetWorld();
+        // The gliding benchmarks move the character on; each repetition starts it at the origin
+        // again, facing its three walls.
+        world.transform->SetPosition(OrvixEngine::Vector3::Make(0.0f, 0.0f, 0.0f));
+        world.player->target = OrvixEngine::Vector3::Make(0.0f, 0.0f, 0.0f);
+        world.player->ClearHalted();
         for (auto _ : state)
         {
             world.player->steerTimer = 0.0f;

@@ -23,6 +23,7 @@
 #include <vector>
 #include <cstdint>
 #include <unordered_map>
+#include "bench/Support/BenchShaderText.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -672,7 +673,7 @@ namespace
         "Shader \"Bench/Stencil\" {\n"
         "Properties { _MainTex (\"Tex\", 2D) = \"white\" {} _MaskRef (\"\", Float) = 0 _MaskOp (\"\", Float) = 0 _MaskCompare (\"\", Float) = 8\n"
         "  _MaskReadBits (\"\", Float) = 255 _MaskWriteBits (\"\", Float) = 255 _ColorWriteMask (\"\", Float) = 15 _AlphaClipOn (\"\", Float) = 0 }\n"
-        "SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }\n";
+        "SubShader { Pass { " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
 
     // The world of the other benchmarks, with the null device for textures and the shader runtime
     // for the stencil material.
