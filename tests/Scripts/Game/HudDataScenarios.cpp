@@ -29,6 +29,7 @@
 #include "Scripts/Game/Play/GameEventHub.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
+#include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Image.h"
@@ -118,6 +119,11 @@ namespace GamePlayer
             run(0.2);
             Game::GameController* game = Game::SceneLoader::Get<Game::GameController>();
             Check(game != nullptr && game->HasAllReferences(), "the play scene runs with every reference");
+            // The panels are checked on a skater that stands still between the steps, which the
+            // resurfacer would close in on and crush, ending the run part-way; its own scenarios
+            // prove the crush.
+            if (Game::MovingSoundSource* vehicle = OrvixEngine::Object::FindObjectOfType<Game::MovingSoundSource>())
+                vehicle->gameObject()->SetActive(false);
             if (game == nullptr || !game->HasAllReferences())
                 EndChild();
 
