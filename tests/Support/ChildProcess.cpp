@@ -37,7 +37,7 @@ namespace
     const char* const kFreshProcessTestVariable = "ORVIX_FRESH_PROCESS_TEST";
 }
 
-bool RunCurrentTestInFreshProcess()
+bool RunCurrentTestInFreshProcess(bool& skipped)
 {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     if (info == nullptr)
@@ -117,6 +117,11 @@ bool RunCurrentTestInFreshProcess()
     fwrite(text.data(), 1, text.size(), stdout);
     fflush(stdout);
     EXPECT_TRUE(exited && WEXITSTATUS(status) == 0) << name << " failed in a fresh process of its own";
+    if (text.find("[  SKIPPED ] 1 test,") != std::string::npos)
+    {
+        skipped = true;
+        return true;
+    }
     EXPECT_NE(text.find("[  PASSED  ] 1 test."), std::string::npos) << name << " did not run in its fresh process";
     return true;
 }

@@ -27,12 +27,18 @@ private:
 // before main): unless this process was started for the running test alone, runs the binary again
 // with only that test, reports the child's failure as this test's, and answers true (the caller
 // returns). In that child it answers false and the test's body runs. Repeated and shuffled runs,
-// and runs of the whole binary, so still check the first time.
-bool RunCurrentTestInFreshProcess();
+// and runs of the whole binary, so still check the first time. A test the child skipped (this
+// build cannot run it) sets skipped, and the caller skips too.
+bool RunCurrentTestInFreshProcess(bool& skipped);
 
-#define ORVIX_TEST_IN_FRESH_PROCESS()          \
-    do                                         \
-    {                                          \
-        if (RunCurrentTestInFreshProcess())    \
-            return;                            \
+#define ORVIX_TEST_IN_FRESH_PROCESS()                                   \
+    do                                                                  \
+    {                                                                   \
+        bool skippedInChild = false;                                    \
+        if (RunCurrentTestInFreshProcess(skippedInChild))               \
+        {                                                               \
+            if (skippedInChild)                                         \
+                GTEST_SKIP() << "skipped in its fresh process";         \
+            return;                                                     \
+        }                                                               \
     } while (0)
