@@ -44,14 +44,6 @@ namespace Game
                 Tarmic::RaiseNullReference(("The string table \"" + path + "\" is not a text asset").c_str());
             return static_cast<OrvixEngine::TextAsset*>(loaded);
         }
-
-        // The run of UTF-16 units of a string, for the formatter.
-        std::u16string Units(TarmicString* text)
-        {
-            return std::u16string(reinterpret_cast<const char16_t*>(text->Chars()), static_cast<size_t>(text->Length()));
-        }
-
-        [[noreturn]] void BadFormat() { Tarmic::RaiseFormat("Input string was not in a correct format."); }
     }
 
     TarmicString* Localization::GetLocalizedString(TarmicString* key) { return Instance()->Lookup(key); }
@@ -148,97 +140,10 @@ namespace Game
 
     TarmicString* Localization::Format(TarmicString* format, Tarmic::Array<TarmicObject*>* arguments)
     {
-        if (format == nullptr)
-            Tarmic::RaiseArgumentNull("format");
-        const std::u16string text = Units(format);
+        // The class library's composite formatting: the same items, alignments and formats as
+        // String.Format, so a table's text reads alike wherever it is formatted.
         const int32_t count = arguments != nullptr ? static_cast<int32_t>(arguments->m_Length) : 0;
-        std::u16string out;
-        out.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i)
-        {
-            const char16_t c = text[i];
-            if (c == u'}')
-            {
-                if (i + 1 < text.size() && text[i + 1] == u'}')
-                {
-                    out += u'}';
-                    ++i;
-                    continue;
-                }
-                BadFormat();
-            }
-            if (c != u'{')
-            {
-                out += c;
-                continue;
-            }
-            if (i + 1 < text.size() && text[i + 1] == u'{')
-            {
-                out += u'{';
-                ++i;
-                continue;
-            }
-            // An item: the index, an optional alignment, an optional format up to the closing brace.
-            size_t at = i + 1;
-            int64_t index = -1;
-            while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
-            {
-                index = (index < 0 ? 0 : index * 10) + (text[at] - u'0');
-                if (index > 1000000)
-                    BadFormat();
-                ++at;
-            }
-            if (index < 0)
-                BadFormat();
-            while (at < text.size() && text[at] == u' ')
-                ++at;
-            int64_t alignment = 0;
-            if (at < text.size() && text[at] == u',')
-            {
-                ++at;
-                while (at < text.size() && text[at] == u' ')
-                    ++at;
-                const bool negative = at < text.size() && text[at] == u'-';
-                at += negative ? 1 : 0;
-                bool digits = false;
-                while (at < text.size() && text[at] >= u'0' && text[at] <= u'9')
-                {
-                    alignment = alignment * 10 + (text[at] - u'0');
-                    if (alignment > 1000000)
-                        BadFormat();
-                    digits = true;
-                    ++at;
-                }
-                if (!digits)
-                    BadFormat();
-                alignment = negative ? -alignment : alignment;
-                while (at < text.size() && text[at] == u' ')
-                    ++at;
-            }
-            std::u16string itemFormat;
-            if (at < text.size() && text[at] == u':')
-            {
-                // The format part goes to the argument's own formatting ("{0:N0}", "{1:F1}").
-                ++at;
-                while (at < text.size() && text[at] != u'}')
-                {
-                    if (text[at] == u'{')
-                        BadFormat();
-                    itemFormat += text[at++];
-                }
-            }
-            if (at >= text.size() || text[at] != u'}')
-                BadFormat();
-            if (index >= count)
-                BadFormat();
-            TarmicObject* argument = arguments->Data()[index];
-            const std::u16string value = Tarmic::FormatItemText(argument, itemFormat);
-            const size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
-            const std::u16string padding(value.size() < width ? width - value.size() : 0, u' ');
-            out += alignment < 0 ? value + padding : padding + value;
-            i = at;
-        }
-        return Tarmic::StringNewUTF16(reinterpret_cast<const uint16_t*>(out.data()), static_cast<int32_t>(out.size()));
+        return Tarmic::FormatComposite(format, count > 0 ? arguments->Data() : nullptr, count);
     }
 }
 
