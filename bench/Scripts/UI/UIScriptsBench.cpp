@@ -593,7 +593,12 @@ namespace
     {
         static TouchWorld* s_World = nullptr;
         if (s_World != nullptr)
+        {
+            // The binary's other benchmarks install time managers of their own and may run between
+            // two repetitions of this one: its clock goes back in before each.
+            SetManagerInContext(kTimeManagerSlot, &s_World->time);
             return *s_World;
+        }
         s_World = new TouchWorld();
         s_World->raycast = &GetRaycastWorld();
         SetManagerInContext(kTimeManagerSlot, &s_World->time);
@@ -924,7 +929,12 @@ namespace
     {
         static ScrollWorld* s_World = nullptr;
         if (s_World != nullptr)
+        {
+            // The binary's other benchmarks install time managers of their own and may run between
+            // two repetitions of this one: the scroll view's clock goes back in before each.
+            SetManagerInContext(kTimeManagerSlot, &s_World->time);
             return *s_World;
+        }
         GetRaycastWorld();
         s_World = new ScrollWorld();
         SetManagerInContext(kTimeManagerSlot, &s_World->time);
