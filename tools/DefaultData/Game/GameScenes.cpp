@@ -84,6 +84,7 @@ namespace
     constexpr uint32_t kMarkerLayer = 11;
     // The arrow on a HUD control, in canvas units.
     constexpr float kControlArrowSize = 96.0f;
+    const OrvixEngine::Color kReadoutPlate = OrvixEngine::Color::Make(0.93f, 0.96f, 1.0f, 0.75f);
 
     using SceneKit::BehaviourOf;
     using SceneKit::Centred;
@@ -104,7 +105,6 @@ namespace
         Game::SwipeInput* swipeInput = nullptr;
         Game::PlayScreen* playScreen = nullptr;
         Game::CounterLabel* popupOne = nullptr;
-        Game::PopupBase* popupTwo = nullptr;
         Game::CounterLabel* rewardCounter = nullptr;
         Game::DelayedActivator* messageLabel = nullptr;
         GameObject* playScreenHost = nullptr;
@@ -140,7 +140,7 @@ namespace
             // The countdown in the middle, below the read-outs, the instruction under it; the shot's hint
             // is the HUD's.
             menus.swipeInput->countdownText = parts.Label(swipeHost, "SwipeCountdown", Centred(Vector2f(0.5f, 0.5f), Vector2f(400.0f, 120.0f)), "", 96);
-            menus.swipeInput->hintText = parts.Label(swipeHost, "SwipeHint", Centred(Vector2f(0.5f, 0.3f), Vector2f(700.0f, 80.0f)), "", 36);
+            menus.swipeInput->hintText = parts.Label(swipeHost, "SwipeHint", Centred(Vector2f(0.5f, 0.3f), Vector2f(600.0f, 56.0f)), "", 32);
             menus.swipeInput->hintPanel = hintPanel;
         }
         menus.playScreen = MenuPanel<Game::PlayScreen>(parts, canvas, "PlayScreen", Stretch(), false, &menus.playScreenHost);
@@ -158,9 +158,6 @@ namespace
             (*counter)->titleText = parts.Label(panel, "CounterTitle", Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
             (*counter)->amountText = parts.Label(panel, "CounterAmount", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
         }
-        menus.popupTwo = MenuPanel<Game::PopupBase>(parts, canvas, "MessagePopup", Centred(middle, Vector2f(360.0f, 160.0f)), false, &host);
-        if (menus.popupTwo != nullptr)
-            menus.popupTwo->panel = RectOf(host);
         menus.messageLabel = MenuPanel<Game::DelayedActivator>(parts, canvas, "MessageLabel", Centred(Vector2f(0.5f, 0.22f), Vector2f(500.0f, 60.0f)), false, &host);
         if (menus.messageLabel != nullptr)
         {
@@ -217,16 +214,24 @@ namespace
         return parts.ok ? hub : nullptr;
     }
 
+    // A hint over its control, low on the screen: clear of the skater and of the shot's instruction
+    // above it, and tall enough for a tour's text on two lines. A tour points it at a spot on the
+    // rink by its position from the canvas's middle, so it is anchored there. Its bob moves the
+    // pointer inside it, not the panel, which would otherwise be drawn to the canvas's middle over
+    // the skater. Presses go through it to the control below.
     Game::HintPanel* MakeHint(SceneParts& parts, GameObject* canvas, const char* name, bool right, const char* text)
     {
-        const float x = right ? 0.75f : 0.25f;
-        GameObject* panel = parts.Rect(name, canvas, Place(Vector2f(x, 0.25f), Vector2f(x, 0.25f), Vector2f(0.0f, 0.0f), Vector2f(280.0f, 50.0f)));
+        const Vector2f rest((right ? 0.25f : -0.25f) * SceneKit::kReferenceWidth, -0.38f * SceneKit::kReferenceHeight);
+        GameObject* panel = parts.Rect(name, canvas, Place(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), rest, Vector2f(220.0f, 60.0f)));
         Game::HintPanel* hint = parts.Behaviour<Game::HintPanel>(panel);
-        OrvixEngine::UI::Text* label = parts.Label(panel, "HintText", Stretch(), text, 24);
+        GameObject* pointer = parts.Rect("HintPointer", panel, Stretch());
+        OrvixEngine::UI::Text* label = parts.Label(pointer, "HintText", Stretch(), text, 20);
+        if (label != nullptr)
+            label->m_RaycastTarget = false;
         if (hint != nullptr && label != nullptr)
         {
             hint->label = label;
-            hint->pointer = Wrap<OrvixEngine::Component>(TransformOf(panel));
+            hint->pointer = Wrap<OrvixEngine::Component>(TransformOf(pointer));
             hint->bobHeight = 8;
         }
         if (panel != nullptr)
@@ -260,8 +265,9 @@ namespace
             shaker->duration = 0.3f;
         }
         // The opponent's line wraps within the screen's width, on two lines at most. It shows where
-        // the read-outs stand (they stay during a duel), so it sits on a plate of its own.
-        GameObject* banner = parts.Rect("DuelIntroBanner", host, Centred(Vector2f(0.5f, 0.8f), Vector2f(600.0f, 80.0f)));
+        // the read-outs stand (they stay during a duel), so it sits on a plate of its own, below the
+        // top row's buttons.
+        GameObject* banner = parts.Rect("DuelIntroBanner", host, Place(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 1.0f), Vector2f(0.0f, -132.0f), Vector2f(600.0f, 80.0f)));
         screen->introBanner = Wrap<OrvixEngine::GameObject>(banner);
         if (OrvixEngine::UI::Image* plate = parts.Graphic<OrvixEngine::UI::Image>(banner))
         {
@@ -450,9 +456,22 @@ bool WritePlayScene(const std::string& dataFolder)
     ControlLook leftLook{ controlSprites, true }, rightLook{ controlSprites, true };
     Game::GameEventHub* leftHub = MakeControl(parts, canvas, "LeftControl", false, leftPanel, leftLook);
     Game::GameEventHub* rightHub = MakeControl(parts, canvas, "RightControl", true, rightPanel, rightLook);
-    OrvixEngine::UI::Text* distanceText = parts.Label(canvas, "DistanceText",
-        Place(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 1.0f), Vector2f(0.0f, -50.0f), Vector2f(400.0f, 80.0f)), "0", 64);
-    GameObject* coinsHost = parts.Rect("Coins", canvas, Place(Vector2f(1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(-110.0f, -50.0f), Vector2f(200.0f, 70.0f)));
+    // The two read-outs at the top, each on a pale plate of its own so that they read over the
+    // stands and the boards as over the ice, side by side and clear of the top row's buttons.
+    // The coins stay within the width of the end of a run's offers panel, which covers the middle.
+    const UIRectSettings distancePlace = Place(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 1.0f), Vector2f(0.0f, -50.0f), Vector2f(176.0f, 80.0f));
+    if (OrvixEngine::UI::Image* plate = parts.Graphic<OrvixEngine::UI::Image>(parts.Rect("DistancePlate", canvas, distancePlace)))
+    {
+        plate->m_Color = kReadoutPlate;
+        plate->m_RaycastTarget = false;
+    }
+    OrvixEngine::UI::Text* distanceText = parts.Label(canvas, "DistanceText", distancePlace, "0", 64);
+    GameObject* coinsHost = parts.Rect("Coins", canvas, Place(Vector2f(1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(-90.0f, -50.0f), Vector2f(140.0f, 70.0f)));
+    if (OrvixEngine::UI::Image* plate = parts.Graphic<OrvixEngine::UI::Image>(coinsHost))
+    {
+        plate->m_Color = kReadoutPlate;
+        plate->m_RaycastTarget = false;
+    }
     OrvixEngine::UI::Text* coinsText = parts.Label(coinsHost, "CoinsText", Stretch(), "0", 48, OrvixEngine::TextAnchor::MiddleRight);
     GameObject* controlHint = parts.Rect("ControlHint", canvas, Place(Vector2f(0.5f, 0.6f), Vector2f(0.5f, 0.6f), Vector2f(0.0f, 0.0f), Vector2f(700.0f, 80.0f)));
     OrvixEngine::UI::Text* hint = parts.Label(controlHint, "ControlHintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "TAP TO SKATE", 40);
@@ -516,7 +535,6 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->playScreen = menus.playScreen;
         parts.ok = FillDuelScreen(parts, menus, enemyCamera, controlSprites);
         controller->popupOne = menus.popupOne;
-        controller->popupTwo = menus.popupTwo;
         controller->rewardCounter = menus.rewardCounter;
         controller->messageLabel = menus.messageLabel;
         parts.ok = AddMenuContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);

@@ -38,7 +38,10 @@ namespace
     using OrvixEngine::Color;
 
     const Color kHudPlate = Color::Make(0.93f, 0.96f, 1.0f, 0.75f);
-    const Color kShieldFill = Color::Make(0.2f, 0.75f, 1.0f, 1.0f);
+    // Deep enough that the white word over it reads, as it does over the bar's dark back.
+    const Color kShieldFill = Color::Make(0.1f, 0.4f, 0.75f, 1.0f);
+    // The bar's back, dark enough over the brightest ice for the word where the fill has gone.
+    const Color kShieldTrack = Color::Make(0.02f, 0.05f, 0.15f, 0.85f);
     const Color kPipDark = Color::Make(0.08f, 0.12f, 0.35f, 0.3f);
     // The bubble's frame: its texture's size and the borders a slice keeps unstretched. The frame
     // grows by its borders scaled by the content over the inner size, so the inner part is large.
@@ -51,8 +54,9 @@ namespace
     // From the canvas's top edge: the captions under the read-outs.
     constexpr float kCaptionY = -144.0f;
     const bool kDialogClosed = false;
-    // From the canvas's top edge: the best distance's strip, above the offers panel.
-    constexpr float kRecordY = -16.0f;
+    // From the canvas's top edge: the best distance's strip, above the offers panel, far enough
+    // down that its glyphs keep clear of the edge on a small screen.
+    constexpr float kRecordY = -20.0f;
 
     UIRectSettings HudAt(const Vector2f& anchor, const Vector2f& pivot, const Vector2f& position, const Vector2f& size)
     {
@@ -139,7 +143,7 @@ namespace
             GameObject* bar = Slider("ShieldBar", HudAt(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 0.5f), Vector2f(0.0f, kShieldBarY), Vector2f(0.0f, 0.0f)),
                 Vector2f(0.5f, 0.5f), Vector2f(kShieldBarWidth, kShieldBarHeight), Vector2f(0.0f, Game::TitlePanel::kHiddenY));
             if (OrvixEngine::UI::Image* track = Picture(bar))
-                track->m_Color = kShade;
+                track->m_Color = kShieldTrack;
             GameObject* fill = b.MenuRect("ShieldFill", bar, HudStretch(Vector2f(-4.0f, -4.0f)));
             OrvixEngine::UI::Image* fillImage = Picture(fill);
             Caption(bar, "ShieldWord", Filling(), "SHIELD", 14, kWhite);
@@ -317,17 +321,19 @@ namespace
             frame->m_Sprite = sprite;
             frame->m_DrawMode = OrvixEngine::UI::ImageDrawMode::Sliced;
             frame->m_Color = kWhite;
-            // The caption remembers its distance from the frame's edge when it wakes.
-            UIRectSettings place = HudStretch(Vector2f(240.0f, 40.0f));
-            place.anchorMin = Vector2f(0.0f, 1.0f);
-            place.pivot = Vector2f(0.5f, 0.0f);
-            place.anchoredPosition = Vector2f(0.0f, 10.0f);
-            OrvixEngine::UI::Text* text = Caption(host, "BubbleCaption", place, "", 22, kWhite);
-            Game::BubbleCaption* caption = b.MenuBehaviour<Game::BubbleCaption>(text != nullptr ? static_cast<GameObject*>(MenuKit::NativeOf(text->gameObject())) : nullptr);
             Shade(host, "ShadeAbove", Game::ShadeVertical::Above, Game::ShadeHorizontal::Stretch);
             Shade(host, "ShadeBelow", Game::ShadeVertical::Below, Game::ShadeHorizontal::Stretch);
             Shade(host, "ShadeLeft", Game::ShadeVertical::Stretch, Game::ShadeHorizontal::Left);
             Shade(host, "ShadeRight", Game::ShadeVertical::Stretch, Game::ShadeHorizontal::Right);
+            // The caption remembers its distance from the frame's edge when it wakes. It comes after
+            // the shades, which would otherwise dim it with what it stands over. It is as wide as the
+            // frame and one line high, clear of the top row's buttons.
+            UIRectSettings place = HudStretch(Vector2f(0.0f, 30.0f));
+            place.anchorMin = Vector2f(0.0f, 1.0f);
+            place.pivot = Vector2f(0.5f, 0.0f);
+            place.anchoredPosition = Vector2f(0.0f, 6.0f);
+            OrvixEngine::UI::Text* text = Caption(host, "BubbleCaption", place, "", 22, kWhite);
+            Game::BubbleCaption* caption = b.MenuBehaviour<Game::BubbleCaption>(text != nullptr ? static_cast<GameObject*>(MenuKit::NativeOf(text->gameObject())) : nullptr);
             if (caption == nullptr || !b.tools.ok)
                 return nullptr;
             bubble->caption = caption;

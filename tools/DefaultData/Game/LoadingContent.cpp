@@ -17,7 +17,7 @@ bool WriteLoadingScene(const std::string& dataFolder, int32_t levelIndex)
     parts.Start();
     parts.Camera("Main Camera", Vector3f(0.0f, 1.0f, -10.0f), Vector3f(0.0f, 1.0f, 0.0f), true);
     GameObject* canvas = parts.Canvas("LoadingCanvas", false);
-    GameObject* title = parts.Rect("LoadingTitle", canvas, Place(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), Vector2f(0.0f, kLoadingTitleY), Vector2f(700.0f, 110.0f)));
+    GameObject* title = parts.Rect("LoadingTitle", canvas, Place(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), Vector2f(0.0f, kLoadingTitleY), Vector2f(600.0f, 110.0f)));
     parts.Label(title, "LoadingTitleText", Stretch(), "RINK RUN", 80);
     GameObject* puck = parts.Rect("LoadingPuck", canvas, Place(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), Vector2f(0.0f, kLoadingPuckY), Vector2f(120.0f, 40.0f)));
     if (OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(puck))

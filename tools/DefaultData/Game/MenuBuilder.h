@@ -23,7 +23,8 @@ namespace MenuKit
     const Color kShade = Color::Make(0.02f, 0.05f, 0.15f, 0.55f);
     const Color kPanel = Color::Make(0.93f, 0.96f, 1.0f, 0.97f);
     const Color kButton = Color::Make(0.12f, 0.32f, 0.78f, 1.0f);
-    const Color kWarm = Color::Make(0.95f, 0.55f, 0.12f, 1.0f);
+    // Deep enough that the white labels on it read (a contrast above 5:1).
+    const Color kWarm = Color::Make(0.72f, 0.28f, 0.0f, 1.0f);
     const Color kInk = Color::Make(0.08f, 0.12f, 0.35f, 1.0f);
     const Color kWhite = Color::Make(1.0f, 1.0f, 1.0f, 1.0f);
     const Color kClear = Color::Make(1.0f, 1.0f, 1.0f, 0.0f);

@@ -13,6 +13,7 @@
 #include "Scripts/Game/Menus/MainMenu.h"
 #include "Scripts/Game/Menus/OptionsPanel.h"
 #include "Scripts/Game/Menus/PauseMenu.h"
+#include "Scripts/Game/Menus/PopupBase.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Core/Text.h"
@@ -49,7 +50,8 @@ namespace
         if (menu == nullptr)
             return nullptr;
         Object* self = NativeOf(menu);
-        b.MenuLabel(panel, "SettingsTitle", At(0.0f, 122.0f, 360.0f, 40.0f), "SETTINGS", 28, kInk);
+        // Narrow enough to stay clear of the close button in the panel's corner.
+        b.MenuLabel(panel, "SettingsTitle", At(0.0f, 122.0f, 280.0f, 40.0f), "SETTINGS", 28, kInk);
         b.MenuButton("SteeringToggle", panel, At(0.0f, 72.0f, 340.0f, 44.0f), kButton, "", self, "OnSensitivityClicked", nullptr, &menu->sensitivityLabel);
         b.MenuButton("SoundToggle", panel, At(0.0f, 22.0f, 340.0f, 44.0f), kButton, "", self, "OnSoundClicked", nullptr, &menu->soundLabel);
         b.MenuButton("ControlToggle", panel, At(0.0f, -28.0f, 340.0f, 44.0f), kButton, "", self, "OnControlClicked", nullptr, &menu->controlLabel);
@@ -143,16 +145,38 @@ namespace
         return offers;
     }
 
-    // A small window with a text and a close button that deactivates it.
-    GameObject* MakeNote(MenuBuilder& b, GameObject& canvas, const char* name, const char* text)
+    // The settings window's notes open over it, so each is a canvas of its own below the HUD's that
+    // sorts above it, with the raycaster its button needs.
+    constexpr int16_t kNoteSortingOrder = 10;
+
+    // A small window with a text and a close button: a popup window's close when it is one, else
+    // the button deactivates it.
+    GameObject* MakeNote(MenuBuilder& b, GameObject& canvas, const char* name, const char* text, Game::PopupBase** popup = nullptr)
     {
-        GameObject* panel = nullptr;
-        GameObject* host = b.MenuWindow(name, &canvas, Vector2f(360.0f, 180.0f), panel);
+        UICanvasSettings raised;
+        raised.overrideSorting = true;
+        raised.sortingOrder = kNoteSortingOrder;
+        GameObject* host = b.tools.ok ? MakeUICanvas(name, raised, &canvas) : nullptr;
+        b.tools.ok = host != nullptr && PlaceUIRect(*host, Filling()) && AddUIGraphicRaycaster(*host, b.tools.uiScripts) != nullptr;
+        if (!b.tools.ok)
+            return nullptr;
+        b.MenuImage((std::string(name) + "Shade").c_str(), host, Filling(), kShade);
+        GameObject* panel = b.MenuImage((std::string(name) + "Panel").c_str(), host, At(0.0f, 0.0f, 360.0f, 180.0f), kPanel);
         b.MenuLabel(panel, (std::string(name) + "Text").c_str(), At(0.0f, 20.0f, 340.0f, 100.0f), text, 22, kInk);
-        b.MenuButton((std::string(name) + "Close").c_str(), panel, At(0.0f, -60.0f, 160.0f, 40.0f), kButton, "OK", host, "SetActive", &kFalse);
-        if (host != nullptr)
+        Game::PopupBase* window = popup != nullptr ? b.MenuBehaviour<Game::PopupBase>(host) : nullptr;
+        if (window != nullptr)
+        {
+            window->panel = Wrap<OrvixEngine::Transform>(TransformOf(panel));
+            *popup = window;
+        }
+        const std::string close = std::string(name) + "Close";
+        if (window != nullptr)
+            b.MenuButton(close.c_str(), panel, At(0.0f, -60.0f, 160.0f, 40.0f), kButton, "OK", NativeOf(window), "Close");
+        else
+            b.MenuButton(close.c_str(), panel, At(0.0f, -60.0f, 160.0f, 40.0f), kButton, "OK", host, "SetActive", &kFalse);
+        if (b.tools.ok)
             host->SetActive(false);
-        return host;
+        return b.tools.ok ? host : nullptr;
     }
 
     // The gift window and the coin reward window it hands its amount to.
@@ -166,7 +190,8 @@ namespace
         b.MenuLabel(giftHost, "GiftText", Filling(), "A GIFT!", 28, kInk);
         if (reward == nullptr || gift == nullptr)
             return nullptr;
-        reward->amountText = b.MenuLabel(rewardHost, "CoinRewardAmount", At(30.0f, 0.0f, 200.0f, 60.0f), "", 36, kInk);
+        // The amount stays clear of the close button in the corner.
+        reward->amountText = b.MenuLabel(rewardHost, "CoinRewardAmount", At(20.0f, 0.0f, 180.0f, 60.0f), "", 36, kInk);
         // The reward stays until it is closed, which refreshes the offers behind it.
         b.MenuButton("CoinRewardClose", rewardHost, At(kRewardCloseX, kRewardCloseY, 32.0f, 32.0f), kWarm, "X", NativeOf(reward), "Close");
         if (!b.tools.ok)
@@ -195,6 +220,8 @@ bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::Gam
         tools.ok = AddUIButtonListener(*static_cast<TarmicBehaviour*>(NativeOf(play)), NativeOf(play->gameObject()), "SetActive", &kFalse);
     b.MenuButton("SettingsButton", &canvas, At(96.0f, -40.0f, 48.0f, 48.0f, Vector2f(0.0f, 1.0f)), kButton, "=", self, "OpenMainMenu");
     GameObject* link = MakeNote(b, canvas, "LinkPanel", "FOLLOW THE RINK");
+    Game::PopupBase* info = nullptr;
+    MakeNote(b, canvas, "InfoPopup", "Skate as far as you can: step aside with the buttons, press both to evade.", &info);
     // The pause button under the windows' shades, so that it cannot be pressed through them.
     const bool paused = tools.ok && MakePause(b, canvas);
     Game::OptionsPanel* offers = tools.ok ? MakeOffers(b, canvas, self) : nullptr;
@@ -202,7 +229,7 @@ bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::Gam
     // The gift and its reward over the offers panel they are opened from.
     Game::CoinRewardPopup* reward = nullptr;
     Game::FirstRunPopup* gift = tools.ok ? MakeGift(b, canvas, reward) : nullptr;
-    if (!tools.ok || !paused || offers == nullptr || settings == nullptr || gift == nullptr)
+    if (!tools.ok || !paused || offers == nullptr || settings == nullptr || gift == nullptr || info == nullptr)
     {
         tools.ok = false;
         ErrorString("The play scene's menus cannot be made");
@@ -214,5 +241,6 @@ bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::Gam
     // The coin reward window of the offers' video and of the gift.
     controller.popupOne = reward;
     controller.linkPanel = Wrap<OrvixEngine::GameObject>(link);
+    controller.popupTwo = info;
     return true;
 }

@@ -28,6 +28,7 @@
 #include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
+#include "tools/DefaultData/UISceneLayout.h"
 
 namespace SceneKit
 {
@@ -38,6 +39,12 @@ namespace SceneKit
     // The ice's half width, as the rink's pieces have it, and how far the backdrop reaches ahead.
     constexpr float kHalfWidth = 7.0f;
     constexpr float kBackdropLength = 160.0f;
+    // The screen the game's canvases are laid out for, in canvas units. Each canvas scales with the
+    // screen so that this whole area stays in view: on another aspect ratio the canvas grows in one
+    // direction, and the layout, anchored to its sides, keeps its proportions.
+    constexpr float kReferenceWidth = 640.0f;
+    constexpr float kReferenceHeight = 360.0f;
+    constexpr int32_t kMatchExpand = 1;
 
     // Everything one scene makes, for the writer and then for destruction.
     struct SceneParts
@@ -126,9 +133,8 @@ namespace SceneKit
             }
         }
 
-        // A screen-space canvas with its raycaster, and the event system with its input modules.
-        // A screen-space canvas; one that takes touches has its raycaster and the event system with
-        // its input modules.
+        // A screen-space canvas scaled with the screen from the reference size; one that takes
+        // touches has its raycaster and the event system with its input modules.
         GameObject* Canvas(const char* name, bool touches)
         {
             UICanvasSettings settings;
@@ -136,6 +142,8 @@ namespace SceneKit
             ok = canvas != nullptr;
             if (canvas != nullptr)
                 made.push_back(canvas);
+            TarmicBehaviour* scaler = ok ? AddUICanvasScalerWithScreen(*canvas, Vector2f(kReferenceWidth, kReferenceHeight), 0.0f, uiScripts) : nullptr;
+            ok = scaler != nullptr && SetUIField(scaler, "m_ScreenMatchMode", &kMatchExpand);
             if (!ok || !touches)
                 return canvas;
             GameObject* events = CreateGameObject("EventSystem", "Transform", nullptr);

@@ -107,7 +107,7 @@ namespace
         if (screen == nullptr || card == nullptr)
             return nullptr;
         Object* self = NativeOf(screen);
-        screen->priceText = b.MenuLabel(panel, "UnlockPrice", At(0.0f, 140.0f, 560.0f, 40.0f), "", 26, MenuKit::kInk);
+        screen->priceText = b.MenuLabel(panel, "UnlockPrice", At(0.0f, 150.0f, 560.0f, 30.0f), "", 24, MenuKit::kInk);
         GameObject* drawGroup = b.MenuRect("DrawGroup", panel, Filling());
         // The light and the doors stand behind the cards; the marker floats above them.
         GameObject* light = b.MenuImage("RevealLight", drawGroup, At(0.0f, kUnlockCardY, 120.0f, 260.0f), kLight);
@@ -125,9 +125,12 @@ namespace
             screen->cards->Data()[i] = cardObject;
         }
         GameObject* marker = b.MenuImage("FloatingMarker", drawGroup, At(0.0f, 70.0f, 24.0f, 24.0f), kGold);
-        GameObject* hint = b.MenuRect("UnlockHint", drawGroup, At(0.0f, 90.0f, 200.0f, 36.0f));
+        // The hint stands between the price and the cards (as high as they rise), its tour moves it
+        // over each in turn and its bob moves the pointer inside it, which holds the text on a plate.
+        GameObject* hint = b.MenuRect("UnlockHint", drawGroup, At(0.0f, 110.0f, 180.0f, 24.0f));
         Game::HintPanel* hintPanel = b.MenuBehaviour<Game::HintPanel>(hint);
-        OrvixEngine::UI::Text* hintText = b.MenuLabel(hint, "UnlockHintText", Filling(), "PICK A CARD", 20, MenuKit::kWarm);
+        GameObject* hintPointer = b.MenuImage("UnlockHintPointer", hint, Filling(), MenuKit::kWarm);
+        OrvixEngine::UI::Text* hintText = b.MenuLabel(hintPointer, "UnlockHintText", Filling(), "PICK A CARD", 18, MenuKit::kWhite);
         GameObject* resultGroup = b.MenuRect("ResultGroup", panel, Filling());
         b.MenuLabel(resultGroup, "UnlockResultTitle", At(0.0f, 140.0f, 560.0f, 40.0f), "NEW SKATER!", 28, MenuKit::kInk);
         screen->resultText = b.MenuLabel(resultGroup, "UnlockResultText", At(0.0f, 110.0f, 560.0f, 30.0f), "", 20, MenuKit::kInk);
@@ -136,7 +139,7 @@ namespace
         if (!b.tools.ok || hintPanel == nullptr || hintText == nullptr || close == nullptr)
             return nullptr;
         hintPanel->label = hintText;
-        hintPanel->pointer = ComponentOf(hint);
+        hintPanel->pointer = ComponentOf(hintPointer);
         hintPanel->bobHeight = 8;
         screen->showcaseSlot = Wrap<OrvixEngine::Transform>(TransformOf(showcase));
         screen->drawGroup = Wrap<OrvixEngine::GameObject>(drawGroup);
@@ -160,7 +163,9 @@ namespace
         return screen;
     }
 
-    // The board's rows from the top: the rank, the picture, the name, the score and the badge.
+    // The board's rows from the top: the rank, the picture, the name, the score and the badge. The
+    // rows are deep blue, as the names the board writes are white (the player's gold), and the name
+    // takes two lines where the login invitation needs them.
     Game::FriendsScreen* MakeFriendsBoard(MenuBuilder& b, GameObject& canvas)
     {
         GameObject* panel = nullptr;
@@ -169,19 +174,19 @@ namespace
         if (board == nullptr)
             return nullptr;
         Object* self = NativeOf(board);
-        b.MenuLabel(panel, "FriendsTitle", At(0.0f, 128.0f, 400.0f, 34.0f), "FRIENDS", 26, MenuKit::kInk);
+        b.MenuLabel(panel, "FriendsTitle", At(0.0f, 130.0f, 400.0f, 28.0f), "FRIENDS", 24, MenuKit::kInk);
         for (int i = 0; i < kFriendsRowCount; ++i)
         {
             const std::string name = "FriendRow" + std::to_string(i);
-            GameObject* row = b.MenuImage(name.c_str(), panel, At(0.0f, kFriendsFirstRowY - kFriendsRowStep * static_cast<float>(i), 400.0f, 36.0f),
-                Color::Make(0.85f, 0.9f, 1.0f, 1.0f));
+            GameObject* row = b.MenuImage(name.c_str(), panel, At(0.0f, kFriendsFirstRowY - kFriendsRowStep * static_cast<float>(i), 400.0f, 38.0f),
+                Color::Make(0.12f, 0.25f, 0.6f, 1.0f));
             Game::PictureView* view = b.MenuBehaviour<Game::PictureView>(row);
             if (view == nullptr)
                 return nullptr;
-            view->rankText = b.MenuLabel(row, "Rank", At(-180.0f, 0.0f, 36.0f, 30.0f), "", 18, MenuKit::kInk);
+            view->rankText = b.MenuLabel(row, "Rank", At(-180.0f, 0.0f, 36.0f, 30.0f), "", 18, MenuKit::kWhite);
             view->picture = ImageOf(b, "Picture", row, At(-140.0f, 0.0f, 30.0f, 30.0f), Color::Make(1.0f, 1.0f, 1.0f, 1.0f));
-            view->nameText = b.MenuLabel(row, "Name", At(-10.0f, 0.0f, 220.0f, 30.0f), "", 18, MenuKit::kInk);
-            view->scoreText = b.MenuLabel(row, "Score", At(130.0f, 0.0f, 80.0f, 30.0f), "", 18, MenuKit::kInk);
+            view->nameText = b.MenuLabel(row, "Name", At(-18.0f, 0.0f, 204.0f, 38.0f), "", 15, MenuKit::kWhite);
+            view->scoreText = b.MenuLabel(row, "Score", At(130.0f, 0.0f, 80.0f, 30.0f), "", 18, MenuKit::kWhite);
             view->badge = ComponentOf(b.MenuImage("Badge", row, At(184.0f, 0.0f, 16.0f, 16.0f), kGold));
         }
         OrvixEngine::UI::Button* login = b.MenuButton("LoginButton", panel, At(kFriendsLoginX, kFriendsLoginY, 140.0f, 36.0f), MenuKit::kButton, "LOG IN", self, "OnLoginClicked");
