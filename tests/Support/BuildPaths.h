@@ -15,6 +15,7 @@ namespace BuildPaths
     extern const char* const kFixturePlayerPath;
     extern const char* const kGITexelPlayerPath;
     extern const char* const kSessionPlayerPath;
+    extern const char* const kLayoutPlayerPath;
     extern const char* const kNetPeerPath;
     extern const char* const kNetServicesPath;
     extern const char* const kBuildDataPath;
