@@ -336,7 +336,8 @@ namespace GameLayout
     };
 
     // A walk: the store it starts on, the recorded feed it plays (a file beside the game's tests,
-    // or none), the layout player's steps, its length, and the screens it shoots.
+    // or none), the layout player's steps, its length, the screens it shoots, the system language
+    // it runs under, and whether its shots have golden images.
     struct Walk
     {
         const char* name;
@@ -345,35 +346,41 @@ namespace GameLayout
         const char* steps;
         int frames;
         std::vector<std::string> screens;
+        const char* language = "en_US.UTF-8";
+        bool golden = true;
     };
+
+    const char* const kMenuSteps =
+        "20 shot loading\n"
+        "160 shot menu\n"
+        "165 tap SettingsButton\n"
+        "200 shot settings\n"
+        "205 tap MoreButton\n"
+        "245 shot friends\n"
+        "250 tap FriendsClose\n"
+        "280 tap InfoButton\n"
+        "315 shot info\n"
+        "320 tap InfoPopupClose\n"
+        "330 tap LinksButton\n"
+        "365 shot links\n"
+        "370 tap LinkPanelClose\n"
+        "380 tap SettingsClose\n"
+        "410 tap CarouselButton\n"
+        "450 shot carousel\n"
+        "455 tap CarouselClose\n"
+        "490 tap PlayButton\n"
+        "550 tap PauseButton\n"
+        "580 shot pause\n";
 
     // A second session's store: played once, the tours and tutorials done.
     const std::vector<std::pair<std::string, int32_t>> kPlayedOnce = { { "PlayCount", 1 }, { "TutorialFirstRun", 1 }, { "TutorialShots", 100 },
         { "TutorialDuel", 1 }, { "TutorialHintShown", 1 }, { "TutorialUnlock", 1 } };
 
     const Walk kWalks[] = {
-        { "menus", kPlayedOnce, nullptr,
-            "20 shot loading\n"
-            "160 shot menu\n"
-            "165 tap SettingsButton\n"
-            "200 shot settings\n"
-            "205 tap MoreButton\n"
-            "245 shot friends\n"
-            "250 tap FriendsClose\n"
-            "280 tap InfoButton\n"
-            "315 shot info\n"
-            "320 tap InfoPopupClose\n"
-            "330 tap LinksButton\n"
-            "365 shot links\n"
-            "370 tap LinkPanelClose\n"
-            "380 tap SettingsClose\n"
-            "410 tap CarouselButton\n"
-            "450 shot carousel\n"
-            "455 tap CarouselClose\n"
-            "490 tap PlayButton\n"
-            "550 tap PauseButton\n"
-            "580 shot pause\n",
-            590, { "loading", "menu", "settings", "friends", "info", "links", "carousel", "pause" } },
+        { "menus", kPlayedOnce, nullptr, kMenuSteps, 590, { "loading", "menu", "settings", "friends", "info", "links", "carousel", "pause" } },
+        // The same screens in the other string table's language, judged without golden images.
+        { "menus_german", kPlayedOnce, nullptr, kMenuSteps, 590, { "loading", "menu", "settings", "friends", "info", "links", "carousel", "pause" },
+            "de_DE.UTF-8", false },
         { "run", { { "Coins", 2000 } }, "GameRun.feed",
             "200 shot hud\n"
             "262 shot evade\n"
@@ -427,7 +434,7 @@ namespace GameLayout
         std::ofstream(steps) << walk.steps;
         // The walk's own preferences and language.
         ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1), 0);
-        ASSERT_EQ(setenv("LANG", "en_US.UTF-8", 1), 0);
+        ASSERT_EQ(setenv("LANG", walk.language, 1), 0);
         ASSERT_TRUE(PrepareStore(walk.preferences));
         const std::string fontConfig = GoldenImage::WriteIsolatedFontConfig(bundle);
         ASSERT_FALSE(fontConfig.empty());
@@ -463,11 +470,11 @@ namespace GameLayout
             const std::vector<std::string> found = JudgeScreen(screen, report, frame);
             faults.insert(faults.end(), found.begin(), found.end());
             const GoldenImage::Picture small = frame.width > 640 ? Halved(frame) : frame;
-            if (goldenOut != nullptr)
+            if (goldenOut != nullptr && walk.golden)
             {
                 EXPECT_TRUE(WritePicture(small, AppendPathName(goldenOut, screen + "-" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png")));
             }
-            else if (size.golden)
+            else if (size.golden && walk.golden)
             {
                 EXPECT_TRUE(GoldenImage::MatchesReference(small, GoldenPath(screen, size))) << screen << " at " << size.width << "x" << size.height;
             }
