@@ -218,14 +218,16 @@ namespace
     // above it, and tall enough for a tour's text on two lines. A tour points it at a spot on the
     // rink by its position from the canvas's middle, so it is anchored there. Its bob moves the
     // pointer inside it, not the panel, which would otherwise be drawn to the canvas's middle over
-    // the skater. Presses go through it to the control below.
+    // the skater. Its text stands below the spot it points at, clear of the read-outs' captions
+    // above the rink. Presses go through it to the control below.
     Game::HintPanel* MakeHint(SceneParts& parts, GameObject* canvas, const char* name, bool right, const char* text)
     {
-        const Vector2f rest((right ? 0.25f : -0.25f) * SceneKit::kReferenceWidth, -0.38f * SceneKit::kReferenceHeight);
+        constexpr float kTextDrop = 40.0f;
+        const Vector2f rest((right ? 0.25f : -0.25f) * SceneKit::kReferenceWidth, -0.38f * SceneKit::kReferenceHeight + kTextDrop);
         GameObject* panel = parts.Rect(name, canvas, Place(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), rest, Vector2f(220.0f, 60.0f)));
         Game::HintPanel* hint = parts.Behaviour<Game::HintPanel>(panel);
         GameObject* pointer = parts.Rect("HintPointer", panel, Stretch());
-        OrvixEngine::UI::Text* label = parts.Label(pointer, "HintText", Stretch(), text, 20);
+        OrvixEngine::UI::Text* label = parts.Label(pointer, "HintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, -kTextDrop), Vector2f(0.0f, 0.0f)), text, 20);
         if (label != nullptr)
             label->m_RaycastTarget = false;
         if (hint != nullptr && label != nullptr)

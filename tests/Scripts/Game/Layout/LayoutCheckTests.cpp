@@ -68,6 +68,8 @@ namespace GameLayout
         Box rect;
         float colour[4] = {};
         DrawOrder order;
+        // A sliced sprite: a frame whose middle may be clear.
+        bool framed = false;
     };
 
     struct ScreenReport
@@ -124,6 +126,7 @@ namespace GameLayout
                 for (int k = 0; k < 4; ++k)
                     image.colour[k] = number(6 + size_t(k));
                 image.order = DrawOrder{ int(number(10)), int(number(11)), int(number(12)) };
+                image.framed = number(13) != 0.0f;
                 report.images.push_back(image);
             }
         }
@@ -238,12 +241,13 @@ namespace GameLayout
     }
 
     // Whether a graphic drawn later covers the middle of the text's ink with at least half its
-    // colour: a window's shade over the HUD, or a plate over the read-outs.
+    // colour: a window's shade over the HUD, or a plate over the read-outs; a frame's clear middle
+    // covers nothing.
     const ImageEntry* CoveredBy(const TextEntry& text, const ScreenReport& report)
     {
         const float cx = (text.ink.x0 + text.ink.x1) / 2.0f, cy = (text.ink.y0 + text.ink.y1) / 2.0f;
         for (const ImageEntry& image : report.images)
-            if (image.order.After(text.order) && image.colour[3] >= 0.5f && cx >= image.rect.x0 && cx <= image.rect.x1 && cy >= image.rect.y0 &&
+            if (!image.framed && image.order.After(text.order) && image.colour[3] >= 0.5f && cx >= image.rect.x0 && cx <= image.rect.x1 && cy >= image.rect.y0 &&
                 cy <= image.rect.y1)
                 return &image;
         return nullptr;

@@ -18,7 +18,8 @@
 //   T <path> <rect x0 y0 x1 y1> <ink x0 y0 x1 y1> <r g b a> <sorting order> <render order> <depth>
 //     <rect width height> <preferred width height> <horizontal overflow> <vertical overflow> <text>
 // and for every image that draws a line
-//   I <path> <rect x0 y0 x1 y1> <r g b a> <sorting order> <render order> <depth>
+//   I <path> <rect x0 y0 x1 y1> <r g b a> <sorting order> <render order> <depth> <framed>
+// where framed is 1 for a sliced sprite, whose middle may show what lies below.
 // Screen points are pixels from the top-left corner; sizes are canvas units; fields are separated
 // by tabs and a text's tabs and line breaks are written as spaces. A step that cannot be carried out
 // is printed as "layout-walk: <what>" and the walk goes on.
@@ -287,7 +288,8 @@ namespace
                 const Box box = ScreenBox(graphic->get_rectTransform());
                 out << "I\t" << PathOf(host) << "\t" << box.x0 << "\t" << box.y0 << "\t" << box.x1 << "\t" << box.y1 << "\t" << graphic->m_Color.r << "\t"
                     << graphic->m_Color.g << "\t" << graphic->m_Color.b << "\t" << alpha << "\t" << order.sorting << "\t" << order.render << "\t"
-                    << graphic->get_depth() << "\n";
+                    << graphic->get_depth() << "\t" << (graphic->m_Sprite != nullptr && graphic->m_DrawMode == OrvixEngine::UI::ImageDrawMode::Sliced ? 1 : 0)
+                    << "\n";
             }
         }
     }
