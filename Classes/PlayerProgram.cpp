@@ -339,7 +339,7 @@ namespace
     }
 }
 
-int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, const EngineEntryPoints& engine)
+int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, const EngineEntryPoints& engine, HeadlessClock* givenClock)
 {
     const char** arguments = const_cast<const char**>(argv);
     // The engine stores the arguments again at its pre-initialisation; reading them here first lets
@@ -370,7 +370,8 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
 
     HostRunLoop& runLoop = GetMainRunLoop();
     HostApplication application(runLoop, HostNotificationCenter::Default());
-    RealHeadlessClock clock;
+    RealHeadlessClock realClock;
+    HeadlessClock& clock = givenClock != nullptr ? *givenClock : realClock;
     FixedSizeHostWindow noWindow;
     SDLHost sdl;
     HostWindow* window = &noWindow;

@@ -34,6 +34,7 @@
 #include "Classes/EngineEntryPoints.h"
 #include "Classes/OrvixViewInput.h"
 #include "Classes/PlayerProgram.h"
+#include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostInputHooks.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Platform/Tarmic/TarmicArray.h"
@@ -370,5 +371,9 @@ int main(int argc, char** argv)
     ReadWalk();
     std::atexit(&ReportMissedAwaits);
     SetFrameTraceRecorder(&Walk);
-    return RunPlayerProgram(argc, argv, BuildPaths::kDefaultBundlePath, GetEngineEntryPoints());
+    // A walk counts presented frames, so it need not wait for the display link's real ticks. Every
+    // frame is drawn: what the walk shows next can depend on what was drawn before (an animation
+    // that stops while its renderer is not seen).
+    VirtualHeadlessClock clock;
+    return RunPlayerProgram(argc, argv, BuildPaths::kDefaultBundlePath, GetEngineEntryPoints(), &clock);
 }
