@@ -337,7 +337,8 @@ namespace
             if (caption == nullptr || !b.tools.ok)
                 return nullptr;
             bubble->caption = caption;
-            bubble->captionMargin = 100.0f;
+            // Above only with the read-outs and their captions (the top 160 units) clear of it.
+            bubble->captionMargin = 160.0f;
             return bubble;
         }
 
