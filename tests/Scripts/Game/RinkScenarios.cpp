@@ -30,6 +30,7 @@
 #include "Scripts/Game/Services/SocialManager.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Support/LogCapture.h"
+#include "Scripts/Game/Data/GameLayers.h"
 
 namespace GamePlayer
 {
@@ -333,7 +334,7 @@ namespace GamePlayer
         ScriptObject* MakeThreat()
         {
             GameObject* native = CreateGameObject("Threat", "Transform", "BoxCollider", nullptr);
-            native->SetLayer(10);
+            native->SetLayer(Game::GameLayers::kContactTargets);
             static_cast<::Transform*>(native->GetTransformPtr())->SetPosition(Vector3f(0.0f, -200.0f, 0.0f));
             ScriptObject* threat = static_cast<ScriptObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native)));
             threat->AddComponent<Game::ContactTarget>();

@@ -45,6 +45,7 @@
 #include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/TextScene.h"
+#include "Scripts/Game/Data/GameLayers.h"
 
 namespace
 {
@@ -468,9 +469,10 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
 
 bool ListGameResources(const GameResources& resources, SerializedFileWriter& mainData, Object& manager)
 {
+    static_assert(Game::GameLayers::kFirst == TagManager::kFirstUserLayer, "the game's layers start at the first user layer");
     if (TagManager* tags = dynamic_cast<TagManager*>(&manager))
-        for (int32_t layer = 0; layer < 4; ++layer)
-            tags->RegisterDefaultLayer(TagManager::kFirstUserLayer + layer, GameTexts::kLayerNames[layer]);
+        for (int32_t layer = 0; layer < Game::GameLayers::kCount; ++layer)
+            tags->RegisterDefaultLayer(Game::GameLayers::kFirst + layer, Game::GameLayers::kNames[layer]);
     ResourceManager* table = dynamic_cast<ResourceManager*>(&manager);
     if (table == nullptr)
         return true;

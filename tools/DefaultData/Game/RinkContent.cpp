@@ -26,15 +26,16 @@
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "Scripts/Game/Tween/TweenPath.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "Scripts/Game/Data/GameLayers.h"
 
 namespace RinkShapes
 {
     namespace GT = GameTexts;
 
     // The character's layers: walls it cannot steer into, coins, contact targets.
-    constexpr uint32_t kWallLayer = 8;
-    constexpr uint32_t kCoinLayer = 9;
-    constexpr uint32_t kRinkContactTargetLayer = 10;
+    constexpr uint32_t kWallLayer = Game::GameLayers::kWalls;
+    constexpr uint32_t kCoinLayer = Game::GameLayers::kCoins;
+    constexpr uint32_t kRinkContactTargetLayer = Game::GameLayers::kContactTargets;
     // Three lanes each side, two units apart; the ice spans them with a margin.
     constexpr float kLaneWidth = 2.0f;
     constexpr float kIceWidth = 14.0f;
