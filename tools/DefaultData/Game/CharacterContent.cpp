@@ -307,6 +307,17 @@ namespace
     }
 }
 
+const std::vector<std::string>& GetSkinNames()
+{
+    static const std::vector<std::string> s_Names = [] {
+        std::vector<std::string> names;
+        for (const SkinColour& skin : kSkins)
+            names.push_back(skin.name);
+        return names;
+    }();
+    return s_Names;
+}
+
 const std::vector<std::vector<std::string>>& GetPartNames()
 {
     static const std::vector<std::vector<std::string>> s_Names = [] {
