@@ -285,7 +285,7 @@ namespace Game
             return;
         TarmicObject* entry = friends->get_Item(nextFriend);
         onNextFriend->Invoke(EntryTextOf(Member(entry, SocialManager::kNameKey)), EntryScoreOf(entry),
-            EntryTextOf(Member(entry, SocialManager::kIdKey)), As<OrvixEngine::Texture>(Member(entry, SocialManager::kPictureKey)));
+            EntryTextOf(Member(entry, SocialManager::kPictureUrlKey)), As<OrvixEngine::Texture>(Member(entry, SocialManager::kPictureKey)));
     }
 
     void LevelBuilder::AdvanceRow()

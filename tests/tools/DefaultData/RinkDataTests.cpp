@@ -86,9 +86,9 @@ namespace
         ASSERT_TRUE(ReadRinkData(file, data)) << log.Problems();
         EXPECT_TRUE(log.Problems().empty()) << log.Problems();
         // The defaults fill what a part leaves out: a coin's size and material, a piece's component.
-        const RinkPieceSpec* line = nullptr;
-        const RinkPieceSpec* hazard = nullptr;
-        for (const RinkPieceSpec& piece : data.pieces)
+        const RinkPieceDesc* line = nullptr;
+        const RinkPieceDesc* hazard = nullptr;
+        for (const RinkPieceDesc& piece : data.pieces)
         {
             line = piece.path == "Rink/Main/CoinLine" ? &piece : line;
             hazard = piece.path == "Rink/Main/Hazard" ? &piece : hazard;
@@ -106,5 +106,31 @@ namespace
         EXPECT_EQ(hazard->parts[0].fields[0].parts.at(0), 1);
         EXPECT_EQ(hazard->parts[0].fields[1].parts.at(0), 2);
         EXPECT_EQ(hazard->parts[3].under, 1);
+    }
+}
+
+namespace
+{
+    TEST(LevelLayoutDataTests, TheGiftWaitsAreSecondsAndAWrongRowIsNamed)
+    {
+        LogCapture log;
+        GameDataFile shipped;
+        ASSERT_TRUE(shipped.Load(GetLevelLayoutDataPath()));
+        EXPECT_TRUE(CheckLevelLayout(shipped)) << log.Problems();
+        // A later gift waits at least an hour: the waits are seconds, not a level number.
+        const nlohmann::json& waits = shipped.Root().at("levelValues");
+        ASSERT_GE(waits.size(), 2u);
+        EXPECT_EQ(waits[0].get<int>(), 0);
+        for (size_t i = 1; i < waits.size(); ++i)
+            EXPECT_GE(waits[i].get<int>(), 3600);
+
+        GameDataFile bad;
+        ASSERT_TRUE(bad.Parse("layout.json", R"({"firstTimeBonus": 100, "levelValues": [0, -5], "threatSpacing": 60, "spare": 3, "bonusMin": 10, "bonusMax": 50,
+  "rows": [
+  {"count": 150, "envelope": {"peak": "high"}}
+]})"));
+        EXPECT_FALSE(CheckLevelLayout(bad));
+        EXPECT_TRUE(log.Contains("layout.json:1: levelValues/1: is a wait in seconds and cannot be negative")) << log.Problems();
+        EXPECT_TRUE(log.Contains("layout.json:3: rows/0/envelope/peak: must be a whole number, not string")) << log.Problems();
     }
 }

@@ -399,7 +399,7 @@ const std::string& GetDefaultCharacterTable()
     // The catalog's data file, checked: one character of each variant at least; the starter
     // unlocked. Skins and parts name the outfit's resources. The look is the card's availability:
     // "Starter" cards are drawn by the unlock screen and played; a "Regular" card shows only its
-    // portrait and lock; a "Special" card is played but never drawn.
+    // portrait and lock; a "Special" card is never drawn, so the table unlocks it from the start.
     static const std::string s_Table = ReadCharacterTable();
     return s_Table;
 }
@@ -424,7 +424,7 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
     bool ok = MakeSoundBankPrefab(resources, make);
     resources.objects.insert(resources.objects.end(), make.clips.begin(), make.clips.end());
     ok = ok && !GetDefaultCharacterTable().empty() && AddTable(resources, GameTexts::kCharacterTablePath, GetDefaultCharacterTable()) &&
-        AddTable(resources, GameTexts::kLevelLayoutPath, GetDefaultLevelLayout()) &&
+        !GetDefaultLevelLayout().empty() && AddTable(resources, GameTexts::kLevelLayoutPath, GetDefaultLevelLayout()) &&
         AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) &&
         AddTable(resources, GameTexts::kServiceSettingsPath, GetDefaultServiceSettings()) && AddCharacterPrefabs(resources);
     ok = ok && AddStringTables(resources) && AddOverlayPrefab(resources);

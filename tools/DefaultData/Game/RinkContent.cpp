@@ -2,6 +2,8 @@
 #include "tools/DefaultData/Game/RinkContent.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
@@ -20,6 +22,7 @@
 #include "Scripts/Game/Rink/EnemyPiece.h"
 #include "Scripts/Game/Rink/GoaliePiece.h"
 #include "Scripts/Game/Rink/HazardProps.h"
+#include "Scripts/Game/Rink/HoppingProps.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
 #include "Scripts/Game/Rink/LoopingProps.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
@@ -63,9 +66,9 @@ namespace RinkShapes
         bool Make(CharacterKit& kit, const RinkData& data)
         {
             bool ok = true;
-            for (const RinkMaterialSpec& spec : data.materials)
+            for (const RinkMaterialDesc& desc : data.materials)
             {
-                all.push_back(kit.FlatMaterial(spec.material.c_str(), spec.rgb));
+                all.push_back(kit.FlatMaterial(desc.material.c_str(), desc.rgb));
                 ok = ok && all.back() != nullptr;
             }
             ice = data.iceMaterial >= 0 ? all[data.iceMaterial] : nullptr;
@@ -199,13 +202,22 @@ using namespace RinkShapes;
 const std::string& GetDefaultLevelLayout()
 {
     // Rows whose envelopes rise through the buckets: a gentle first row, then harder ones on a
-    // raised base; the last one holds for ever.
-    static const std::string s_Layout = R"({"firstTimeBonus": 100, "levelValues": [0, 20, 40], "threatSpacing": 60, "spare": 3, "bonusMin": 10,
-  "bonusMax": 50, "rows": [
-  {"count": 150, "envelope": {"peak": 30}},
-  {"count": 300, "envelope": {"peak": 55, "base": 10, "sustainLevel": 0.8}},
-  {"count": 600, "envelope": {"peak": 70, "base": 25, "margin": 0.3, "attack": 0.2}}
-]})";
+    // raised base; the last one holds for ever. The text the game reads is the data file's, checked.
+    static const std::string s_Layout = [] {
+        GameDataFile file;
+        if (!file.Load(GetLevelLayoutDataPath()) || !CheckLevelLayout(file))
+        {
+            ErrorString(("The level layout cannot be written: " + GetLevelLayoutDataPath() + " is wrong").c_str());
+            return std::string();
+        }
+        std::ifstream in(GetLevelLayoutDataPath(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string layout = text.str();
+        while (!layout.empty() && (layout.back() == '\n' || layout.back() == '\r'))
+            layout.pop_back();
+        return layout;
+    }();
     return s_Layout;
 }
 
@@ -231,6 +243,13 @@ namespace
             { "RandomRotator", &Game::RandomRotator::Class },
             { "TweenBackAndForth", &Game::TweenBackAndForth::Class },
             { "LoopingPropMover", &Game::LoopingPropMover::Class },
+            { "LoopSoundSource", &Game::LoopSoundSource::Class },
+            { "RandomWaveProp", &Game::RandomWaveProp::Class },
+            { "RandomShowHideProp", &Game::RandomShowHideProp::Class },
+            { "RandomMover", &Game::RandomMover::Class },
+            { "TweenPatrol", &Game::TweenPatrol::Class },
+            { "RandomRotateLoop", &Game::RandomRotateLoop::Class },
+            { "RandomReplacement", &Game::RandomReplacement::Class },
         };
         for (const Entry& entry : s_Classes)
             if (name == entry.name)
@@ -239,83 +258,139 @@ namespace
         return nullptr;
     }
 
-    OrvixEngine::GameObject* PartObject(const std::vector<GameObject*>& objects, const RinkFieldSpec& field, size_t i = 0)
+    OrvixEngine::GameObject* PartObject(const std::vector<GameObject*>& objects, const RinkFieldDesc& field, size_t i = 0)
     {
         const int part = i < field.parts.size() ? field.parts[i] : -1;
         return part >= 0 && objects[part] != nullptr ? Wrap<OrvixEngine::GameObject>(objects[part]) : nullptr;
     }
 
+    using RinkObjects = std::vector<GameObject*>;
+    using RinkFieldSetter = void (*)(TarmicObject*, const RinkFieldDesc&, const RinkObjects&);
+    struct RinkField
+    {
+        const char* component;
+        const char* field;
+        RinkFieldSetter set;
+    };
+
+#define ORVIX_RINK_PART_FIELD(Name, Type, Field) \
+    { #Name, #Field, [](TarmicObject* o, const RinkFieldDesc& f, const RinkObjects& objects) { static_cast<Game::Type*>(o)->Field = PartObject(objects, f); } }
+#define ORVIX_RINK_NUMBER_FIELD(Name, Type, Field) \
+    { #Name, #Field, [](TarmicObject* o, const RinkFieldDesc& f, const RinkObjects&) { static_cast<Game::Type*>(o)->Field = f.value; } }
+#define ORVIX_RINK_HOPPER_FIELDS(Name) \
+    ORVIX_RINK_PART_FIELD(Name, HoppingProp, body), ORVIX_RINK_NUMBER_FIELD(Name, HoppingProp, hopHeight), ORVIX_RINK_NUMBER_FIELD(Name, HoppingProp, hopTime)
+
+    // The fields the data may fill, by component; the reader knows the same names.
+    const RinkField kRinkFields[] = {
+        ORVIX_RINK_PART_FIELD(RandomSpinner, RandomSpinner, body),
+        ORVIX_RINK_PART_FIELD(RandomSpinner, RandomSpinner, rareVariant),
+        ORVIX_RINK_NUMBER_FIELD(RandomSpinner, RandomSpinner, slideSpeed),
+        ORVIX_RINK_NUMBER_FIELD(RandomSpinner, RandomSpinner, rareChance),
+        { "LoopingPropMover", "kind", [](TarmicObject* o, const RinkFieldDesc& f, const RinkObjects&) { static_cast<Game::LoopingPropMover*>(o)->kind = f.number; } },
+        ORVIX_RINK_PART_FIELD(LoopingPropMover, LoopingPropMover, walker),
+        ORVIX_RINK_PART_FIELD(LoopingPropMover, LoopingPropMover, hoverer),
+        ORVIX_RINK_NUMBER_FIELD(LoopingPropMover, LoopingPropMover, hoverHeight),
+        ORVIX_RINK_NUMBER_FIELD(LoopingPropMover, LoopingPropMover, hoverTime),
+        ORVIX_RINK_NUMBER_FIELD(LoopingPropMover, LoopingPropMover, legTime),
+        { "TweenBackAndForth", "items",
+            [](TarmicObject* o, const RinkFieldDesc& f, const RinkObjects& objects) {
+                Game::TweenBackAndForth* sway = static_cast<Game::TweenBackAndForth*>(o);
+                sway->items = Tarmic::Array<OrvixEngine::GameObject*>::New(static_cast<uint32_t>(f.parts.size()));
+                for (size_t i = 0; i < f.parts.size(); ++i)
+                    sway->items->Data()[i] = PartObject(objects, f, i);
+            } },
+        ORVIX_RINK_HOPPER_FIELDS(RandomWaveProp),
+        ORVIX_RINK_HOPPER_FIELDS(RandomShowHideProp),
+        ORVIX_RINK_PART_FIELD(RandomMover, RandomMover, body),
+        ORVIX_RINK_NUMBER_FIELD(RandomMover, RandomMover, minInterval),
+        ORVIX_RINK_NUMBER_FIELD(RandomMover, RandomMover, maxInterval),
+        ORVIX_RINK_NUMBER_FIELD(RandomMover, RandomMover, jumpHeight),
+        ORVIX_RINK_NUMBER_FIELD(RandomMover, RandomMover, restHeight),
+        ORVIX_RINK_PART_FIELD(TweenPatrol, TweenPatrol, body),
+        ORVIX_RINK_NUMBER_FIELD(TweenPatrol, TweenPatrol, hoverHeight),
+        ORVIX_RINK_NUMBER_FIELD(TweenPatrol, TweenPatrol, hoverTime),
+        ORVIX_RINK_PART_FIELD(RandomRotateLoop, RandomRotateLoop, body),
+        ORVIX_RINK_NUMBER_FIELD(RandomRotateLoop, RandomRotateLoop, hoverHeight),
+        ORVIX_RINK_NUMBER_FIELD(RandomRotateLoop, RandomRotateLoop, hoverTime),
+    };
+#undef ORVIX_RINK_HOPPER_FIELDS
+#undef ORVIX_RINK_NUMBER_FIELD
+#undef ORVIX_RINK_PART_FIELD
+
+    // A field naming other pieces, filled once every piece is made.
+    struct PendingPieceField
+    {
+        TarmicObject* component;
+        const RinkFieldDesc* field;
+    };
+
     // Fills the component's fields from the data; the parts they name are made by then.
-    bool FillRinkFields(TarmicObject* component, const std::string& className, const std::vector<RinkFieldSpec>& fields, const std::vector<GameObject*>& objects)
+    bool FillRinkFields(TarmicObject* component, const std::string& className, const std::vector<RinkFieldDesc>& fields, const RinkObjects& objects,
+        std::vector<PendingPieceField>& pending)
     {
         bool ok = true;
-        for (const RinkFieldSpec& field : fields)
+        for (const RinkFieldDesc& field : fields)
         {
-            if (className == "RandomSpinner")
+            if (!field.pieces.empty())
             {
-                Game::RandomSpinner* spinner = static_cast<Game::RandomSpinner*>(component);
-                (field.name == "body" ? spinner->body : spinner->rareVariant) = PartObject(objects, field);
+                pending.push_back({ component, &field });
+                continue;
             }
-            else if (className == "LoopingPropMover")
+            bool set = false;
+            for (const RinkField& entry : kRinkFields)
             {
-                Game::LoopingPropMover* mover = static_cast<Game::LoopingPropMover*>(component);
-                if (field.name == "kind")
-                    mover->kind = field.number;
-                else
-                    (field.name == "walker" ? mover->walker : mover->hoverer) = PartObject(objects, field);
+                if (className == entry.component && field.name == entry.field)
+                {
+                    entry.set(component, field, objects);
+                    set = true;
+                }
             }
-            else if (className == "TweenBackAndForth")
-            {
-                Game::TweenBackAndForth* sway = static_cast<Game::TweenBackAndForth*>(component);
-                sway->items = Tarmic::Array<OrvixEngine::GameObject*>::New(static_cast<uint32_t>(field.parts.size()));
-                for (size_t i = 0; i < field.parts.size(); ++i)
-                    sway->items->Data()[i] = PartObject(objects, field, i);
-            }
-            else
-                ok = false;
+            if (!set)
+                ErrorString(("The rink's component \"" + className + "\" has no field \"" + field.name + "\" the builder can fill").c_str());
+            ok = ok && set;
         }
         return ok;
     }
 
     // One piece of the data: its root (a level piece with its ice, or a plain object), then its parts
     // in order, then the components' fields.
-    GameObject* MakeRinkPiece(Builder& b, CharacterKit& kit, std::vector<GameObject*>& made, const RinkPieceSpec& spec)
+    GameObject* MakeRinkPiece(Builder& b, CharacterKit& kit, std::vector<GameObject*>& made, const RinkPieceDesc& desc, std::vector<PendingPieceField>& pending)
     {
         GameObject* root = nullptr;
-        if (spec.component.empty())
+        if (desc.component.empty())
         {
-            root = Node(spec.name.c_str(), nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
+            root = Node(desc.name.c_str(), nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
             b.ok = b.ok && root != nullptr;
         }
         else
         {
-            ScriptingClassPtr pieceClass = RinkComponentClass(spec.component);
-            root = pieceClass != nullptr ? b.Piece(spec.name.c_str(), pieceClass, spec.bucket, spec.length, spec.gap, spec.ice) : nullptr;
+            ScriptingClassPtr pieceClass = RinkComponentClass(desc.component);
+            root = pieceClass != nullptr ? b.Piece(desc.name.c_str(), pieceClass, desc.bucket, desc.length, desc.gap, desc.ice) : nullptr;
             b.ok = b.ok && pieceClass != nullptr;
         }
         if (root == nullptr)
             return nullptr;
-        std::vector<GameObject*> objects(spec.parts.size(), nullptr);
-        std::vector<TarmicObject*> components(spec.parts.size(), nullptr);
-        for (size_t i = 0; i < spec.parts.size(); ++i)
+        std::vector<GameObject*> objects(desc.parts.size(), nullptr);
+        std::vector<TarmicObject*> components(desc.parts.size(), nullptr);
+        for (size_t i = 0; i < desc.parts.size(); ++i)
         {
-            const RinkPartSpec& part = spec.parts[i];
+            const RinkPartDesc& part = desc.parts[i];
             GameObject* parent = part.under >= 0 ? objects[part.under] : root;
             Orvix::Material* material = part.material >= 0 ? b.materials.all[part.material] : nullptr;
             const char* name = part.name.c_str();
             switch (part.type)
             {
-                case RinkPartSpec::Type::Coin:
-                case RinkPartSpec::Type::Solid:
-                    objects[i] = b.Solid(parent, name, part.at, part.size, material, static_cast<uint32_t>(part.layer), part.type == RinkPartSpec::Type::Coin || part.trigger);
+                case RinkPartDesc::Type::Coin:
+                case RinkPartDesc::Type::Solid:
+                    objects[i] = b.Solid(parent, name, part.at, part.size, material, static_cast<uint32_t>(part.layer), part.type == RinkPartDesc::Type::Coin || part.trigger);
                     break;
-                case RinkPartSpec::Type::Shape:
+                case RinkPartDesc::Type::Shape:
                     objects[i] = b.Shape(parent, name, part.at, part.size, material);
                     break;
-                case RinkPartSpec::Type::Holder:
+                case RinkPartDesc::Type::Holder:
                     objects[i] = b.Holder(parent, name, part.at);
                     break;
-                case RinkPartSpec::Type::Target:
+                case RinkPartDesc::Type::Target:
                 {
                     ScriptingClassPtr targetClass = RinkComponentClass(part.component);
                     Game::ContactTarget* target = nullptr;
@@ -324,7 +399,7 @@ namespace
                     b.ok = b.ok && objects[i] != nullptr;
                     break;
                 }
-                case RinkPartSpec::Type::Goal:
+                case RinkPartDesc::Type::Goal:
                 {
                     GameObject* goal = MakeGoal(kit, nullptr, made);
                     if (goal != nullptr)
@@ -337,7 +412,7 @@ namespace
                     objects[i] = goal;
                     break;
                 }
-                case RinkPartSpec::Type::Opponent:
+                case RinkPartDesc::Type::Opponent:
                 {
                     ScriptingClassPtr enemyClass = RinkComponentClass(part.component);
                     Game::EnemyController* enemy = enemyClass != nullptr ? b.Opponent(root, name, part.at, part.kind, enemyClass) : nullptr;
@@ -347,7 +422,26 @@ namespace
                     components[i] = enemy;
                     break;
                 }
-                case RinkPartSpec::Type::Component:
+                case RinkPartDesc::Type::Prop:
+                {
+                    // The trigger stands on the ice, its size the prop's; the body's shapes are
+                    // parts under it.
+                    ScriptingClassPtr propClass = RinkComponentClass(part.component);
+                    GameObject* node = propClass != nullptr ? b.Holder(parent, name, part.at) : nullptr;
+                    Game::ContactTarget* prop = node != nullptr && AddTrigger(*node, Vector3f(0.0f, 0.5f * part.size.y, 0.0f), part.size)
+                        ? static_cast<Game::ContactTarget*>(AddScriptBehaviour(kit, *node, propClass))
+                        : nullptr;
+                    if (prop != nullptr)
+                    {
+                        node->SetLayer(kRinkContactTargetLayer);
+                        prop->kind = part.kind;
+                    }
+                    b.ok = b.ok && prop != nullptr;
+                    objects[i] = node;
+                    components[i] = prop;
+                    break;
+                }
+                case RinkPartDesc::Type::Component:
                 {
                     ScriptingClassPtr klass = RinkComponentClass(part.component);
                     GameObject* host = part.under >= 0 ? objects[part.under] : root;
@@ -357,9 +451,9 @@ namespace
                 }
             }
         }
-        for (size_t i = 0; i < spec.parts.size(); ++i)
-            if (components[i] != nullptr && !spec.parts[i].fields.empty())
-                b.ok = FillRinkFields(components[i], spec.parts[i].component, spec.parts[i].fields, objects) && b.ok;
+        for (size_t i = 0; i < desc.parts.size(); ++i)
+            if (components[i] != nullptr && !desc.parts[i].fields.empty())
+                b.ok = FillRinkFields(components[i], desc.parts[i].component, desc.parts[i].fields, objects, pending) && b.ok;
         return root;
     }
 }
@@ -378,8 +472,20 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
         return false;
     Builder b{ kit, materials, made };
     auto add = [&prefabs](const std::string& path, GameObject* root) { prefabs.push_back({ path, root }); };
-    for (const RinkPieceSpec& piece : data.pieces)
-        add(piece.path, MakeRinkPiece(b, kit, made, piece));
+    std::vector<PendingPieceField> pending;
+    for (const RinkPieceDesc& piece : data.pieces)
+        add(piece.path, MakeRinkPiece(b, kit, made, piece, pending));
+    // A replacement's prefabs are other pieces of the file, made by now.
+    for (const PendingPieceField& entry : pending)
+    {
+        Game::RandomReplacement* replacement = static_cast<Game::RandomReplacement*>(entry.component);
+        replacement->prefabs = Tarmic::Array<OrvixEngine::GameObject*>::New(static_cast<uint32_t>(entry.field->pieces.size()));
+        for (size_t k = 0; k < entry.field->pieces.size(); ++k)
+            for (const RinkPrefab& prefab : prefabs)
+                if (prefab.path == entry.field->pieces[k] && prefab.root != nullptr)
+                    replacement->prefabs->Data()[k] = Wrap<OrvixEngine::GameObject>(prefab.root);
+        b.ok = b.ok && entry.field->name == "prefabs";
+    }
 
     // The factory's prefab and the friend marker it hands out.
     // The marker's level piece is its distance label, a pole at the side of the ice.

@@ -20,6 +20,8 @@ namespace
         Part,
         Parts,
         Kind,
+        Number,
+        Pieces,
     };
 
     struct FieldInfo
@@ -44,12 +46,24 @@ namespace
             { "EnemyPiece", RinkComponentRole::Piece, {} },
             { "SkaterPiece", RinkComponentRole::Piece, {} },
             { "ContactTarget", RinkComponentRole::Target, {} },
-            { "RandomSpinner", RinkComponentRole::Target, { { "body", FieldType::Part }, { "rareVariant", FieldType::Part } } },
+            { "RandomSpinner", RinkComponentRole::Target,
+                { { "body", FieldType::Part }, { "rareVariant", FieldType::Part }, { "slideSpeed", FieldType::Number }, { "rareChance", FieldType::Number } } },
+            { "LoopSoundSource", RinkComponentRole::Target, {} },
+            { "RandomWaveProp", RinkComponentRole::Target, { { "body", FieldType::Part }, { "hopHeight", FieldType::Number }, { "hopTime", FieldType::Number } } },
+            { "RandomShowHideProp", RinkComponentRole::Target, { { "body", FieldType::Part }, { "hopHeight", FieldType::Number }, { "hopTime", FieldType::Number } } },
+            { "RandomMover", RinkComponentRole::Target,
+                { { "body", FieldType::Part }, { "minInterval", FieldType::Number }, { "maxInterval", FieldType::Number }, { "jumpHeight", FieldType::Number },
+                    { "restHeight", FieldType::Number } } },
+            { "TweenPatrol", RinkComponentRole::Target, { { "body", FieldType::Part }, { "hoverHeight", FieldType::Number }, { "hoverTime", FieldType::Number } } },
+            { "RandomRotateLoop", RinkComponentRole::Target, { { "body", FieldType::Part }, { "hoverHeight", FieldType::Number }, { "hoverTime", FieldType::Number } } },
+            { "RandomReplacement", RinkComponentRole::Component, { { "prefabs", FieldType::Pieces } } },
             { "EnemyController", RinkComponentRole::Opponent, {} },
             { "AnimatedProp", RinkComponentRole::Opponent, {} },
             { "RandomRotator", RinkComponentRole::Component, {} },
             { "TweenBackAndForth", RinkComponentRole::Component, { { "items", FieldType::Parts } } },
-            { "LoopingPropMover", RinkComponentRole::Component, { { "kind", FieldType::Kind }, { "walker", FieldType::Part }, { "hoverer", FieldType::Part } } },
+            { "LoopingPropMover", RinkComponentRole::Component,
+                { { "kind", FieldType::Kind }, { "walker", FieldType::Part }, { "hoverer", FieldType::Part }, { "hoverHeight", FieldType::Number },
+                    { "hoverTime", FieldType::Number }, { "legTime", FieldType::Number } } },
         };
         return s_Components;
     }
@@ -111,7 +125,7 @@ namespace
 
     // Resolves "A/B[1]" among the piece's parts made so far: each step a name under the one before,
     // [n] the n-th of that name; a name several parts share needs its index.
-    bool ResolvePart(const GameDataField& field, const std::string& path, const std::vector<RinkPartSpec>& parts, int& found)
+    bool ResolvePart(const GameDataField& field, const std::string& path, const std::vector<RinkPartDesc>& parts, int& found)
     {
         int under = -1;
         size_t start = 0;
@@ -131,7 +145,7 @@ namespace
             }
             std::vector<int> matches;
             for (int i = 0; i < static_cast<int>(parts.size()); ++i)
-                if (parts[i].under == under && parts[i].name == step && parts[i].type != RinkPartSpec::Type::Component)
+                if (parts[i].under == under && parts[i].name == step && parts[i].type != RinkPartDesc::Type::Component)
                     matches.push_back(i);
             if (matches.empty())
                 return field.Fail("\"" + path + "\" names no part of the piece (\"" + step + "\" is missing)");
@@ -148,7 +162,7 @@ namespace
         return true;
     }
 
-    bool ReadPartReference(const GameDataField& field, const std::vector<RinkPartSpec>& parts, int& found)
+    bool ReadPartReference(const GameDataField& field, const std::vector<RinkPartDesc>& parts, int& found)
     {
         std::string path;
         if (!field.Present())
@@ -175,22 +189,23 @@ namespace
     struct PartType
     {
         const char* name;
-        RinkPartSpec::Type type;
+        RinkPartDesc::Type type;
         std::initializer_list<const char*> keys;
     };
 
     const PartType kPartTypes[] = {
-        { "coin", RinkPartSpec::Type::Coin, { "part", "name", "under", "at", "size", "material" } },
-        { "target", RinkPartSpec::Type::Target, { "part", "name", "under", "at", "size", "material", "component", "kind", "fields" } },
-        { "solid", RinkPartSpec::Type::Solid, { "part", "name", "under", "at", "size", "material", "layer", "trigger" } },
-        { "shape", RinkPartSpec::Type::Shape, { "part", "name", "under", "at", "size", "material" } },
-        { "holder", RinkPartSpec::Type::Holder, { "part", "name", "under", "at" } },
-        { "goal", RinkPartSpec::Type::Goal, { "part", "x" } },
-        { "opponent", RinkPartSpec::Type::Opponent, { "part", "name", "at", "component", "kind", "patrol" } },
-        { "component", RinkPartSpec::Type::Component, { "part", "component", "on", "fields" } },
+        { "coin", RinkPartDesc::Type::Coin, { "part", "name", "under", "at", "size", "material" } },
+        { "target", RinkPartDesc::Type::Target, { "part", "name", "under", "at", "size", "material", "component", "kind", "fields" } },
+        { "solid", RinkPartDesc::Type::Solid, { "part", "name", "under", "at", "size", "material", "layer", "trigger" } },
+        { "shape", RinkPartDesc::Type::Shape, { "part", "name", "under", "at", "size", "material" } },
+        { "holder", RinkPartDesc::Type::Holder, { "part", "name", "under", "at" } },
+        { "goal", RinkPartDesc::Type::Goal, { "part", "x" } },
+        { "opponent", RinkPartDesc::Type::Opponent, { "part", "name", "at", "component", "kind", "patrol" } },
+        { "component", RinkPartDesc::Type::Component, { "part", "component", "on", "fields" } },
+        { "prop", RinkPartDesc::Type::Prop, { "part", "name", "under", "at", "size", "component", "kind", "fields" } },
     };
 
-    bool ReadFields(const GameDataField& fields, const ComponentInfo& info, const std::vector<RinkPartSpec>& parts, std::vector<RinkFieldSpec>& out)
+    bool ReadFields(const GameDataField& fields, const ComponentInfo& info, const std::vector<RinkPartDesc>& parts, std::vector<RinkFieldDesc>& out)
     {
         if (!fields.Present())
             return true;
@@ -206,16 +221,31 @@ namespace
                 ok = field.Fail(std::string("is not a field of ") + info.name) && ok;
                 continue;
             }
-            RinkFieldSpec spec;
-            spec.name = known->name;
+            RinkFieldDesc desc;
+            desc.name = known->name;
             if (known->type == FieldType::Kind)
-                ok = ReadKind(field, spec.number) && ok;
+                ok = ReadKind(field, desc.number) && ok;
+            else if (known->type == FieldType::Number)
+                ok = field.Read(desc.value, true) && ok;
+            else if (known->type == FieldType::Pieces)
+            {
+                // Checked against the file's pieces once all are read.
+                if (field.IsArray())
+                    for (size_t i = 0; i < field.Size(); ++i)
+                    {
+                        std::string path;
+                        ok = field.Element(i).Read(path, true) && ok;
+                        desc.pieces.push_back(path);
+                    }
+                else
+                    ok = false;
+            }
             else if (known->type == FieldType::Part)
             {
                 int part = -1;
                 const bool read = field.Present() && field.value->is_string() ? ReadPartReference(field, parts, part) : field.Fail("must be the path of a part");
                 ok = read && ok;
-                spec.parts.push_back(part);
+                desc.parts.push_back(part);
             }
             else if (field.IsArray())
             {
@@ -225,17 +255,17 @@ namespace
                     const GameDataField element = field.Element(i);
                     const bool read = element.value->is_string() ? ReadPartReference(element, parts, part) : element.Fail("must be the path of a part");
                     ok = read && ok;
-                    spec.parts.push_back(part);
+                    desc.parts.push_back(part);
                 }
             }
             else
                 ok = false;
-            out.push_back(spec);
+            out.push_back(desc);
         }
         return ok;
     }
 
-    bool ReadPart(const GameDataField& field, const GameDataField& defaults, const RinkData& data, const std::vector<RinkPartSpec>& parts, RinkPartSpec& part)
+    bool ReadPart(const GameDataField& field, const GameDataField& defaults, const RinkData& data, const std::vector<RinkPartDesc>& parts, RinkPartDesc& part)
     {
         if (!field.IsObject())
             return false;
@@ -251,28 +281,31 @@ namespace
         part.type = type->type;
         const GameDataField typeDefaults = defaults.Field(typeName);
         bool ok = field.OnlyKeys(type->keys);
-        ok = WithDefault(field, typeDefaults, "name").Read(part.name, part.type != RinkPartSpec::Type::Goal && part.type != RinkPartSpec::Type::Component) && ok;
+        ok = WithDefault(field, typeDefaults, "name").Read(part.name, part.type != RinkPartDesc::Type::Goal && part.type != RinkPartDesc::Type::Component) && ok;
         ok = ReadPartReference(field.Field("under"), parts, part.under) && ok;
-        ok = WithDefault(field, typeDefaults, "at").Read(part.at, part.type != RinkPartSpec::Type::Goal && part.type != RinkPartSpec::Type::Component &&
-                 part.type != RinkPartSpec::Type::Holder) && ok;
-        const bool sized = part.type == RinkPartSpec::Type::Coin || part.type == RinkPartSpec::Type::Target || part.type == RinkPartSpec::Type::Solid ||
-            part.type == RinkPartSpec::Type::Shape;
+        ok = WithDefault(field, typeDefaults, "at").Read(part.at, part.type != RinkPartDesc::Type::Goal && part.type != RinkPartDesc::Type::Component &&
+                 part.type != RinkPartDesc::Type::Holder) && ok;
+        const bool sized = part.type == RinkPartDesc::Type::Coin || part.type == RinkPartDesc::Type::Target || part.type == RinkPartDesc::Type::Solid ||
+            part.type == RinkPartDesc::Type::Shape;
+        if (part.type == RinkPartDesc::Type::Prop)
+            ok = WithDefault(field, typeDefaults, "size").Read(part.size, true) && ok;
         if (sized)
         {
             ok = WithDefault(field, typeDefaults, "size").Read(part.size, true) && ok;
             ok = ReadMaterial(WithDefault(field, typeDefaults, "material"), data, part.material) && ok;
         }
-        part.layer = part.type == RinkPartSpec::Type::Coin ? Game::GameLayers::kCoins : Game::GameLayers::kContactTargets;
-        if (part.type == RinkPartSpec::Type::Solid)
+        part.layer = part.type == RinkPartDesc::Type::Coin ? Game::GameLayers::kCoins : Game::GameLayers::kContactTargets;
+        if (part.type == RinkPartDesc::Type::Solid)
         {
             ok = ReadLayer(WithDefault(field, typeDefaults, "layer"), part.layer) && ok;
             ok = WithDefault(field, typeDefaults, "trigger").Read(part.trigger) && ok;
         }
-        if (part.type == RinkPartSpec::Type::Goal)
+        if (part.type == RinkPartDesc::Type::Goal)
             ok = field.Field("x").Read(part.x, true) && ok;
-        if (part.type == RinkPartSpec::Type::Target || part.type == RinkPartSpec::Type::Opponent)
+        const bool target = part.type == RinkPartDesc::Type::Target || part.type == RinkPartDesc::Type::Prop;
+        if (target || part.type == RinkPartDesc::Type::Opponent)
             ok = ReadKind(WithDefault(field, typeDefaults, "kind"), part.kind) && ok;
-        if (part.type == RinkPartSpec::Type::Opponent && field.Field("patrol").IsArray(false))
+        if (part.type == RinkPartDesc::Type::Opponent && field.Field("patrol").IsArray(false))
         {
             const GameDataField patrol = field.Field("patrol");
             for (size_t i = 0; i < patrol.Size(); ++i)
@@ -282,13 +315,13 @@ namespace
                 part.patrol.push_back(node);
             }
         }
-        if (part.type == RinkPartSpec::Type::Target || part.type == RinkPartSpec::Type::Opponent || part.type == RinkPartSpec::Type::Component)
+        if (target || part.type == RinkPartDesc::Type::Opponent || part.type == RinkPartDesc::Type::Component)
         {
             const GameDataField componentField = WithDefault(field, typeDefaults, "component");
             if (!componentField.Read(part.component, true))
                 return false;
-            const RinkComponentRole role = part.type == RinkPartSpec::Type::Target ? RinkComponentRole::Target
-                : part.type == RinkPartSpec::Type::Opponent                     ? RinkComponentRole::Opponent
+            const RinkComponentRole role = target ? RinkComponentRole::Target
+                : part.type == RinkPartDesc::Type::Opponent                     ? RinkComponentRole::Opponent
                                                                                 : RinkComponentRole::Component;
             const ComponentInfo* info = FindComponent(part.component);
             if (info == nullptr)
@@ -296,12 +329,12 @@ namespace
             if (info->role != role)
                 return componentField.Fail("\"" + part.component + "\" cannot go on a " + typeName + " part");
         }
-        if (part.type == RinkPartSpec::Type::Component)
+        if (part.type == RinkPartDesc::Type::Component)
             ok = ReadPartReference(field.Field("on"), parts, part.under) && ok;
         return ok;
     }
 
-    bool ReadPiece(const GameDataField& field, const GameDataField& defaults, RinkData& data, RinkPieceSpec& piece)
+    bool ReadPiece(const GameDataField& field, const GameDataField& defaults, RinkData& data, RinkPieceDesc& piece)
     {
         if (!field.IsObject())
             return false;
@@ -337,18 +370,18 @@ namespace
         {
             for (size_t i = 0; i < parts.Size(); ++i)
             {
-                RinkPartSpec part;
+                RinkPartDesc part;
                 const bool read = ReadPart(parts.Element(i), defaults, data, piece.parts, part);
                 ok = read && ok;
                 piece.parts.push_back(part);
                 // A part whose reading failed stands in as a holder, so later references still resolve.
                 if (!read)
-                    piece.parts.back().type = RinkPartSpec::Type::Holder;
+                    piece.parts.back().type = RinkPartDesc::Type::Holder;
             }
             // The components' fields may name parts that come after them.
             for (size_t i = 0; i < piece.parts.size(); ++i)
             {
-                RinkPartSpec& part = piece.parts[i];
+                RinkPartDesc& part = piece.parts[i];
                 const ComponentInfo* info = part.component.empty() ? nullptr : FindComponent(part.component);
                 if (info != nullptr)
                     ok = ReadFields(parts.Element(i).Field("fields"), *info, piece.parts, part.fields) && ok;
@@ -376,7 +409,7 @@ bool ReadRinkData(GameDataFile& file, RinkData& data)
         for (size_t i = 0; i < materials.Size(); ++i)
         {
             const GameDataField entry = materials.Element(i);
-            RinkMaterialSpec material;
+            RinkMaterialDesc material;
             if (!entry.IsObject())
             {
                 ok = false;
@@ -398,7 +431,7 @@ bool ReadRinkData(GameDataFile& file, RinkData& data)
             }
             else
                 ok = false;
-            for (const RinkMaterialSpec& other : data.materials)
+            for (const RinkMaterialDesc& other : data.materials)
                 if (other.name == material.name)
                     ok = entry.Field("name").Fail("\"" + material.name + "\" names a material twice");
             if (material.name == "ice")
@@ -410,19 +443,28 @@ bool ReadRinkData(GameDataFile& file, RinkData& data)
         ok = false;
     const GameDataField defaults = root.Field("defaults");
     if (defaults.Present() && defaults.IsObject())
-        ok = defaults.OnlyKeys({ "piece", "coin", "target", "solid", "shape", "holder", "opponent", "component" }) && ok;
+        ok = defaults.OnlyKeys({ "piece", "coin", "target", "solid", "shape", "holder", "opponent", "component", "prop" }) && ok;
     const GameDataField pieces = root.Field("pieces");
     if (!pieces.IsArray())
         return false;
     std::set<std::string> paths;
     for (size_t i = 0; i < pieces.Size(); ++i)
     {
-        RinkPieceSpec piece;
+        RinkPieceDesc piece;
         ok = ReadPiece(pieces.Element(i), defaults, data, piece) && ok;
         if (!piece.path.empty() && !paths.insert(piece.path).second)
             ok = pieces.Element(i).Field("path").Fail("\"" + piece.path + "\" names a piece twice");
         data.pieces.push_back(piece);
     }
+    // Fields naming other pieces (a replacement's prefabs) name pieces of the file.
+    for (size_t i = 0; i < data.pieces.size(); ++i)
+        for (size_t p = 0; p < data.pieces[i].parts.size(); ++p)
+            for (const RinkFieldDesc& field : data.pieces[i].parts[p].fields)
+                for (size_t k = 0; k < field.pieces.size(); ++k)
+                    if (paths.count(field.pieces[k]) == 0)
+                        ok = pieces.Element(i).Field("parts").Element(p).Field("fields").Field(field.name).Element(k).Fail(
+                                 "\"" + field.pieces[k] + "\" is not a piece of the file") &&
+                            ok;
     // The pieces the game's scripts load by path.
     for (const char* needed : { GameTexts::kFirstRunPiecePath, GameTexts::kThreatPath })
         if (paths.count(needed) == 0)
@@ -438,4 +480,79 @@ bool ReadRinkData(GameDataFile& file, RinkData& data)
 std::string GetRinkDataPath()
 {
     return std::string(BuildPaths::kGameDataFolder) + "/RinkPieces.json";
+}
+
+bool CheckLevelLayout(GameDataFile& file)
+{
+    namespace GT = GameTexts;
+    const GameDataField root = RootField(file);
+    if (!root.IsObject())
+        return false;
+    bool ok = root.OnlyKeys({ GT::kLayoutFirstTimeBonusKey, GT::kLayoutLevelValuesKey, GT::kLayoutThreatSpacingKey, GT::kLayoutSpareKey,
+        GT::kLayoutBonusMinKey, GT::kLayoutBonusMaxKey, GT::kLayoutRowsKey });
+    int32_t number = 0;
+    for (const char* key : { GT::kLayoutFirstTimeBonusKey, GT::kLayoutSpareKey })
+        ok = root.Field(key).Read(number, true) && ok;
+    int32_t spacing = 0;
+    if (root.Field(GT::kLayoutThreatSpacingKey).Read(spacing, true) && spacing <= 0)
+        ok = root.Field(GT::kLayoutThreatSpacingKey).Fail("must be above 0");
+    int32_t bonusMin = 0;
+    int32_t bonusMax = 0;
+    ok = root.Field(GT::kLayoutBonusMinKey).Read(bonusMin, true) && ok;
+    if (root.Field(GT::kLayoutBonusMaxKey).Read(bonusMax, true) && bonusMax <= bonusMin)
+        ok = root.Field(GT::kLayoutBonusMaxKey).Fail("must be above the lower bound (the upper one is excluded)");
+    // The gift waits in seconds: the first gift never waits.
+    const GameDataField waits = root.Field(GT::kLayoutLevelValuesKey);
+    if (waits.IsArray())
+    {
+        if (waits.Size() == 0)
+            ok = waits.Fail("holds no gift wait");
+        for (size_t i = 0; i < waits.Size(); ++i)
+        {
+            int32_t seconds = 0;
+            if (waits.Element(i).Read(seconds, true) && seconds < 0)
+                ok = waits.Element(i).Fail("is a wait in seconds and cannot be negative");
+        }
+    }
+    else
+        ok = false;
+    const GameDataField rows = root.Field(GT::kLayoutRowsKey);
+    if (rows.IsArray())
+    {
+        for (size_t i = 0; i < rows.Size(); ++i)
+        {
+            const GameDataField row = rows.Element(i);
+            if (!row.IsObject())
+            {
+                ok = false;
+                continue;
+            }
+            ok = row.OnlyKeys({ GT::kRowCountKey, GT::kRowEnvelopeKey }) && ok;
+            int32_t count = 0;
+            if (row.Field(GT::kRowCountKey).Read(count, true) && count <= 0)
+                ok = row.Field(GT::kRowCountKey).Fail("must be above 0");
+            const GameDataField envelope = row.Field(GT::kRowEnvelopeKey);
+            if (!envelope.IsObject())
+            {
+                ok = false;
+                continue;
+            }
+            ok = envelope.OnlyKeys({ GT::kEnvelopePeakKey, GT::kEnvelopeBaseKey, GT::kEnvelopeMarginKey, GT::kEnvelopeAttackKey, GT::kEnvelopeDecayKey,
+                     GT::kEnvelopeSustainEndKey, GT::kEnvelopeSustainLevelKey }) &&
+                ok;
+            ok = envelope.Field(GT::kEnvelopePeakKey).Read(number, true) && ok;
+            ok = envelope.Field(GT::kEnvelopeBaseKey).Read(number) && ok;
+            float share = 0.0f;
+            for (const char* key : { GT::kEnvelopeMarginKey, GT::kEnvelopeAttackKey, GT::kEnvelopeDecayKey, GT::kEnvelopeSustainEndKey, GT::kEnvelopeSustainLevelKey })
+                ok = envelope.Field(key).Read(share) && ok;
+        }
+    }
+    else
+        ok = false;
+    return ok && file.Problems() == 0;
+}
+
+std::string GetLevelLayoutDataPath()
+{
+    return std::string(BuildPaths::kGameDataFolder) + "/LevelLayout.json";
 }

@@ -12,15 +12,18 @@
 
 class GameDataFile;
 
-// What a field of a component holds: a number (a kind) or parts of the piece (indices of its parts).
-struct RinkFieldSpec
+// What a field of a component holds: a kind, a number, parts of the piece (indices of its parts) or
+// other pieces (their paths).
+struct RinkFieldDesc
 {
     std::string name;
     int32_t number = 0;
+    float value = 0.0f;
     std::vector<int> parts;
+    std::vector<std::string> pieces;
 };
 
-struct RinkPartSpec
+struct RinkPartDesc
 {
     enum class Type
     {
@@ -32,6 +35,9 @@ struct RinkPartSpec
         Goal,
         Opponent,
         Component,
+        // A contact target without a box of its own: a trigger of its size under which its body's
+        // shapes stand, so that the prop can move its body.
+        Prop,
     };
     Type type = Type::Shape;
     std::string name;
@@ -47,10 +53,10 @@ struct RinkPartSpec
     bool trigger = false;
     float x = 0.0f;
     std::vector<Vector3f> patrol;
-    std::vector<RinkFieldSpec> fields;
+    std::vector<RinkFieldDesc> fields;
 };
 
-struct RinkPieceSpec
+struct RinkPieceDesc
 {
     // The resources path; the root is named after its last part.
     std::string path;
@@ -61,10 +67,10 @@ struct RinkPieceSpec
     int32_t gap = 0;
     float length = 0.0f;
     bool ice = true;
-    std::vector<RinkPartSpec> parts;
+    std::vector<RinkPartDesc> parts;
 };
 
-struct RinkMaterialSpec
+struct RinkMaterialDesc
 {
     std::string name;
     std::string material;
@@ -73,8 +79,8 @@ struct RinkMaterialSpec
 
 struct RinkData
 {
-    std::vector<RinkMaterialSpec> materials;
-    std::vector<RinkPieceSpec> pieces;
+    std::vector<RinkMaterialDesc> materials;
+    std::vector<RinkPieceDesc> pieces;
     // The materials of the ice slab under every main piece.
     int iceMaterial = -1;
 };
@@ -96,3 +102,8 @@ bool ReadRinkData(GameDataFile& file, RinkData& data);
 
 // The rink's data file in the source tree.
 std::string GetRinkDataPath();
+
+// Checks the level layout's data file: its tuning numbers, the gift waits (seconds, one per gift
+// step) and its rows with their envelopes. False when any field is wrong (each one logged).
+bool CheckLevelLayout(GameDataFile& file);
+std::string GetLevelLayoutDataPath();
