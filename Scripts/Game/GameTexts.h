@@ -125,9 +125,6 @@ namespace GameTexts
     inline constexpr const char* kEnvelopeSustainEndKey = "sustainEnd";
     inline constexpr const char* kEnvelopeSustainLevelKey = "sustainLevel";
 
-    // ---- layers 8 to 11: walls the character cannot steer into, coins, contact targets, markers ----
-    inline constexpr const char* kLayerNames[4] = { "Walls", "Coins", "ContactTargets", "Markers" };
-
     // ---- object names ----
     inline constexpr const char* kSoundBankName = "SoundBank";
     inline constexpr const char* kMusicHostName = "MusicHost";

@@ -12,6 +12,7 @@ namespace Tween
         kEaseQuadIn = 0,
         kEaseCubicIn = 3,
         kEaseCubicOut = 4,
+        kEaseCubicInOut = 5,
         kEaseSineInOut = 14,
         kEaseExpoOut = 16,
         kEaseLinear = 21,

@@ -33,9 +33,9 @@ namespace Game
 
     namespace
     {
-        constexpr OrvixEngine::KeyCode kPreviousKey = static_cast<OrvixEngine::KeyCode>(276);
-        constexpr OrvixEngine::KeyCode kNextKey = static_cast<OrvixEngine::KeyCode>(275);
-        constexpr OrvixEngine::KeyCode kClearKey = static_cast<OrvixEngine::KeyCode>(127);
+        constexpr OrvixEngine::KeyCode kPreviousKey = OrvixEngine::KeyCode::LeftArrow;
+        constexpr OrvixEngine::KeyCode kNextKey = OrvixEngine::KeyCode::RightArrow;
+        constexpr OrvixEngine::KeyCode kClearKey = OrvixEngine::KeyCode::Delete;
         constexpr float kSlowTimeScale = 0.33f;
         constexpr float kRayLength = 9999.0f;
         constexpr float kPruneSeconds = 5.0f;

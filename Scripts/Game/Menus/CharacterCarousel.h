@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Menus/CarouselItem.h"
 #include "Scripts/Game/Menus/PopupBase.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game
 {
@@ -46,7 +47,7 @@ namespace Game
 
         static constexpr float kDefaultSpacing = 200.0f;
         static constexpr float kCentreTime = 0.25f;
-        static constexpr int32_t kCentreEase = 4;
+        static constexpr int32_t kCentreEase = Tween::kEaseCubicOut;
         // The completion message of the strip's slide, sent to the window's own object.
         static constexpr const char* kCentredMessage = "OnStripCentred";
 

@@ -17,6 +17,7 @@
 #include "Scripts/Game/Menus/PopupBase.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/UI/Core/Text.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game
 {
@@ -87,16 +88,16 @@ namespace Game
         // The rarity of variants 0, 1 and 2.
         static constexpr float kVariantOdds[3] = { 0.9f, 0.05f, 0.05f };
         static constexpr float kMarkerTime = 2.5f;
-        static constexpr int32_t kMarkerEase = 21;
+        static constexpr int32_t kMarkerEase = Tween::kEaseLinear;
         static constexpr int32_t kLoopOnce = 1;
         static constexpr int32_t kLoopBackAndForth = 2;
         static constexpr float kBobHeight = 50.0f;
         static constexpr float kBobTime = 1.5f;
         static constexpr float kRockAngle = 5.0f;
         static constexpr float kRockTime = 1.0f;
-        static constexpr int32_t kFloatEase = 14;
+        static constexpr int32_t kFloatEase = Tween::kEaseSineInOut;
         static constexpr float kGatherTime = 0.5f;
-        static constexpr int32_t kRevealEase = 4;
+        static constexpr int32_t kRevealEase = Tween::kEaseCubicOut;
         static constexpr float kDoorTravel = 250.0f;
         static constexpr float kDoorAngle = 15.0f;
         static constexpr float kDoorTime = 1.0f;

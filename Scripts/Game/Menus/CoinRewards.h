@@ -15,6 +15,7 @@
 #include "Scripts/Game/Menus/PopupBase.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/UI/Core/Text.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game
 {
@@ -37,9 +38,9 @@ namespace Game
         // The shrink starts before the flight has quite landed.
         static constexpr float kFlightWait = 0.4f;
         static constexpr float kShrinkTime = 0.25f;
-        static constexpr int32_t kPopEase = 4;
-        static constexpr int32_t kFlightEase = 3;
-        static constexpr int32_t kShrinkEase = 3;
+        static constexpr int32_t kPopEase = Tween::kEaseCubicOut;
+        static constexpr int32_t kFlightEase = Tween::kEaseCubicIn;
+        static constexpr int32_t kShrinkEase = Tween::kEaseCubicIn;
 
         bool MoveNext();
     };
@@ -78,7 +79,7 @@ namespace Game
 
         static constexpr float kFlashTime = 0.5f;
         static constexpr float kBobTime = 2.5f;
-        static constexpr int32_t kBobEase = 21;
+        static constexpr int32_t kBobEase = Tween::kEaseLinear;
         static constexpr int32_t kBobLoop = 1;
 
         void Reward(int32_t amount);

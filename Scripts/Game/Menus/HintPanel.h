@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/UI/Core/Text.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game
 {
@@ -29,8 +30,8 @@ namespace Game
         TARMIC_METHOD(Reset, Tarmic::kVirtual)
 
         static constexpr float kHalfTime = 0.5f;
-        static constexpr int32_t kRiseEase = 3;
-        static constexpr int32_t kFallEase = 4;
+        static constexpr int32_t kRiseEase = Tween::kEaseCubicIn;
+        static constexpr int32_t kFallEase = Tween::kEaseCubicOut;
 
         TarmicObject* get_Current() { return nullptr; }
         bool MoveNext();

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game
 {
@@ -34,7 +35,7 @@ namespace Game
         TARMIC_METHOD(ShowRoutine)
 
         static constexpr float kPopTime = 0.5f;
-        static constexpr int32_t kPopEase = 4;
+        static constexpr int32_t kPopEase = Tween::kEaseCubicOut;
         // From the start of the show, whatever the pop-in.
         static constexpr float kShowTime = 2.0f;
 

@@ -24,6 +24,7 @@
 #include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "Scripts/Game/Services/AnalyticsManager.h"
 #include "Scripts/Game/Tween/TweenArguments.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game
 {
@@ -62,9 +63,9 @@ namespace Game
         // The characters whose duel damage the tuning tables scale: dealt by kind 9, taken by kind 3.
         constexpr int32_t kDuelStrikerKind = 9;
         constexpr int32_t kDuelSturdyKind = 3;
-        constexpr int32_t kEaseIn = 3;
-        constexpr int32_t kEaseOut = 4;
-        constexpr int32_t kEaseLinearWalk = 21;
+        constexpr int32_t kEaseIn = Tween::kEaseCubicIn;
+        constexpr int32_t kEaseOut = Tween::kEaseCubicOut;
+        constexpr int32_t kEaseLinearWalk = Tween::kEaseLinear;
         constexpr const char* kDuelFightSuffix = "!";
         constexpr const char* kDuelBlockWord = "BLOCK!";
         constexpr const char* kDuelCommentSuffix = "!";

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game
 {
@@ -48,7 +49,7 @@ namespace Game
         TARMIC_METHOD(GetClosedCallback)
 
         static constexpr float kSlideTime = 0.5f;
-        static constexpr int32_t kSlideEase = 4;
+        static constexpr int32_t kSlideEase = Tween::kEaseCubicOut;
         static constexpr float kEntryDistance = 2000.0f;
         static constexpr float kExitDistance = 3000.0f;
 

@@ -12,6 +12,7 @@
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Graphics/Graphic.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game
 {
@@ -58,7 +59,7 @@ namespace Game
 
         // The hold of a flash's colour while its parts pop.
         static constexpr float kPopHold = 2.0f;
-        static constexpr int32_t kPopEase = 24;
+        static constexpr int32_t kPopEase = Tween::kEaseBounceOut;
 
         // The single instance, made from the prefab on first use; a missing prefab or a copy that
         // is no game object is a null reference.

@@ -23,6 +23,7 @@
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Tween/TweenArguments.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game
 {
@@ -35,14 +36,14 @@ namespace Game
         constexpr float kZoomFrom = 45.0f;
         constexpr float kZoomTo = 60.0f;
         constexpr float kZoomSeconds = 1.0f;
-        constexpr int32_t kZoomEase = 4;
+        constexpr int32_t kZoomEase = Tween::kEaseCubicOut;
         constexpr float kIntroWait = 1.0f;
         constexpr int32_t kCountFrom = 3;
         constexpr float kNumberSeconds = 0.5f;
         constexpr float kStartWordSeconds = 1.0f;
         constexpr float kNumberShrink = 0.3f;
         constexpr float kShrinkShare = 0.9f;
-        constexpr int32_t kShrinkEase = 3;
+        constexpr int32_t kShrinkEase = Tween::kEaseCubicIn;
         // The window's factor table applies to this kind of character only.
         constexpr int32_t kQuickKind = 1;
         constexpr float kPointerReach = 300.0f;
@@ -51,7 +52,7 @@ namespace Game
         constexpr float kPointerMoveSeconds = 1.5f;
         constexpr float kPointerHold = 1.25f;
         constexpr float kPointerRest = 0.6f;
-        constexpr int32_t kPointerEase = 4;
+        constexpr int32_t kPointerEase = Tween::kEaseCubicOut;
         constexpr const char* kStartWordSuffix = "!";
         constexpr const char* kFieldOfViewMessage = "SetFieldOfView";
         constexpr float kDegreesPerRadian = 57.29578f;

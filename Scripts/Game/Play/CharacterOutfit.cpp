@@ -17,6 +17,7 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Tween/TweenArguments.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game
 {
@@ -30,7 +31,7 @@ namespace Game
         // The slide of a dropped part: its duration, its delay and the linear ease.
         constexpr double kDropDuration = 0.1;
         constexpr float kDropDelay = 0.05f;
-        constexpr int32_t kLinearEase = 21;
+        constexpr int32_t kLinearEase = Tween::kEaseLinear;
         constexpr float kDropOffset = 0.025f;
 
         void SetShown(GameObject* target, bool shown)

@@ -22,11 +22,6 @@ namespace Game
 
     namespace
     {
-        GameEventHandler* Handler(ControlHud* hud, const char* method)
-        {
-            return GameEventHandler::FromMethod(hud, Tarmic::ClassGetMethodFromName(ControlHud::Class(), method, 0));
-        }
-
         void ShowHint(HintPanel* hint, bool visible)
         {
             if (hint != nullptr)
@@ -59,15 +54,23 @@ namespace Game
 
     void ControlHud::Start()
     {
+        if (leftPressHandler == nullptr)
+        {
+            ControlHud* self = this;
+            leftPressHandler = GameEventHandler::FromLambda([self] { self->PressLeft(); });
+            leftReleaseHandler = GameEventHandler::FromLambda([self] { self->ReleaseLeft(); });
+            rightPressHandler = GameEventHandler::FromLambda([self] { self->PressRight(); });
+            rightReleaseHandler = GameEventHandler::FromLambda([self] { self->ReleaseRight(); });
+        }
         if (leftHub != nullptr)
         {
-            leftHub->add_Pressed(Handler(this, "PressLeft"));
-            leftHub->add_Released(Handler(this, "ReleaseLeft"));
+            leftHub->add_Pressed(leftPressHandler);
+            leftHub->add_Released(leftReleaseHandler);
         }
         if (rightHub != nullptr)
         {
-            rightHub->add_Pressed(Handler(this, "PressRight"));
-            rightHub->add_Released(Handler(this, "ReleaseRight"));
+            rightHub->add_Pressed(rightPressHandler);
+            rightHub->add_Released(rightReleaseHandler);
         }
         ShowHint(rightHint, TutorialFlags::IsFirstPlay());
         ShowHint(leftHint, false);
@@ -76,15 +79,17 @@ namespace Game
     void ControlHud::OnDestroy()
     {
         // Live hubs only: one destroyed with the scene has nothing left to call.
+        if (leftPressHandler == nullptr)
+            return;
         if (OrvixEngine::Object::OpImplicit(leftHub))
         {
-            leftHub->remove_Pressed(Handler(this, "PressLeft"));
-            leftHub->remove_Released(Handler(this, "ReleaseLeft"));
+            leftHub->remove_Pressed(leftPressHandler);
+            leftHub->remove_Released(leftReleaseHandler);
         }
         if (OrvixEngine::Object::OpImplicit(rightHub))
         {
-            rightHub->remove_Pressed(Handler(this, "PressRight"));
-            rightHub->remove_Released(Handler(this, "ReleaseRight"));
+            rightHub->remove_Pressed(rightPressHandler);
+            rightHub->remove_Released(rightReleaseHandler);
         }
     }
 

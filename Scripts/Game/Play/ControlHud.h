@@ -19,6 +19,7 @@
 
 namespace Game
 {
+    struct GameEventHandler;
     struct GameEventHub;
     struct HintPanel;
     struct PlayerController;
@@ -45,6 +46,11 @@ namespace Game
         TARMIC_FIELD(int32_t, stepFrameCounter, Tarmic::kFieldPrivate)
         TARMIC_FIELD(int32_t, hintFlipsLeft, Tarmic::kFieldPrivate)
         TARMIC_FIELD(int32_t, pressesLeft, Tarmic::kFieldPrivate)
+        // The hubs' handlers, each bound to its method once so that the same one is removed again.
+        TARMIC_FIELD(GameEventHandler*, leftPressHandler, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(GameEventHandler*, leftReleaseHandler, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(GameEventHandler*, rightPressHandler, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(GameEventHandler*, rightReleaseHandler, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(Start)
         TARMIC_METHOD(OnDestroy)

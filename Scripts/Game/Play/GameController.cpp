@@ -223,36 +223,9 @@ namespace Game
             const char* name;
             OrvixEngine::Object* reference;
         } references[] = {
-            { "runCamera", runCamera },
-            { "goalieCamera", goalieCamera },
-            { "enemyCamera", enemyCamera },
-            { "crashCamera", crashCamera },
-            { "player", player },
-            { "titleSlide", titleSlide },
-            { "hud", hud },
-            { "resultsPanel", resultsPanel },
-            { "rewardPanel", rewardPanel },
-            { "profilePanel", profilePanel },
-            { "scorePanel", scorePanel },
-            { "titlePanel", titlePanel },
-            { "mainMenu", mainMenu },
-            { "controlHint", controlHint },
-            { "optionsPanel", optionsPanel },
-            { "swipeInput", swipeInput },
-            { "playScreen", playScreen },
-            { "popupOne", popupOne },
-            { "popupTwo", popupTwo },
-            { "togglePanel", togglePanel },
-            { "recordPanel", recordPanel },
-            { "rewardCounter", rewardCounter },
-            { "messageLabel", messageLabel },
-            { "buttonPanel", buttonPanel },
-            { "pointsPopup", pointsPopup },
-            { "distanceText", distanceText },
-            { "coinsText", coinsText },
-            { "piecesRoot", piecesRoot },
-            { "hintBubble", hintBubble },
-            { "hintPanel", hintPanel },
+#define ORVIX_GAME_CONTROLLER_REFERENCE_ENTRY(field) { #field, field },
+            ORVIX_GAME_CONTROLLER_REFERENCES(ORVIX_GAME_CONTROLLER_REFERENCE_ENTRY)
+#undef ORVIX_GAME_CONTROLLER_REFERENCE_ENTRY
         };
         bool complete = true;
         for (const auto& entry : references)

@@ -35,6 +35,42 @@
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Rink/EnemyController.h"
 #include "Scripts/UI/Core/Text.h"
+#include "Platform/Services/Tween/TweenEase.h"
+#include "Scripts/Game/Data/GameLayers.h"
+
+// The controller's references that the play scene must fill, each a field of the controller: the
+// controller checks them on start, the data builder after it wires the scene.
+#define ORVIX_GAME_CONTROLLER_REFERENCES(Entry) \
+    Entry(runCamera) \
+    Entry(goalieCamera) \
+    Entry(enemyCamera) \
+    Entry(crashCamera) \
+    Entry(player) \
+    Entry(titleSlide) \
+    Entry(hud) \
+    Entry(resultsPanel) \
+    Entry(rewardPanel) \
+    Entry(profilePanel) \
+    Entry(scorePanel) \
+    Entry(titlePanel) \
+    Entry(mainMenu) \
+    Entry(controlHint) \
+    Entry(optionsPanel) \
+    Entry(swipeInput) \
+    Entry(playScreen) \
+    Entry(popupOne) \
+    Entry(popupTwo) \
+    Entry(togglePanel) \
+    Entry(recordPanel) \
+    Entry(rewardCounter) \
+    Entry(messageLabel) \
+    Entry(buttonPanel) \
+    Entry(pointsPopup) \
+    Entry(distanceText) \
+    Entry(coinsText) \
+    Entry(piecesRoot) \
+    Entry(hintBubble) \
+    Entry(hintPanel)
 
 namespace OrvixEngine
 {
@@ -294,7 +330,7 @@ namespace Game
         // Characters of these kinds collect one, respectively two, coins more per pickup.
         static constexpr int32_t kCoinKind = 6;
         static constexpr int32_t kRichCoinKind = 7;
-        static constexpr int32_t kContactTargetLayer = 10;
+        static constexpr int32_t kContactTargetLayer = GameLayers::kContactTargets;
         static constexpr float kMessageSeconds = 3.0f;
         // How far ahead the tutorial step looks for a target, and the kind it looks for.
         static constexpr float kTargetReach = 10.0f;
@@ -410,8 +446,8 @@ namespace Game
         static constexpr float kOutcomeTime = 3.0f;
         static constexpr int32_t kEncounterCoins = 3;
         // Tween ease codes.
-        static constexpr int32_t kOutCubic = 4;
-        static constexpr int32_t kLinear = 21;
+        static constexpr int32_t kOutCubic = Tween::kEaseCubicOut;
+        static constexpr int32_t kLinear = Tween::kEaseLinear;
         static OrvixEngine::Color kWhite() { return OrvixEngine::Color{ 1.0f, 1.0f, 1.0f, 1.0f }; }
 
         // The localized prefix, then the whole seconds of the reward.

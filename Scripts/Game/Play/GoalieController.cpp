@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Tween/TweenArguments.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game
 {
@@ -17,7 +18,7 @@ namespace Game
     namespace
     {
         // Ease code 4: out cubic.
-        constexpr int32_t kOutCubic = 4;
+        constexpr int32_t kOutCubic = Tween::kEaseCubicOut;
         constexpr float kCloseTime = 0.25f;
         constexpr float kOpenTime = 0.15f;
         constexpr float kDiveTime = 0.3f;

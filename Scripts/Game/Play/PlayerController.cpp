@@ -20,6 +20,7 @@
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/CharacterRecord.h"
 #include "Scripts/Game/Tween/Tweener.h"
+#include "Scripts/Game/Data/GameLayers.h"
 
 namespace Game
 {
@@ -32,10 +33,10 @@ namespace Game
     namespace
     {
         // The physics layers the contacts tell apart.
-        constexpr int32_t kWallLayer = 8;
-        constexpr int32_t kCoinLayer = 9;
-        constexpr int32_t kContactTargetLayer = 10;
-        constexpr int32_t kMarkerLayer = 11;
+        constexpr int32_t kWallLayer = GameLayers::kWalls;
+        constexpr int32_t kCoinLayer = GameLayers::kCoins;
+        constexpr int32_t kContactTargetLayer = GameLayers::kContactTargets;
+        constexpr int32_t kMarkerLayer = GameLayers::kMarkers;
         constexpr float kSteerProbeRadius = 0.5f;
         // A wall contact counts only while the character is within this depth of its lane.
         constexpr float kLaneTolerance = 0.5f;

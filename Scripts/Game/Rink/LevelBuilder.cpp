@@ -22,6 +22,7 @@
 #include "Scripts/Game/Services/SocialManager.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
+#include "Scripts/Game/Data/GameLayers.h"
 
 namespace Game
 {
@@ -43,7 +44,7 @@ namespace Game
         constexpr float kFirstRunEnd = 15.0f;
         constexpr int32_t kSpread = 5;
         constexpr float kThreatProbeRadius = 0.5f;
-        constexpr int32_t kThreatLayer = 10;
+        constexpr int32_t kThreatLayer = GameLayers::kContactTargets;
 
         // What the builder runs on when the layout asset cannot be read: one row of gentle pieces.
         constexpr const char* kBuiltInLayout =
@@ -284,7 +285,7 @@ namespace Game
             return;
         TarmicObject* entry = friends->get_Item(nextFriend);
         onNextFriend->Invoke(EntryTextOf(Member(entry, SocialManager::kNameKey)), EntryScoreOf(entry),
-            EntryTextOf(Member(entry, SocialManager::kIdKey)), As<OrvixEngine::Texture>(Member(entry, SocialManager::kPictureKey)));
+            EntryTextOf(Member(entry, SocialManager::kPictureUrlKey)), As<OrvixEngine::Texture>(Member(entry, SocialManager::kPictureKey)));
     }
 
     void LevelBuilder::AdvanceRow()

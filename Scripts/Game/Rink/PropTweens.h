@@ -9,15 +9,16 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Play/TimedRoutine.h"
 #include "Scripts/Game/Tween/TweenArguments.h"
+#include "Platform/Services/Tween/TweenEase.h"
 
 namespace Game::PropTweens
 {
     // The tween engine's easing codes and its loops.
-    constexpr int32_t kInCubic = 3;
-    constexpr int32_t kOutCubic = 4;
-    constexpr int32_t kInOutCubic = 5;
-    constexpr int32_t kInOutSine = 14;
-    constexpr int32_t kLinear = 21;
+    constexpr int32_t kInCubic = Tween::kEaseCubicIn;
+    constexpr int32_t kOutCubic = Tween::kEaseCubicOut;
+    constexpr int32_t kInOutCubic = Tween::kEaseCubicInOut;
+    constexpr int32_t kInOutSine = Tween::kEaseSineInOut;
+    constexpr int32_t kLinear = Tween::kEaseLinear;
     constexpr int32_t kNoLoop = 0;
     constexpr int32_t kPingPong = 1;
     // Round a closed loop again from its first point.

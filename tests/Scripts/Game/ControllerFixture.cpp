@@ -22,10 +22,9 @@ namespace GamePlayer
 {
     using ScriptObject = OrvixEngine::GameObject;
 
-    const char* const kControllerReferences[] = { "runCamera", "goalieCamera", "enemyCamera", "crashCamera", "player", "titleSlide", "hud",
-        "resultsPanel", "rewardPanel", "profilePanel", "scorePanel", "titlePanel", "mainMenu", "controlHint", "optionsPanel", "swipeInput",
-        "playScreen", "popupOne", "popupTwo", "togglePanel", "recordPanel", "rewardCounter", "messageLabel", "buttonPanel", "pointsPopup",
-        "distanceText", "coinsText", "piecesRoot", "hintBubble", "hintPanel" };
+#define ORVIX_GAME_CONTROLLER_REFERENCE_NAME(field) #field,
+    const char* const kControllerReferences[] = { ORVIX_GAME_CONTROLLER_REFERENCES(ORVIX_GAME_CONTROLLER_REFERENCE_NAME) };
+#undef ORVIX_GAME_CONTROLLER_REFERENCE_NAME
     const int kControllerReferenceCount = static_cast<int>(sizeof(kControllerReferences) / sizeof(kControllerReferences[0]));
 
     ScriptObject* UIObject(const char* name, ScriptObject* parent)

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -276,12 +277,23 @@ namespace GamePlayer
                 crossing = crossing || (isCrosser && prefab->GetComponent<Game::SkaterPiece>() != nullptr && enemy->pathSource == nullptr);
             }
             Check(patrol && crossing, "the enemy piece carries a patrolling enemy and the skater piece a crossing skater");
-            ScriptObject* side = factory->DrawSetB();
-            ScriptObject* stands = factory->DrawSetC();
-            Game::TweenBackAndForth* sway = side != nullptr ? side->GetComponent<Game::TweenBackAndForth>() : nullptr;
-            Game::LoopingPropMover* mascot = stands != nullptr ? stands->GetComponent<Game::LoopingPropMover>() : nullptr;
-            Check(sway != nullptr && sway->items != nullptr && sway->items->Length() == 3 && mascot != nullptr && mascot->walker != nullptr && mascot->hoverer != nullptr,
-                "the side boards sway their pennants and the stands walk their mascot");
+            // The side and stands pieces vary: among them the boards that sway their pennants and the
+            // stands whose mascot walks.
+            Game::TweenBackAndForth* sway = nullptr;
+            Game::LoopingPropMover* mascot = nullptr;
+            std::set<std::string> sideNames;
+            for (Tarmic::Array<ScriptObject*>* set : { factory->setB, factory->setC })
+                for (uint32_t i = 0; set != nullptr && i < set->Length(); ++i)
+                {
+                    ScriptObject* piece = set->Data()[i];
+                    sideNames.insert(Name(piece));
+                    Game::TweenBackAndForth* pieceSway = piece->GetComponent<Game::TweenBackAndForth>();
+                    sway = pieceSway != nullptr && pieceSway->items != nullptr && pieceSway->items->Length() == 3 ? pieceSway : sway;
+                    Game::LoopingPropMover* pieceMascot = piece->GetComponent<Game::LoopingPropMover>();
+                    mascot = pieceMascot != nullptr && pieceMascot->walker != nullptr && pieceMascot->hoverer != nullptr ? pieceMascot : mascot;
+                }
+            Check(sway != nullptr && mascot != nullptr && factory->setB != nullptr && factory->setB->Length() >= 2 && factory->setC != nullptr && factory->setC->Length() >= 2,
+                "the side pieces vary, their boards sway their pennants and the stands walk their mascot");
             Check(GetTagManager().NameToLayer("ContactTargets") == 10 && GetTagManager().NameToLayer("Walls") == 8, "layers 8 to 11 are named");
             ScriptObject* first = Game::PieceFactory::FirstRunPiece();
             Check(first != nullptr && first->GetComponent<Game::LevelPiece>() != nullptr, "the first play's piece loads");
@@ -310,7 +322,7 @@ namespace GamePlayer
                     Game::LevelPiece* piece = pieces->get_Item(i);
                     const float head = piece->transform()->GetLocalPosition().x - 0.5f * piece->pieceLength;
                     const std::string name = Name(piece->gameObject());
-                    const bool side = name == "SideBoards" || name == "Stands" || piece->GetComponent<Game::DistanceLabel>() != nullptr;
+                    const bool side = sideNames.count(name) != 0 || piece->GetComponent<Game::DistanceLabel>() != nullptr;
                     if (!side && head > 0.0f && head < 15.0f && name.rfind("FirstRun", 0) != 0)
                         firstRun = false;
                 }

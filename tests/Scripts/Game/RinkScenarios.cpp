@@ -30,6 +30,7 @@
 #include "Scripts/Game/Services/SocialManager.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Support/LogCapture.h"
+#include "Scripts/Game/Data/GameLayers.h"
 
 namespace GamePlayer
 {
@@ -333,7 +334,7 @@ namespace GamePlayer
         ScriptObject* MakeThreat()
         {
             GameObject* native = CreateGameObject("Threat", "Transform", "BoxCollider", nullptr);
-            native->SetLayer(10);
+            native->SetLayer(Game::GameLayers::kContactTargets);
             static_cast<::Transform*>(native->GetTransformPtr())->SetPosition(Vector3f(0.0f, -200.0f, 0.0f));
             ScriptObject* threat = static_cast<ScriptObject*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(native)));
             threat->AddComponent<Game::ContactTarget>();
@@ -346,6 +347,13 @@ namespace GamePlayer
             return s_Announced;
         }
 
+        // The picture path each announcement passes.
+        std::vector<std::string>& AnnouncedPictures()
+        {
+            static std::vector<std::string> s_Pictures;
+            return s_Pictures;
+        }
+
         // 120 s of a skater at a steady 12 units a second over the builder. Without reuse gaps every
         // main piece is its first draw, within the spread of the difficulty; with gaps longer than a
         // piece stays on the track (and enough pieces that three refusals are rare), the pool stops
@@ -354,6 +362,7 @@ namespace GamePlayer
         {
             Tarmic::SetDateTimeClock(&kFixedClock);
             Announced().clear();
+            AnnouncedPictures().clear();
             Game::SaveData::Instance()->SetPlayCount(1);
             Game::SaveData::Instance()->SetLevelSetting(0);
             // The six built-in opponents, as the social manager holds them once it has set up.
@@ -364,8 +373,9 @@ namespace GamePlayer
             Game::LevelBuilder* builder = Game::LevelBuilder::Instance();
             builder->LoadLayoutText(Tarmic::StringNewUTF8(R"({"firstTimeBonus": 0, "levelValues": [0], "threatSpacing": 40, "spare": 0, "bonusMin": 0,
                 "bonusMax": 0, "rows": [{"count": 200, "envelope": {"peak": 20}}, {"count": 200, "envelope": {"peak": 24, "base": 3}}]})"));
-            builder->add_NextFriend(Game::NextFriendEvent::FromLambda([](TarmicString* name, int32_t score, TarmicString*, OrvixEngine::Texture*) {
+            builder->add_NextFriend(Game::NextFriendEvent::FromLambda([](TarmicString* name, int32_t score, TarmicString* picture, OrvixEngine::Texture*) {
                 Announced().push_back(Tarmic::StringToUTF8(name) + " " + std::to_string(score));
+                AnnouncedPictures().push_back(picture != nullptr ? Tarmic::StringToUTF8(picture) : std::string("(none)"));
             }));
             builder->Setup();
             builder->threatPrefab = MakeThreat();
@@ -471,6 +481,14 @@ namespace GamePlayer
             for (size_t i = 0; inOrder && i < scores.size(); ++i)
                 inOrder = Announced()[i].size() >= scores[i].size() && Announced()[i].compare(Announced()[i].size() - scores[i].size(), scores[i].size(), scores[i]) == 0;
             Check(inOrder, "each friend passed announces the next:" + said);
+            // The built-in opponents' portraits: the announcement passes the picture's path.
+            const std::vector<std::string> pictures = { "Portraits/Driver", "Portraits/Mascot", "Portraits/Referee", "Portraits/Goalie", "Portraits/Captain",
+                "Portraits/Coach" };
+            std::string shown;
+            for (const std::string& picture : AnnouncedPictures())
+                shown += "|" + picture;
+            Check(AnnouncedPictures().size() >= pictures.size() && std::equal(pictures.begin(), pictures.end(), AnnouncedPictures().begin()),
+                "each announcement passes its friend's portrait path:" + shown);
             // A piece whose forward end lies exactly 28 behind the skater stays a frame longer.
             const float x = skater->GetTransform()->GetPosition().x;
             ScriptObject* edge = MakePiece("edge", 0);

@@ -51,6 +51,7 @@
 #include "tools/DefaultData/SceneSurfaces.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
 #include "tools/KinetraBuilder/AnimatedCharacter.h"
+#include "Scripts/Game/Data/GameLayers.h"
 
 Transform* TransformOf(GameObject* object)
 {
@@ -63,7 +64,7 @@ namespace
 
     constexpr int32_t kFlatTextureSize = 4;
     // The layer of what the character meets as a contact target, and the goalie's kind there.
-    constexpr uint32_t kContactTargetLayer = 10;
+    constexpr uint32_t kContactTargetLayer = Game::GameLayers::kContactTargets;
 
     struct SkinColour
     {
@@ -304,6 +305,17 @@ namespace
         ok = ok && character.bones.size() > 1;
         return character;
     }
+}
+
+const std::vector<std::string>& GetSkinNames()
+{
+    static const std::vector<std::string> s_Names = [] {
+        std::vector<std::string> names;
+        for (const SkinColour& skin : kSkins)
+            names.push_back(skin.name);
+        return names;
+    }();
+    return s_Names;
 }
 
 const std::vector<std::vector<std::string>>& GetPartNames()

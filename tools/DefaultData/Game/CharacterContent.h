@@ -84,6 +84,8 @@ GameObject* MakePointsPopup(CharacterKit& kit, Object* font, std::vector<GameObj
 // An outfit part (kind 0 helmet, 1 scarf, 2 stick) of the named colour.
 GameObject* MakePart(CharacterKit& kit, int kind, const char* name, std::vector<GameObject*>& made);
 
+// The skins' names after the skin prefix, as the character table names them.
+const std::vector<std::string>& GetSkinNames();
 // The part names of each kind, as the character table names them.
 const std::vector<std::vector<std::string>>& GetPartNames();
 

@@ -1,6 +1,7 @@
 // The game's resources file: the music's tune and a tone or a noise burst for every other slot of the sound bank, the bank's prefab over them,
 // and the two JSON tables as text assets.
 #include "tools/DefaultData/Game/GameResources.h"
+#include "tools/DefaultData/Game/CharacterData.h"
 #include "tools/DefaultData/Game/PortraitContent.h"
 #include "tools/DefaultData/Game/WindowContent.h"
 
@@ -45,6 +46,7 @@
 #include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/TextScene.h"
+#include "Scripts/Game/Data/GameLayers.h"
 
 namespace
 {
@@ -394,30 +396,11 @@ void AddGamePrefab(GameResources& resources, const std::string& path, GameObject
 
 const std::string& GetDefaultCharacterTable()
 {
-    // One character of each variant at least; kinds 2, 4, 5, 6, 7, 8 and 10 among them; the
-    // starter unlocked. Skins and parts name the outfit's resources. The look is the card's
-    // availability: "Starter" cards are drawn by the unlock screen and played, one of each variant
-    // at least; the "Regular" card shows only its portrait and lock and is never played; the
-    // "Special" card is played but never drawn.
-    static const std::string s_Table = R"({"characters": [
-  {"name": "Rookie", "team": "Harbour Gulls", "position": "Forward", "number": "7", "motto": "First on the ice", "hometown": "Lakeside",
-   "displayName": "Rookie", "skin": "skater_blue", "portrait": "Portraits/Rookie", "look": "Starter", "variant": "Rookie", "kind": "Sprinter",
-   "unlocked": true, "part1": "helmet_white", "part2": "scarf_red", "part3": "stick_wood"},
-  {"name": "Blitz", "team": "Harbour Gulls", "position": "Wing", "number": "11", "motto": "Never brake", "hometown": "Northpoint",
-   "displayName": "Blitz", "skin": "skater_red", "portrait": "Portraits/Blitz", "look": "Starter", "variant": "Pro", "kind": "Booster",
-   "part1": "helmet_black"},
-  {"name": "Weave", "team": "Ridge Owls", "position": "Centre", "number": "19", "motto": "Catch me", "hometown": "Eastfield",
-   "displayName": "Weave", "skin": "skater_green", "portrait": "Portraits/Weave", "look": "Starter", "kind": "Dodger", "part2": "scarf_blue"},
-  {"name": "Penny", "team": "Ridge Owls", "position": "Defence", "number": "4", "motto": "Every coin counts", "hometown": "Millbrook",
-   "displayName": "Penny", "skin": "skater_yellow", "portrait": "Portraits/Penny", "look": "Starter", "variant": "Rookie", "kind": "Collector"},
-  {"name": "Stash", "team": "Coast Seals", "position": "Defence", "number": "22", "motto": "Keep it all", "hometown": "Saltmarsh",
-   "displayName": "Stash", "skin": "skater_red", "portrait": "Portraits/Stash", "look": "Special", "variant": "Pro", "kind": "Hoarder", "part3": "stick_carbon"},
-  {"name": "Captain", "team": "Coast Seals", "position": "Centre", "number": "9", "motto": "Through the wall", "hometown": "Ironbay",
-   "displayName": "Captain", "skin": "skater_black", "portrait": "Portraits/Captain", "look": "Starter", "variant": "Star", "kind": "Brawler",
-   "part1": "helmet_black", "part2": "scarf_red", "part3": "stick_carbon"},
-  {"name": "Clover", "team": "Valley Foxes", "position": "Wing", "number": "13", "motto": "It bounces my way", "hometown": "Greenhill",
-   "displayName": "Clover", "skin": "skater_green", "portrait": "Portraits/Clover", "look": "Regular", "variant": "Star", "kind": "Lucky", "part2": "scarf_blue"}
-]})";
+    // The catalog's data file, checked: one character of each variant at least; the starter
+    // unlocked. Skins and parts name the outfit's resources. The look is the card's availability:
+    // "Starter" cards are drawn by the unlock screen and played; a "Regular" card shows only its
+    // portrait and lock; a "Special" card is never drawn, so the table unlocks it from the start.
+    static const std::string s_Table = ReadCharacterTable();
     return s_Table;
 }
 
@@ -440,8 +423,8 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
     ClipMaker make;
     bool ok = MakeSoundBankPrefab(resources, make);
     resources.objects.insert(resources.objects.end(), make.clips.begin(), make.clips.end());
-    ok = ok && AddTable(resources, GameTexts::kCharacterTablePath, GetDefaultCharacterTable()) &&
-        AddTable(resources, GameTexts::kLevelLayoutPath, GetDefaultLevelLayout()) &&
+    ok = ok && !GetDefaultCharacterTable().empty() && AddTable(resources, GameTexts::kCharacterTablePath, GetDefaultCharacterTable()) &&
+        !GetDefaultLevelLayout().empty() && AddTable(resources, GameTexts::kLevelLayoutPath, GetDefaultLevelLayout()) &&
         AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) &&
         AddTable(resources, GameTexts::kServiceSettingsPath, GetDefaultServiceSettings()) && AddCharacterPrefabs(resources);
     ok = ok && AddStringTables(resources) && AddOverlayPrefab(resources);
@@ -468,9 +451,10 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
 
 bool ListGameResources(const GameResources& resources, SerializedFileWriter& mainData, Object& manager)
 {
+    static_assert(Game::GameLayers::kFirst == TagManager::kFirstUserLayer, "the game's layers start at the first user layer");
     if (TagManager* tags = dynamic_cast<TagManager*>(&manager))
-        for (int32_t layer = 0; layer < 4; ++layer)
-            tags->RegisterDefaultLayer(TagManager::kFirstUserLayer + layer, GameTexts::kLayerNames[layer]);
+        for (int32_t layer = 0; layer < Game::GameLayers::kCount; ++layer)
+            tags->RegisterDefaultLayer(Game::GameLayers::kFirst + layer, Game::GameLayers::kNames[layer]);
     ResourceManager* table = dynamic_cast<ResourceManager*>(&manager);
     if (table == nullptr)
         return true;

@@ -67,6 +67,7 @@
 #include "tools/DefaultData/Game/WindowContent.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
+#include "Scripts/Game/Data/GameLayers.h"
 
 namespace
 {
@@ -81,7 +82,7 @@ namespace
     constexpr float kStepMarkerLead = 5.0f;
     constexpr float kTutorialTargetX = 16.0f;
     constexpr float kTutorialTargetLane = 2.0f;
-    constexpr uint32_t kMarkerLayer = 11;
+    constexpr uint32_t kMarkerLayer = Game::GameLayers::kMarkers;
     // The arrow on a HUD control, in canvas units.
     constexpr float kControlArrowSize = 96.0f;
     const OrvixEngine::Color kReadoutPlate = OrvixEngine::Color::Make(0.93f, 0.96f, 1.0f, 0.75f);
@@ -208,7 +209,16 @@ namespace
             look.arrowImage->m_RaycastTarget = false;
         }
         Object* hubObject = BehaviourOf(*button, Game::GameEventHub::Class());
-        parts.ok = AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerDown), hubObject, "RaisePressed", kListenerNoArgument) &&
+        // The trigger calls the hub by its method's name, so the name must be one of the hub's.
+        for (const char* method : { "RaisePressed", "RaiseReleased" })
+        {
+            if (Tarmic::ClassGetMethodFromName(Game::GameEventHub::Class(), method, 0) == nullptr)
+            {
+                ErrorString((std::string("The control's event trigger calls \"") + method + "\", which the event hub does not have").c_str());
+                parts.ok = false;
+            }
+        }
+        parts.ok = parts.ok && AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerDown), hubObject, "RaisePressed", kListenerNoArgument) &&
             AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerUp), hubObject, "RaiseReleased", kListenerNoArgument);
         return parts.ok ? hub : nullptr;
     }
@@ -313,6 +323,21 @@ namespace
         banner->SetActive(false);
         result->SetActive(false);
         return true;
+    }
+
+    // Every reference the controller checks on start is filled here; an empty one names its field.
+    bool FillsEveryControllerReference(const Game::GameController& controller)
+    {
+        bool filled = true;
+#define ORVIX_GAME_CONTROLLER_REFERENCE_CHECK(field)                                                       \
+    if (controller.field == nullptr)                                                                      \
+    {                                                                                                     \
+        ErrorString("The play scene leaves the game controller's reference \"" #field "\" empty");       \
+        filled = false;                                                                                   \
+    }
+        ORVIX_GAME_CONTROLLER_REFERENCES(ORVIX_GAME_CONTROLLER_REFERENCE_CHECK)
+#undef ORVIX_GAME_CONTROLLER_REFERENCE_CHECK
+        return filled;
     }
 }
 
@@ -543,6 +568,7 @@ bool WritePlayScene(const std::string& dataFolder)
         parts.ok = parts.ok && AddCarouselCardParts(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddHudContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller, *coinsHost, { leftHint, rightHint });
     }
+    parts.ok = parts.ok && FillsEveryControllerReference(*controller);
     bool ok = parts.ok;
     if (ok)
     {

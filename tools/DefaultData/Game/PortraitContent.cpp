@@ -30,6 +30,12 @@ namespace
         { "Portraits/Weave", ColorRGBA32(60, 170, 110, 255) },
         { "Portraits/Stash", ColorRGBA32(150, 60, 160, 255) },
         { "Portraits/Clover", ColorRGBA32(120, 200, 60, 255) },
+        { "Portraits/Breeze", ColorRGBA32(240, 180, 200, 255) },
+        { "Portraits/Boulder", ColorRGBA32(110, 90, 70, 255) },
+        { "Portraits/Ace", ColorRGBA32(230, 110, 30, 255) },
+        { "Portraits/Magnet", ColorRGBA32(30, 160, 180, 255) },
+        { "Portraits/Frost", ColorRGBA32(170, 210, 240, 255) },
+        { "Portraits/Jinx", ColorRGBA32(250, 220, 80, 255) },
     };
 }
 
