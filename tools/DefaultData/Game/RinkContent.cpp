@@ -26,6 +26,7 @@
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "Scripts/Game/Tween/TweenPath.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/GameTextures.h"
 
 namespace RinkShapes
 {
@@ -62,17 +63,19 @@ namespace RinkShapes
     {
         Orvix::Material *ice = nullptr, *board = nullptr, *trim = nullptr, *coin = nullptr, *cone = nullptr, *puck = nullptr, *hole = nullptr,
                         *stand = nullptr, *threat = nullptr;
+        Texture2D* iceTexture = nullptr;
 
         bool Make(CharacterKit& kit)
         {
-            ice = kit.FlatMaterial("RinkIce", kIce);
-            board = kit.FlatMaterial("RinkBoard", kBoard);
+            iceTexture = MakeGameTexture(GameTexture::Ice, kit.assets);
+            ice = kit.FlatMaterial("RinkIce", kIce, iceTexture);
+            board = kit.FlatMaterial("RinkBoard", kBoard, MakeGameTexture(GameTexture::Boards, kit.assets));
             trim = kit.FlatMaterial("RinkTrim", kBoardTrim);
             coin = kit.FlatMaterial("RinkCoin", kCoin);
             cone = kit.FlatMaterial("RinkCone", kCone);
             puck = kit.FlatMaterial("RinkPuck", kPuck);
             hole = kit.FlatMaterial("RinkHole", kHole);
-            stand = kit.FlatMaterial("RinkStand", kStand);
+            stand = MakeGameMaterial(kit.shader, "RinkStand", GameTexture::Stands, 8.0f / 9.6f, 0.6f / 4.8f, kit.assets);
             threat = kit.FlatMaterial("RinkThreat", kThreat);
             return ice && board && trim && coin && cone && puck && hole && stand && threat;
         }
@@ -101,7 +104,8 @@ namespace RinkShapes
             piece->pieceLength = length;
             piece->reuseGap = gap;
             if (ice)
-                Shape(root, "Ice", Vector3f(0.0f, -0.05f, 0.0f), Vector3f(length, 0.1f, kIceWidth), materials.ice);
+                Shape(root, "Ice", Vector3f(0.0f, -0.05f, 0.0f), Vector3f(length, 0.1f, kIceWidth),
+                    length == 8.0f ? materials.ice : MakeTiledMaterial(kit.shader, "RinkIce", materials.iceTexture, 1.0f, length / 8.0f, kit.assets));
             return root;
         }
 
