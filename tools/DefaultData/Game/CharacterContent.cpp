@@ -47,6 +47,7 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
+#include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/SkaterController.h"
 #include "tools/DefaultData/SceneSurfaces.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
@@ -410,8 +411,7 @@ GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::v
     GameObject* contacts = spray != nullptr ? Node("Contacts", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
     GameObject* walls = contacts != nullptr ? Node("Walls", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
     if (walls == nullptr || Box(kit, "Halo", reward, Vector3f(0.0f, 0.9f, 0.0f), Vector3f(0.8f, 1.8f, 0.05f), gold, made) == nullptr ||
-        Box(kit, "SprayLeft", spray, Vector3f(-0.13f, 0.05f, 0.0f), Vector3f(0.2f, 0.05f, 0.2f), ice, made) == nullptr ||
-        Box(kit, "SprayRight", spray, Vector3f(0.13f, 0.05f, 0.0f), Vector3f(0.2f, 0.05f, 0.2f), ice, made) == nullptr)
+        !MakeSkateSpray(kit, spray, made))
         return fail.Fail("skater");
     reward->SetActive(false);
     // The contacts reach a little ahead of the skates; the walls' box is the body's width.

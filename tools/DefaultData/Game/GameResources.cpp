@@ -34,7 +34,10 @@
 #include "Runtime/Tarmic/TextAsset.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Platform/Tarmic/TarmicReflection.h"
 #include "Scripts/Game/Audio/SoundBank.h"
+#include "Scripts/Game/Play/CharacterOutfit.h"
+#include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/GameTexts.h"
 #include "tools/DataWriter/AudioClipWriter.h"
@@ -202,6 +205,23 @@ namespace
         return !make.failed;
     }
 
+    // Calls fill on the script object of every behaviour of the class (or a subclass) in the
+    // hierarchy, so a prefab made elsewhere gets the references made here.
+    template<class T, class Fill>
+    void SetScriptFields(GameObject& root, const Fill& fill)
+    {
+        std::vector<Object*> objects;
+        CollectHierarchy(root, objects);
+        for (Object* object : objects)
+            if (TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(object))
+            {
+                const TarmicClass* klass = behaviour->GetScriptClass();
+                TarmicObject* instance = behaviour->GetInstance();
+                if (klass != nullptr && instance != nullptr && (klass == T::Class() || Tarmic::ClassIsSubclassOf(klass, T::Class())))
+                    fill(*static_cast<T*>(instance));
+            }
+    }
+
     // A prefab with every object of its hierarchy and what it uses of the kit's assets: the shared
     // shapes load once, with whichever prefab comes first.
     void AddPrefab(GameResources& resources, const CharacterKit& kit, const std::string& path, GameObject* root)
@@ -236,12 +256,24 @@ namespace
                 ok = part != nullptr;
                 prefabs.push_back({ folders[kind] + name, part });
             }
-        GameObject* smash = ok ? MakeSmash(kit, made) : nullptr;
+        // The run's effects are particle bursts the skater, the goal and the rink's contacts refer to.
+        GameObject* smash = ok ? MakeRunEffect(kit, RunEffect::Smash, made) : nullptr;
         prefabs.push_back({ GameTexts::kSmashPrefabPath, smash });
+        GameObject* goalBurst = smash != nullptr ? MakeRunEffect(kit, RunEffect::Goal, made) : nullptr;
+        prefabs.push_back({ kGoalEffectPath, goalBurst });
+        GameObject* hitSpray = goalBurst != nullptr ? MakeRunEffect(kit, RunEffect::Hit, made) : nullptr;
+        prefabs.push_back({ kHitEffectPath, hitSpray });
+        GameObject* coinGlints = hitSpray != nullptr ? MakeRunEffect(kit, RunEffect::Coin, made) : nullptr;
+        prefabs.push_back({ kCoinEffectPath, coinGlints });
         SkaterSettings skater;
-        GameObject* player = smash != nullptr ? MakeSkater(kit, skater, made) : nullptr;
+        GameObject* player = coinGlints != nullptr ? MakeSkater(kit, skater, made) : nullptr;
         prefabs.push_back({ GameTexts::kSkaterPrefabPath, player });
-        prefabs.push_back({ GameTexts::kGoalPrefabPath, player != nullptr ? MakeGoal(kit, nullptr, made) : nullptr });
+        if (player != nullptr)
+            SetScriptFields<Game::CharacterOutfit>(*player, [smash](Game::CharacterOutfit& outfit) {
+                if (outfit.smashPrefab == nullptr)
+                    outfit.smashPrefab = Wrap<OrvixEngine::GameObject>(smash);
+            });
+        prefabs.push_back({ GameTexts::kGoalPrefabPath, player != nullptr ? MakeGoal(kit, goalBurst, made) : nullptr });
         for (const bool rewarded : { false, true })
             for (const bool defaultSkin : { false, true })
             {
@@ -257,7 +289,15 @@ namespace
         if (popup != nullptr && !MakeRinkPrefabs(kit, resources.font, rink, made))
             prefabs.push_back({ GameTexts::kPieceFactoryPath, nullptr });
         for (const RinkPrefab& piece : rink)
+        {
+            // Every contact on the rink throws up ice where the skater meets it.
+            if (piece.root != nullptr)
+                SetScriptFields<Game::ContactTarget>(*piece.root, [hitSpray](Game::ContactTarget& target) {
+                    if (target.hitEffect == nullptr)
+                        target.hitEffect = Wrap<OrvixEngine::GameObject>(hitSpray);
+                });
             prefabs.push_back({ piece.path, piece.root });
+        }
         std::vector<EffectPrefab> effects;
         if (popup != nullptr && !MakeEffectPrefabs(kit, effects, made))
             prefabs.push_back({ GameTexts::kEffectFolder, nullptr });
