@@ -229,3 +229,35 @@ Orvix::Material* MakeTiledMaterial(Shader* shader, const char* name, Texture2D* 
     assets.push_back(material);
     return material;
 }
+
+std::vector<ColorRGBA32> PaintLoadingPuck(int32_t side)
+{
+    // In the picture's own units (120 x 40): the top and the bottom faces are ellipses 54 wide and
+    // 10 high about their centres, 14 apart.
+    constexpr float kWidth = 120.0f, kHeight = 40.0f, kA = 54.0f, kB = 10.0f, kTop = 27.0f, kBottom = 13.0f;
+    std::vector<ColorRGBA32> texels(static_cast<size_t>(side) * static_cast<size_t>(side));
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x)
+        {
+            const float px = ((static_cast<float>(x) + 0.5f) / static_cast<float>(side) - 0.5f) * kWidth;
+            const float py = (static_cast<float>(y) + 0.5f) / static_cast<float>(side) * kHeight;
+            const auto inside = [&](float centre, float a, float b) { return (px / a) * (px / a) + ((py - centre) / b) * ((py - centre) / b); };
+            Rgba c{ 0.0f, 0.0f, 0.0f, 0.0f };
+            if (inside(kBottom, kA, kB) <= 1.0f || (std::fabs(px) <= kA && py >= kBottom && py <= kTop))
+            {
+                // The side: dark rubber, a sheen where the light falls across it.
+                c = Colour(18, 18, 22);
+                c = Mix(c, Colour(70, 72, 82), std::fmax(0.0f, 1.0f - std::fabs(px + kA * 0.4f) / (kA * 0.25f)) * 0.6f);
+            }
+            const float top = inside(kTop, kA, kB);
+            if (top <= 1.0f)
+            {
+                c = Colour(40, 42, 50);
+                c = Mix(c, Colour(150, 155, 170), inside(kTop, kA * 0.35f, kB * 0.35f) <= 1.0f ? 0.85f : 0.0f);
+                c = Mix(c, Colour(75, 78, 90), top > 0.8f ? 1.0f : 0.0f);
+            }
+            texels[static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)] =
+                ColorRGBA32(static_cast<uint8_t>(c.r * 255.0f), static_cast<uint8_t>(c.g * 255.0f), static_cast<uint8_t>(c.b * 255.0f), static_cast<uint8_t>(c.a * 255.0f));
+        }
+    return texels;
+}

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "Runtime/Core/Color/ColorRGBA32.h"
+
 class Object;
 class Shader;
 class Texture2D;
@@ -40,3 +42,8 @@ Texture2D* MakeGameTexture(GameTexture which, std::vector<Object*>& assets);
 Orvix::Material* MakeGameMaterial(Shader* shader, const char* name, GameTexture which, float tilesU, float tilesV, std::vector<Object*>& assets);
 // The same over a texture already made (and listed in assets).
 Orvix::Material* MakeTiledMaterial(Shader* shader, const char* name, Texture2D* texture, float tilesU, float tilesV, std::vector<Object*>& assets);
+
+// The loading screen's puck seen from a little above, for a picture three times as wide as it is
+// tall: the dark side band under the lit top with its printed centre, clear around it. side x side
+// texels, the first row the bottom one.
+std::vector<ColorRGBA32> PaintLoadingPuck(int32_t side);
