@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
@@ -15,6 +16,8 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/DefaultData/SceneSurfaces.h"
 
@@ -260,4 +263,36 @@ std::vector<ColorRGBA32> PaintLoadingPuck(int32_t side)
                 ColorRGBA32(static_cast<uint8_t>(c.r * 255.0f), static_cast<uint8_t>(c.g * 255.0f), static_cast<uint8_t>(c.b * 255.0f), static_cast<uint8_t>(c.a * 255.0f));
         }
     return texels;
+}
+
+Orvix::Material* MakeLitGameMaterial(const char* name, GameTexture which, const ColorRGBA32& tint, float tiles, std::vector<Object*>& assets)
+{
+    Shader* lit = nullptr;
+    for (Object* asset : assets)
+        if (Shader* shader = dynamic_cast<Shader*>(asset); shader != nullptr && shader->GetName() == std::string(kStandardShaderName))
+            lit = shader;
+    if (lit == nullptr)
+    {
+        lit = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateNormal));
+        if (lit == nullptr)
+        {
+            ErrorString(Format("The material \"%s\" cannot be made: no shader class", name));
+            return nullptr;
+        }
+        assets.push_back(lit);
+        lit->SetName(kStandardShaderName);
+        if (!lit->SetScript(GetStandardShaderText()))
+        {
+            ErrorString(Format("The material \"%s\" cannot be made: the lit shader does not parse", name));
+            return nullptr;
+        }
+    }
+    Orvix::Material* material = MakeTiledMaterial(lit, name, MakeGameTexture(which, assets), tiles, tiles, assets);
+    if (material != nullptr)
+    {
+        FastPropertyName colour;
+        colour.Init("_Color");
+        material->GetSavedProperties().m_Colors[colour] = ColorRGBAf(tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, 1.0f);
+    }
+    return material;
 }

@@ -47,3 +47,8 @@ Orvix::Material* MakeTiledMaterial(Shader* shader, const char* name, Texture2D* 
 // tall: the dark side band under the lit top with its printed centre, clear around it. side x side
 // texels, the first row the bottom one.
 std::vector<ColorRGBA32> PaintLoadingPuck(int32_t side);
+
+// A material of the default lit shader over the texture, tinted, repeated tiles times each way, so
+// the scene's lights fall on it; the shader is made once per assets list (found there by name
+// after), and all of it goes to assets. Null, logged, when a part cannot be made.
+Orvix::Material* MakeLitGameMaterial(const char* name, GameTexture which, const ColorRGBA32& tint, float tiles, std::vector<Object*>& assets);
