@@ -415,34 +415,55 @@ namespace GamePlayer
 
     // The sound bank and the tables as the builder writes them, found through the resource manager
     // in a file of their own.
-    // The share of consecutive samples of the clip's 16-bit WAV range in the bundle's clip
-    // resource that change sign: about a half for noise, a few hundredths for the bank's tones.
-    double SignChangeShare(OrvixEngine::AudioClip* clip)
+    // The samples of the clip's 16-bit WAV range in the bundle's clip resource; empty when unreadable.
+    std::vector<float> ClipSamples(OrvixEngine::AudioClip* clip)
     {
         const ::AudioClip* native = clip != nullptr ? static_cast<const ::AudioClip*>(static_cast<Object*>(clip->m_CachedPtr)) : nullptr;
         if (native == nullptr)
-            return -1.0;
+            return {};
         std::string bytes;
         FILE* file = std::fopen(AppendPathName(AppendPathName(s_Bundle, "Data"), kGameClipResourceName).c_str(), "rb");
         if (file == nullptr)
-            return -1.0;
+            return {};
         bytes.resize(static_cast<size_t>(native->m_Resource.m_Size));
         const bool read = std::fseek(file, static_cast<long>(native->m_Resource.m_Offset), SEEK_SET) == 0 && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
         std::fclose(file);
         // The canonical 44-byte header, then the samples.
         if (!read || bytes.size() < 48)
-            return -1.0;
-        int64_t changes = 0;
-        int16_t previous = 0;
-        const size_t samples = (bytes.size() - 44) / 2;
-        for (size_t i = 0; i < samples; ++i)
+            return {};
+        std::vector<float> samples((bytes.size() - 44) / 2);
+        for (size_t i = 0; i < samples.size(); ++i)
         {
             int16_t sample = 0;
             std::memcpy(&sample, bytes.data() + 44 + 2 * i, 2);
-            changes += i > 0 && (sample < 0) != (previous < 0) ? 1 : 0;
-            previous = sample;
+            samples[i] = static_cast<float>(sample) / 32768.0f;
         }
-        return static_cast<double>(changes) / static_cast<double>(samples);
+        return samples;
+    }
+
+    // The clip's spectrum: its power at 48 frequencies a quarter octave apart from 60 Hz up
+    // (Goertzel over the whole clip), scaled to unit length.
+    std::vector<double> Spectrum(const std::vector<float>& samples)
+    {
+        std::vector<double> power(48, 0.0);
+        double total = 0.0;
+        for (size_t band = 0; band < power.size(); ++band)
+        {
+            const double frequency = 60.0 * std::pow(2.0, static_cast<double>(band) / 4.0);
+            const double coefficient = 2.0 * std::cos(2.0 * 3.14159265358979 * frequency / 48000.0);
+            double s1 = 0.0, s2 = 0.0;
+            for (float sample : samples)
+            {
+                const double s0 = sample + coefficient * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            power[band] = std::sqrt(std::fmax(s1 * s1 + s2 * s2 - coefficient * s1 * s2, 0.0));
+            total += power[band] * power[band];
+        }
+        for (double& value : power)
+            value = total > 0.0 ? value / std::sqrt(total) : 0.0;
+        return power;
     }
 
     void BundledResourcesScenario()
@@ -468,14 +489,45 @@ namespace GamePlayer
         Check(length(bank->playerClips->strokes) >= 2 && length(bank->effectClips->crushed) >= 2 && length(bank->playScreenClips->encounters) >= 1 &&
                 length(bank->playScreenClips->cheers) >= 1,
             "the drawn lists hold their clips");
-        Check(bank->playerClips->coin != nullptr && std::fabs(bank->playerClips->coin->get_length() - 0.15f) < 1e-4f, "a clip keeps its length");
-        // The skates and the crash are noise bursts, the coin a tone.
-        bool noise = SignChangeShare(bank->effectClips->knockDown) > 0.3;
-        for (Game::ClipArray* list : { bank->playerClips->strokes, bank->effectClips->crushed })
-            for (uint32_t i = 0; list != nullptr && i < list->Length(); ++i)
-                noise = noise && SignChangeShare(list->Data()[i]) > 0.3;
-        const double coin = SignChangeShare(bank->playerClips->coin);
-        Check(noise && coin >= 0.0 && coin < 0.05, "the strokes, the crash and the fall are noise bursts, the coin a tone (" + std::to_string(coin) + ")");
+        // Each event the player hears has a sound of its own: the clips of a stroke, the shot, the
+        // goal horn, the crowd, the coin, the fall and the menu's click differ pairwise in their
+        // spectra (cosine similarity below 0.9), and each clip's length is its samples'.
+        struct Event
+        {
+            const char* name;
+            OrvixEngine::AudioClip* clip;
+        };
+        const Event events[] = { { "stroke", bank->playerClips->strokes != nullptr ? bank->playerClips->strokes->Data()[0] : nullptr },
+            { "shot", bank->runEndClips->shot }, { "goal horn", bank->runEndClips->scored },
+            { "crowd", bank->playScreenClips->cheers != nullptr ? bank->playScreenClips->cheers->Data()[0] : nullptr }, { "coin", bank->playerClips->coin },
+            { "knock-down", bank->effectClips->knockDown }, { "menu click", bank->menuClips->click } };
+        std::vector<std::vector<double>> spectra;
+        for (const Event& event : events)
+        {
+            const std::vector<float> samples = ClipSamples(event.clip);
+            Check(!samples.empty() && std::fabs(event.clip->get_length() - static_cast<float>(samples.size()) / 48000.0f) < 1e-4f,
+                std::string("the ") + event.name + " clip is read whole and keeps its length");
+            spectra.push_back(Spectrum(samples));
+        }
+        for (size_t a = 0; a < spectra.size(); ++a)
+            for (size_t b = a + 1; b < spectra.size(); ++b)
+            {
+                double similarity = 0.0;
+                for (size_t k = 0; k < spectra[a].size(); ++k)
+                    similarity += spectra[a][k] * spectra[b][k];
+                Check(similarity < 0.9, std::string("the ") + events[a].name + " and the " + events[b].name + " sound alike (" + std::to_string(similarity) + ")");
+            }
+        // The horn and the crowd last; the click is a tick.
+        Check(bank->runEndClips->scored->get_length() >= 1.0f && bank->playScreenClips->cheers->Data()[0]->get_length() >= 1.0f &&
+                bank->menuClips->click->get_length() < 0.1f,
+            "the horn and the crowd hold on, the click is short");
+        // The music plays longer than one 8 s loop, and not as silence.
+        const std::vector<float> music = ClipSamples(bank->music);
+        float loudest = 0.0f;
+        for (float sample : music)
+            loudest = std::fmax(loudest, std::fabs(sample));
+        Check(bank->music->get_length() > 8.0f && static_cast<float>(music.size()) / 48000.0f > 8.0f && loudest > 0.2f,
+            "the music lasts longer than 8 s: " + std::to_string(bank->music->get_length()));
         Check(bank->playerClips->strokes != nullptr && bank->playerClips->strokes->Length() >= 2 &&
                 bank->playerClips->strokes->Data()[0] != bank->playerClips->strokes->Data()[1],
             "the strokes are distinct clips");

@@ -56,6 +56,7 @@
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Support/BuildPaths.h"
 #include "tests/Support/LogCapture.h"
+#include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/SkaterLooksScene.h"
 
 namespace GamePlayer
@@ -118,6 +119,10 @@ namespace GamePlayer
                 EndChild();
             Check(controller->animator != nullptr && controller->animator->animator != nullptr && controller->body != nullptr,
                 "the player reaches its animator and its body");
+            // The skater sprays snow from a particle system, and smashes with the smash burst.
+            Check(outfit->skatingEffect != nullptr && outfit->skatingEffect->GetComponentsInChildren<OrvixEngine::ParticleSystem>(true)->Length() == 1,
+                "the skater's spray is a particle system");
+            Check(outfit->smashPrefab != nullptr && outfit->smashPrefab->GetComponent<OrvixEngine::ParticleSystem>() != nullptr, "the skater smashes with the smash burst");
             Check(controller->contactRelay != nullptr && controller->wallRelay != nullptr && IsTrigger(controller->contactRelay->gameObject()) &&
                     IsTrigger(controller->wallRelay->gameObject()),
                 "both relays sit on child trigger colliders");
@@ -170,6 +175,7 @@ namespace GamePlayer
             Check(g != nullptr && g->upperA != nullptr && g->lowerA != nullptr && g->upperB != nullptr && g->lowerB != nullptr && g->body != nullptr &&
                     g->aimA != nullptr && g->aimB != nullptr && g->aimA != g->aimB,
                 "the goal reaches its shutters, its goalie and two aim points");
+            Check(g != nullptr && g->goalEffect != nullptr && g->goalEffect->GetComponent<OrvixEngine::ParticleSystem>() != nullptr, "a goal bursts into the goal's confetti");
             if (g == nullptr)
                 EndChild();
             OrvixEngine::Component* shutters[4] = { g->upperA, g->lowerA, g->upperB, g->lowerB };
@@ -200,8 +206,21 @@ namespace GamePlayer
                     ScriptObject* puck = Place(std::string(GameTexts::kPuckPrefix) + name + suffix);
                     Check(puck == nullptr || puck->GetComponentInChildren<OrvixEngine::Renderer>() != nullptr, std::string("the puck ") + name + suffix + " is drawn");
                 }
+            // The run's effects are particle bursts that clear themselves away: the smash throws
+            // shards with sparks under them, the goal's confetti has a flash that fades.
             ScriptObject* smash = Place(GameTexts::kSmashPrefabPath);
-            Check(smash == nullptr || smash->GetTransform()->GetChildCount() >= 2, "the smash throws shards");
+            Check(smash != nullptr && smash->GetComponent<OrvixEngine::ParticleSystem>() != nullptr && smash->GetComponent<Game::AutoDestructParticles>() != nullptr &&
+                    smash->GetComponentsInChildren<OrvixEngine::ParticleSystem>(true)->Length() == 2,
+                "the smash is a burst of shards and sparks that clears itself away");
+            for (const char* path : { kGoalEffectPath, kHitEffectPath, kCoinEffectPath })
+            {
+                ScriptObject* effect = Place(path);
+                OrvixEngine::Renderer* renderer = effect != nullptr ? effect->GetComponentInChildren<OrvixEngine::Renderer>() : nullptr;
+                Check(renderer != nullptr && renderer->get_sharedMaterial() != nullptr && effect->GetComponent<Game::AutoDestructParticles>() != nullptr,
+                    std::string("the run's effect ") + path + " is a drawn burst that clears itself away");
+            }
+            ScriptObject* burst = Place(kGoalEffectPath);
+            Check(burst != nullptr && burst->GetComponentInChildren<Game::LightFade>() != nullptr, "the goal's burst flashes");
             ScriptObject* popup = Place(GameTexts::kPointsPopupPath);
             Game::PointsPopup* points = popup != nullptr ? popup->GetComponent<Game::PointsPopup>() : nullptr;
             Check(points != nullptr && points->frontText != nullptr && points->backText != nullptr, "the popup holds its two text meshes");

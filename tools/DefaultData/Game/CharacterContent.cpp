@@ -47,6 +47,8 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
+#include "tools/DefaultData/Game/EffectContent.h"
+#include "tools/DefaultData/Game/GoalieShape.h"
 #include "tools/DefaultData/Game/SkaterController.h"
 #include "tools/DefaultData/SceneSurfaces.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
@@ -422,8 +424,7 @@ GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::v
     GameObject* contacts = spray != nullptr ? Node("Contacts", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
     GameObject* walls = contacts != nullptr ? Node("Walls", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
     if (walls == nullptr || Box(kit, "Halo", reward, Vector3f(0.0f, 0.9f, 0.0f), Vector3f(0.8f, 1.8f, 0.05f), gold, made) == nullptr ||
-        Box(kit, "SprayLeft", spray, Vector3f(-0.13f, 0.05f, 0.0f), Vector3f(0.2f, 0.05f, 0.2f), ice, made) == nullptr ||
-        Box(kit, "SprayRight", spray, Vector3f(0.13f, 0.05f, 0.0f), Vector3f(0.2f, 0.05f, 0.2f), ice, made) == nullptr)
+        !MakeSkateSpray(kit, spray, made))
         return fail.Fail("skater");
     reward->SetActive(false);
     // The contacts reach a little ahead of the skates; the walls' box is the body's width.
@@ -506,9 +507,7 @@ GameObject* MakeGoal(CharacterKit& kit, GameObject* goalEffect, std::vector<Game
     TransformOf(goalie.root)->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.3f));
     TransformOf(goalie.root)->SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, 180.0f * kDeg2Rad, 0.0f)));
     GameObject* goalieBody = goalie.bones[1];
-    if (Box(kit, "Torso", goalieBody, Vector3f(0.0f, 0.85f, 0.0f), Vector3f(0.7f, 0.6f, 0.4f), jersey, made) == nullptr ||
-        Box(kit, "Pads", goalieBody, Vector3f(0.0f, 0.3f, 0.0f), Vector3f(0.8f, 0.6f, 0.3f), pads, made) == nullptr ||
-        Box(kit, "Mask", goalieBody, Vector3f(0.0f, 1.3f, 0.0f), Vector3f(0.3f, 0.3f, 0.3f), pads, made) == nullptr)
+    if (!ShapeGoalie(kit, goalieBody, jersey, pads, made))
         return fail.Fail("goalie");
     // What the skater meets: a contact target of the goalie's kind across the mouth.
     root->SetLayer(kContactTargetLayer);

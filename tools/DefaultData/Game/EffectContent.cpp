@@ -3,6 +3,8 @@
 
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/EulerAngles.h"
+#include "Runtime/Core/Math/MathConstants.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -14,6 +16,7 @@
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/GameTextures.h"
 #include "tools/DefaultData/ParticleEffects.h"
 #include "tools/DefaultData/PeripheryShaders.h"
 #include "tools/DefaultData/SceneSurfaces.h"
@@ -32,8 +35,23 @@ namespace EffectShapes
 
         bool MakeMaterials()
         {
+            // A kit whose effects were made before shares their two materials.
+            for (Object* asset : kit.assets)
+                if (Orvix::Material* material = dynamic_cast<Orvix::Material*>(asset))
+                {
+                    if (material->GetName() == std::string("EffectBlended"))
+                        blended = material;
+                    else if (material->GetName() == std::string("EffectAdditive"))
+                        additive = material;
+                }
+            if (blended != nullptr && additive != nullptr)
+                return true;
             const char* const names[2][2] = { { "Particles/Alpha Blended", "EffectBlended" }, { "Particles/Additive", "EffectAdditive" } };
             Orvix::Material** slots[2] = { &blended, &additive };
+            // Both draw each particle as a soft round dot.
+            Texture2D* dot = MakeGameTexture(GameTexture::Particle, kit.assets);
+            if (dot == nullptr)
+                return false;
             for (int i = 0; i < 2; ++i)
             {
                 Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -43,7 +61,7 @@ namespace EffectShapes
                 shader->SetName(names[i][0]);
                 if (!shader->SetScript(GetPeripheryShaderText(names[i][0])))
                     return false;
-                *slots[i] = MakeTexturedMaterial(shader, nullptr, names[i][1]);
+                *slots[i] = MakeTexturedMaterial(shader, dot, names[i][1]);
                 if (*slots[i] == nullptr)
                     return false;
                 kit.assets.push_back(*slots[i]);
@@ -116,6 +134,103 @@ namespace EffectShapes
 }
 
 using namespace EffectShapes;
+
+namespace
+{
+    const ColorRGBA32 kSprayWhite(250, 252, 255, 255), kSprayBlue(150, 190, 240, 200);
+
+    // Ice chips flung up and out around the point, falling back; the colours fade from a to b.
+    ParticleSystemDescription Chips(const char* name, uint16_t count, float speed, float size, ColorRGBA32 a, ColorRGBA32 b)
+    {
+        ParticleSystemDescription chips = Burst(Effect(name, false, 0.0f, 0.6f, speed, size, a, b), count);
+        chips.gravityModifier = 1.0f;
+        chips.sizeOverLifetime = { Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.3f) };
+        return chips;
+    }
+
+    // A burst that clears itself away, with a flash of light that fades when bright is above 0.
+    GameObject* OneShot(Maker& m, const ParticleSystemDescription& main, bool glowing, const ParticleSystemDescription* second, float bright)
+    {
+        GameObject* root = m.System(main, nullptr, glowing);
+        if (root == nullptr)
+            return nullptr;
+        if (second != nullptr)
+            m.System(*second, root, true);
+        if (bright > 0.0f)
+        {
+            GameObject* flash = Node("Flash", root, Vector3f(0.0f, 0.5f, 0.0f), m.made);
+            m.AddLight(flash, bright);
+            if (Game::LightFade* fade = m.Add<Game::LightFade>(flash))
+                fade->duration = 0.6f;
+        }
+        m.Add<Game::AutoDestructParticles>(root);
+        return m.ok ? root : nullptr;
+    }
+}
+
+bool MakeSkateSpray(CharacterKit& kit, GameObject* holder, std::vector<GameObject*>& made)
+{
+    Maker m{ kit, made };
+    if (holder == nullptr || !m.MakeMaterials())
+        return false;
+    // Snow scraped off behind the blades, up and out; it moves with the skater, who outruns any
+    // spray left in the world within a frame or two.
+    ParticleSystemDescription spray = Effect("SkateSpray", true, 70.0f, 0.45f, 2.6f, 0.26f, ColorRGBA32(150, 190, 240, 255), ColorRGBA32(235, 245, 255, 230));
+    spray.gravityModifier = 0.9f;
+    spray.shapeRadius = 0.15f;
+    spray.shapeAngle = 35.0f;
+    spray.sizeOverLifetime = { Keyframe(0.0f, 0.6f), Keyframe(1.0f, 1.4f) };
+    GameObject* system = m.System(spray, holder, false);
+    if (system == nullptr)
+        return false;
+    TransformOf(system)->SetLocalPosition(Vector3f(0.0f, 0.05f, 0.0f));
+    TransformOf(system)->SetLocalRotation(EulerToQuaternion(Vector3f(-55.0f, 180.0f, 0.0f) * kDeg2Rad));
+    return m.ok;
+}
+
+GameObject* MakeRunEffect(CharacterKit& kit, RunEffect which, std::vector<GameObject*>& made)
+{
+    Maker m{ kit, made };
+    if (!m.MakeMaterials())
+    {
+        ErrorString("The effects' particle materials cannot be made");
+        return nullptr;
+    }
+    const ColorRGBA32 gold(255, 220, 90, 255), amber(255, 150, 40, 255), red(230, 40, 50, 255), blue(60, 120, 255, 255), white(255, 255, 255, 255);
+    switch (which)
+    {
+        case RunEffect::Smash:
+        {
+            // The obstacle bursts into ice shards and golden sparks.
+            const ParticleSystemDescription shards = Chips("Smash", 30, 4.5f, 0.16f, kSprayWhite, kSprayBlue);
+            ParticleSystemDescription sparks = Burst(Effect("SmashSparks", false, 0.0f, 0.5f, 6.0f, 0.1f, gold, amber), 20);
+            sparks.sizeOverLifetime = { Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f) };
+            return OneShot(m, shards, false, &sparks, 0.0f);
+        }
+        case RunEffect::Goal:
+        {
+            // Confetti in the teams' colours thrown up from the puck, and a golden flash.
+            ParticleSystemDescription confetti = Burst(Effect("GoalBurst", false, 0.0f, 1.6f, 6.0f, 0.16f, red, blue), 70);
+            confetti.gravityModifier = 0.6f;
+            confetti.shapeRadius = 0.3f;
+            ParticleSystemDescription stars = Burst(Effect("GoalStars", false, 0.0f, 0.9f, 3.0f, 0.35f, gold, white), 25);
+            stars.sizeOverLifetime = { Keyframe(0.0f, 0.4f), Keyframe(0.3f, 1.0f), Keyframe(1.0f, 0.0f) };
+            return OneShot(m, confetti, false, &stars, 3.0f);
+        }
+        case RunEffect::Hit:
+            // A puff of ice chips where the skater meets something.
+            return OneShot(m, Chips("HitSpray", 18, 2.5f, 0.12f, kSprayWhite, kSprayBlue), false, nullptr, 0.0f);
+        case RunEffect::Coin:
+        {
+            // A ring of golden glints that rises and goes out.
+            ParticleSystemDescription glints = Burst(Effect("CoinGlints", false, 0.0f, 0.5f, 1.8f, 0.18f, gold, white), 16);
+            glints.gravityModifier = -0.3f;
+            glints.sizeOverLifetime = { Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f) };
+            return OneShot(m, glints, true, nullptr, 0.0f);
+        }
+    }
+    return nullptr;
+}
 
 bool MakeEffectPrefabs(CharacterKit& kit, std::vector<EffectPrefab>& prefabs, std::vector<GameObject*>& made)
 {

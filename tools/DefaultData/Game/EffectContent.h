@@ -25,3 +25,21 @@ struct EffectPrefab
 // Appends every effect, the celebrations and their placer to prefabs; its shader and materials go with the kit's assets. False,
 // logged, when one cannot be made; what was made is in made.
 bool MakeEffectPrefabs(CharacterKit& kit, std::vector<EffectPrefab>& prefabs, std::vector<GameObject*>& made);
+
+// The run's effects, each a burst that clears itself away: the smash of an obstacle, the goal's
+// confetti and flash on the puck, the ice a contact throws up and the glints of a coin.
+enum class RunEffect
+{
+    Smash,
+    Goal,
+    Hit,
+    Coin,
+};
+// Where the run's effects other than the smash are found in the resources.
+constexpr const char* kGoalEffectPath = "Effects/Run/GoalBurst";
+constexpr const char* kHitEffectPath = "Effects/Run/HitSpray";
+constexpr const char* kCoinEffectPath = "Effects/Run/CoinGlints";
+GameObject* MakeRunEffect(CharacterKit& kit, RunEffect which, std::vector<GameObject*>& made);
+// The skater's spray: a looping system of snow under the holder, thrown up behind the blades.
+// False, logged, when it cannot be made.
+bool MakeSkateSpray(CharacterKit& kit, GameObject* holder, std::vector<GameObject*>& made);

@@ -1,4 +1,4 @@
-// The game's resources file: the music's tune and a tone or a noise burst for every other slot of the sound bank, the bank's prefab over them,
+// The game's resources file: the music and a generated sound of its own for every other slot of the sound bank, the bank's prefab over them,
 // and the two JSON tables as text assets.
 #include "tools/DefaultData/Game/GameResources.h"
 #include "tools/DefaultData/Game/CharacterData.h"
@@ -35,7 +35,10 @@
 #include "Runtime/Tarmic/TextAsset.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Platform/Tarmic/TarmicReflection.h"
 #include "Scripts/Game/Audio/SoundBank.h"
+#include "Scripts/Game/Play/CharacterOutfit.h"
+#include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/GameTexts.h"
 #include "tools/DataWriter/AudioClipWriter.h"
@@ -44,15 +47,13 @@
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameScenes.h"
+#include "tools/DefaultData/Game/GameSounds.h"
 #include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/TextScene.h"
 #include "Scripts/Game/Data/GameLayers.h"
 
 namespace
 {
-    // The mixer's rate, so the clips play without resampling.
-    constexpr int32_t kClipSampleRate = 48000;
-
     std::string Lowered(const std::string& text)
     {
         std::string lowered = text;
@@ -69,72 +70,6 @@ namespace
         entry.object = object;
         entry.dependencies = std::move(dependencies);
         resources.entries.push_back(std::move(entry));
-    }
-
-    // The music's loop: four bars of four beats at 120 beats a minute, a tune of eighth notes (MIDI
-    // note numbers) over a bass note on every beat, one chord a bar (C, A minor, F, G), so that it
-    // loops on a bar's start.
-    constexpr float kMusicSeconds = 8.0f;
-    constexpr float kEighth = 0.25f;
-    const int kTune[32] = { 76, 79, 84, 79, 76, 79, 76, 74, 72, 76, 81, 76, 72, 76, 81, 79, 81, 77, 72, 77, 81, 84, 81, 77, 79, 71, 74, 79, 83, 79, 74, 71 };
-    const int kBass[4] = { 48, 45, 41, 43 };
-
-    float NoteFrequency(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
-
-    // A plucked note t seconds after its start: a quick rise, then a fall; a touch of the octave
-    // above brightens the tune.
-    float Pluck(float frequency, float t, float decay, float octave)
-    {
-        constexpr float kTwoPi = 6.28318531f;
-        const float envelope = std::fmin(t / 0.005f, 1.0f) * std::exp(-t * decay);
-        return envelope * (std::sin(kTwoPi * frequency * t) + octave * std::sin(2.0f * kTwoPi * frequency * t));
-    }
-
-    std::string EncodeMusic()
-    {
-        const uint32_t frames = static_cast<uint32_t>(kMusicSeconds * kClipSampleRate);
-        std::string wav;
-        const auto word = [&wav](uint32_t value, int size) {
-            for (int i = 0; i < size; ++i)
-                wav.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-        };
-        // The canonical header of mono 16-bit PCM.
-        wav += "RIFF";
-        word(36 + frames * 2, 4);
-        wav += "WAVEfmt ";
-        word(16, 4);
-        word(1, 2);
-        word(1, 2);
-        word(kClipSampleRate, 4);
-        word(kClipSampleRate * 2, 4);
-        word(2, 2);
-        word(16, 2);
-        wav += "data";
-        word(frames * 2, 4);
-        // Every data folder a test writes encodes the loop again, so the notes' frequencies are
-        // worked out once and the samples written in place rather than a byte at a time.
-        float tuneFrequency[32];
-        for (int n = 0; n < 32; ++n)
-            tuneFrequency[n] = NoteFrequency(kTune[n]);
-        float bassFrequency[4];
-        for (int n = 0; n < 4; ++n)
-            bassFrequency[n] = NoteFrequency(kBass[n]);
-        const size_t start = wav.size();
-        wav.resize(start + 2 * static_cast<size_t>(frames));
-        char* out = &wav[start];
-        for (uint32_t i = 0; i < frames; ++i)
-        {
-            const float time = static_cast<float>(i) / kClipSampleRate;
-            const int eighth = static_cast<int>(time / kEighth);
-            const int beat = eighth / 2;
-            const float tune = 0.22f * Pluck(tuneFrequency[eighth % 32], time - eighth * kEighth, 6.0f, 0.3f);
-            const float bass = 0.28f * Pluck(bassFrequency[(beat / 4) % 4], time - beat * 2.0f * kEighth, 4.0f, 0.0f);
-            const float sample = std::fmax(-1.0f, std::fmin(1.0f, tune + bass));
-            const uint16_t value = static_cast<uint16_t>(static_cast<int16_t>(std::lround(sample * 32767.0f)));
-            out[2 * i] = static_cast<char>(value & 0xFF);
-            out[2 * i + 1] = static_cast<char>(value >> 8);
-        }
-        return wav;
     }
 
     // The clips share one resource file: each names its byte range in it.
@@ -160,37 +95,30 @@ namespace
             return static_cast<OrvixEngine::AudioClip*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(clip)));
         }
 
-        // A short tone, or a noise burst for the sounds of impacts, skates and ice, as the bank's
-        // script field holds it; each clip gets a pitch, or a seed, of its own.
-        OrvixEngine::AudioClip* Field(const char* name, bool noise = false, float seconds = 0.15f)
+        // The slot's own generated sound, as the bank's script field holds it.
+        OrvixEngine::AudioClip* Field(const char* name)
+        {
+            const std::vector<float> samples = SynthesizeGameSound(name);
+            return Samples(name, samples);
+        }
+
+        // The music: a tune of several sections over bass and drums.
+        OrvixEngine::AudioClip* Music(const char* name) { return Samples(name, GameMusicSamples()); }
+
+        OrvixEngine::AudioClip* Samples(const char* name, const std::vector<float>& samples)
         {
             SineClipSettings sound;
-            sound.sampleRate = kClipSampleRate;
-            sound.frequency = 220.0f + 30.0f * static_cast<float>(clips.size());
-            sound.seconds = seconds;
-            sound.noiseBurst = noise;
-            sound.seed = static_cast<uint32_t>(clips.size()) + 1;
-            std::string encoded;
-            if (!EncodeSineClip(sound, false, encoded))
-                encoded.clear();
-            return Clip(name, sound, encoded);
+            sound.sampleRate = kGameSoundSampleRate;
+            sound.seconds = static_cast<float>(samples.size()) / static_cast<float>(kGameSoundSampleRate);
+            return Clip(name, sound, samples.empty() ? std::string() : EncodeMonoWav(samples, kGameSoundSampleRate));
         }
 
-        // The music: a tune over a bass line, as 16-bit WAV at the mixer's rate.
-        OrvixEngine::AudioClip* Music(const char* name)
-        {
-            SineClipSettings music;
-            music.sampleRate = kClipSampleRate;
-            music.seconds = kMusicSeconds;
-            return Clip(name, music, EncodeMusic());
-        }
-
-        Game::ClipArray* Fields(std::initializer_list<const char*> names, bool noise = false, float seconds = 0.15f)
+        Game::ClipArray* Fields(std::initializer_list<const char*> names)
         {
             Game::ClipArray* array = Game::ClipArray::New(static_cast<uint32_t>(names.size()));
             uint32_t i = 0;
             for (const char* name : names)
-                array->Data()[i++] = Field(name, noise, seconds);
+                array->Data()[i++] = Field(name);
             return array;
         }
     };
@@ -201,8 +129,8 @@ namespace
         return static_cast<T*>(Tarmic::ObjectNew(T::Class()));
     }
 
-    // Every slot of every set holds a clip, a noise burst where something strikes, scrapes or breaks;
-    // the lists the game draws from hold two or more.
+    // Every slot of every set holds a clip of its own voice; the lists the game draws from hold two
+    // or more.
     void FillSoundBank(Game::SoundBank& bank, ClipMaker& make)
     {
         bank.music = make.Music("music");
@@ -213,7 +141,7 @@ namespace
         bank.menuClips = menu;
         Game::PlayScreenClipSet* play = NewClipSet<Game::PlayScreenClipSet>();
         play->open = make.Field("play-open");
-        play->swish = make.Field("play-swish", true, 0.25f);
+        play->swish = make.Field("play-swish");
         play->encounters = make.Fields({ "play-encounter-1", "play-encounter-2" });
         play->results = make.Field("play-results");
         play->record = make.Field("play-record");
@@ -221,28 +149,28 @@ namespace
         play->countdown = make.Field("play-countdown");
         bank.playScreenClips = play;
         Game::RunEndClipSet* runEnd = NewClipSet<Game::RunEndClipSet>();
-        runEnd->shot = make.Field("run-end-shot", true, 0.1f);
+        runEnd->shot = make.Field("run-end-shot");
         runEnd->scored = make.Field("run-end-scored");
         runEnd->missed = make.Field("run-end-missed");
         bank.runEndClips = runEnd;
         Game::PlayerClipSet* player = NewClipSet<Game::PlayerClipSet>();
-        player->strokes = make.Fields({ "player-stroke-1", "player-stroke-2", "player-stroke-3" }, true, 0.12f);
-        player->brake = make.Field("player-brake", true, 0.3f);
+        player->strokes = make.Fields({ "player-stroke-1", "player-stroke-2", "player-stroke-3" });
+        player->brake = make.Field("player-brake");
         player->spare = make.Field("player-spare");
         player->sink = make.Field("player-sink");
         player->coin = make.Field("player-coin");
-        player->knock = make.Field("player-knock", true, 0.2f);
+        player->knock = make.Field("player-knock");
         player->unlock = make.Field("player-unlock");
         player->reward = make.Field("player-reward");
-        player->stumble = make.Field("player-stumble", true, 0.2f);
+        player->stumble = make.Field("player-stumble");
         bank.playerClips = player;
         Game::EffectClipSet* effects = NewClipSet<Game::EffectClipSet>();
         effects->options = make.Field("effect-options");
-        effects->knockDown = make.Field("effect-knock-down", true, 0.3f);
+        effects->knockDown = make.Field("effect-knock-down");
         effects->delayed = make.Field("effect-delayed");
         effects->moving = make.Field("effect-moving");
         effects->loop = make.Field("effect-loop");
-        effects->crushed = make.Fields({ "effect-crushed-1", "effect-crushed-2" }, true, 0.4f);
+        effects->crushed = make.Fields({ "effect-crushed-1", "effect-crushed-2" });
         effects->unlock1 = make.Field("effect-unlock-1");
         effects->unlock2 = make.Field("effect-unlock-2");
         effects->unlock3 = make.Field("effect-unlock-3");
@@ -279,6 +207,23 @@ namespace
         return !make.failed;
     }
 
+    // Calls fill on the script object of every behaviour of the class (or a subclass) in the
+    // hierarchy, so a prefab made elsewhere gets the references made here.
+    template<class T, class Fill>
+    void SetScriptFields(GameObject& root, const Fill& fill)
+    {
+        std::vector<Object*> objects;
+        CollectHierarchy(root, objects);
+        for (Object* object : objects)
+            if (TarmicBehaviour* behaviour = dynamic_cast<TarmicBehaviour*>(object))
+            {
+                const TarmicClass* klass = behaviour->GetScriptClass();
+                TarmicObject* instance = behaviour->GetInstance();
+                if (klass != nullptr && instance != nullptr && (klass == T::Class() || Tarmic::ClassIsSubclassOf(klass, T::Class())))
+                    fill(*static_cast<T*>(instance));
+            }
+    }
+
     // A prefab with every object of its hierarchy and what it uses of the kit's assets: the shared
     // shapes load once, with whichever prefab comes first.
     void AddPrefab(GameResources& resources, const CharacterKit& kit, const std::string& path, GameObject* root)
@@ -313,12 +258,24 @@ namespace
                 ok = part != nullptr;
                 prefabs.push_back({ folders[kind] + name, part });
             }
-        GameObject* smash = ok ? MakeSmash(kit, made) : nullptr;
+        // The run's effects are particle bursts the skater, the goal and the rink's contacts refer to.
+        GameObject* smash = ok ? MakeRunEffect(kit, RunEffect::Smash, made) : nullptr;
         prefabs.push_back({ GameTexts::kSmashPrefabPath, smash });
+        GameObject* goalBurst = smash != nullptr ? MakeRunEffect(kit, RunEffect::Goal, made) : nullptr;
+        prefabs.push_back({ kGoalEffectPath, goalBurst });
+        GameObject* hitSpray = goalBurst != nullptr ? MakeRunEffect(kit, RunEffect::Hit, made) : nullptr;
+        prefabs.push_back({ kHitEffectPath, hitSpray });
+        GameObject* coinGlints = hitSpray != nullptr ? MakeRunEffect(kit, RunEffect::Coin, made) : nullptr;
+        prefabs.push_back({ kCoinEffectPath, coinGlints });
         SkaterSettings skater;
-        GameObject* player = smash != nullptr ? MakeSkater(kit, skater, made) : nullptr;
+        GameObject* player = coinGlints != nullptr ? MakeSkater(kit, skater, made) : nullptr;
         prefabs.push_back({ GameTexts::kSkaterPrefabPath, player });
-        prefabs.push_back({ GameTexts::kGoalPrefabPath, player != nullptr ? MakeGoal(kit, nullptr, made) : nullptr });
+        if (player != nullptr)
+            SetScriptFields<Game::CharacterOutfit>(*player, [smash](Game::CharacterOutfit& outfit) {
+                if (outfit.smashPrefab == nullptr)
+                    outfit.smashPrefab = Wrap<OrvixEngine::GameObject>(smash);
+            });
+        prefabs.push_back({ GameTexts::kGoalPrefabPath, player != nullptr ? MakeGoal(kit, goalBurst, made) : nullptr });
         for (const bool rewarded : { false, true })
             for (const bool defaultSkin : { false, true })
             {
@@ -334,7 +291,15 @@ namespace
         if (popup != nullptr && !MakeRinkPrefabs(kit, resources.font, rink, made))
             prefabs.push_back({ GameTexts::kPieceFactoryPath, nullptr });
         for (const RinkPrefab& piece : rink)
+        {
+            // Every contact on the rink throws up ice where the skater meets it.
+            if (piece.root != nullptr)
+                SetScriptFields<Game::ContactTarget>(*piece.root, [hitSpray](Game::ContactTarget& target) {
+                    if (target.hitEffect == nullptr)
+                        target.hitEffect = Wrap<OrvixEngine::GameObject>(hitSpray);
+                });
             prefabs.push_back({ piece.path, piece.root });
+        }
         std::vector<EffectPrefab> effects;
         if (popup != nullptr && !MakeEffectPrefabs(kit, effects, made))
             prefabs.push_back({ GameTexts::kEffectFolder, nullptr });

@@ -414,7 +414,7 @@ bool WritePlayScene(const std::string& dataFolder)
     GameObject* piecesRoot = parts.Root("Pieces", Vector3f(0.0f, 0.0f, 0.0f));
     GameObject* firstRun = parts.ok ? Node("FirstRun", piecesRoot, Vector3f(0.0f, 0.0f, 0.0f), parts.made) : nullptr;
     parts.ok = firstRun != nullptr;
-    parts.Shape(firstRun, "FirstRunIce", Vector3f(4.0f, -0.05f, 0.0f), Vector3f(8.0f, 0.1f, kHalfWidth * 2.0f), kIce);
+    parts.Shape(firstRun, "FirstRunIce", Vector3f(4.0f, -0.05f, 0.0f), Vector3f(8.0f, 0.1f, kHalfWidth * 2.0f), GameTexture::Ice, 1.0f, 1.0f);
     const float markerX[2] = { kTourMarkerX, kFirstRunPieceStart + kFirstRunPucks - kStepMarkerLead };
     for (int i = 0; parts.ok && i < 2; ++i)
     {

@@ -6,7 +6,14 @@
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/LoadingScreen.h"
 #include "Scripts/UI/Graphics/Image.h"
+#include "tools/DefaultData/Game/GameTextures.h"
 #include "tools/DefaultData/Game/SceneParts.h"
+#include "tools/DefaultData/Game/WindowContent.h"
+
+namespace
+{
+    constexpr int32_t kLoadingPuckTexels = 96;
+}
 
 bool WriteLoadingScene(const std::string& dataFolder, int32_t levelIndex)
 {
@@ -21,7 +28,11 @@ bool WriteLoadingScene(const std::string& dataFolder, int32_t levelIndex)
     parts.Label(title, "LoadingTitleText", Stretch(), "RINK RUN", 80);
     GameObject* puck = parts.Rect("LoadingPuck", canvas, Place(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), Vector2f(0.0f, kLoadingPuckY), Vector2f(120.0f, 40.0f)));
     if (OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(puck))
-        image->m_Color = OrvixEngine::Color::Make(0.05f, 0.05f, 0.08f, 1.0f);
+    {
+        // A puck, not a bar: its picture fills the rect, whose colour leaves it as painted.
+        image->m_Sprite = MakeTexelSprite(parts.kit.assets, "LoadingPuck", PaintLoadingPuck(kLoadingPuckTexels), kLoadingPuckTexels);
+        parts.ok = parts.ok && image->m_Sprite != nullptr;
+    }
     GameObject* host = parts.Root("LoadingScreen", Vector3f(0.0f, 0.0f, 0.0f));
     Game::LoadingScreen* screen = parts.Behaviour<Game::LoadingScreen>(host);
     if (screen != nullptr)

@@ -26,6 +26,7 @@
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/GameScenes.h"
+#include "tools/DefaultData/Game/GameTextures.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
 #include "tools/DefaultData/UISceneLayout.h"
@@ -80,6 +81,14 @@ namespace SceneKit
             return box;
         }
 
+        GameObject* Shape(GameObject* parent, const char* name, const Vector3f& at, const Vector3f& size, GameTexture look, float tilesU, float tilesV)
+        {
+            Orvix::Material* material = ok ? MakeGameMaterial(kit.shader, name, look, tilesU, tilesV, kit.assets) : nullptr;
+            GameObject* box = material != nullptr ? Box(kit, name, parent, at, size, material, made) : nullptr;
+            ok = box != nullptr;
+            return box;
+        }
+
         template<class T>
         T* Behaviour(GameObject* host)
         {
@@ -124,12 +133,12 @@ namespace SceneKit
         {
             GameObject* rink = Root("RinkBackdrop", Vector3f(0.0f, 0.0f, 0.0f));
             const float middle = kBackdropLength / 2.0f - 20.0f;
-            Shape(rink, "BackdropIce", Vector3f(middle, -0.12f, 0.0f), Vector3f(kBackdropLength, 0.1f, kHalfWidth * 2.0f), kIce);
+            Shape(rink, "BackdropIce", Vector3f(middle, -0.12f, 0.0f), Vector3f(kBackdropLength, 0.1f, kHalfWidth * 2.0f), GameTexture::Ice, 1.0f, kBackdropLength / 8.0f);
             for (float side : { -1.0f, 1.0f })
             {
-                Shape(rink, "BackdropBoard", Vector3f(middle, 0.5f, side * (kHalfWidth + 0.15f)), Vector3f(kBackdropLength, 1.0f, 0.3f), kBoard);
+                Shape(rink, "BackdropBoard", Vector3f(middle, 0.5f, side * (kHalfWidth + 0.15f)), Vector3f(kBackdropLength, 1.0f, 0.3f), GameTexture::Boards, kBackdropLength / 6.0f, 1.0f);
                 Shape(rink, "BackdropTrim", Vector3f(middle, 1.05f, side * (kHalfWidth + 0.15f)), Vector3f(kBackdropLength, 0.1f, 0.32f), kTrim);
-                Shape(rink, "BackdropStands", Vector3f(middle, 1.5f, side * (kHalfWidth + 3.0f)), Vector3f(kBackdropLength, 3.0f, 4.0f), kStands);
+                Shape(rink, "BackdropStands", Vector3f(middle, 1.5f, side * (kHalfWidth + 3.0f)), Vector3f(kBackdropLength, 3.0f, 4.0f), GameTexture::Stands, kBackdropLength / 9.6f, 3.0f / 4.8f);
             }
         }
 

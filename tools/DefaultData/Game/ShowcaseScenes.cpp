@@ -31,6 +31,7 @@
 #include "Scripts/Game/Effects/EffectShowcase.h"
 #include "Scripts/Game/Effects/GuiTextureWidgets.h"
 #include "Scripts/Game/Effects/PrefabPool.h"
+#include "tools/DefaultData/Game/GameTextures.h"
 #include "Scripts/Game/Effects/ShowcaseTexts.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/GameTexts.h"
@@ -134,10 +135,11 @@ namespace
             TransformOf(sun)->SetRotation(EulerToQuaternion(Vector3f(50.0f, 30.0f, 0.0f) * kDeg2Rad));
             Light* light = static_cast<Light*>(sun->FindComponentExact(Light::kClassID));
             light->SetType(kLightDirectional);
-            light->SetIntensity(1.0f);
+            light->SetIntensity(0.5f);
 
-            ice = kit.FlatMaterial("ShowcaseIce", kShowcaseIce);
-            snow = kit.FlatMaterial("ShowcaseSnow", kShowcaseSnow);
+            // The ground is lit, so the torches' and fires' lights fall on it; the sun is low.
+            ice = MakeLitGameMaterial("ShowcaseIce", GameTexture::Ground, ColorRGBA32(kShowcaseIce[0], kShowcaseIce[1], kShowcaseIce[2], 255), 6.0f, kit.assets);
+            snow = MakeLitGameMaterial("ShowcaseSnow", GameTexture::Ground, ColorRGBA32(kShowcaseSnow[0], kShowcaseSnow[1], kShowcaseSnow[2], 255), 6.0f, kit.assets);
             ground = ice != nullptr && snow != nullptr ? Box(kit, "Ground", nullptr, Vector3f(0.0f, -0.05f, 0.0f),
                                                              Vector3f(kShowcaseGroundWidth, 0.1f, kShowcaseGroundWidth), ice, made)
                                                        : nullptr;
