@@ -15,12 +15,20 @@
 //                operation on the real device with the codecs' read-back values; otherwise the
 //                client calls the real device at once.
 //              NOTE(id, flags, condition, (codecs)): the same command, replay and send-or-call,
-//                as Forward<Name>(...); the override is written by hand in GfxDeviceClient.cpp,
-//                where it keeps the client's own state before it calls Forward<Name>.
+//                as the client's Forward step (ForwardSetViewport for SetViewport); the override
+//                is written by hand in GfxDeviceClient.cpp, where it keeps the client's own state
+//                before it calls that step.
 //              HAND: the override, and any command and replay it needs, are written by hand.
 //              BASE: the client inherits GfxDevice's body.
 // The rows keep the order of the interface's virtual table. ctx is handed to X unchanged (the
 // command list uses it to pass on the macro it was given).
+//
+// Adding an operation: its row, then the bodies the row asks for: GfxDevice.cpp's default (BODY)
+// or an override in every concrete device, the OpenGL ES and Metal devices included, whose classes
+// are written by hand (PURE); NullGfxDevice.cpp's (OWN); RecordingGfxDevice.cpp's (HAND); the
+// client's (NOTE, HAND) and for HAND its command and the worker's case. A new command id must be
+// free: a used one fails the build in the worker's switch. The build compiles every copy once more
+// against a copy of this list with one row added (tests/Runtime/GfxDevice/OperationListCheck.cpp).
 #pragma once
 
 #define ORVIX_GFX_UNPACK(...) __VA_ARGS__
