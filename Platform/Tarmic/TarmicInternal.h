@@ -52,5 +52,9 @@ namespace Tarmic
         void RegisterRegexClasses(const char* image);
         void RaiseUnhandledExceptionEvent(TarmicObject* exception);
         void BuildImageLookups();
+
+        // Turns a fault on the null page inside script code into NullReferenceException at the
+        // faulting instruction (installed by the runtime start; see TarmicNullTrap.cpp).
+        void InstallNullReferenceTrap();
     }
 }

@@ -157,6 +157,7 @@ namespace Tarmic
         }
         Internal::RegisterCoreLibrary();
         Internal::BuildImageLookups();
+        Internal::InstallNullReferenceTrap();
         s_Running = true;
         return true;
     }

@@ -4,13 +4,16 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicInternal.h"
+#include "Platform/Tarmic/TarmicObject.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 
@@ -68,6 +71,67 @@ namespace Tarmic
             return b.Finish();
         }
     };
+
+    namespace
+    {
+        std::atomic<TarmicClass*> s_BoundObjectClass{nullptr};
+
+        // Handlers remembered by their target and entry: a delegate made again for the same
+        // subscription (Combine copies, a second `+=`) is the same handler.
+        struct FaultedHandlers
+        {
+            std::mutex lock;
+            std::set<std::pair<const TarmicObject*, const void*>> handlers;
+        };
+
+        FaultedHandlers& Faulted()
+        {
+            static FaultedHandlers* faulted = new FaultedHandlers();
+            return *faulted;
+        }
+
+        // The method record names a bound method (the uniform entry is shared by a signature);
+        // the entry names a typed one.
+        std::pair<const TarmicObject*, const void*> HandlerKey(const System::Delegate* single)
+        {
+            return { single->m_target, single->method_ptr != nullptr ? single->method_ptr : single->invoke_impl };
+        }
+
+        bool TargetIsDetached(const System::Delegate* single)
+        {
+            const TarmicObject* target = single->m_target;
+            TarmicClass* bound = s_BoundObjectClass.load(std::memory_order_acquire);
+            return target != nullptr && bound != nullptr && single->m_kind != 1 && ObjectIsInstanceOf(target, bound) &&
+                static_cast<const TarmicBoundObject*>(target)->m_CachedPtr == nullptr;
+        }
+    }
+
+    void SetBoundObjectClass(TarmicClass* klass)
+    {
+        s_BoundObjectClass.store(klass, std::memory_order_release);
+    }
+
+    namespace Internal
+    {
+        std::atomic<bool> g_AnyDetachedHandlerFaulted{false};
+
+        bool IsSkippedDetachedHandler(const System::Delegate* single)
+        {
+            if (!TargetIsDetached(single))
+                return false;
+            std::lock_guard<std::mutex> lock(Faulted().lock);
+            return Faulted().handlers.count(HandlerKey(single)) != 0;
+        }
+
+        void NoteHandlerFault(const System::Delegate* single)
+        {
+            if (!TargetIsDetached(single))
+                return;
+            std::lock_guard<std::mutex> lock(Faulted().lock);
+            Faulted().handlers.insert(HandlerKey(single));
+            g_AnyDetachedHandlerFaulted.store(true, std::memory_order_relaxed);
+        }
+    }
 
     void* NewClosure(size_t captureSize)
     {
