@@ -50,6 +50,7 @@ namespace Tarmic
         void RegisterAppDomainClasses(const char* image);
         void RegisterTextAndStreamClasses(const char* image);
         void RegisterRegexClasses(const char* image);
+        void RegisterGlobalizationClasses(const char* image);
         void RaiseUnhandledExceptionEvent(TarmicObject* exception);
         void BuildImageLookups();
 
