@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -77,11 +77,13 @@ namespace Tarmic
         std::atomic<TarmicClass*> s_BoundObjectClass{nullptr};
 
         // Handlers remembered by their target and entry: a delegate made again for the same
-        // subscription (Combine copies, a second `+=`) is the same handler.
+        // subscription (Combine copies, a second `+=`) is the same handler. Each entry keeps a weak
+        // handle of its target: once the target is collected the handle reads null, so an object
+        // that later takes the same address is not taken for it.
         struct FaultedHandlers
         {
             std::mutex lock;
-            std::set<std::pair<const TarmicObject*, const void*>> handlers;
+            std::map<std::pair<const TarmicObject*, const void*>, uint32_t> handlers;
         };
 
         FaultedHandlers& Faulted()
@@ -120,7 +122,14 @@ namespace Tarmic
             if (!TargetIsDetached(single))
                 return false;
             std::lock_guard<std::mutex> lock(Faulted().lock);
-            return Faulted().handlers.count(HandlerKey(single)) != 0;
+            const auto found = Faulted().handlers.find(HandlerKey(single));
+            if (found == Faulted().handlers.end())
+                return false;
+            if (GCHandleGetTarget(found->second) == single->m_target)
+                return true;
+            GCHandleFree(found->second);
+            Faulted().handlers.erase(found);
+            return false;
         }
 
         void NoteHandlerFault(const System::Delegate* single)
@@ -128,7 +137,10 @@ namespace Tarmic
             if (!TargetIsDetached(single))
                 return;
             std::lock_guard<std::mutex> lock(Faulted().lock);
-            Faulted().handlers.insert(HandlerKey(single));
+            uint32_t& handle = Faulted().handlers[HandlerKey(single)];
+            if (handle != 0)
+                GCHandleFree(handle);
+            handle = GCHandleNew(single->m_target, kGCHandleWeak);
             g_AnyDetachedHandlerFaulted.store(true, std::memory_order_relaxed);
         }
     }
