@@ -7,6 +7,7 @@
 #include "Platform/Tarmic/ClassLibrary/NumberFormat.h"
 #include "Platform/Tarmic/ClassLibrary/SystemString.h"
 #include "Platform/Tarmic/TarmicException.h"
+#include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicInternal.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicRuntime.h"

@@ -116,10 +116,11 @@ namespace
     protected:
         void SetUp() override
         {
+            // Set up before a skip: the tear-down runs after a skip too.
+            ScriptFieldTest::SetUp();
 #if defined(__clang__)
             GTEST_SKIP() << "clang builds keep a fault a crash: their unwind tables do not mark faulting instructions";
 #endif
-            ScriptFieldTest::SetUp();
             EnsureGameObjectTestEnvironment();
             NullTrapTest::s_CleanedUp = 0;
             s_Logged.clear();
