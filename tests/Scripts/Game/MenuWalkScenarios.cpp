@@ -330,11 +330,14 @@ namespace GamePlayer
             Check(Shown(offers) && visible == 1 && Shown(offers->giftButton) && TextOf(offers->firstSlotLabel) == "Free gift!",
                 "the offers show one button, the free gift with its text: " + std::to_string(visible) + " buttons, " + TextOf(offers->firstSlotLabel));
 
-            // 6. The gift.
+            // 6. The gift. The run may have picked up coins of its own on the way (where they lie
+            // depends on the level's draws): the gift adds the unlock price to them.
             const int32_t price = Game::LevelBuilder::Instance()->GetFirstTimeBonus();
+            const int32_t picked = Game::SaveData::Instance()->GetCoins();
             runTo(kRewardFrame);
-            Check(!Shown(game->firstRunPopup) && Shown(game->popupOne) && Game::SaveData::Instance()->GetCoins() == price,
-                "the gift closed itself and its reward granted the unlock price: " + std::to_string(Game::SaveData::Instance()->GetCoins()));
+            Check(!Shown(game->firstRunPopup) && Shown(game->popupOne) && Game::SaveData::Instance()->GetCoins() == picked + price,
+                "the gift closed itself and its reward granted the unlock price: " + std::to_string(Game::SaveData::Instance()->GetCoins()) + ", " +
+                    std::to_string(picked) + " picked up on the run");
             runTo(kUnlockOfferFrame);
             Check(!Shown(game->popupOne) && Shown(offers->unlockButton) && !TextOf(offers->coinText).empty(),
                 "closed, the offers show the unlock with its coin line: " + TextOf(offers->coinText) + " popup " + std::to_string(Shown(game->popupOne)) + " unlock " + std::to_string(Shown(offers->unlockButton)) + " coins " + std::to_string(Game::SaveData::Instance()->GetCoins()));
@@ -346,7 +349,7 @@ namespace GamePlayer
             if (unlock == nullptr)
                 EndChild();
             runTo(kCardFrame + 3);
-            Check(Game::SaveData::Instance()->GetCoins() == 0, "the chosen card took the price: " + std::to_string(Game::SaveData::Instance()->GetCoins()));
+            Check(Game::SaveData::Instance()->GetCoins() == picked, "the chosen card took the price: " + std::to_string(Game::SaveData::Instance()->GetCoins()));
             runTo(kCardFrame + 100);
             Game::CarouselItem* shown = unlock->showcaseSlot->GetComponentInChildren<Game::CarouselItem>();
             Check(shown != nullptr && shown->GetRecord() != nullptr && Shown(unlock->closeButton->GetTransform()),
