@@ -124,7 +124,6 @@ namespace
 
     bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::HintPanel* hintPanel, MenuParts& menus)
     {
-        const Vector2f middle(0.5f, 0.5f);
         GameObject* host = nullptr;
         menus.titleSlide = MenuPanel<Game::SlidePanel>(parts, canvas, "TitleSlide", Centred(Vector2f(0.5f, 0.85f), Vector2f(400.0f, 60.0f)), true, &host);
         if (menus.titleSlide != nullptr)
