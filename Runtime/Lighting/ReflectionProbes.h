@@ -16,7 +16,6 @@
 
 class Camera;
 class ReflectionProbe;
-class RenderNodeBatcher;
 class RenderTexture;
 class Texture;
 class Transform;
@@ -40,13 +39,7 @@ struct ReflectionProbeBlend
     float blend;
 
     void Clear();
-    // Clears the record and applies it, so the loop starts from a known shader state.
-    static void InitAndApply(ReflectionProbeBlend& record, RenderNodeBatcher& batcher, void* userData);
 };
-
-// The "orvix_SpecCube0"/"orvix_SpecCube1" textures and vectors of a blend record, written to the
-// batcher's pending block and the device's built-in values after the queued nodes are flushed.
-void SetReflectionProbeProperties(RenderNodeBatcher& batcher, const ReflectionProbeBlend& record);
 
 struct ReflectionProbeRequest
 {

@@ -12,7 +12,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Rendering/BatchKey.h"
 #include "Runtime/Rendering/DeferredLightPass.h"
 #include "Runtime/Rendering/DeferredReflections.h"

@@ -13,8 +13,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
+#include "Runtime/Rendering/ReflectionProbeProperties.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Rendering/BatchKey.h"
 #include "Runtime/Rendering/ForwardRenderLoopShadows.h"
@@ -256,7 +257,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     lightmapST.Init();
     SetLightmapShaderProperties(lightmapSettings, passContext);
     ReflectionProbeBlend appliedProbes;
-    ReflectionProbeBlend::InitAndApply(appliedProbes, batcher, nullptr);
+    ApplyClearedReflectionProbes(appliedProbes, batcher);
     ReflectionProbeBlend defaultProbes;
     const ReflectionProbes* probes = GetReflectionProbesPtr();
     if (probes != nullptr)

@@ -11,7 +11,8 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/ReflectionProbeProperties.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Rendering/BatchKey.h"
 #include "Runtime/Rendering/DeferredLightPass.h"
 #include "Runtime/Rendering/DeferredShading.h"
@@ -268,7 +269,7 @@ namespace
         const SphericalHarmonicsL2 ambient = settings != nullptr ? settings->GetAmbientProbeForRendering() : SphericalHarmonicsL2();
         const bool probesPresent = (GetSceneLightProbeFlags() & kForwardLightHasProbes) != 0;
         ReflectionProbeBlend appliedProbes;
-        ReflectionProbeBlend::InitAndApply(appliedProbes, batcher, nullptr);
+        ApplyClearedReflectionProbes(appliedProbes, batcher);
         ReflectionProbeBlend defaultProbes;
         const ReflectionProbes* probes = GetReflectionProbesPtr();
         if (probes != nullptr)

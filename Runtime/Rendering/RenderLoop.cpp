@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/LightPrepass.h"
 #include "Runtime/Rendering/LightVolumes.h"
 #include "Runtime/Rendering/ScreenSpaceShadows.h"
+#include "Runtime/Rendering/SkyboxRendering.h"
 #include "Runtime/Rendering/VertexLitRenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
@@ -341,4 +342,5 @@ void UnregisterRenderPaths()
     // The volume meshes belong to the resource file, which may go before the next start.
     ForgetLightVolumeMeshes();
     CleanupScreenSpaceShadows();
+    ReleaseSkyboxGeometry();
 }

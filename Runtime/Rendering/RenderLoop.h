@@ -90,7 +90,7 @@ void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput&
 RenderLoopContext* GetRenderLoopContext(Camera& camera);
 
 // Fills the path table with the vertex-lit, light prepass and deferred shading loops (forward
-// draws through the forward loop); Unregister empties it and forgets the light volume meshes and
-// the screen-space shadow material.
+// draws through the forward loop); Unregister empties it and forgets the light volume meshes, the
+// screen-space shadow material and the skybox geometry.
 void RegisterRenderPaths();
 void UnregisterRenderPaths();

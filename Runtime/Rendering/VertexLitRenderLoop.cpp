@@ -11,7 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Rendering/BatchKey.h"
 #include "Runtime/Rendering/LightVolumes.h"

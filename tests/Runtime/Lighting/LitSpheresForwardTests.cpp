@@ -49,6 +49,7 @@
 #include "Runtime/Textures/CubemapTexture.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Rendering/SkyboxRendering.h"
 #include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Lighting/LightingGLESTest.h"
@@ -341,6 +342,7 @@ namespace
             SetLightingSettingsHooks(LightingSettingsHooks());
             GLESCameraTest::TearDown();
             ReleaseLightingResources();
+            ReleaseSkyboxGeometry();
         }
 
         Light& AddLight(int32_t type, const Vector3f& position, const ColorRGBAf& color, float intensity)

@@ -59,6 +59,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/SkyboxRendering.h"
 #include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
@@ -232,6 +233,7 @@ namespace
             GLESCameraTest::TearDown();
             s_CollectShader = nullptr;
             ReleaseLightingResources();
+            ReleaseSkyboxGeometry();
         }
 
         void Add(const Vector3f& centre, const Vector3f& extent, Orvix::Material* material)

@@ -61,6 +61,7 @@ public:
     size_t GetQueuedCount() const { return m_Batch.size(); }
     void SetAllowDynamicBatching(bool allow) { m_AllowDynamicBatching = allow; }
     void* GetUserData() const { return m_UserData; }
+    GfxDevice& GetDevice() const { return m_Device; }
 
     // Whether the build setting for dynamic batching is on; the player installs it (default on).
     static void SetDynamicBatchingSetting(bool (*getter)());

@@ -1,5 +1,5 @@
 // The node batcher and the per-node state writers.
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 
 #include <cmath>
 

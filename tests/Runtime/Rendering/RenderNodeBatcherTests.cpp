@@ -10,7 +10,7 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
