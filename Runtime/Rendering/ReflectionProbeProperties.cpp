@@ -6,6 +6,7 @@
 #include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {

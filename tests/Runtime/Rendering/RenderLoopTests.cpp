@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Rendering/HaloRendering.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderable.h"
@@ -319,7 +320,8 @@ TEST_F(RenderLoopTest, HalosDrawInOneStripDrawWithTheViewRestored)
     SetManagerInContext(kScriptMapperSlot, mapper);
     {
         HaloManager halos;
-        GetRenderManager().AddRenderable(HaloManager::kRenderQueue, &halos);
+        HaloRenderer haloDraw(halos);
+        GetRenderManager().AddRenderable(HaloManager::kRenderQueue, &haloDraw);
         // Two in front of the camera, one behind it, one on a layer the camera does not see.
         for (float z : { 10.0f, 20.0f, -10.0f, 15.0f })
         {
@@ -344,7 +346,7 @@ TEST_F(RenderLoopTest, HalosDrawInOneStripDrawWithTheViewRestored)
         EXPECT_EQ(std::count(views.begin(), views.end(), identity), 1);
         ASSERT_NE(at + 1, views.end());
         EXPECT_EQ(*(at + 1), cameraView);
-        GetRenderManager().RemoveRenderable(&halos);
+        GetRenderManager().RemoveRenderable(&haloDraw);
     }
     SetManagerInContext(kScriptMapperSlot, nullptr);
     DestroySingleObject(mapper);
