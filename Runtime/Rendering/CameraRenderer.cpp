@@ -133,9 +133,8 @@ namespace
         }
     };
 
-    void ClearRect(const Rectf& rect, uint32_t clearFlags, const ColorRGBAf& color)
+    void ClearRect(GfxDevice& device, const Rectf& rect, uint32_t clearFlags, const ColorRGBAf& color)
     {
-        GfxDevice& device = GetGfxDevice();
         RectInt pixels = RoundRectToPixels(rect);
         AdjustDeviceRect(device, pixels);
         device.SetScissorRect(pixels);
@@ -176,7 +175,7 @@ void CameraRenderer::CullWithFlags(Camera& camera, Shader* shader, const char* t
     CullCameraAndLights(camera, request, output);
 }
 
-void CameraRenderer::Render(Camera& camera, CullOutput& output, ShaderPassContext& passContext, const CameraRenderParams* params, int32_t renderFlags)
+void CameraRenderer::Render(GfxDevice& device, Camera& camera, CullOutput& output, ShaderPassContext& passContext, const CameraRenderParams* params, int32_t renderFlags)
 {
     FrameTraceMark("CameraRenderer::Render");
     if (!camera.IsValidToRender() || output.valid == 0)
@@ -186,7 +185,6 @@ void CameraRenderer::Render(Camera& camera, CullOutput& output, ShaderPassContex
         WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do this.", camera.GetInstanceID());
         return;
     }
-    GfxDevice& device = GetGfxDevice();
     if (!device.IsInsideFrame())
         device.BeginFrame();
     const float invDelta = GetTimeManagerPtr() != nullptr ? GetTimeManager().GetInvDeltaTime() : 0.0f;
@@ -205,16 +203,16 @@ void CameraRenderer::Render(Camera& camera, CullOutput& output, ShaderPassContex
     BillboardBatchManager::OnCameraPreRender(camera);
     const CameraRenderParams snapshot = params != nullptr ? *params : camera.MakeRenderParams();
 
-    PrepareRenderPath(camera, output, passContext);
-    SetupRender(camera, passContext, snapshot, renderFlags | kRenderFlagPrepareImageFilters);
-    DoRender(camera, output, renderFlags);
+    PrepareRenderPath(device, camera, output, passContext);
+    SetupRender(device, camera, passContext, snapshot, renderFlags | kRenderFlagPrepareImageFilters);
+    DoRender(device, camera, output, renderFlags);
 
     if ((renderFlags & kRenderFlagEvenIfDisabled) != 0 || camera.GetEnabled())
     {
         if (output.replacementShader == nullptr)
         {
             if (CameraHasFlareLayer(camera))
-                RenderFlares(GetFlareManager(), passContext);
+                RenderFlares(DrawContext{ device, &camera }, GetFlareManager(), passContext);
             if (RenderManager* manager = GetRenderManagerPtr())
                 manager->InvokeOnRenderObject();
         }
@@ -243,9 +241,8 @@ void CameraRenderer::Render(Camera& camera, CullOutput& output, ShaderPassContex
     camera.GetLightShadowTable().Clear();
 }
 
-void CameraRenderer::SetupRender(Camera& camera, ShaderPassContext& passContext, const CameraRenderParams& params, int32_t flags)
+void CameraRenderer::SetupRender(GfxDevice& device, Camera& camera, ShaderPassContext& passContext, const CameraRenderParams& params, int32_t flags)
 {
-    GfxDevice& device = GetGfxDevice();
     const int32_t path = camera.CalculateRenderingPath();
     const bool usingHDR = camera.IsHDRActive(path);
     camera.SetUsingHDR(usingHDR);
@@ -307,12 +304,11 @@ void CameraRenderer::SetupRender(Camera& camera, ShaderPassContext& passContext,
     }
     device.SetProjectionMatrix(params.projection);
     device.SetViewMatrix(params.worldToCamera.GetPtr());
-    SetupShaderCameraParams(camera, passContext, params);
+    SetupShaderCameraParams(device, camera, passContext, params);
 }
 
-void CameraRenderer::SetupShaderCameraParams(Camera& camera, ShaderPassContext& passContext, const CameraRenderParams& params)
+void CameraRenderer::SetupShaderCameraParams(GfxDevice& device, Camera& camera, ShaderPassContext& passContext, const CameraRenderParams& params)
 {
-    GfxDevice& device = GetGfxDevice();
     SetTimeShaderProperties(GetTimeManagerPtr() != nullptr ? float(GetTimeManager().GetCurTime()) : 0.0f);
     static const int32_t kCameraPos = BuiltinVector("_WorldSpaceCameraPos");
     static const int32_t kProjectionParams = BuiltinVector("_ProjectionParams");
@@ -367,7 +363,7 @@ bool CameraRenderer::UsesScreenSpaceShadows(Camera& camera)
     return projection[2] == 0.0f && projection[6] == 0.0f;
 }
 
-void CameraRenderer::PrepareRenderPath(Camera& camera, CullOutput& output, ShaderPassContext& passContext)
+void CameraRenderer::PrepareRenderPath(GfxDevice& device, Camera& camera, CullOutput& output, ShaderPassContext& passContext)
 {
     // Soft particles are off for every camera: no quality level turns them on.
     SetKeyword(passContext, "SOFTPARTICLES_ON", false);
@@ -392,20 +388,20 @@ void CameraRenderer::PrepareRenderPath(Camera& camera, CullOutput& output, Shade
     bool rendered = false;
     if ((mode & kDepthTextureBit) != 0)
     {
-        RenderDepthTexture(camera, output, passContext);
+        RenderDepthTexture(device, camera, output, passContext);
         rendered = true;
     }
     if ((mode & kDepthNormalsTextureBit) != 0)
     {
-        RenderDepthNormalsTexture(camera, output, passContext);
+        RenderDepthNormalsTexture(device, camera, output, passContext);
         rendered = true;
     }
-    const int32_t renderer = GetGfxDevice().GetRenderer();
+    const int32_t renderer = device.GetRenderer();
     if (rendered && (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore))
         RenderTexture::SetActive(camera.GetCurrentTarget(), kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
 }
 
-bool CameraRenderer::BeginCameraTexture(RenderTexture*& texture, const char* name, int32_t depthBits, int32_t format, const float clearColor[4])
+bool CameraRenderer::BeginCameraTexture(GfxDevice& device, RenderTexture*& texture, const char* name, int32_t depthBits, int32_t format, const float clearColor[4])
 {
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (pool == nullptr)
@@ -418,65 +414,63 @@ bool CameraRenderer::BeginCameraTexture(RenderTexture*& texture, const char* nam
     texture->SetName(name);
     texture->SetFilterMode(kTexFilterNearest);
     RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
-    GetGfxDevice().Clear(kClearColor | kClearDepth | kClearStencil, clearColor, 1.0f, 0);
+    device.Clear(kClearColor | kClearDepth | kClearStencil, clearColor, 1.0f, 0);
     return true;
 }
 
-void CameraRenderer::RenderDepthTexture(Camera& camera, CullOutput& output, ShaderPassContext& passContext)
+void CameraRenderer::RenderDepthTexture(GfxDevice& device, Camera& camera, CullOutput& output, ShaderPassContext& passContext)
 {
     const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
     RenderTexture* depthTexture = camera.GetDepthTexture();
-    const bool began = BeginCameraTexture(depthTexture, "Camera DepthTexture", kDepthFormat24, kRTFormatDepth, white);
+    const bool began = BeginCameraTexture(device, depthTexture, "Camera DepthTexture", kDepthFormat24, kRTFormatDepth, white);
     camera.SetDepthTexture(depthTexture);
     if (!began)
         return;
-    GfxDevice& device = GetGfxDevice();
-    SetupRender(camera, passContext, camera.MakeRenderParams(), 0);
+    SetupRender(device, camera, passContext, camera.MakeRenderParams(), 0);
     ExecuteCameraEvent(camera, kCameraEventBeforeDepthTexture);
-    RenderDepthFromCulling(output.visibleRenderers, camera.GetWorldToCameraMatrix(), ShaderReplaceData(), false, passContext);
+    RenderDepthFromCulling(DrawContext{ device, &camera }, output.visibleRenderers, camera.GetWorldToCameraMatrix(), ShaderReplaceData(), false, passContext);
     device.SetUserBackfaceMode(false);
     static const FastPropertyName kDepthName = MakePropertyName("_CameraDepthTexture");
     passContext.properties.SetTexture(kDepthName, camera.GetDepthTexture());
     ExecuteCameraEvent(camera, kCameraEventAfterDepthTexture);
 }
 
-void CameraRenderer::RenderDepthNormalsTexture(Camera& camera, CullOutput& output, ShaderPassContext& passContext)
+void CameraRenderer::RenderDepthNormalsTexture(GfxDevice& device, Camera& camera, CullOutput& output, ShaderPassContext& passContext)
 {
     Shader* shader = GetScriptMapperPtr() != nullptr ? GetScriptMapper().FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
     if (shader == nullptr || !shader->IsSupported())
         return;
     const float clearColor[4] = { 0.5f, 0.5f, 1.0f, 1.0f };
     RenderTexture* depthNormalsTexture = camera.GetDepthNormalsTexture();
-    const bool began = BeginCameraTexture(depthNormalsTexture, "Camera DepthNormalsTexture", kDepthFormat16, kRTFormatARGB32, clearColor);
+    const bool began = BeginCameraTexture(device, depthNormalsTexture, "Camera DepthNormalsTexture", kDepthFormat16, kRTFormatARGB32, clearColor);
     camera.SetDepthNormalsTexture(depthNormalsTexture);
     if (!began)
         return;
-    GfxDevice& device = GetGfxDevice();
-    SetupRender(camera, passContext, camera.MakeRenderParams(), 0);
+    SetupRender(device, camera, passContext, camera.MakeRenderParams(), 0);
     ExecuteCameraEvent(camera, kCameraEventBeforeDepthNormalsTexture);
-    RenderReplacementFromCulling(output.visibleRenderers, camera.GetWorldToCameraMatrix(), shader, "RenderType", passContext);
+    RenderReplacementFromCulling(DrawContext{ device, &camera }, output.visibleRenderers, camera.GetWorldToCameraMatrix(), shader, "RenderType", passContext);
     device.SetUserBackfaceMode(false);
     static const FastPropertyName kDepthNormalsName = MakePropertyName("_CameraDepthNormalsTexture");
     passContext.properties.SetTexture(kDepthNormalsName, camera.GetDepthNormalsTexture());
     ExecuteCameraEvent(camera, kCameraEventAfterDepthNormalsTexture);
 }
 
-void CameraRenderer::DoRender(Camera& camera, CullOutput& output, int32_t renderFlags)
+void CameraRenderer::DoRender(GfxDevice& device, Camera& camera, CullOutput& output, int32_t renderFlags)
 {
     FrameTraceMark("CameraRenderer::DoRender");
     if (!camera.IsValidToRender())
         return;
-    DoRenderLoop(*GetRenderLoopContext(camera), output.params.renderingPath, output, nullptr);
+    DoRenderLoop(device, *GetRenderLoopContext(camera), output.params.renderingPath, output, nullptr);
     if ((renderFlags & kRenderFlagNoPrePostMessages) == 0 && camera.GetGameObjectPtr() != nullptr)
     {
         MessageData data;
         camera.SendMessage(kPostRender, data);
         FireCameraScriptCallback(camera, kCameraScriptPostRender);
     }
-    GetGfxDevice().SetUserBackfaceMode(false);
+    device.SetUserBackfaceMode(false);
 }
 
-void CameraRenderer::Clear(Camera& camera, bool colorOnly)
+void CameraRenderer::Clear(GfxDevice& device, Camera& camera, bool colorOnly)
 {
     uint32_t mask;
     switch (camera.GetClearFlags())
@@ -502,25 +496,24 @@ void CameraRenderer::Clear(Camera& camera, bool colorOnly)
         color.g = SRGBToLinear(color.g);
         color.b = SRGBToLinear(color.b);
     }
-    ClearRect(camera.GetRenderTargetRect(), mask, color);
+    ClearRect(device, camera.GetRenderTargetRect(), mask, color);
 }
 
-void CameraRenderer::RenderSkybox(Camera& camera)
+void CameraRenderer::RenderSkybox(GfxDevice& device, Camera& camera)
 {
     if (camera.GetClearFlags() != kClearSkybox)
         return;
     ExecuteCameraEvent(camera, kCameraEventBeforeSkybox);
     // Without a skybox material the clear's background colour stays.
-    ::RenderSkybox(GetGfxDevice(), GetCameraSkyboxMaterial(camera), camera);
+    ::RenderSkybox(device, GetCameraSkyboxMaterial(camera), camera);
     ExecuteCameraEvent(camera, kCameraEventAfterSkybox);
 }
 
-void CameraRenderer::StandaloneRender(Camera& camera, int32_t renderFlags, Shader* replacementShader, const char* replacementTag)
+void CameraRenderer::StandaloneRender(GfxDevice& device, Camera& camera, int32_t renderFlags, Shader* replacementShader, const char* replacementTag)
 {
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->UpdateAllRenderers();
     GetBeforeStandaloneRenderCallbacks().Invoke(&camera);
-    GfxDevice& device = GetGfxDevice();
     SavedDeviceState saved;
     const bool saveState = (renderFlags & kRenderFlagNoDeviceStateSave) == 0;
     if (saveState)
@@ -540,7 +533,7 @@ void CameraRenderer::StandaloneRender(Camera& camera, int32_t renderFlags, Shade
         output.WaitForJobs();
         return;
     }
-    Render(camera, output, GetDefaultPassContext(), nullptr, renderFlags | kRenderFlagEvenIfDisabled | (replacementShader != nullptr ? kRenderFlagNoPrePostMessages : 0));
+    Render(device, camera, output, GetDefaultPassContext(), nullptr, renderFlags | kRenderFlagEvenIfDisabled | (replacementShader != nullptr ? kRenderFlagNoPrePostMessages : 0));
     if (saveState)
         saved.Restore(device);
     output.WaitForJobs();
@@ -548,7 +541,7 @@ void CameraRenderer::StandaloneRender(Camera& camera, int32_t renderFlags, Shade
         device.EndFrame();
 }
 
-bool CameraRenderer::RenderToCubemap(Camera& camera, Texture* texture, int32_t faceMask, CameraCullCallback cullCallback, void* cullUserData)
+bool CameraRenderer::RenderToCubemap(GfxDevice& device, Camera& camera, Texture* texture, int32_t faceMask, CameraCullCallback cullCallback, void* cullUserData)
 {
     Cubemap* cubemap = dynamic_cast<Cubemap*>(texture);
     RenderTexture* cubeTexture = dynamic_cast<RenderTexture*>(texture);
@@ -583,7 +576,6 @@ bool CameraRenderer::RenderToCubemap(Camera& camera, Texture* texture, int32_t f
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (!caps.hasRenderToTexture || !caps.hasCubeRenderTextures || pool == nullptr)
         return false;
-    GfxDevice& device = GetGfxDevice();
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
         device.BeginFrame();
@@ -640,7 +632,7 @@ bool CameraRenderer::RenderToCubemap(Camera& camera, Texture* texture, int32_t f
         output.cullCallback = cullCallback;
         output.cullUserData = cullUserData;
         CullWithFlags(camera, nullptr, "", output);
-        Render(camera, output, GetDefaultPassContext(), nullptr, kRenderFlagEvenIfDisabled | kRenderFlagBindTargets);
+        Render(device, camera, output, GetDefaultPassContext(), nullptr, kRenderFlagEvenIfDisabled | kRenderFlagBindTargets);
         if (cubemap != nullptr)
         {
             cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, false, false);

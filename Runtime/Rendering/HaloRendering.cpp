@@ -9,7 +9,6 @@
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Vertex/ChannelLayout.h"
 #include "Runtime/Vertex/VertexFormat.h"
 #include "Runtime/Shaders/Material.h"
@@ -110,12 +109,12 @@ bool WriteHaloVertices(const HaloEntry& halo, const float p[3], bool linear, uin
     return n == HaloManager::kVerticesPerHalo;
 }
 
-void HaloRenderer::RenderRenderable(CullOutput& output, ShaderPassContext& passContext)
+void HaloRenderer::RenderRenderable(const DrawContext& draw, CullOutput& output, ShaderPassContext& passContext)
 {
     if (m_Halos.GetHalos().empty() || output.replacementShader != nullptr)
         return;
     Orvix::Material* material = GetMaterial();
-    Camera* camera = GetCurrentCamera();
+    Camera* camera = draw.camera;
     if (material == nullptr || camera == nullptr)
         return;
     Shader* shader = material->GetShader();
@@ -124,7 +123,7 @@ void HaloRenderer::RenderRenderable(CullOutput& output, ShaderPassContext& passC
         return;
     const PassForge::SubShader& subShader = *activeSubShader;
 
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = draw.device;
     DynamicVBO& vbo = device.GetDynamicVBO();
     const size_t halos = m_Halos.GetHalos().size() < HaloManager::kMaxHalosPerDraw ? m_Halos.GetHalos().size() : HaloManager::kMaxHalosPerDraw;
     DynamicVBOChunkHandle chunk;

@@ -17,9 +17,9 @@ public:
     HaloRenderer(const HaloRenderer&) = delete;
     HaloRenderer& operator=(const HaloRenderer&) = delete;
 
-    // Draws the halos the current camera sees; nothing with a replacement shader or without the
+    // Draws the halos the draw's camera sees; nothing with a replacement shader or without the
     // "Hidden/Internal-Halo" shader.
-    void RenderRenderable(CullOutput& output, ShaderPassContext& passContext) override;
+    void RenderRenderable(const DrawContext& draw, CullOutput& output, ShaderPassContext& passContext) override;
     const HaloManager& GetHalos() const { return m_Halos; }
 
 private:

@@ -112,7 +112,7 @@ namespace
         RenderNodeQueue& forwardOnly, Vector3f& boundsMin, Vector3f& boundsMax)
     {
         Camera& camera = *context.camera;
-        GfxDevice& device = GetGfxDevice();
+        GfxDevice& device = *context.device;
         ShaderPassContext& passContext = GetDefaultPassContext();
         RenderTexture* normals = TakeTarget(-1, -1, kRTFormatARGB32, "Deferred NormalsSpec", true);
         if (normals == nullptr)
@@ -131,7 +131,7 @@ namespace
         const uint8_t probeFlags = GetSceneLightProbeFlags();
         const bool probesPresent = (probeFlags & kForwardLightHasProbes) != 0;
         const bool tetrahedra = (probeFlags & kForwardLightProbeTetrahedra) != 0;
-        RenderNodeBatcher batcher;
+        RenderNodeBatcher batcher(context.Draw());
         const DeviceStencilState* stencil = BaseStencilState(device);
         const float shadowDistance = DeferredShadowDistance(context);
         BatchKey lastKey;
@@ -208,7 +208,7 @@ namespace
         texture->Create();
         RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         context.SetBuiltinTexture(kBuiltinSlotBasePassDepth, texture);
-        GfxDevice& device = GetGfxDevice();
+        GfxDevice& device = *context.device;
         const float black[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
         device.Clear(kClearColor | kClearDepth | kClearStencil, black, 1.0f, 0);
         device.SetViewMatrix(context.worldToCamera.GetPtr());
@@ -231,8 +231,8 @@ namespace
                 const VertexChannelBindings* channels = node.material->SetPassWithShader(pass, passContext, node.shader);
                 if (channels == nullptr)
                     continue;
-                SetDeviceWorldMatrix(visible.transformInfo.worldMatrix, visible.transformInfo.transformType);
-                visible.renderer->Render(node.subsetIndex, *channels);
+                SetDeviceWorldMatrix(device, visible.transformInfo.worldMatrix, visible.transformInfo.transformType);
+                visible.renderer->Render(context.Draw(), node.subsetIndex, *channels);
             }
         }
         return texture;
@@ -248,11 +248,11 @@ namespace
     void RenderPrepassFinal(RenderLoopContext& context, RenderNodeQueue& queue, RenderTexture* cameraTarget, RenderTexture* lightBuffer, bool hdr)
     {
         Camera& camera = *context.camera;
-        GfxDevice& device = GetGfxDevice();
+        GfxDevice& device = *context.device;
         ShaderPassContext& passContext = GetDefaultPassContext();
         device.SetUserBackfaceMode(false);
         RenderTexture::SetActive(cameraTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
-        CameraRenderer::Clear(camera, true);
+        CameraRenderer::Clear(device, camera, true);
         Texture* light = lightBuffer != nullptr ? static_cast<Texture*>(lightBuffer)
                                                 : static_cast<Texture*>(hdr ? GetBlackTexture() : GetWhiteTexture());
         passContext.properties.SetTexture(GetPrepassNames().lightBuffer, light);
@@ -260,7 +260,7 @@ namespace
         device.SetViewMatrix(context.worldToCamera.GetPtr());
         const LightmapSettings* lightmapSettings = GetLightmapSettings();
         SetLightmapShaderProperties(lightmapSettings, passContext);
-        RenderNodeBatcher batcher;
+        RenderNodeBatcher batcher(context.Draw());
         LightmapSTState lightmapST(batcher);
         lightmapST.Init();
         float appliedSH[kSHCoefficientCount] = {};
@@ -359,7 +359,7 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
 {
     outputs = RenderPathOutputs();
     Camera& camera = *context.camera;
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *context.device;
     ShaderPassContext& passContext = GetDefaultPassContext();
     const PrepassNames& names = GetPrepassNames();
     DeferredPathFrame frame;

@@ -36,7 +36,7 @@ namespace
         camera.SetCullingMask(probe.m_CullingMask);
     }
 
-    void RenderCubeProbe(ReflectionProbes& probes, ReflectionProbe& probe, RenderTexture& texture, int32_t faceMask)
+    void RenderCubeProbe(GfxDevice& device, ReflectionProbes& probes, ReflectionProbe& probe, RenderTexture& texture, int32_t faceMask)
     {
         texture.DiscardContents(faceMask == kAllFaces, true);
         Camera& camera = probes.GetOrCreateProbeCamera();
@@ -49,12 +49,12 @@ namespace
         const float savedShadowDistance = GetProbeSettingsShadowDistance();
         SetProbeSettingsShadowDistance(probe.m_ShadowDistance);
         SetProbeView(camera, probe);
-        CameraRenderer::RenderToCubemap(camera, &texture, faceMask);
+        CameraRenderer::RenderToCubemap(device, camera, &texture, faceMask);
         SetProbeSettingsShadowDistance(savedShadowDistance);
         EndReflectionProbeRender();
     }
 
-    void RenderCardProbe(ReflectionProbes& probes, ReflectionProbe& probe, RenderTexture& texture)
+    void RenderCardProbe(GfxDevice& device, ReflectionProbes& probes, ReflectionProbe& probe, RenderTexture& texture)
     {
         Camera& camera = probes.GetOrCreateProbeCamera();
         Transform& transform = *static_cast<Transform*>(camera.GetGameObject().GetTransformPtr());
@@ -76,12 +76,12 @@ namespace
         camera.SetOrthographicSize(std::max(0.01f, scale.y));
         camera.SetAspect(std::max(0.01f, scale.x) / std::max(0.01f, scale.y));
         camera.SetTargetBuffers(&texture);
-        CameraRenderer::StandaloneRender(camera, kRenderFlagEvenIfDisabled, nullptr, "");
+        CameraRenderer::StandaloneRender(device, camera, kRenderFlagEvenIfDisabled, nullptr, "");
         camera.SetTargetBuffers(nullptr);
         SetProbeSettingsShadowDistance(savedShadowDistance);
     }
 
-    void RenderFaces(ReflectionProbes& probes, ReflectionProbe& probe, int32_t faceMask)
+    void RenderFaces(GfxDevice& device, ReflectionProbes& probes, ReflectionProbe& probe, int32_t faceMask)
     {
         ProbeRenderData* data = probe.m_RenderData;
         if (data == nullptr || data->renderTexture == nullptr)
@@ -90,21 +90,21 @@ namespace
         if (oneBounce)
             probes.BlackOutRecords();
         if (probe.m_Type == kReflectionProbeCube)
-            RenderCubeProbe(probes, probe, *data->renderTexture, faceMask);
+            RenderCubeProbe(device, probes, probe, *data->renderTexture, faceMask);
         else
-            RenderCardProbe(probes, probe, *data->renderTexture);
+            RenderCardProbe(device, probes, probe, *data->renderTexture);
         if (oneBounce)
             probes.RebuildRecords();
     }
 
-    void Execute(ReflectionProbes& probes, const ReflectionProbeRequest& request)
+    void Execute(GfxDevice& device, ReflectionProbes& probes, const ReflectionProbeRequest& request)
     {
         ReflectionProbe& probe = *request.probe;
         probes.EnsureRenderData(probe);
         switch (request.kind)
         {
         case ReflectionProbeRequest::kRenderFaces:
-            RenderFaces(probes, probe, request.faceMask);
+            RenderFaces(device, probes, probe, request.faceMask);
             break;
         case ReflectionProbeRequest::kBlurFirstLevel:
             probes.BlurFirstLevel(probe);
@@ -118,7 +118,7 @@ namespace
             for (int32_t bounce = 0; bounce < bounces; ++bounce)
             {
                 probes.EnsureRenderData(probe);
-                RenderFaces(probes, probe, kAllFaces);
+                RenderFaces(device, probes, probe, kAllFaces);
                 probes.BlurFirstLevel(probe);
                 probes.Finish(probe);
             }
@@ -134,15 +134,15 @@ namespace
     }
 }
 
-void UpdateReflectionProbes(ReflectionProbes& probes)
+void UpdateReflectionProbes(GfxDevice& device, ReflectionProbes& probes)
 {
     if (!probes.BeginUpdate())
         return;
     std::vector<ReflectionProbeRequest> immediate;
     probes.TakeImmediateRequests(immediate);
     for (const ReflectionProbeRequest& request : immediate)
-        Execute(probes, request);
+        Execute(device, probes, request);
     ReflectionProbeRequest queued{};
     if (probes.PopQueuedRequest(queued))
-        Execute(probes, queued);
+        Execute(device, probes, queued);
 }

@@ -240,13 +240,13 @@ void BuildRenderNodeQueues(RenderLoopContext& context, CullOutput& output)
     }
 }
 
-void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput& output, LightShadowTable* shadows)
+void DoRenderLoop(GfxDevice& device, RenderLoopContext& context, int32_t renderingPath, CullOutput& output, LightShadowTable* shadows)
 {
     FrameTraceMark("DoRenderLoop");
+    context.device = &device;
     context.cullOutput = &output;
     context.shadowCullData = nullptr;
     context.shadowTable = shadows;
-    GfxDevice& device = GetGfxDevice();
     const bool savedSRGBWrite = device.GetSRGBWrite();
     context.Init(output.replacementShader != nullptr);
     BuildRenderNodeQueues(context, output);
@@ -271,7 +271,7 @@ void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput&
     {
         ForwardRenderLoop(context, context.opaqueQueue, true, false, true);
     }
-    CameraRenderer::RenderSkybox(camera);
+    CameraRenderer::RenderSkybox(device, camera);
     ApplyCameraImageEffects(camera, camera.GetTargetTexture(), true);
     context.queueRange = RenderQueueRange{ kFirstTransparentRenderQueue, kLastRenderQueue };
     if (renderingPath == kRenderPathVertexLit && path.transparent != nullptr)
@@ -279,7 +279,7 @@ void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput&
     else
         ForwardRenderLoop(context, context.transparentQueue, false, false, false);
     if (deferred && !outputs.drawForward)
-        AddNodesToDepthTextures(camera, outputs.depthTexture, outputs.depthNormalsTexture, context.transparentQueue, ShaderReplaceData(),
+        AddNodesToDepthTextures(device, camera, outputs.depthTexture, outputs.depthNormalsTexture, context.transparentQueue, ShaderReplaceData(),
             outputs.depthFromPath, false, false, GetDefaultPassContext());
 
     context.cullOutput = nullptr;

@@ -120,7 +120,7 @@ namespace
             m_SortingKey = MakeSortingKey(0, 0);
             UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(channels, m_Mesh, 0, nullptr); }
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(GetGfxDevice(), channels, m_Mesh, 0, nullptr); }
         uint32_t GetLayer() const override { return 0; }
         int32_t GetMaterialCount() const override { return 1; }
         int32_t GetMaterial(int32_t) const override { return m_Material; }
@@ -311,7 +311,7 @@ namespace
                 if (header == nullptr)
                     return image;
                 device->BeginFrame();
-                RenderShadowMap(*header, GetDefaultPassContext());
+                RenderShadowMap(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, *header, GetDefaultPassContext());
                 RenderTexture* map = header->renderTexture;
                 if (map != nullptr)
                 {
@@ -406,6 +406,7 @@ TEST_P(ShadowsGLESTest, DeferredShadowJobsStillReadTheirReceiverBoundsAfterThePr
     CullOutput output;
     ASSERT_TRUE(CullCameraAndLights(*camera, output, kCullFlagNeedsLighting));
     RenderLoopContext context(camera);
+    context.device = &GetGfxDevice();
     context.cullOutput = &output;
     DeferredPathFrame frame;
     frame.boundsMin = Vector3f(-3.0f, -1.1f, 2.0f);

@@ -160,7 +160,7 @@ TEST(SkyboxTest, TheCameraClearDrawsTheSphereOrTheCubeWithTheirConstructedVertic
             skybox->SetMaterial(Orvix::Material::CreateMaterial(shader, 0));
             camera.SetClearFlags(kClearSkybox);
             world.device->ClearRecords();
-            RenderCameras(GetRenderManager());
+            RenderCameras(GetGfxDevice(), GetRenderManager());
             ASSERT_EQ(int32_t(world.device->draws.size()), c.draws);
             for (int32_t d = 0; d < c.draws; ++d)
             {

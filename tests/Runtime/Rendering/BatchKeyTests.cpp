@@ -52,7 +52,7 @@ TEST(BatchKeyTests, LODFadesShareWithinASixteenthOrWhenNegativeAndEqual)
 TEST(BatchKeyTests, LightmapScaleOffsetDefaultsAreWrittenOnlyAfterOtherVectors)
 {
     CameraWorld world;
-    RenderNodeBatcher batcher;
+    RenderNodeBatcher batcher(DrawContext{ GetGfxDevice(), GetCurrentCamera() });
     LightmapSTState state(batcher);
     state.Init();
     batcher.SubmitDeviceBatch();
