@@ -24,7 +24,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Lighting/CubemapFilter.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -569,47 +568,34 @@ void ReflectionProbes::AbandonRender(ReflectionProbe& probe)
     }
 }
 
-void ReflectionProbes::BlurFirstLevel(ReflectionProbe& probe)
+RenderTexture* ReflectionProbes::EnsureRealtimeTexture(ReflectionProbe& probe)
 {
-    ProbeRenderData* data = probe.m_RenderData;
-    if (data == nullptr || data->renderTexture == nullptr || !data->renderTexture->GetMipMap() || data->renderTexture->GetWidth() < 2)
-        return;
-    CubemapConvolve(data->renderTexture, data->workTexture, 1, kAllFaces, 1, 1, 0);
+    if (probe.m_RealtimeTexture == nullptr)
+        probe.m_RealtimeTexture = MakeProbeTexture(probe);
+    return probe.m_RealtimeTexture;
 }
 
-void ReflectionProbes::Finish(ReflectionProbe& probe)
+void ReflectionProbes::ForgetRealtimeTexture(ReflectionProbe& probe)
 {
-    ProbeRenderData* data = probe.m_RenderData;
-    if (data != nullptr && data->renderTexture != nullptr)
+    if (probe.m_RealtimeTexture != nullptr)
     {
-        RenderTexture* source = data->renderTexture;
-        if (source->GetMipMap() && source->GetWidth() >= 2)
-            CubemapConvolve(source, data->workTexture, 1, kAllFaces, 2, -1, 1);
-        if (RenderTexture* target = probe.m_TargetTexture.Dereference())
-        {
-            CubemapBlend(source, source, 1.0f, target);
-            if (probe.m_RealtimeTexture != nullptr)
-            {
-                DestroySingleObject(probe.m_RealtimeTexture);
-                probe.m_RealtimeTexture = nullptr;
-            }
-            probe.m_RealtimeTextureValid = false;
-            probe.m_RenderPending = false;
-        }
-        else
-        {
-            if (probe.m_RealtimeTexture == nullptr)
-                probe.m_RealtimeTexture = MakeProbeTexture(probe);
-            if (probe.m_RealtimeTexture != nullptr)
-            {
-                CubemapBlend(source, source, 1.0f, probe.m_RealtimeTexture);
-                probe.m_RealtimeTextureValid = true;
-            }
-            probe.m_CompletionFrame = FrameCount();
-        }
+        DestroySingleObject(probe.m_RealtimeTexture);
+        probe.m_RealtimeTexture = nullptr;
     }
-    // Both paths finish the render: a pending flag left set here would make every later request
-    // for the probe return without queuing anything.
+    probe.m_RealtimeTextureValid = false;
+}
+
+void ReflectionProbes::RealtimeTextureWritten(ReflectionProbe& probe, bool written)
+{
+    if (written)
+        probe.m_RealtimeTextureValid = true;
+    probe.m_CompletionFrame = FrameCount();
+}
+
+void ReflectionProbes::CompleteRender(ReflectionProbe& probe)
+{
+    // Both ways of finishing end the render: a pending flag left set here would make every later
+    // request for the probe return without queuing anything.
     probe.m_RenderPending = false;
     RefreshProbeRecord(probe);
     probe.m_Immediate = false;

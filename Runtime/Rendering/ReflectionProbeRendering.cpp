@@ -13,6 +13,7 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Rendering/CameraRenderer.h"
+#include "Runtime/Rendering/CubemapFilter.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -97,6 +98,39 @@ namespace
             probes.RebuildRecords();
     }
 
+    void BlurFirstLevel(GfxDevice& device, ReflectionProbe& probe)
+    {
+        ProbeRenderData* data = probe.m_RenderData;
+        if (data == nullptr || data->renderTexture == nullptr || !data->renderTexture->GetMipMap() || data->renderTexture->GetWidth() < 2)
+            return;
+        CubemapConvolve(&device, data->renderTexture, data->workTexture, 1, kAllFaces, 1, 1, 0);
+    }
+
+    // The convolution of the rendered faces into the probe's target, else into its realtime texture.
+    void Finish(GfxDevice& device, ReflectionProbes& probes, ReflectionProbe& probe)
+    {
+        ProbeRenderData* data = probe.m_RenderData;
+        if (data != nullptr && data->renderTexture != nullptr)
+        {
+            RenderTexture* source = data->renderTexture;
+            if (source->GetMipMap() && source->GetWidth() >= 2)
+                CubemapConvolve(&device, source, data->workTexture, 1, kAllFaces, 2, -1, 1);
+            if (RenderTexture* target = probe.m_TargetTexture.Dereference())
+            {
+                CubemapBlend(&device, source, source, 1.0f, target);
+                probes.ForgetRealtimeTexture(probe);
+            }
+            else
+            {
+                RenderTexture* realtime = probes.EnsureRealtimeTexture(probe);
+                if (realtime != nullptr)
+                    CubemapBlend(&device, source, source, 1.0f, realtime);
+                probes.RealtimeTextureWritten(probe, realtime != nullptr);
+            }
+        }
+        probes.CompleteRender(probe);
+    }
+
     void Execute(GfxDevice& device, ReflectionProbes& probes, const ReflectionProbeRequest& request)
     {
         ReflectionProbe& probe = *request.probe;
@@ -107,10 +141,10 @@ namespace
             RenderFaces(device, probes, probe, request.faceMask);
             break;
         case ReflectionProbeRequest::kBlurFirstLevel:
-            probes.BlurFirstLevel(probe);
+            BlurFirstLevel(device, probe);
             break;
         case ReflectionProbeRequest::kFinish:
-            probes.Finish(probe);
+            Finish(device, probes, probe);
             break;
         case ReflectionProbeRequest::kRenderCompletely:
         {
@@ -119,8 +153,8 @@ namespace
             {
                 probes.EnsureRenderData(probe);
                 RenderFaces(device, probes, probe, kAllFaces);
-                probes.BlurFirstLevel(probe);
-                probes.Finish(probe);
+                BlurFirstLevel(device, probe);
+                Finish(device, probes, probe);
             }
             // No bounce renders nothing; the request is still done, or the probe would stay pending
             // and refuse every later request.
