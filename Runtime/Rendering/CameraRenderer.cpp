@@ -216,7 +216,7 @@ void CameraRenderer::Render(GfxDevice& device, Camera& camera, CullOutput& outpu
             if (RenderManager* manager = GetRenderManagerPtr())
                 manager->InvokeOnRenderObject();
         }
-        ApplyCameraImageEffects(camera, camera.GetTargetTexture(), false);
+        ApplyCameraImageEffects(device, camera, camera.GetTargetTexture(), false);
         RenderCameraGUILayer(camera);
     }
     camera.EndRender();
@@ -251,7 +251,7 @@ void CameraRenderer::SetupRender(GfxDevice& device, Camera& camera, ShaderPassCo
 
     const bool needsIntermediate = camera.NeedsIntermediateTarget(path, CameraHasImageFilters(camera));
     if ((flags & kRenderFlagPrepareImageFilters) != 0)
-        PrepareCameraImageFilters(camera, needsIntermediate, usingHDR, camera.GetTargetAntiAliasing(path));
+        PrepareCameraImageFilters(device, camera, needsIntermediate, usingHDR, camera.GetTargetAntiAliasing(path));
 
     camera.SetCurrentTarget(nullptr);
     RenderTexture* target = camera.GetTargetTexture();

@@ -272,7 +272,7 @@ void DoRenderLoop(GfxDevice& device, RenderLoopContext& context, int32_t renderi
         ForwardRenderLoop(context, context.opaqueQueue, true, false, true);
     }
     CameraRenderer::RenderSkybox(device, camera);
-    ApplyCameraImageEffects(camera, camera.GetTargetTexture(), true);
+    ApplyCameraImageEffects(device, camera, camera.GetTargetTexture(), true);
     context.queueRange = RenderQueueRange{ kFirstTransparentRenderQueue, kLastRenderQueue };
     if (renderingPath == kRenderPathVertexLit && path.transparent != nullptr)
         path.transparent(context, context.transparentQueue);
