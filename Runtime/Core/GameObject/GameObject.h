@@ -126,6 +126,8 @@ private:
     // Lets a component that is destroyed while still listed leave the list without messages.
     void RemoveComponentEntryQuietly(const Component* component);
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue);
+    // The end of one game object's step of an activation walk, after its children's.
+    void FinishActivationStep(DeactivateOperation operation, AwakeFromLoadQueue& queue, bool nowActive, bool changed);
     void EraseComponentAt(size_t index);
     void MarkSendsDestroyed();
 

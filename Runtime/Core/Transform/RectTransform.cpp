@@ -3,6 +3,7 @@
 #include "Runtime/Core/Transform/RectTransform.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
@@ -186,17 +187,30 @@ void RectTransform::UpdateIfDirty()
 
 void RectTransform::UpdateChildren()
 {
-    // Index walk: a dimensions handler may change the child list.
-    for (int32_t i = 0; i < GetChildrenCount(); ++i)
+    // Down the rect transforms whose rectangle changed, each told after its own children, on a
+    // stack of its own so a hierarchy of any depth is updated without deepening the call stack.
+    // Index walk: a dimensions handler may change a child list.
+    struct Level
     {
-        RectTransform* child = IsRectTransform(&GetChild(i));
-        if (child == nullptr)
-            continue;
-        if ((child->UpdateRectAndPosition() & kRectUpdated) != 0)
+        RectTransform* rect;
+        int32_t next;
+    };
+    std::vector<Level> levels;
+    levels.push_back(Level{ this, 0 });
+    while (!levels.empty())
+    {
+        Level& level = levels.back();
+        if (level.next < level.rect->GetChildrenCount())
         {
-            child->UpdateChildren();
-            SendDimensionsChange(*child);
+            RectTransform* child = IsRectTransform(&level.rect->GetChild(level.next++));
+            if (child != nullptr && (child->UpdateRectAndPosition() & kRectUpdated) != 0)
+                levels.push_back(Level{ child, 0 });
+            continue;
         }
+        RectTransform* done = level.rect;
+        levels.pop_back();
+        if (!levels.empty())
+            SendDimensionsChange(*done);
     }
 }
 
