@@ -518,7 +518,7 @@ void GameObject::UpdateSupportedMessages()
 
 // ---- Repair of loaded game objects ----------------------------------------------------------
 
-int32_t GameObject::EnsureUniqueTransform(bool preferTransform, bool allowOnPersistent)
+int32_t GameObject::EnsureUniqueTransform(bool preferTransform, bool allowOnPersistent, bool loadedLinks)
 {
     int32_t found = 0;
     for (const ComponentPair& pair : m_Components)
@@ -567,6 +567,8 @@ int32_t GameObject::EnsureUniqueTransform(bool preferTransform, bool allowOnPers
         }
         EraseComponentAt(removedIndex);
         removed->m_GameObject = nullptr;
+        if (loadedLinks)
+            ReleaseLoadedLinksTo(*removed);
         DestroySingleObject(removed);
         if (removedIndex < i)
         {
@@ -665,7 +667,7 @@ void GameObject::CheckConsistency()
         ++i;
     }
 
-    int32_t transforms = EnsureUniqueTransform(false, false);
+    int32_t transforms = EnsureUniqueTransform(false, false, true);
     if (transforms >= 2)
     {
         if (IsPersistent())
