@@ -186,6 +186,11 @@ TEST_F(RectTransformTests, AResizeReachesTheBottomOfFourHundredThousandLevels)
     root.SetSizeDelta(Vector2f(300, 60));
     ExpectRect(above->GetCachedRect(), -150, -30, 300, 60);
     ExpectRect(IsRectTransform(&TransformOf(*chain[levels / 2]))->GetCachedRect(), -150, -30, 300, 60);
+    // An empty rectangle is computed again from the parent's on each read, up as far as the
+    // rectangles are empty: here the whole way, once the root has none.
+    root.SetSizeDelta(Vector2f(0, 0));
+    ExpectRect(above->GetCachedRect(), 0, 0, 0, 0);
+    ExpectRect(above->GetRect(), 0, 0, 0, 0);
 
     // Taken apart level by level: the fixture's teardown walks down its roots.
     for (GameObject* gameObject : chain)
