@@ -202,7 +202,32 @@ namespace PhysicsKit
             uint32_t sequence = 0;
             uint32_t firstPoint = 0;
             uint32_t pointCount = 0;
+            // The manifold whose point opened the entry.
+            uint32_t manifold = 0;
             bool impulses = false;
+        };
+
+        // What the reports found for a manifold's first pair of children at the last step: kept
+        // while the manifold names the same two objects and children and the scene's shapes and
+        // pair flags have not changed since, so that a resting pair's manifold is reported without
+        // the walk from its objects to its shapes and without the pair flag lookup.
+        struct ManifoldPairCache
+        {
+            const btCollisionObject* body0 = nullptr;
+            const btCollisionObject* body1 = nullptr;
+            int index0 = -1;
+            int index1 = -1;
+            ShapeImpl* a = nullptr;
+            ShapeImpl* b = nullptr;
+            uint64_t key = 0;
+            // The larger contact offset of the two shapes and whether one is a trigger.
+            float contactOffset = 0.0f;
+            uint16_t pairFlags = 0;
+            bool trigger = false;
+            uint32_t version = 0;
+            // Where the pair stood in the scene's touches after the last step, if this manifold's
+            // points put it there; checked against the key before it is believed.
+            uint32_t touchHint = 0;
         };
 
         struct SceneImpl : Scene
@@ -239,6 +264,10 @@ namespace PhysicsKit
             // of the step name their points here until the next step.
             KitVector<CurrentTouch> currentTouches;
             KitVector<ContactPairPoint> currentPoints;
+            // By manifold index, and the version its entries must carry to hold: it moves on with
+            // every change of the pair flags and every shape or actor that joins or leaves.
+            KitVector<ManifoldPairCache> manifoldPairs;
+            uint32_t pairCacheVersion = 1;
             // The reports of the last step, and trigger pairs of shapes removed since.
             KitVector<ContactPair> contactPairs;
             KitVector<ContactPairHeader> contactHeaders;

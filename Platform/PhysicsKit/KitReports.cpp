@@ -67,9 +67,12 @@ namespace PhysicsKit
             size_t last = 0;
             // Without a pair that asks for touch events every point would be skipped below.
             const int manifolds = reportingPairs != 0 ? dispatcher->getNumManifolds() : 0;
+            if (manifoldPairs.size() < static_cast<size_t>(manifolds))
+                manifoldPairs.resize(static_cast<size_t>(manifolds));
             for (int m = 0; m < manifolds; ++m)
             {
                 const btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(m);
+                ManifoldPairCache& cached = manifoldPairs[static_cast<size_t>(m)];
                 // A manifold's points mostly name the same two children: their shapes, flags and
                 // last touch are looked up again only when the children change.
                 int lastIndex0 = -2, lastIndex1 = -2;
@@ -77,28 +80,57 @@ namespace PhysicsKit
                 ShapeImpl* b = nullptr;
                 uint64_t key = 0;
                 uint16_t pairFlagsOfPoint = 0;
+                float contactOffset = 0.0f;
+                bool trigger = false;
                 float touchDistance = 0.0f;
                 for (int i = 0; i < manifold.getNumContacts(); ++i)
                 {
                     const btManifoldPoint& point = manifold.getContactPoint(i);
                     if (point.m_index0 != lastIndex0 || point.m_index1 != lastIndex1)
                     {
+                        const bool first = lastIndex0 == -2;
                         lastIndex0 = point.m_index0;
                         lastIndex1 = point.m_index1;
-                        a = ShapeAt(manifold.getBody0(), point.m_index0);
-                        b = ShapeAt(manifold.getBody1(), point.m_index1);
-                        pairFlagsOfPoint = 0;
-                        if (a != nullptr && b != nullptr && a->actor != b->actor)
+                        const bool held = first && cached.version == pairCacheVersion && cached.body0 == manifold.getBody0()
+                            && cached.body1 == manifold.getBody1() && cached.index0 == point.m_index0 && cached.index1 == point.m_index1;
+                        if (held)
                         {
-                            key = PairKey(*a, *b);
-                            auto flags = pairFlags.find(key);
-                            if (flags != pairFlags.end())
-                                pairFlagsOfPoint = flags->second;
+                            a = cached.a;
+                            b = cached.b;
+                            key = cached.key;
+                            pairFlagsOfPoint = cached.pairFlags;
+                            contactOffset = cached.contactOffset;
+                            trigger = cached.trigger;
+                        }
+                        else
+                        {
+                            a = ShapeAt(manifold.getBody0(), point.m_index0);
+                            b = ShapeAt(manifold.getBody1(), point.m_index1);
+                            pairFlagsOfPoint = 0;
+                            if (a != nullptr && b != nullptr && a->actor != b->actor)
+                            {
+                                key = PairKey(*a, *b);
+                                auto flags = pairFlags.find(key);
+                                if (flags != pairFlags.end())
+                                    pairFlagsOfPoint = flags->second;
+                                contactOffset = TouchDistance(*a, *b, true);
+                                trigger = ((a->flags | b->flags) & eTRIGGER_SHAPE) != 0;
+                            }
+                            if (first)
+                            {
+                                cached = ManifoldPairCache{ manifold.getBody0(), manifold.getBody1(), point.m_index0, point.m_index1, a, b, key,
+                                    contactOffset, pairFlagsOfPoint, trigger, pairCacheVersion, 0xFFFFFFFFu };
+                            }
                         }
                         if ((pairFlagsOfPoint & kTouchEvents) != 0)
                         {
-                            auto previous = std::lower_bound(touches.begin(), touches.end(), key, [](const TouchEntry& e, uint64_t k) { return e.key < k; });
-                            touchDistance = TouchDistance(*a, *b, previous != touches.end() && previous->key == key);
+                            bool wasTouching = first && cached.touchHint < touches.size() && touches[cached.touchHint].key == key;
+                            if (!wasTouching)
+                            {
+                                auto previous = std::lower_bound(touches.begin(), touches.end(), key, [](const TouchEntry& e, uint64_t k) { return e.key < k; });
+                                wasTouching = previous != touches.end() && previous->key == key;
+                            }
+                            touchDistance = wasTouching ? contactOffset : 0.0f;
                         }
                     }
                     // A pair that asks for no touch event is never reported, so its points need no
@@ -117,9 +149,10 @@ namespace PhysicsKit
                         touch.entry.a = a;
                         touch.entry.b = b;
                         touch.entry.pairFlags = pairFlagsOfPoint;
-                        touch.entry.trigger = ((a->flags | b->flags) & eTRIGGER_SHAPE) != 0;
+                        touch.entry.trigger = trigger;
                         touch.sequence = static_cast<uint32_t>(last);
                         touch.firstPoint = static_cast<uint32_t>(points.size());
+                        touch.manifold = static_cast<uint32_t>(m);
                         current.push_back(touch);
                     }
                     CurrentTouch& found = current[last];
@@ -141,6 +174,9 @@ namespace PhysicsKit
             if (!std::is_sorted(current.begin(), current.end(), ByKeyThenSequence))
                 std::sort(current.begin(), current.end(), ByKeyThenSequence);
             current.erase(std::unique(current.begin(), current.end(), [](const CurrentTouch& x, const CurrentTouch& y) { return x.entry.key == y.entry.key; }), current.end());
+            // The touches below are these entries in this order.
+            for (size_t i = 0; i < current.size(); ++i)
+                manifoldPairs[current[i].manifold].touchHint = static_cast<uint32_t>(i);
 
             auto reportContact = [&](const TouchEntry& entry, uint16_t events, const CurrentTouch* touch) {
                 ContactPair pair;

@@ -141,15 +141,19 @@ namespace PhysicsKit
             auto [it, added] = pairFlags.try_emplace(key, flags);
             if (!added)
             {
+                if (it->second == flags)
+                    return;
                 reportingPairs -= (it->second & kTouchEvents) != 0 ? 1u : 0u;
                 it->second = flags;
             }
+            ++pairCacheVersion;
             reportingPairs += (flags & kTouchEvents) != 0 ? 1u : 0u;
         }
 
         SceneImpl::PairFlagMap::iterator SceneImpl::ErasePairFlags(PairFlagMap::iterator it)
         {
             reportingPairs -= (it->second & kTouchEvents) != 0 ? 1u : 0u;
+            ++pairCacheVersion;
             return pairFlags.erase(it);
         }
 
@@ -207,6 +211,7 @@ namespace PhysicsKit
         void AddActorObject(SceneImpl& scene, RigidActorImpl& actor)
         {
             actor.scene = &scene;
+            ++scene.pairCacheVersion;
             if (actor.type == ActorType::eRIGID_DYNAMIC)
             {
                 RigidDynamicImpl& dynamic = static_cast<RigidDynamicImpl&>(actor);
@@ -228,6 +233,7 @@ namespace PhysicsKit
 
         void RemoveActorObject(SceneImpl& scene, RigidActorImpl& actor)
         {
+            ++scene.pairCacheVersion;
             DetachJointsOf(scene, actor);
             for (ShapeImpl* shape : actor.shapes)
             {

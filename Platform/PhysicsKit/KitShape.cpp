@@ -138,6 +138,9 @@ namespace PhysicsKit
         bool AttachToActor(ShapeImpl& shape)
         {
             RigidActorImpl& actor = *shape.actor;
+            // The compound's children are numbered anew.
+            if (actor.scene != nullptr)
+                ++actor.scene->pairCacheVersion;
             if ((shape.flags & eTRIGGER_SHAPE) == 0)
             {
                 actor.compound->addChildShape(ChildTransform(shape), shape.collisionShape);
@@ -171,7 +174,10 @@ namespace PhysicsKit
             RigidActorImpl& actor = *shape.actor;
             SceneImpl* scene = actor.scene;
             if (scene != nullptr)
+            {
+                ++scene->pairCacheVersion;
                 DropTouchesOf(*scene, shape);
+            }
             if (shape.triggerObject != nullptr)
             {
                 if (scene != nullptr && shape.triggerObject->getBroadphaseHandle() != nullptr)
@@ -291,7 +297,10 @@ namespace PhysicsKit
             self->flags = flags;
         }
         if (self->actor->scene != nullptr)
+        {
+            ++self->actor->scene->pairCacheVersion;
             ForgetPairsOf(*self->actor->scene, *self);
+        }
     }
 
     void Shape::setSimulationFilterData(const FilterData& data)
@@ -321,6 +330,8 @@ namespace PhysicsKit
             return;
         }
         self->contactOffset = offset;
+        if (self->actor != nullptr && self->actor->scene != nullptr)
+            ++self->actor->scene->pairCacheVersion;
         // Boxes keep their margin inside; other solver shapes grow by it, so only boxes take it.
         if (self->geometry.type == GeometryType::eBOX)
         {

@@ -127,6 +127,10 @@ namespace Tarmic
         StackFrameScope(const StackFrameScope&) = delete;
         StackFrameScope& operator=(const StackFrameScope&) = delete;
 
+        // True while the calling thread runs inside an invoke or dispatch, that is below a boundary
+        // that catches a raise. Reads one thread-local word: fit for a signal handler.
+        static bool InsideScriptFrame() noexcept { return s_Innermost != nullptr; }
+
     private:
         friend std::string CaptureStackTrace(size_t skipFrames);
         friend std::vector<const TarmicMethod*> CaptureStackMethods(size_t skipFrames);

@@ -50,7 +50,12 @@ namespace Tarmic
         void RegisterAppDomainClasses(const char* image);
         void RegisterTextAndStreamClasses(const char* image);
         void RegisterRegexClasses(const char* image);
+        void RegisterGlobalizationClasses(const char* image);
         void RaiseUnhandledExceptionEvent(TarmicObject* exception);
         void BuildImageLookups();
+
+        // Turns a fault on the null page inside script code into NullReferenceException at the
+        // faulting instruction (installed by the runtime start; see TarmicNullTrap.cpp).
+        void InstallNullReferenceTrap();
     }
 }

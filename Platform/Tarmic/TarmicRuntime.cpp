@@ -7,12 +7,14 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicInternal.h"
+#include "Platform/Tarmic/TarmicStandIn.h"
 
 namespace Tarmic
 {
@@ -32,6 +34,10 @@ namespace Tarmic
             std::vector<TarmicImage*> images;
             std::vector<std::pair<TarmicImage*, TarmicClassSlot*>> registrations;
             std::unordered_map<TarmicClassSlot*, TarmicImage*> imageOfSlot;
+            // Classes registered as stand-ins (TARMIC_REGISTER_STAND_IN), by slot and, once built,
+            // by record.
+            std::unordered_set<const TarmicClassSlot*> standInSlots;
+            std::unordered_set<const TarmicClass*> standIns;
         };
 
         ImageTables& Images()
@@ -70,15 +76,30 @@ namespace Tarmic
         // Answers the error to report (after the lock is released) when the image names another
         // class so already: lookups keep finding the first, so which of the two code gets would
         // depend on the order the registrations ran in.
-        std::string AddToImageLocked(TarmicImage* image, TarmicClass* klass)
+        //
+        // A stand-in (a test's class standing for one of the image's own) takes the name over from
+        // a class that is not one, whichever registered first, and without an error: a binary that
+        // links both finds the stand-in, never one or the other by the order of static
+        // initialisation. Two stand-ins of one name, or two ordinary classes, are an error.
+        std::string AddToImageLocked(TarmicImage* image, TarmicClass* klass, TarmicClassSlot* slot)
         {
             if (klass->m_Image == image)
                 return std::string();
             klass->m_Image = image;
             image->m_Classes.push_back(klass);
+            const bool standIn = Images().standInSlots.count(slot) != 0;
+            if (standIn)
+                Images().standIns.insert(klass);
             const auto added = image->m_ByName.emplace(LookupKey(klass->m_Namespace, klass->m_Name), klass);
             if (added.second || added.first->second == klass)
                 return std::string();
+            const bool firstIsStandIn = Images().standIns.count(added.first->second) != 0;
+            if (standIn != firstIsStandIn)
+            {
+                if (standIn)
+                    added.first->second = klass;
+                return std::string();
+            }
             std::string error("The class ");
             if (klass->m_Namespace != nullptr && klass->m_Namespace[0] != '\0')
                 error.append(klass->m_Namespace).append(".");
@@ -103,7 +124,7 @@ namespace Tarmic
                 std::unique_lock<std::shared_mutex> lock(Images().lock);
                 auto found = Images().imageOfSlot.find(slot);
                 if (found != Images().imageOfSlot.end())
-                    error = AddToImageLocked(found->second, klass);
+                    error = AddToImageLocked(found->second, klass, slot);
             }
             ReportIfAny(error);
         }
@@ -125,20 +146,35 @@ namespace Tarmic
         }
     }
 
+    namespace
+    {
+        void Register(const char* imageName, TarmicClassSlot* slot, bool standIn)
+        {
+            std::string error;
+            {
+                std::unique_lock<std::shared_mutex> lock(Images().lock);
+                TarmicImage* image = FindOrCreateImageLocked(imageName);
+                Images().registrations.emplace_back(image, slot);
+                Images().imageOfSlot[slot] = image;
+                if (standIn)
+                    Images().standInSlots.insert(slot);
+                if (TarmicClass* built = slot->m_Class.load(std::memory_order_acquire))
+                    error = AddToImageLocked(image, built, slot);
+            }
+            ReportIfAny(error);
+            if (s_Running)
+                EnsureClass(slot);
+        }
+    }
+
     void RegisterClass(const char* imageName, TarmicClassSlot* slot)
     {
-        std::string error;
-        {
-            std::unique_lock<std::shared_mutex> lock(Images().lock);
-            TarmicImage* image = FindOrCreateImageLocked(imageName);
-            Images().registrations.emplace_back(image, slot);
-            Images().imageOfSlot[slot] = image;
-            if (TarmicClass* built = slot->m_Class.load(std::memory_order_acquire))
-                error = AddToImageLocked(image, built);
-        }
-        ReportIfAny(error);
-        if (s_Running)
-            EnsureClass(slot);
+        Register(imageName, slot, false);
+    }
+
+    void RegisterStandInClass(const char* imageName, TarmicClassSlot* slot)
+    {
+        Register(imageName, slot, true);
     }
 
     bool RuntimeStart(const RuntimeConfig& config)
@@ -157,6 +193,7 @@ namespace Tarmic
         }
         Internal::RegisterCoreLibrary();
         Internal::BuildImageLookups();
+        Internal::InstallNullReferenceTrap();
         s_Running = true;
         return true;
     }

@@ -468,7 +468,7 @@ uint32_t AnimatorControllerPlayable::FindParameter(uint32_t id, uint32_t type1, 
     if (m_Memory.m_Memory == nullptr || m_Memory.m_Constant == nullptr)
         return kParameterNotInitialised;
     const ValueArrayConstant* parameters = m_Memory.m_Constant->m_Values.Get();
-    const int32_t index = FindValueIndex(parameters, id);
+    const int32_t index = m_Memory.m_Workspace != nullptr ? FindValueIndex(m_Memory.m_Workspace->m_ParameterIndex, id) : FindValueIndex(parameters, id);
     if (index < 0)
         return kParameterMissing;
     if (setter)

@@ -33,7 +33,7 @@ BaseRenderer::~BaseRenderer()
         ORVIX_DELETE(m_CustomProperties, kMemRenderer);
 }
 
-void BaseRenderer::RenderBatch(const RenderNodeBatch&, const VertexChannelBindings&)
+void BaseRenderer::RenderBatch(const DrawContext&, const RenderNodeBatch&, const VertexChannelBindings&)
 {
 }
 

@@ -11,9 +11,19 @@
 #include "Runtime/Core/Math/Vector4f.h"
 
 class BaseRenderer;
+class Camera;
+class GfxDevice;
 class ShaderPropertyBlock;
 class Transform;
 struct VertexChannelBindings;
+
+// What a renderer draws with, handed down the render path: the device, and the camera whose view
+// is drawn (null for a draw outside a camera's render, such as a command buffer run into a texture).
+struct DrawContext
+{
+    GfxDevice& device;
+    Camera* camera;
+};
 
 // Renderer kind codes.
 enum RendererType : uint8_t
@@ -78,9 +88,9 @@ public:
     BaseRenderer(const BaseRenderer&) = delete;
     BaseRenderer& operator=(const BaseRenderer&) = delete;
 
-    virtual void Render(int32_t subsetIndex, const VertexChannelBindings& channels) = 0;
+    virtual void Render(const DrawContext& draw, int32_t subsetIndex, const VertexChannelBindings& channels) = 0;
     virtual bool SupportsBatching() const { return false; }
-    virtual void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings& channels);
+    virtual void RenderBatch(const DrawContext& draw, const RenderNodeBatch& batch, const VertexChannelBindings& channels);
     virtual void BecameVisible() { m_IsVisible = 1; }
     virtual void BecameInvisible() { m_IsVisible = 0; }
     virtual uint32_t GetLayer() const = 0;

@@ -517,6 +517,40 @@ void Camera::ResetAspect()
     MarkProjectionDirty();
 }
 
+void Camera::BeginRender(const Vector3f& position, float invDeltaTime)
+{
+    m_IsRendering = true;
+    m_Velocity = (position - m_LastPosition) * invDeltaTime;
+    m_LastPosition = position;
+}
+
+void Camera::EndRender()
+{
+    m_CurrentTarget = GetTargetTexture();
+    m_IsRendering = false;
+}
+
+Camera::FaceRenderSettings Camera::GetFaceRenderSettings() const
+{
+    FaceRenderSettings settings;
+    settings.targetTexture = m_TargetTexture;
+    settings.fieldOfView = m_FieldOfView;
+    settings.aspect = m_Aspect;
+    settings.implicitAspect = m_ImplicitAspect;
+    settings.renderingPath = m_RenderingPath;
+    return settings;
+}
+
+void Camera::SetFaceRenderSettings(const FaceRenderSettings& settings)
+{
+    m_TargetTexture = settings.targetTexture;
+    m_FieldOfView = settings.fieldOfView;
+    m_Aspect = settings.aspect;
+    m_ImplicitAspect = settings.implicitAspect;
+    m_RenderingPath = settings.renderingPath;
+    MarkProjectionDirty();
+}
+
 void Camera::SetFieldOfView(float fov)
 {
     m_FieldOfView = fov;

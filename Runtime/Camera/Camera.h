@@ -150,6 +150,30 @@ public:
     void SetCurrentTarget(RenderTexture* texture) { m_CurrentTarget = texture; }
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // The depth textures a render made for this camera (handed back to the pool after it).
+    void SetDepthTexture(RenderTexture* texture) { m_DepthTexture = texture; }
+    void SetDepthNormalsTexture(RenderTexture* texture) { m_DepthNormalsTexture = texture; }
+    // A render begins: the camera is rendering, and its velocity is the way it moved since its
+    // last render times the frame's inverse delta time. It ends with the current target back on
+    // the camera's own target texture.
+    void BeginRender(const Vector3f& position, float invDeltaTime);
+    void EndRender();
+    void SetUsingHDR(bool usingHDR) { m_UsingHDR = usingHDR; }
+    // Whether the render's bound colour target is the back buffer (the viewport follows it).
+    bool GetCurrentTargetIsBackBuffer() const { return m_CurrentTargetIsBackBuffer; }
+    void SetCurrentTargetIsBackBuffer(bool backBuffer) { m_CurrentTargetIsBackBuffer = backBuffer; }
+    // What a cube-map render changes for its faces and puts back afterwards; setting them marks
+    // the projection stale.
+    struct FaceRenderSettings
+    {
+        PPtr<RenderTexture> targetTexture;
+        float fieldOfView;
+        float aspect;
+        bool implicitAspect;
+        int32_t renderingPath;
+    };
+    FaceRenderSettings GetFaceRenderSettings() const;
+    void SetFaceRenderSettings(const FaceRenderSettings& settings);
     void SetReplacementShader(Shader* shader, const char* tag);
     void ResetReplacementShader() { SetReplacementShader(nullptr, ""); }
 
@@ -169,6 +193,8 @@ public:
     RenderSurfaceHandle GetTargetColorSurface(int32_t index) const { return m_TargetColorSurfaces[index]; }
     int32_t GetTargetColorCount() const { return m_TargetColorCount; }
     RenderSurfaceHandle GetTargetDepthSurface() const { return m_TargetDepthSurface; }
+    const RenderSurfaceHandle* GetTargetColorSurfaces() const { return m_TargetColorSurfaces; }
+    RenderTexture* const* GetTargetColorTextures() const { return m_TargetColorTextures; }
 
     // Matrices.
     const Matrix4x4f& GetWorldToCameraMatrix();
@@ -185,6 +211,8 @@ public:
     void SetAspect(float aspect);
     void ResetAspect();
     float GetAspect() const { return m_Aspect; }
+    // The aspect follows the target's size (no SetAspect since the last ResetAspect).
+    bool GetImplicitAspect() const { return m_ImplicitAspect; }
     void SetFieldOfView(float fov);
     void SetNear(float value);
     void SetFar(float value);
@@ -279,10 +307,6 @@ public:
     static void CleanupClass();
 
 private:
-    // The render sequence sets the per-render state: the current target, the depth textures, the
-    // rendering and HDR flags, and the cube-map render's temporary field of view and target.
-    friend class CameraRenderer;
-
     // Removes and adds the camera again while it is registered (lists and depth order).
     void ReAddToManager();
     void GetTargetSize(float& width, float& height) const;

@@ -1,18 +1,14 @@
-// The light halos: one list of glowing discs that the render loops draw among the transparent
-// geometry (render queue 3000), all in one draw from the dynamic vertex buffer. Lights keep one
-// entry each and rewrite it by handle.
+// The light halos: one list of glowing discs, one entry a light, rewritten by handle. The rendering
+// library's HaloRenderer draws them among the transparent geometry (render queue 3000).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Camera/Renderable.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
-
-namespace Orvix { class Material; }
 
 struct HaloEntry
 {
@@ -23,7 +19,7 @@ struct HaloEntry
     uint32_t layerMask;
 };
 
-class HaloManager : public Renderable
+class HaloManager
 {
 public:
     typedef std::vector<HaloEntry, LabelAllocator<HaloEntry, kMemRenderer>> HaloList;
@@ -33,7 +29,9 @@ public:
     static constexpr int32_t kRenderQueue = 3000;
 
     HaloManager();
-    ~HaloManager() override;
+    ~HaloManager();
+    HaloManager(const HaloManager&) = delete;
+    HaloManager& operator=(const HaloManager&) = delete;
 
     // A new entry at the origin, black and opaque, size 1, layer mask 1; its handle is the last
     // entry's plus one (1 for an empty list).
@@ -45,24 +43,11 @@ public:
     // changes nothing. Never allocates.
     void UpdateHalo(int32_t handle, const Vector3f& position, ColorRGBA32 color, float size, uint32_t layerMask);
 
-    // Draws the halos the current camera sees; nothing with a replacement shader or without the
-    // "Hidden/Internal-Halo" shader.
-    void RenderRenderable(CullOutput& output, ShaderPassContext& passContext) override;
-
     const HaloList& GetHalos() const { return m_Halos; }
 
 private:
-    Orvix::Material* GetMaterial();
-
     HaloList m_Halos;
-    Orvix::Material* m_Material;
-    bool m_MaterialTried;
 };
-
-// Writes the 21 strip vertices of one halo in view space (24 bytes each: position, colour,
-// texture coordinates); false when the halo is too near or behind the camera. The colour fades
-// to black within two sizes of the camera; linear says whether to convert it to linear space.
-bool WriteHaloVertices(const HaloEntry& halo, const float viewPosition[3], bool linear, uint8_t* out);
 
 // Null before the graphics settings' post-registration hook and after its shut-down hook.
 HaloManager* GetHaloManager();

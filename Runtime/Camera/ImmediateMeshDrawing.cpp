@@ -2,16 +2,12 @@
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <vector>
 
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -27,11 +23,10 @@ uint32_t ClampSubMeshIndex(const Mesh& mesh, int32_t subMeshIndex)
     return uint32_t(subMeshIndex) < count ? uint32_t(subMeshIndex) : count - 1;
 }
 
-void DrawMeshRaw(const MeshBuffers& buffers, const Mesh& mesh, const VertexChannelBindings& channels, int32_t subMeshIndex)
+void DrawMeshRaw(GfxDevice& device, const MeshBuffers& buffers, const Mesh& mesh, const VertexChannelBindings& channels, int32_t subMeshIndex)
 {
     if (mesh.GetSubMeshCount() == 0)
         return;
-    GfxDevice& device = GetGfxDevice();
     const bool expandStrips = device.IsShaderStageActive(4) || device.IsShaderStageActive(5);
     const MeshDrawRange drawRange = mesh.GetSubMeshDrawRange(ClampSubMeshIndex(mesh, subMeshIndex), expandStrips);
     if (drawRange.vertexCount == 0)
@@ -50,14 +45,14 @@ void DrawMeshRaw(const MeshBuffers& buffers, const Mesh& mesh, const VertexChann
     device.DrawBuffers(buffers.indexBuffer, streams, buffers.streamCount, &range, 1, buffers.declaration, channels);
 }
 
-void DrawMeshWithVertexDeclaration(const VertexChannelBindings& channels, Mesh& mesh, int32_t subMeshIndex, Mesh* additionalStreams)
+void DrawMeshWithVertexDeclaration(GfxDevice& device, const VertexChannelBindings& channels, Mesh& mesh, int32_t subMeshIndex, Mesh* additionalStreams)
 {
     FrameTraceMark("DrawMeshWithVertexDeclaration");
     MeshBuffers buffers;
     if (!mesh.GetVertexBufferData(buffers, channels.sourceMask, additionalStreams, false))
         return;
     if (buffers.indexBuffer != nullptr)
-        DrawMeshRaw(buffers, mesh, channels, subMeshIndex);
+        DrawMeshRaw(device, buffers, mesh, channels, subMeshIndex);
 }
 
 namespace
@@ -91,12 +86,11 @@ namespace
     }
 }
 
-void DrawMeshImmediate(const VertexChannelBindings& channels, Mesh& mesh, uint32_t channelMask)
+void DrawMeshImmediate(GfxDevice& device, const VertexChannelBindings& channels, Mesh& mesh, uint32_t channelMask)
 {
-    GfxDevice& device = GetGfxDevice();
     if (!DrawsWholeMeshFromChunk(device.GetRenderer()))
     {
-        DrawMeshWithVertexDeclaration(channels, mesh, 0, nullptr);
+        DrawMeshWithVertexDeclaration(device, channels, mesh, 0, nullptr);
         return;
     }
     const VertexData& source = mesh.GetVertexData();
@@ -131,75 +125,15 @@ void DrawMeshImmediate(const VertexChannelBindings& channels, Mesh& mesh, uint32
     vbo.DrawChunk(chunk, channels, format != nullptr ? format->GetVertexDeclaration(channelMask, nullptr) : nullptr, 0, 0, 0, 0, 0);
 }
 
-void SetDeviceWorldMatrix(const Matrix4x4f& matrix, uint32_t transformType)
+void SetDeviceWorldMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t transformType)
 {
-    GetGfxDevice().SetWorldMatrixAndType(matrix.GetPtr(), transformType);
+    device.SetWorldMatrixAndType(matrix.GetPtr(), transformType);
 }
 
-void DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix, int32_t subMeshIndex, uint32_t transformType)
-{
-    GfxDevice& device = GetGfxDevice();
-    Matrix4x4f savedView, savedWorld;
-    for (int i = 0; i < 16; ++i)
-    {
-        savedView[i] = device.GetViewMatrix()[i];
-        savedWorld[i] = device.GetWorldMatrix()[i];
-    }
-    if (Camera* camera = GetCurrentCamera())
-        device.SetViewMatrix(camera->GetWorldToCameraMatrix().GetPtr());
-    SetDeviceWorldMatrix(matrix, transformType);
-    if (subMeshIndex == -1)
-    {
-        const int32_t count = int32_t(mesh.GetSubMeshCount());
-        for (int32_t i = 0; i < count; ++i)
-            DrawMeshWithVertexDeclaration(channels, mesh, i, nullptr);
-    }
-    else
-    {
-        DrawMeshWithVertexDeclaration(channels, mesh, subMeshIndex, nullptr);
-    }
-    device.SetViewMatrix(savedView.GetPtr());
-    device.SetWorldMatrix(savedWorld.GetPtr());
-}
-
-void SetDeviceWorldMatrix(const BatchedRenderNode& node, uint32_t transformFlags)
+void SetDeviceWorldMatrix(GfxDevice& device, const BatchedRenderNode& node, uint32_t transformFlags)
 {
     // The device reads a transform type (its bit 2 flips the winding), which the node's flags do not
     // carry: the renderer's own type is passed.
     const uint32_t transformType = node.renderer != nullptr ? uint32_t(node.renderer->GetTransformType()) : (transformFlags & 3u);
-    GetGfxDevice().SetWorldMatrixAndType(node.worldMatrix.GetPtr(), transformType);
-}
-
-void DrawProceduralChecked(int32_t topology, int32_t vertexCount, int32_t instanceCount)
-{
-    if (instanceCount >= 2 && !GetGraphicsCaps().hasInstancing)
-    {
-        ErrorString("Can't do instanced Graphics.DrawProcedural");
-        return;
-    }
-    GfxDevice& device = GetGfxDevice();
-    device.DrawNullGeometry(topology, vertexCount, instanceCount);
-    // The counters are 32-bit: a product past their range stays at its largest value.
-    const int64_t total = int64_t(vertexCount) * int64_t(instanceCount);
-    const int32_t count = total > INT32_MAX ? INT32_MAX : (total < 0 ? 0 : int32_t(total));
-    device.AddDrawCallStats(count, count, 1);
-}
-
-void DrawProceduralIndirectChecked(int32_t topology, ComputeBufferID argumentBuffer, int32_t argumentOffset)
-{
-    // Indirect arguments are written by compute work: without compute there are none.
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasInstancing || !caps.hasComputeShaders)
-    {
-        ErrorString("Can't do indirect Graphics.DrawProcedural");
-        return;
-    }
-    if (argumentBuffer == 0)
-    {
-        ErrorString("Graphics.DrawProcedural with invalid buffer");
-        return;
-    }
-    GfxDevice& device = GetGfxDevice();
-    device.DrawNullGeometryIndirect(topology, argumentBuffer, argumentOffset);
-    device.AddDrawCallStats(0, 0, 1);
+    device.SetWorldMatrixAndType(node.worldMatrix.GetPtr(), transformType);
 }

@@ -1,11 +1,13 @@
 // The draw entry points between renderers and the device: one sub-mesh of a mesh with the vertex
-// layout a pass needs, and the world matrix of a render node.
+// layout a pass needs, and the world matrix of a render node. The renderer components, text and GUI
+// styles below the rendering library draw through them, on the device their caller hands down.
 #pragma once
 
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class GfxDevice;
 struct Matrix4x4f;
 class Mesh;
 struct MeshBuffers;
@@ -17,31 +19,20 @@ uint32_t ClampSubMeshIndex(const Mesh& mesh, int32_t subMeshIndex);
 
 // Draws one sub-mesh (clamped) with the buffers' streams, strips expanded to triangles while a
 // program of stage 4 or 5 is bound; an empty range draws nothing.
-void DrawMeshRaw(const MeshBuffers& buffers, const Mesh& mesh, const VertexChannelBindings& channels, int32_t subMeshIndex);
+void DrawMeshRaw(GfxDevice& device, const MeshBuffers& buffers, const Mesh& mesh, const VertexChannelBindings& channels, int32_t subMeshIndex);
 // Prepares the mesh's buffers for the pass's channels (with the additional streams mesh, or null)
 // and, when the mesh has an index buffer, draws the sub-mesh with DrawMeshRaw.
-void DrawMeshWithVertexDeclaration(const VertexChannelBindings& channels, Mesh& mesh, int32_t subMeshIndex, Mesh* additionalStreams);
+void DrawMeshWithVertexDeclaration(GfxDevice& device, const VertexChannelBindings& channels, Mesh& mesh, int32_t subMeshIndex, Mesh* additionalStreams);
 
 // Draws the whole mesh with the mask's channels. The API devices draw sub-mesh 0 from the mesh's own
 // buffers (DrawMeshWithVertexDeclaration); a device that has none for it (renderers 0 and 18)
 // copies every vertex, converted into the mask's default layout, and the 16-bit indices into one
 // dynamic-buffer chunk and draws that. A mesh lacking a channel of the mask draws nothing there and
 // logs once; a chunk that cannot be acquired draws nothing.
-void DrawMeshImmediate(const VertexChannelBindings& channels, Mesh& mesh, uint32_t channelMask);
+void DrawMeshImmediate(GfxDevice& device, const VertexChannelBindings& channels, Mesh& mesh, uint32_t channelMask);
 
 // The device's world matrix, with its backface mode from bit 2 of the transform type (an odd
 // negative scale flips the winding).
-void SetDeviceWorldMatrix(const Matrix4x4f& matrix, uint32_t transformType);
+void SetDeviceWorldMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t transformType);
 // A render node's form: the renderer's own transform type (the node's flags do not carry one).
-void SetDeviceWorldMatrix(const BatchedRenderNode& node, uint32_t transformFlags);
-
-// Draws in the current camera's view with the given world matrix: every sub-mesh in order for
-// subMeshIndex -1, else the one. The device's view and world matrices are restored afterwards.
-void DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix, int32_t subMeshIndex, uint32_t transformType = 1);
-
-// Buffer-less geometry. Two or more instances need instancing support, else "Can't do instanced
-// Graphics.DrawProcedural" is logged and nothing drawn; a draw counts in the frame statistics.
-void DrawProceduralChecked(int32_t topology, int32_t vertexCount, int32_t instanceCount);
-// The same with the counts in an argument buffer: needs instancing and indirect draws ("Can't do
-// indirect Graphics.DrawProcedural") and a buffer ("Graphics.DrawProcedural with invalid buffer").
-void DrawProceduralIndirectChecked(int32_t topology, ComputeBufferID argumentBuffer, int32_t argumentOffset);
+void SetDeviceWorldMatrix(GfxDevice& device, const BatchedRenderNode& node, uint32_t transformFlags);

@@ -3,6 +3,7 @@
 #pragma once
 
 struct CullOutput;
+struct DrawContext;
 struct ShaderPassContext;
 
 class Renderable
@@ -10,7 +11,7 @@ class Renderable
 public:
     virtual ~Renderable();
 
-    // Draws for the camera being rendered (the render manager's current camera) with the cull's
-    // results and the keyword state of the pass context.
-    virtual void RenderRenderable(CullOutput& output, ShaderPassContext& passContext) = 0;
+    // Draws for the camera being rendered (the draw context's) with the cull's results and the
+    // keyword state of the pass context, on the draw context's device.
+    virtual void RenderRenderable(const DrawContext& draw, CullOutput& output, ShaderPassContext& passContext) = 0;
 };

@@ -1,6 +1,6 @@
-// The graphics device interface the engine draws through; each rendering API implements it. The
-// operations keep one fixed order, which the threaded client and worker and the API devices are
-// written against. Operations without a base body are what every concrete device must supply.
+// The graphics device interface the engine draws through; each rendering API implements it. Its
+// operations are the rows of GfxDeviceOperations.h, in that order; those without a base body
+// (PURE there) are what every concrete device must supply.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxBuffers.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDeviceOperations.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Vertex/SpriteVertices.h"
@@ -137,250 +138,8 @@ public:
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
 
-    // Lifetime and state
-    virtual void InvalidateState();
-    virtual void BeginPluginEvent();
-    virtual void EndPluginEvent();
-    virtual int32_t GetApiLevel() const;
-    virtual void SetMaxBufferedFrames(int32_t count);
-    virtual void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) = 0;
-    virtual void SetInvertProjectionMatrix(bool invert);
-    virtual void BlendBarrier();
-
-    // Render states
-    virtual const DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
-    virtual const DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
-    virtual const DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
-    virtual const DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
-    virtual void SetBlendState(const DeviceBlendState* state) = 0;
-    virtual void SetRasterState(const DeviceRasterState* state) = 0;
-    virtual void SetDepthState(const DeviceDepthState* state) = 0;
-    virtual void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) = 0;
-    virtual void SetDeviceFlag(int32_t flag);
-    virtual void SetSRGBWrite(bool enable) = 0;
-    virtual bool GetSRGBWrite() = 0;
-    virtual void SetUserBackfaceMode(bool flip) = 0;
-    virtual void SetForceCullMode(int32_t cullMode) = 0;
-    virtual void SetWireframe(bool wireframe) = 0;
-    virtual bool GetWireframe() const = 0;
-
-    // Transforms
-    virtual void SetWorldMatrixAndType(const float matrix[16], uint32_t transformType);
-    virtual void SetWorldMatrix(const float matrix[16]) = 0;
-    virtual void SetViewMatrix(const float matrix[16]) = 0;
-    virtual void SetProjectionMatrix(const Matrix4x4f& matrix) = 0;
-    virtual const float* GetWorldViewMatrix() const = 0;
-    virtual const float* GetWorldMatrix() const = 0;
-    virtual const float* GetViewMatrix() const = 0;
-    virtual const float* GetProjectionMatrix() const = 0;
-    virtual const float* GetDeviceProjectionMatrix() const = 0;
-    virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLConventions, bool invertY) const;
-    virtual void SetLODFadeValue(float fade);
-    virtual void SetBackfaceMode(bool mirrored) = 0;
-
-    // Viewport and scissor
-    virtual void SetViewport(const RectInt& rect) = 0;
-    virtual RectInt GetViewport() const = 0;
-    virtual void SetScissorRect(const RectInt& rect) = 0;
-    virtual void DisableScissor() = 0;
-    virtual bool IsScissorEnabled() const = 0;
-    virtual RectInt GetScissorRect() const = 0;
-
-    // Textures and GPU programs
-    virtual void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureParam* textures) = 0;
-    virtual void SetTextureParams(TextureID texture, int32_t dimension, int32_t filterMode, int32_t wrapMode,
-        int32_t anisoLevel, float mipBias, bool hasMipMaps, int32_t colorSpace) = 0;
-    virtual void ApplyShaderPropertyBlock(const ShaderPropertyBlock& block) = 0;
-    virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
-    virtual void SetShadersMainThread(const PassProgramSlots& programs, const ShaderPropertySheet* props,
-        const ShaderPropertySheet* globals) = 0;
-    virtual bool IsShaderStageActive(int32_t shaderStage) const = 0;
-    virtual void DestroySubProgram(PassForge::SubProgram* subProgram) = 0;
-    virtual void DestroyGpuProgram(GpuProgram* program);
-    virtual void RegisterConstantBuffer(int32_t nameID, int32_t sizeBytes);
-
-    // Buffers and drawing
-    virtual IndexBuffer* CreateIndexBuffer() = 0;
-    virtual void UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags) = 0;
-    virtual void* BeginIndexBufferWrite(IndexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes) = 0;
-    virtual void EndIndexBufferWrite(IndexBuffer* buffer, int32_t bytesWritten) = 0;
-    virtual void DeleteIndexBuffer(IndexBuffer* buffer) = 0;
-    virtual VertexBuffer* CreateVertexBuffer() = 0;
-    virtual void UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags) = 0;
-    virtual void* BeginVertexBufferWrite(VertexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes) = 0;
-    virtual void EndVertexBufferWrite(VertexBuffer* buffer, int32_t bytesWritten) = 0;
-    virtual void DeleteVertexBuffer(VertexBuffer* buffer) = 0;
-    virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) = 0;
-    virtual void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
-        const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration, const VertexChannelBindings& channels) = 0;
-    virtual void ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJobInstruction* instructions, int32_t count);
-    virtual void ScheduleDynamicVBOGeometryJobs(GeometryJobFunc function, const GeometryJobInstruction* instructions, int32_t count,
-        int32_t topology, DynamicVBOChunkHandle* chunk);
-    virtual void EndGeometryJob(GeometryJobFence fence);
-    virtual void EndGeometryJobFrame();
-    virtual void AddBatchingStats(int32_t primitives, int32_t vertices, int32_t batchedObjects);
-    virtual bool BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask, int32_t stride,
-        VertexDeclaration* declaration, int32_t maxVertices, int32_t maxIndices, int32_t topology);
-    virtual void DynamicBatchMeshPart(const DynamicBatchMeshPart& part);
-    virtual void EndDynamicBatching(uint32_t transformType);
-    virtual void DynamicBatchBillboards(const DynamicBatchBillboardInstances& billboards);
-    virtual int32_t DynamicBatchSpritePart(const DynamicBatchSprite& sprite);
-    virtual void AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects);
-    virtual void AddSetPassCall();
-    virtual void ReleaseSharedMeshData(ThreadSharedObject* data);
-    virtual void ReleaseSharedTextureData(ThreadSharedObject* data);
-    virtual void ReleaseAsyncCommandHeader(ThreadSharedObject* header);
-    virtual GPUSkinPoseBuffer* CreateSkinPoseBuffer() = 0;
-    virtual void DeleteSkinPoseBuffer(GPUSkinPoseBuffer* buffer) = 0;
-    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int32_t boneCount) = 0;
-    virtual void SkinOnGPU(const VertexStreamSource& source, const VertexChannelsLayout& layout, const void* skinData,
-        GPUSkinPoseBuffer* poses, VertexBuffer* destination, int32_t vertexCount, uint32_t flags) = 0;
-
-    // Render targets and surfaces
-    virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
-    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
-        int32_t depth, int32_t dimension, int32_t format, uint32_t createFlags) = 0;
-    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
-        int32_t dimension, int32_t depthFormat, uint32_t createFlags) = 0;
-    virtual void DestroyRenderSurface(RenderSurfaceHandle& surface) = 0;
-    virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
-    virtual void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth);
-    virtual void DiscardContents(RenderSurfaceHandle& surface) = 0;
-    virtual void ForgetActiveSurfaceContents();
-    virtual void ForgetSurfaceContents(RenderSurfaceHandle surface);
-    virtual RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const = 0;
-    virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
-    virtual int32_t GetActiveRenderTargetCount() const = 0;
-    virtual int32_t GetCurrentTargetWidth() const;
-    virtual int32_t GetCurrentTargetHeight() const;
-    virtual RenderSurfaceHandle GetBackBufferColorSurface();
-    virtual RenderSurfaceHandle GetBackBufferDepthSurface();
-    virtual void SetBackBufferColorSurface(RenderSurfaceBase* source);
-    virtual void SetBackBufferDepthSurface(RenderSurfaceBase* source);
-    virtual RenderSurfaceBase* AllocRenderSurface(bool colorSurface) = 0;
-    virtual void CopyRenderSurface(RenderSurfaceBase* destination, const RenderSurfaceBase* source) = 0;
-    virtual void DeallocRenderSurface(RenderSurfaceBase* surface) = 0;
-    virtual bool IsRenderTargetSizeSupported(int32_t width, int32_t height) const;
-    virtual void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepMask);
-
-    // Textures
-    virtual TextureID CreateTextureID();
-    virtual void FreeTextureID(TextureID texture);
-    virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension);
-    virtual void UnregisterNativeTexture(TextureID texture);
-    virtual void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
-        int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace) = 0;
-    virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel, int32_t x,
-        int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace) = 0;
-    virtual void UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize, int32_t size,
-        int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace) = 0;
-    virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height,
-        int32_t depth, int32_t format, int32_t mipCount, uint32_t uploadFlags) = 0;
-    virtual void DeleteTexture(TextureID texture) = 0;
-    virtual SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
-        int32_t mipCount, int32_t colorSpace);
-    virtual void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mip, const uint8_t* data,
-        int32_t dataSize, int32_t pitch);
-
-    // Frames, presentation, device loss and threads
-    virtual bool IsThreadable() const = 0;
-    virtual void BeginFrame() = 0;
-    virtual void EndFrame() = 0;
-    virtual void PresentBackBuffer() = 0;
-    virtual void Present(const void* param);
-    virtual void RecycleDynamicVBO();
-    virtual bool IsValidState() = 0;
-    virtual bool HandleInvalidState();
-    virtual void Reserved125();
-    virtual void FinishRendering() = 0;
-    virtual uint32_t InsertCPUFence();
-    virtual uint32_t GetNextCPUFence();
-    virtual void WaitOnCPUFence(uint32_t fence);
-    virtual void AcquireThreadOwnership();
-    virtual void ReleaseThreadOwnership();
-
-    // Immediate-mode drawing
-    virtual void ImmediateShape(float x, float y, float z, float size, int32_t shape);
-    virtual void ImmediateVertex(float x, float y, float z);
-    virtual void ImmediateNormal(float x, float y, float z);
-    virtual void ImmediateColor(float r, float g, float b, float a);
-    virtual void ImmediateTexCoordAll(float x, float y, float z);
-    virtual void ImmediateTexCoord(int32_t unit, float x, float y, float z);
-    virtual void ImmediateBegin(int32_t primitiveType, const VertexChannelBindings* channels);
-    virtual void ImmediateEnd();
-
-    // Read-back, per-draw preparation, context
-    virtual bool CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32) = 0;
-    virtual bool ReadbackImage(ImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
-        int32_t destX, int32_t destY) = 0;
-    virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
-        int32_t width, int32_t height) = 0;
-    virtual void BeforeDrawCall() = 0;
-    virtual void Reserved144(int32_t value);
-    virtual void SetActiveContext(void* context);
-
-    // Statistics
-    virtual void ResetFrameStats();
-    virtual void BeginFrameStats();
-    virtual void EndFrameStats();
-    virtual void SaveStats();
-    virtual void RestoreStats();
-    virtual void SynchronizeStats();
-    virtual void SetGlobalDepthBias(float bias, float slopeBias);
-
-    // Debug names
-    virtual void SetTextureName(TextureID texture, const char* name);
-    virtual void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name);
-    virtual void SetIndexBufferName(IndexBuffer* buffer, const char* name);
-    virtual void SetVertexBufferName(VertexBuffer* buffer, const char* name);
-    virtual void SetGpuProgramName(GpuProgram* program, const char* name);
-
-    // Device recovery, defaults and native handles
-    virtual void ReloadResources() = 0;
-    virtual void SignalRenderThread();
-    virtual int32_t GetDefaultRenderTextureFormat();
-    virtual int32_t GetDefaultHDRRenderTextureFormat();
-    virtual void* GetNativeGfxDevice();
-    virtual intptr_t GetNativeTexturePointer(TextureID texture);
-    virtual void IssuePluginEvent(int32_t eventID);
-    virtual void IssuePluginEventAndCallback(void (*callback)(int32_t), int32_t eventID);
-
-    // Compute
-    virtual ComputeBufferID CreateComputeBufferID();
-    virtual void FreeComputeBufferID(ComputeBufferID id);
-    virtual void SetComputeBufferData(ComputeBufferID id, const void* data, int32_t size);
-    virtual void GetComputeBufferData(ComputeBufferID id, void* destination, int32_t size);
-    virtual void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int32_t destinationOffset);
-    virtual void SetRandomWriteTargetTexture(int32_t index, TextureID texture);
-    virtual void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer);
-    virtual void ClearRandomWriteTargets();
-    virtual bool HasRandomWriteTargets();
-    virtual ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int32_t size);
-    virtual void DestroyComputeProgram(ComputeProgramHandle& program);
-    virtual void ResolveComputeProgramResources(ComputeProgramHandle program, ComputeKernelResources& resources);
-    virtual void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, ConstantBufferHandle* out);
-    virtual void DestroyComputeConstantBuffers(int32_t count, ConstantBufferHandle* buffers);
-    virtual void CreateComputeBuffer(ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags);
-    virtual void DestroyComputeBuffer(ComputeBufferID id);
-    virtual void SetComputeUniforms(ComputeProgramHandle program, const ComputeUniformValues& values);
-    virtual void UploadComputeConstantBuffers(int32_t count, ConstantBufferHandle* buffers, uint32_t dirtyMask,
-        const uint8_t* data, const int32_t* sizes, const int32_t* offsets, const int32_t* bindPoints);
-    virtual void BindComputeResources(const ComputeResourceBindings& bindings);
-    virtual void Reserved185(ComputeProgramHandle* program);
-    virtual void DispatchComputeProgram(ComputeProgramHandle* program, int32_t x, int32_t y, int32_t z);
-    virtual void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount);
-    virtual void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID arguments, int32_t argumentsOffset);
-
-    // Stereo, VR and the remaining operations
-    virtual void SetStereoTarget(int32_t eye);
-    virtual void ForwardVRCommand10(int32_t value);
-    virtual void ForwardVRCommand12(int32_t value);
-    virtual void ForwardVRCommand11(int32_t value);
-    virtual bool Reserved193();
-    virtual int32_t GetFrameCacheKey();
-    virtual int32_t Reserved195();
-    virtual bool Reserved196(int32_t value);
-    virtual DynamicVBO* CreateDynamicVBO() = 0;
+    // Every operation, in the list's order (GfxDeviceOperations.h).
+    ORVIX_GFX_DEVICE_OPERATIONS(ORVIX_GFX_DECLARE_OPERATION, )
 
     // Non-virtual helpers of every device.
     int32_t GetRenderer() const { return m_Renderer; }
@@ -496,12 +255,7 @@ public:
     void SetShadersMainThread(const PassProgramSlots& programs, const ShaderPropertySheet* props,
         const ShaderPropertySheet* globals) override;
 
-    virtual void Reserved198(int32_t value);
-    virtual void SetShadersThreadable(const GpuProgram* const programs[kShaderStageCount],
-        const GpuProgramParameters* const params[kShaderStageCount], const uint8_t* const paramValues[kShaderStageCount]) = 0;
-    virtual bool Init(int32_t apiLevel) = 0;
-    virtual void* GetContextHandle() = 0;
-    virtual void SetLineSmoothing(bool enable) = 0;
+    ORVIX_GFX_THREADABLE_OPERATIONS(ORVIX_GFX_DECLARE_OPERATION, )
 };
 
 // What ReloadDeviceResources calls for each of its flags; installed by the texture and shader code.

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Threads/ThreadSharedStream.h"
@@ -20,6 +22,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxComputeTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDeviceThreaded/ThreadedResources.h"
 #include "Runtime/Vertex/ChannelLayout.h"
 
 class GpuProgram;
@@ -38,6 +41,12 @@ struct RasterStateRecord;
 struct CreateGpuProgramOutput;
 struct ImageView;
 namespace PassForge { class SubProgram; }
+
+// The threaded column of a row as a kind and the command's id, flags, send condition and codecs.
+#define ORVIX_GFX_THREADED_SEND(...) SEND, __VA_ARGS__
+#define ORVIX_GFX_THREADED_NOTE(...) NOTE, __VA_ARGS__
+#define ORVIX_GFX_THREADED_HAND HAND, 0, 0, false, ()
+#define ORVIX_GFX_THREADED_BASE BASE, 0, 0, false, ()
 
 namespace GfxCommands
 {
@@ -138,6 +147,121 @@ namespace GfxCommands
         First first;
         const char* text;
         template<class A> void Transfer(A& t) { t.String(first, text); }
+    };
+
+    // ---- Listed operations: one item per argument ----
+
+    // How an argument of a listed operation travels (its codec, named in the operation's row of
+    // GfxDeviceOperations.h): Wire is its stream item, Encode makes the item from the caller's
+    // argument, Decode gives what the worker hands the real device, and Forward what the client
+    // hands the real device when it calls it at once.
+    template<class T>
+    struct Copy
+    {
+        using Wire = T;
+        static const T& Encode(const T& value) { return value; }
+        static const T& Decode(const Wire& item) { return item; }
+        static const T& Forward(const T& value) { return value; }
+    };
+
+    // A bool as a word of 0 or 1.
+    struct AsBool32
+    {
+        using Wire = Bool32;
+        static Wire Encode(bool value) { return value ? 1u : 0u; }
+        static bool Decode(Wire item) { return item != 0; }
+        static bool Forward(bool value) { return value; }
+    };
+
+    // A bool as a word of which the worker reads the low byte.
+    struct AsByteBool
+    {
+        using Wire = uint32_t;
+        static Wire Encode(bool value) { return value ? 1u : 0u; }
+        static bool Decode(Wire item) { return (item & 0xFF) != 0; }
+        static bool Forward(bool value) { return value; }
+    };
+
+    // Sixteen floats copied into the command; the worker hands on the command's copy.
+    struct Matrix16
+    {
+        using Wire = Matrix4x4f;
+        static Wire Encode(const float* matrix)
+        {
+            Matrix4x4f item;
+            std::memcpy(item.GetPtr(), matrix, 64);
+            return item;
+        }
+        static const float* Decode(const Wire& item) { return item.GetPtr(); }
+        static const float* Forward(const float* matrix) { return matrix; }
+    };
+
+    // A client state record travels; the real device gets the state made for it.
+    template<class Record>
+    struct StateOf
+    {
+        using Wire = const Record*;
+        template<class State>
+        static Wire Encode(const State* state) { return static_cast<const Record*>(state); }
+        static auto Decode(Wire item) { return item != nullptr ? item->realState : nullptr; }
+        template<class State>
+        static auto Forward(const State* state) { return Decode(Encode(state)); }
+    };
+
+    // A client surface record travels; the real device gets the real surface.
+    struct Surface
+    {
+        using Wire = RenderSurfaceRecord*;
+        static Wire Encode(RenderSurfaceHandle surface) { return static_cast<RenderSurfaceRecord*>(surface); }
+        static RenderSurfaceBase* Decode(Wire item) { return item != nullptr ? item->realSurface : nullptr; }
+        static RenderSurfaceBase* Forward(RenderSurfaceHandle surface) { return Decode(Encode(surface)); }
+    };
+
+    // A geometry job fence travels as its low 24 bits (its slot and generation); called at once
+    // the device gets the whole fence.
+    struct Fence24
+    {
+        using Wire = uint32_t;
+        static Wire Encode(GeometryJobFence fence) { return uint32_t(fence) & 0xFFFFFFu; }
+        static GeometryJobFence Decode(Wire item) { return GeometryJobFence(item); }
+        static GeometryJobFence Forward(GeometryJobFence fence) { return fence; }
+    };
+
+    // The command of a listed operation: its arguments' items in argument order, each its own
+    // stream item as One, Two and Three write them.
+    template<uint32_t Id, uint32_t Flags, class... Codecs>
+    struct Listed
+    {
+        static constexpr uint32_t kId = Id;
+        static constexpr uint32_t kFlags = Flags;
+        std::tuple<typename Codecs::Wire...> items;
+
+        template<class... Arguments>
+        static Listed Make(const Arguments&... arguments)
+        {
+            static_assert(sizeof...(Arguments) == sizeof...(Codecs), "one codec per argument");
+            Listed command;
+            command.items = std::tuple<typename Codecs::Wire...>(Codecs::Encode(arguments)...);
+            return command;
+        }
+        template<class A> void Transfer(A& t)
+        {
+            std::apply([&t](auto&... item) { (t.Item(item), ...); }, items);
+        }
+        // Calls operation with the read-back arguments.
+        template<class Operation>
+        void Replay(Operation&& operation) const { ReplayItems(operation, std::index_sequence_for<Codecs...>()); }
+        // Calls operation with the arguments as the real device takes them at once.
+        template<class Operation, class... Arguments>
+        static void Forward(Operation&& operation, const Arguments&... arguments)
+        {
+            static_assert(sizeof...(Arguments) == sizeof...(Codecs), "one codec per argument");
+            operation(Codecs::Forward(arguments)...);
+        }
+
+    private:
+        template<class Operation, size_t... I>
+        void ReplayItems(Operation& operation, std::index_sequence<I...>) const { operation(Codecs::Decode(std::get<I>(items))...); }
     };
 
     struct Float3 { float x, y, z; };
@@ -846,42 +970,29 @@ namespace GfxCommands
 
     // ---- The command table ----
 
-    using InvalidateState = None<10001, kNone>;
-    using SetMaxBufferedFrames = One<10003, kNone, int32_t>;
+    // The listed operations' commands.
+#define ORVIX_GFX_LISTED_COMMAND_SEND(Name, Id, Flags, Condition, Codecs) using Name = Listed<Id, Flags ORVIX_GFX_TAIL Codecs>;
+#define ORVIX_GFX_LISTED_COMMAND_NOTE(Name, Id, Flags, Condition, Codecs) using Name = Listed<Id, Flags ORVIX_GFX_TAIL Codecs>;
+#define ORVIX_GFX_LISTED_COMMAND_HAND(Name, Id, Flags, Condition, Codecs)
+#define ORVIX_GFX_LISTED_COMMAND_BASE(Name, Id, Flags, Condition, Codecs)
+#define ORVIX_GFX_LISTED_COMMAND(Name, Kind, Id, Flags, Condition, Codecs) ORVIX_GFX_LISTED_COMMAND_##Kind(Name, Id, Flags, Condition, Codecs)
+#define ORVIX_GFX_DEFINE_LISTED_COMMAND(ctx, Return, Name, Parameters, Arguments, Qualifier, Base, Null, Record, Threaded) \
+    ORVIX_GFX_APPLY(ORVIX_GFX_LISTED_COMMAND, Name, ORVIX_GFX_THREADED_##Threaded)
+    ORVIX_GFX_DEVICE_OPERATIONS(ORVIX_GFX_DEFINE_LISTED_COMMAND, )
+
+    // The commands written by hand.
+
     using Clear = One<10004, kPublish, ClearItem>;
-    using SetUserBackfaceMode = One<10005, kNone, Bool32>;
-    using SetForceCullMode = One<10006, kNone, int32_t>;
-    using SetInvertProjectionMatrix = One<10007, kNone, Bool32>;
-    using BlendBarrier = None<10008, kNone>;
     using CreateBlendState = One<10009, kPublish, BlendStateRecord*>;
     using CreateDepthState = One<10010, kPublish, DepthStateRecord*>;
     using CreateStencilState = One<10011, kPublish, StencilStateRecord*>;
     using CreateRasterState = One<10012, kPublish, RasterStateRecord*>;
-    using SetBlendState = One<10013, kNone, const BlendStateRecord*>;
-    using SetDepthState = One<10014, kNone, const DepthStateRecord*>;
-    using SetStencilState = Two<10015, kNone, const StencilStateRecord*, int32_t>;
-    using SetRasterState = One<10016, kNone, const RasterStateRecord*>;
-    using SetSRGBWrite = One<10017, kNone, Bool32>;
-    using SetWorldMatrix = One<10018, kNone, Matrix4x4f>;
-    using SetViewMatrix = One<10019, kNone, Matrix4x4f>;
-    using SetProjectionMatrix = One<10020, kNone, Matrix4x4f>;
-    using SetLODFadeValue = One<10021, kNone, float>;
-    using SetBackfaceMode = One<10022, kNone, uint32_t>;
-    using SetViewport = One<10023, kNone, RectInt>;
-    using SetScissorRect = One<10024, kNone, RectInt>;
-    using DisableScissor = None<10025, kNone>;
     using SetTextureParams = One<10027, kPublish, TextureParamsItem>;
     using CreateGpuProgram = One<10029, kWait, CreateGpuProgramItem>;
-    using DestroySubProgram = One<10031, kNone, PassForge::SubProgram*>;
-    using RegisterConstantBuffer = Two<10032, kNone, int32_t, int32_t>;
-    using EndGeometryJobFrame = None<10033, kPublish>;
-    using EndGeometryJob = One<10034, kNone, uint32_t>;
     using ScheduleGeometryJobs = GeometryJobs<10035, kPublish>;
     using BeginDynamicBatching = One<10037, kNone, BatchBeginItem>;
     using AddBatchingStats = One<10038, kNone, Ints3>;
-    using EndDynamicBatching = One<10042, kPublish, uint32_t>;
     using AddDrawCallStats = One<10043, kNone, Ints3>;
-    using AddSetPassCall = None<10044, kNone>;
     using ReleaseSharedMeshData = One<10045, kNone, ThreadSharedObject*>;
     using ReleaseSharedTextureData = One<10046, kNone, ThreadSharedObject*>;
     using ReleaseAsyncCommandHeader = One<10047, kNone, ThreadSharedObject*>;
@@ -891,15 +1002,11 @@ namespace GfxCommands
     using DestroyRenderSurface = One<10054, kNone, RenderSurfaceRecord*>;
     using DiscardContents = One<10055, kNone, RenderSurfaceRecord*>;
     using SetRenderTargets = One<10056, kPublish, RenderTargetSetup>;
-    using ResolveColorSurface = Two<10057, kNone, RenderSurfaceRecord*, RenderSurfaceRecord*>;
     using ResolveDepthIntoTexture = One<10058, kNone, ResolveDepthItem>;
     using SetSurfaceFlags = One<10059, kNone, SurfaceFlagsItem>;
     using RegisterNativeTexture = One<10060, kPublish, NativeTextureItem>;
-    using UnregisterNativeTexture = One<10061, kPublish, TextureID>;
-    using DeleteTexture = One<10066, kNone, TextureID>;
     using CreateSparseTexture = One<10067, kWait, SparseTextureItem>;
     using BeginFrame = None<10069, kNone>;
-    using EndFrame = None<10070, kNone>;
     using HandleInvalidState = One<10072, kWait, uint8_t*>;
     using FinishRendering = None<10073, kWait>;
     using InsertCPUFence = None<10074, kPublish>;
@@ -908,19 +1015,12 @@ namespace GfxCommands
     using ImmediateColor = One<10077, kNone, Float4>;
     using ImmediateTexCoordAll = One<10078, kNone, Float3>;
     using ImmediateTexCoord = Two<10079, kNone, int32_t, Float3>;
-    using ImmediateEnd = None<10081, kPublish>;
     using CaptureScreenshot = One<10082, kWait, ScreenshotItem>;
     using ReadbackImage = One<10083, kWait, ReadbackItem>;
     using GrabIntoRenderTexture = One<10084, kPublish, GrabItem>;
     using SetActiveContext = One<10085, kWait, void*>;
-    using ResetFrameStats = None<10086, kNone>;
-    using BeginFrameStats = None<10087, kNone>;
-    using EndFrameStats = None<10088, kNone>;
-    using SaveStats = None<10089, kNone>;
-    using RestoreStats = None<10090, kNone>;
     using SynchronizeStats = None<10091, kNone>;
     using SetGlobalDepthBias = One<10092, kNone, DepthBiasItem>;
-    using SetWireframe = One<10094, kNone, Bool32>;
     using Quit = None<10095, kWait>;
     using CreateIndexBuffer = One<10096, kPublish, ThreadedIndexBuffer*>;
     using UpdateIndexBuffer = UpdateBuffer<10097, ThreadedIndexBuffer>;
@@ -931,73 +1031,59 @@ namespace GfxCommands
     using EndVertexBufferWrite = EndBufferWrite<10102>;
     using DeleteVertexBuffer = One<10103, kPublish, ThreadedVertexBuffer*>;
     using ChunkDraw = One<10107, kPublish, ChunkDrawItem>;
-    using RecycleDynamicVBO = None<10108, kPublish>;
     using EndDisplayList = None<10110, kNone>;
     using AllocRenderSurface = Two<10117, kNone, RenderSurfaceRecord*, uint32_t>;
     using CopyRenderSurface = Two<10118, kNone, RenderSurfaceRecord*, RenderSurfaceRecord*>;
     using DeallocRenderSurface = One<10119, kNone, RenderSurfaceRecord*>;
     using WorkerTakesContext = None<10120, kWait>;
     using WorkerGivesContext = None<10121, kWait>;
-    using IssuePluginEvent = One<10131, kNone, int32_t>;
-    using IssuePluginEventAndCallback = Two<10132, kNone, void (*)(int32_t), int32_t>;
     using GetComputeBufferData = One<10134, kWait, GetComputeDataItem>;
-    using CopyComputeBufferCount = Three<10135, kNone, ComputeBufferID, ComputeBufferID, int32_t>;
-    using SetRandomWriteTargetTexture = Two<10136, kNone, int32_t, TextureID>;
-    using SetRandomWriteTargetBuffer = Two<10137, kNone, int32_t, ComputeBufferID>;
-    using ClearRandomWriteTargets = None<10138, kNone>;
     using DestroyComputeProgram = One<10140, kNone, void**>;
     using ResolveComputeProgramResources = One<10141, kWait, ComputeResolveItem>;
     using CreateComputeConstantBuffers = ConstantBufferHolders<10142>;
     using DestroyComputeConstantBuffers = ConstantBufferHolders<10143>;
     using CreateComputeBuffer = One<10144, kNone, ComputeBufferItem>;
-    using DestroyComputeBuffer = One<10145, kNone, ComputeBufferID>;
     using Reserved185 = One<10147, kNone, void**>;
     using DispatchComputeProgram = One<10149, kNone, ComputeDispatchItem>;
-    using DrawNullGeometry = Three<10150, kNone, int32_t, int32_t, int32_t>;
-    using DrawNullGeometryIndirect = Three<10151, kNone, int32_t, ComputeBufferID, int32_t>;
-    using SetStereoTarget = One<10154, kNone, int32_t>;
-    using ForwardVRCommand10 = One<10155, kNone, int32_t>;
-    using ForwardVRCommand12 = One<10156, kNone, int32_t>;
-    using ForwardVRCommand11 = One<10157, kNone, int32_t>;
     using SetTextureName = Named<10158, TextureID>;
     using SetRenderSurfaceName = Named<10159, RenderSurfaceRecord*>;
     using SetIndexBufferName = Named<10160, ThreadedIndexBuffer*>;
     using SetVertexBufferName = Named<10161, ThreadedVertexBuffer*>;
     using SetGpuProgramName = Named<10162, GpuProgram*>;
-    using Reserved196 = One<10163, kPublish, int32_t>;
 }
 
-// Every command, in id order; the stream tests walk this list.
+#define ORVIX_GFX_LISTED_NAME_SEND(X, Name) X(Name)
+#define ORVIX_GFX_LISTED_NAME_NOTE(X, Name) X(Name)
+#define ORVIX_GFX_LISTED_NAME_HAND(X, Name)
+#define ORVIX_GFX_LISTED_NAME_BASE(X, Name)
+#define ORVIX_GFX_LISTED_NAME(X, Name, Kind, ...) ORVIX_GFX_LISTED_NAME_##Kind(X, Name)
+#define ORVIX_GFX_LISTED_COMMAND_NAME(X, Return, Name, Parameters, Arguments, Qualifier, Base, Null, Record, Threaded) \
+    ORVIX_GFX_APPLY(ORVIX_GFX_LISTED_NAME, X, Name, ORVIX_GFX_THREADED_##Threaded)
+
+// Every command: those written by hand, then the listed operations' (SEND and NOTE rows of
+// GfxDeviceOperations.h); the stream tests walk this list.
 #define ORVIX_GFX_COMMAND_LIST(X) \
-    X(InvalidateState) X(SetMaxBufferedFrames) X(Clear) X(SetUserBackfaceMode) X(SetForceCullMode) \
-    X(SetInvertProjectionMatrix) X(BlendBarrier) X(CreateBlendState) X(CreateDepthState) X(CreateStencilState) \
-    X(CreateRasterState) X(SetBlendState) X(SetDepthState) X(SetStencilState) X(SetRasterState) X(SetSRGBWrite) \
-    X(SetWorldMatrix) X(SetViewMatrix) X(SetProjectionMatrix) X(SetLODFadeValue) X(SetBackfaceMode) X(SetViewport) \
-    X(SetScissorRect) X(DisableScissor) X(SetTextures) X(SetTextureParams) X(ApplyPropertyBlock) X(CreateGpuProgram) \
-    X(SetShaders) X(DestroySubProgram) X(RegisterConstantBuffer) X(EndGeometryJobFrame) X(EndGeometryJob) \
-    X(ScheduleGeometryJobs) X(DynamicVBOGeometryJobs) X(BeginDynamicBatching) X(AddBatchingStats) X(BatchMeshPart) \
-    X(BatchBillboards) X(BatchSpritePart) X(EndDynamicBatching) X(AddDrawCallStats) X(AddSetPassCall) \
-    X(ReleaseSharedMeshData) X(ReleaseSharedTextureData) X(ReleaseAsyncCommandHeader) X(CreateSkinPoseBuffer) \
-    X(DeleteSkinPoseBuffer) X(UpdateSkinPoses) X(SkinOnGPU) X(CreateColorSurface) X(CreateDepthSurface) \
-    X(DestroyRenderSurface) X(DiscardContents) X(SetRenderTargets) X(ResolveColorSurface) X(ResolveDepthIntoTexture) \
-    X(SetSurfaceFlags) X(RegisterNativeTexture) X(UnregisterNativeTexture) X(UploadTexture2D) X(UploadSubData2D) \
-    X(UploadCube) X(Upload3D) X(DeleteTexture) X(CreateSparseTexture) X(UploadSparseTile) X(BeginFrame) X(EndFrame) \
-    X(Present) X(HandleInvalidState) X(FinishRendering) X(InsertCPUFence) X(ImmediateVertex) X(ImmediateNormal) \
-    X(ImmediateColor) X(ImmediateTexCoordAll) X(ImmediateTexCoord) X(ImmediateBegin) X(ImmediateEnd) \
-    X(CaptureScreenshot) X(ReadbackImage) X(GrabIntoRenderTexture) X(SetActiveContext) X(ResetFrameStats) \
-    X(BeginFrameStats) X(EndFrameStats) X(SaveStats) X(RestoreStats) X(SynchronizeStats) X(SetGlobalDepthBias) \
-    X(SetWireframe) X(Quit) X(CreateIndexBuffer) X(UpdateIndexBuffer) X(EndIndexBufferWrite) X(DeleteIndexBuffer) \
+    X(Clear) X(CreateBlendState) X(CreateDepthState) X(CreateStencilState) X(CreateRasterState) X(SetTextures) \
+    X(SetTextureParams) X(ApplyPropertyBlock) X(CreateGpuProgram) X(SetShaders) X(ScheduleGeometryJobs) \
+    X(DynamicVBOGeometryJobs) X(BeginDynamicBatching) X(AddBatchingStats) X(BatchMeshPart) X(BatchBillboards) \
+    X(BatchSpritePart) X(AddDrawCallStats) X(ReleaseSharedMeshData) X(ReleaseSharedTextureData) \
+    X(ReleaseAsyncCommandHeader) X(CreateSkinPoseBuffer) X(DeleteSkinPoseBuffer) X(UpdateSkinPoses) X(SkinOnGPU) \
+    X(CreateColorSurface) X(CreateDepthSurface) X(DestroyRenderSurface) X(DiscardContents) X(SetRenderTargets) \
+    X(ResolveDepthIntoTexture) X(SetSurfaceFlags) X(RegisterNativeTexture) X(UploadTexture2D) X(UploadSubData2D) \
+    X(UploadCube) X(Upload3D) X(CreateSparseTexture) X(UploadSparseTile) X(BeginFrame) X(Present) \
+    X(HandleInvalidState) X(FinishRendering) X(InsertCPUFence) X(ImmediateVertex) X(ImmediateNormal) \
+    X(ImmediateColor) X(ImmediateTexCoordAll) X(ImmediateTexCoord) X(ImmediateBegin) X(CaptureScreenshot) \
+    X(ReadbackImage) X(GrabIntoRenderTexture) X(SetActiveContext) X(SynchronizeStats) X(SetGlobalDepthBias) \
+    X(Quit) X(CreateIndexBuffer) X(UpdateIndexBuffer) X(EndIndexBufferWrite) X(DeleteIndexBuffer) \
     X(CreateVertexBuffer) X(UpdateVertexBuffer) X(EndVertexBufferWrite) X(DeleteVertexBuffer) \
-    X(GetVertexDeclaration) X(DrawBuffers) X(ChunkData) X(ChunkDraw) X(RecycleDynamicVBO) X(CallDisplayList) \
-    X(EndDisplayList) X(AllocRenderSurface) X(CopyRenderSurface) X(DeallocRenderSurface) X(WorkerTakesContext) \
-    X(WorkerGivesContext) X(IssuePluginEvent) X(IssuePluginEventAndCallback) X(SetComputeBufferData) \
-    X(GetComputeBufferData) X(CopyComputeBufferCount) X(SetRandomWriteTargetTexture) X(SetRandomWriteTargetBuffer) \
-    X(ClearRandomWriteTargets) X(CreateComputeProgram) X(DestroyComputeProgram) X(ResolveComputeProgramResources) \
-    X(CreateComputeConstantBuffers) X(DestroyComputeConstantBuffers) X(CreateComputeBuffer) X(DestroyComputeBuffer) \
-    X(UploadComputeConstants) X(Reserved185) X(BindComputeResources) X(DispatchComputeProgram) X(DrawNullGeometry) \
-    X(DrawNullGeometryIndirect) X(SetStereoTarget) X(ForwardVRCommand10) X(ForwardVRCommand12) \
-    X(ForwardVRCommand11) X(SetTextureName) X(SetRenderSurfaceName) X(SetIndexBufferName) X(SetVertexBufferName) \
-    X(SetGpuProgramName) X(Reserved196)
+    X(GetVertexDeclaration) X(DrawBuffers) X(ChunkData) X(ChunkDraw) X(CallDisplayList) X(EndDisplayList) \
+    X(AllocRenderSurface) X(CopyRenderSurface) X(DeallocRenderSurface) X(WorkerTakesContext) \
+    X(WorkerGivesContext) X(SetComputeBufferData) X(GetComputeBufferData) X(CreateComputeProgram) \
+    X(DestroyComputeProgram) X(ResolveComputeProgramResources) X(CreateComputeConstantBuffers) \
+    X(DestroyComputeConstantBuffers) X(CreateComputeBuffer) X(UploadComputeConstants) X(Reserved185) \
+    X(BindComputeResources) X(DispatchComputeProgram) X(SetTextureName) X(SetRenderSurfaceName) \
+    X(SetIndexBufferName) X(SetVertexBufferName) X(SetGpuProgramName) \
+    ORVIX_GFX_DEVICE_OPERATIONS(ORVIX_GFX_LISTED_COMMAND_NAME, X)
 
 // True for the ids the format defines.
 bool IsKnownGfxCommand(uint32_t id);

@@ -288,6 +288,33 @@ void GfxDeviceClient::MarkActiveSurfaces(uint8_t loadState, bool color, bool dep
         m_ActiveDepth->loadState = loadState;
 }
 
+// ---- The listed operations' send-or-call steps ----
+
+// While condition holds the arguments go into the stream as the row's command; otherwise the real
+// device is called at once with them as the row's codecs forward them.
+#define ORVIX_GFX_CLIENT_SEND_OR_CALL(Name, Arguments, Condition)                                                  \
+    if (Condition)                                                                                                  \
+    {                                                                                                               \
+        C::Name command = C::Name::Make Arguments;                                                                  \
+        Send(command);                                                                                              \
+    }                                                                                                               \
+    else if (m_Real != nullptr)                                                                                     \
+    {                                                                                                               \
+        C::Name::Forward([this](const auto&... arguments) { m_Real->Name(arguments...); } ORVIX_GFX_TAIL Arguments); \
+    }
+#define ORVIX_GFX_CLIENT_DEFINE_SEND(Return, Name, Parameters, Arguments, Qualifier, Id, Flags, Condition, Codecs) \
+    Return GfxDeviceClient::Name Parameters Qualifier { ORVIX_GFX_CLIENT_SEND_OR_CALL(Name, Arguments, Condition) }
+#define ORVIX_GFX_CLIENT_DEFINE_NOTE(Return, Name, Parameters, Arguments, Qualifier, Id, Flags, Condition, Codecs) \
+    void GfxDeviceClient::Forward##Name Parameters { ORVIX_GFX_CLIENT_SEND_OR_CALL(Name, Arguments, Condition) }
+#define ORVIX_GFX_CLIENT_DEFINE_HAND(Return, Name, Parameters, Arguments, Qualifier, Id, Flags, Condition, Codecs)
+#define ORVIX_GFX_CLIENT_DEFINE_BASE(Return, Name, Parameters, Arguments, Qualifier, Id, Flags, Condition, Codecs)
+#define ORVIX_GFX_CLIENT_DEFINE(Return, Name, Parameters, Arguments, Qualifier, Kind, Id, Flags, Condition, Codecs) \
+    ORVIX_GFX_CLIENT_DEFINE_##Kind(Return, Name, Parameters, Arguments, Qualifier, Id, Flags, Condition, Codecs)
+#define ORVIX_GFX_DEFINE_CLIENT_OPERATION(ctx, Return, Name, Parameters, Arguments, Qualifier, Base, Null, Record, Threaded) \
+    ORVIX_GFX_APPLY(ORVIX_GFX_CLIENT_DEFINE, Return, Name, Parameters, Arguments, Qualifier, ORVIX_GFX_THREADED_##Threaded)
+
+ORVIX_GFX_DEVICE_OPERATIONS(ORVIX_GFX_DEFINE_CLIENT_OPERATION, )
+
 // ---- State ----
 
 void GfxDeviceClient::InvalidateState()
@@ -299,13 +326,13 @@ void GfxDeviceClient::InvalidateState()
     m_ViewProjection.SetIdentity();
     m_WorldView.SetIdentity();
     m_DirtyMatrices = 7;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, InvalidateState(), InvalidateState);
+    ForwardInvalidateState();
 }
 
 void GfxDeviceClient::SetMaxBufferedFrames(int32_t count)
 {
     GfxDevice::SetMaxBufferedFrames(count);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetMaxBufferedFrames(count), SetMaxBufferedFrames, count);
+    ForwardSetMaxBufferedFrames(count);
 }
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil)
@@ -337,12 +364,7 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
     if (invert == m_InvertProjectionCached)
         return;
     m_InvertProjectionCached = invert;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetInvertProjectionMatrix(invert), SetInvertProjectionMatrix, invert ? 1u : 0u);
-}
-
-void GfxDeviceClient::BlendBarrier()
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, BlendBarrier(), BlendBarrier);
+    ForwardSetInvertProjectionMatrix(invert);
 }
 
 #define ORVIX_CREATE_STATE(Kind, Map, Description, DescriptionSize)                        \
@@ -373,31 +395,6 @@ ORVIX_CREATE_STATE(Stencil, m_StencilStates, GfxStencilState, sizeof(GfxStencilS
 ORVIX_CREATE_STATE(Raster, m_RasterStates, GfxRasterState, sizeof(GfxRasterState))
 #undef ORVIX_CREATE_STATE
 
-void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
-{
-    const BlendStateRecord* record = static_cast<const BlendStateRecord*>(state);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetBlendState(record != nullptr ? record->realState : nullptr), SetBlendState, record);
-}
-
-void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
-{
-    const RasterStateRecord* record = static_cast<const RasterStateRecord*>(state);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetRasterState(record != nullptr ? record->realState : nullptr), SetRasterState, record);
-}
-
-void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
-{
-    const DepthStateRecord* record = static_cast<const DepthStateRecord*>(state);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetDepthState(record != nullptr ? record->realState : nullptr), SetDepthState, record);
-}
-
-void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
-{
-    const StencilStateRecord* record = static_cast<const StencilStateRecord*>(state);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetStencilState(record != nullptr ? record->realState : nullptr, stencilRef), SetStencilState,
-        record, stencilRef);
-}
-
 void GfxDeviceClient::SetDeviceFlag(int32_t flag)
 {
     GfxDevice::SetDeviceFlag(flag);
@@ -407,25 +404,25 @@ void GfxDeviceClient::SetDeviceFlag(int32_t flag)
 void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetSRGBWrite(enable), SetSRGBWrite, enable ? 1u : 0u);
+    ForwardSetSRGBWrite(enable);
 }
 
 void GfxDeviceClient::SetUserBackfaceMode(bool flip)
 {
     StoreUserBackfaceMode(flip);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetUserBackfaceMode(flip), SetUserBackfaceMode, flip ? 1u : 0u);
+    ForwardSetUserBackfaceMode(flip);
 }
 
 void GfxDeviceClient::SetForceCullMode(int32_t cullMode)
 {
     StoreForceCullMode(cullMode);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetForceCullMode(cullMode), SetForceCullMode, cullMode);
+    ForwardSetForceCullMode(cullMode);
 }
 
 void GfxDeviceClient::SetWireframe(bool wireframe)
 {
     m_Wireframe = wireframe;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetWireframe(wireframe), SetWireframe, wireframe ? 1u : 0u);
+    ForwardSetWireframe(wireframe);
 }
 
 // ---- Transforms ----
@@ -434,16 +431,7 @@ void GfxDeviceClient::SetWorldMatrix(const float matrix[16])
 {
     std::memcpy(m_World.GetPtr(), matrix, 64);
     m_DirtyMatrices |= 1;
-    if (m_Serializing)
-    {
-        C::SetWorldMatrix command;
-        std::memcpy(command.a.GetPtr(), matrix, 64);
-        Send(command);
-    }
-    else if (m_Real != nullptr)
-    {
-        m_Real->SetWorldMatrix(matrix);
-    }
+    ForwardSetWorldMatrix(matrix);
 }
 
 void GfxDeviceClient::SetViewMatrix(const float matrix[16])
@@ -452,16 +440,7 @@ void GfxDeviceClient::SetViewMatrix(const float matrix[16])
     m_DirtyMatrices |= 3;
     MultiplyMatrices4x4(&m_DeviceProjection, &m_View, &m_ViewProjection);
     m_World.SetIdentity();
-    if (m_Serializing)
-    {
-        C::SetViewMatrix command;
-        std::memcpy(command.a.GetPtr(), matrix, 64);
-        Send(command);
-    }
-    else if (m_Real != nullptr)
-    {
-        m_Real->SetViewMatrix(matrix);
-    }
+    ForwardSetViewMatrix(matrix);
 }
 
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -471,7 +450,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_DeviceProjection = matrix;
     if (m_Real != nullptr)
         m_Real->CalculateDeviceProjectionMatrix(m_DeviceProjection, GetGraphicsCaps().usesOpenGLConventions, m_InvertProjectionCached);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetProjectionMatrix(matrix), SetProjectionMatrix, matrix);
+    ForwardSetProjectionMatrix(matrix);
 }
 
 const float* GfxDeviceClient::GetWorldViewMatrix() const
@@ -487,31 +466,26 @@ const float* GfxDeviceClient::GetWorldViewMatrix() const
 void GfxDeviceClient::SetLODFadeValue(float fade)
 {
     GfxDevice::SetLODFadeValue(fade);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetLODFadeValue(fade), SetLODFadeValue, fade);
-}
-
-void GfxDeviceClient::SetBackfaceMode(bool mirrored)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetBackfaceMode(mirrored), SetBackfaceMode, mirrored ? 1u : 0u);
+    ForwardSetLODFadeValue(fade);
 }
 
 void GfxDeviceClient::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetViewport(rect), SetViewport, rect);
+    ForwardSetViewport(rect);
 }
 
 void GfxDeviceClient::SetScissorRect(const RectInt& rect)
 {
     m_Scissor = rect;
     m_ScissorEnabled = 1;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetScissorRect(rect), SetScissorRect, rect);
+    ForwardSetScissorRect(rect);
 }
 
 void GfxDeviceClient::DisableScissor()
 {
     m_ScissorEnabled = 0;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, DisableScissor(), DisableScissor);
+    ForwardDisableScissor();
 }
 
 // ---- Textures and programs ----
@@ -634,7 +608,7 @@ void GfxDeviceClient::DestroySubProgram(PassForge::SubProgram* subProgram)
 {
     if (m_Serializing)
         m_CurrentContext->valid = false;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, DestroySubProgram(subProgram), DestroySubProgram, subProgram);
+    ForwardDestroySubProgram(subProgram);
 }
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
@@ -651,11 +625,6 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
         m_Real->DestroyGpuProgram(program);
     if (renderThreadOwns)
         ReleaseThreadOwnership();
-}
-
-void GfxDeviceClient::RegisterConstantBuffer(int32_t nameID, int32_t sizeBytes)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, RegisterConstantBuffer(nameID, sizeBytes), RegisterConstantBuffer, nameID, sizeBytes);
 }
 
 // ---- Buffers ----
@@ -915,16 +884,6 @@ void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(GeometryJobFunc function, c
     }
 }
 
-void GfxDeviceClient::EndGeometryJob(GeometryJobFence fence)
-{
-    ORVIX_SEND_OR_FORWARD(m_Threaded, EndGeometryJob(fence), EndGeometryJob, uint32_t(fence) & 0xFFFFFFu);
-}
-
-void GfxDeviceClient::EndGeometryJobFrame()
-{
-    ORVIX_SEND_OR_FORWARD(m_Threaded, EndGeometryJobFrame(), EndGeometryJobFrame);
-}
-
 void GfxDeviceClient::AddBatchingStats(int32_t primitives, int32_t vertices, int32_t batchedObjects)
 {
     ORVIX_SEND_OR_FORWARD(m_Threaded, AddBatchingStats(primitives, vertices, batchedObjects), AddBatchingStats,
@@ -976,11 +935,6 @@ void GfxDeviceClient::DynamicBatchMeshPart(const ::DynamicBatchMeshPart& part)
     }
 }
 
-void GfxDeviceClient::EndDynamicBatching(uint32_t transformType)
-{
-    ORVIX_SEND_OR_FORWARD(m_Threaded, EndDynamicBatching(transformType), EndDynamicBatching, transformType);
-}
-
 void GfxDeviceClient::DynamicBatchBillboards(const DynamicBatchBillboardInstances& billboards)
 {
     if (m_Threaded)
@@ -1017,11 +971,6 @@ int32_t GfxDeviceClient::DynamicBatchSpritePart(const DynamicBatchSprite& sprite
 void GfxDeviceClient::AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects)
 {
     ORVIX_SEND_OR_FORWARD(m_Threaded, AddDrawCallStats(primitives, vertices, objects), AddDrawCallStats, C::Ints3{primitives, vertices, objects});
-}
-
-void GfxDeviceClient::AddSetPassCall()
-{
-    ORVIX_SEND_OR_FORWARD(m_Threaded, AddSetPassCall(), AddSetPassCall);
 }
 
 void GfxDeviceClient::ReleaseSharedMeshData(ThreadSharedObject* data)
@@ -1226,12 +1175,6 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
     surface = nullptr;
 }
 
-void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ResolveColorSurface(Real(source), Real(destination)), ResolveColorSurface, Record(source),
-        Record(destination));
-}
-
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
     ORVIX_SEND_OR_FORWARD(m_Serializing, ResolveDepthIntoTexture(Real(color), Real(depth)), ResolveDepthIntoTexture,
@@ -1348,11 +1291,6 @@ void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTe
         C::NativeTextureItem{texture, 0, nativeTexture, dimension, 0});
 }
 
-void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, UnregisterNativeTexture(texture), UnregisterNativeTexture, texture);
-}
-
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
     int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace)
 {
@@ -1416,11 +1354,6 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, in
     {
         m_Real->UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
     }
-}
-
-void GfxDeviceClient::DeleteTexture(TextureID texture)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, DeleteTexture(texture), DeleteTexture, texture);
 }
 
 SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format, int32_t mipCount,
@@ -1490,7 +1423,7 @@ void GfxDeviceClient::EndFrame()
         return;
     m_InFrame = false;
     SetInsideFrame(false);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, EndFrame(), EndFrame);
+    ForwardEndFrame();
 }
 
 void GfxDeviceClient::Present(const void* param)
@@ -1517,11 +1450,6 @@ void GfxDeviceClient::Present(const void* param)
     if (param != nullptr)
         std::memcpy(command.param.bytes, param, sizeof(command.param.bytes));
     Send(command);
-}
-
-void GfxDeviceClient::RecycleDynamicVBO()
-{
-    ORVIX_SEND_OR_FORWARD(m_Threaded, RecycleDynamicVBO(), RecycleDynamicVBO);
 }
 
 bool GfxDeviceClient::IsValidState()
@@ -1685,7 +1613,7 @@ void GfxDeviceClient::ImmediateBegin(int32_t primitiveType, const VertexChannelB
 void GfxDeviceClient::ImmediateEnd()
 {
     BeforeDrawCall();
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ImmediateEnd(), ImmediateEnd);
+    ForwardImmediateEnd();
 }
 
 // ---- Read-back and context ----
@@ -1749,7 +1677,7 @@ void GfxDeviceClient::SetActiveContext(void* context)
 void GfxDeviceClient::ResetFrameStats()
 {
     GfxDevice::ResetFrameStats();
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ResetFrameStats(), ResetFrameStats);
+    ForwardResetFrameStats();
 }
 
 void GfxDeviceClient::BeginFrameStats()
@@ -1758,26 +1686,26 @@ void GfxDeviceClient::BeginFrameStats()
     m_BackBufferDepth->loadState = 0;
     m_StatsClockRunning = true;
     GfxDevice::BeginFrameStats();
-    ORVIX_SEND_OR_FORWARD(m_Serializing, BeginFrameStats(), BeginFrameStats);
+    ForwardBeginFrameStats();
 }
 
 void GfxDeviceClient::EndFrameStats()
 {
     m_StatsClockRunning = false;
     GfxDevice::EndFrameStats();
-    ORVIX_SEND_OR_FORWARD(m_Serializing, EndFrameStats(), EndFrameStats);
+    ForwardEndFrameStats();
 }
 
 void GfxDeviceClient::SaveStats()
 {
     GfxDevice::SaveStats();
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SaveStats(), SaveStats);
+    ForwardSaveStats();
 }
 
 void GfxDeviceClient::RestoreStats()
 {
     GfxDevice::RestoreStats();
-    ORVIX_SEND_OR_FORWARD(m_Serializing, RestoreStats(), RestoreStats);
+    ForwardRestoreStats();
 }
 
 void GfxDeviceClient::SynchronizeStats()
@@ -1866,16 +1794,6 @@ void* GfxDeviceClient::GetContextHandle()
     return m_RealThreadable != nullptr ? m_RealThreadable->GetContextHandle() : nullptr;
 }
 
-void GfxDeviceClient::IssuePluginEvent(int32_t eventID)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, IssuePluginEvent(eventID), IssuePluginEvent, eventID);
-}
-
-void GfxDeviceClient::IssuePluginEventAndCallback(void (*callback)(int32_t), int32_t eventID)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, IssuePluginEventAndCallback(callback, eventID), IssuePluginEventAndCallback, callback, eventID);
-}
-
 // ---- Compute ----
 
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data, int32_t size)
@@ -1907,28 +1825,22 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* destination
     WaitForCallDone();
 }
 
-void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int32_t destinationOffset)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, CopyComputeBufferCount(source, destination, destinationOffset), CopyComputeBufferCount, source,
-        destination, destinationOffset);
-}
-
 void GfxDeviceClient::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
 {
     m_RandomWriteTargets = true;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetRandomWriteTargetTexture(index, texture), SetRandomWriteTargetTexture, index, texture);
+    ForwardSetRandomWriteTargetTexture(index, texture);
 }
 
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer)
 {
     m_RandomWriteTargets = true;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetRandomWriteTargetBuffer(index, buffer), SetRandomWriteTargetBuffer, index, buffer);
+    ForwardSetRandomWriteTargetBuffer(index, buffer);
 }
 
 void GfxDeviceClient::ClearRandomWriteTargets()
 {
     m_RandomWriteTargets = false;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ClearRandomWriteTargets(), ClearRandomWriteTargets);
+    ForwardClearRandomWriteTargets();
 }
 
 ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, int32_t size)
@@ -2053,7 +1965,7 @@ void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
 {
     if (id == 0)
         return;
-    ORVIX_SEND_OR_FORWARD(m_Serializing, DestroyComputeBuffer(id), DestroyComputeBuffer, id);
+    ForwardDestroyComputeBuffer(id);
 }
 
 void GfxDeviceClient::UploadComputeConstantBuffers(int32_t count, ConstantBufferHandle* buffers, uint32_t dirtyMask, const uint8_t* data,
@@ -2142,38 +2054,6 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle* program, int3
     }
 }
 
-void GfxDeviceClient::DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, DrawNullGeometry(topology, vertexCount, instanceCount), DrawNullGeometry, topology, vertexCount,
-        instanceCount);
-}
-
-void GfxDeviceClient::DrawNullGeometryIndirect(int32_t topology, ComputeBufferID arguments, int32_t argumentsOffset)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, DrawNullGeometryIndirect(topology, arguments, argumentsOffset), DrawNullGeometryIndirect, topology,
-        arguments, argumentsOffset);
-}
-
-void GfxDeviceClient::SetStereoTarget(int32_t eye)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetStereoTarget(eye), SetStereoTarget, eye);
-}
-
-void GfxDeviceClient::ForwardVRCommand10(int32_t value)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ForwardVRCommand10(value), ForwardVRCommand10, value);
-}
-
-void GfxDeviceClient::ForwardVRCommand12(int32_t value)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ForwardVRCommand12(value), ForwardVRCommand12, value);
-}
-
-void GfxDeviceClient::ForwardVRCommand11(int32_t value)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ForwardVRCommand11(value), ForwardVRCommand11, value);
-}
-
 bool GfxDeviceClient::Reserved193()
 {
     return m_Real != nullptr && m_Real->Reserved193();
@@ -2181,7 +2061,7 @@ bool GfxDeviceClient::Reserved193()
 
 bool GfxDeviceClient::Reserved196(int32_t value)
 {
-    ORVIX_SEND_OR_FORWARD(m_Serializing, Reserved196(value), Reserved196, value);
+    ForwardReserved196(value);
     return true;
 }
 
@@ -2355,4 +2235,113 @@ void GfxDeviceClient::SetShadersWithProperties(const GpuProgram* const programs[
         if (textureMissing)
             m_CurrentContext->valid = false;
     }
+}
+
+// ---- Answers the client keeps itself ----
+
+// The real device's level: program texts are chosen by it, and the base's 0 would refuse them all.
+int32_t GfxDeviceClient::GetApiLevel() const
+{
+    return m_ApiLevel;
+}
+
+void GfxDeviceClient::BeginPluginEvent()
+{
+}
+
+void GfxDeviceClient::EndPluginEvent()
+{
+}
+
+bool GfxDeviceClient::GetSRGBWrite()
+{
+    return m_SRGBWrite;
+}
+
+bool GfxDeviceClient::GetWireframe() const
+{
+    return m_Wireframe;
+}
+
+const float* GfxDeviceClient::GetWorldMatrix() const
+{
+    return m_World.GetPtr();
+}
+
+const float* GfxDeviceClient::GetViewMatrix() const
+{
+    return m_View.GetPtr();
+}
+
+const float* GfxDeviceClient::GetProjectionMatrix() const
+{
+    return m_Projection.GetPtr();
+}
+
+const float* GfxDeviceClient::GetDeviceProjectionMatrix() const
+{
+    return m_DeviceProjection.GetPtr();
+}
+
+RectInt GfxDeviceClient::GetViewport() const
+{
+    return m_Viewport;
+}
+
+bool GfxDeviceClient::IsScissorEnabled() const
+{
+    return m_ScissorEnabled == 1;
+}
+
+RectInt GfxDeviceClient::GetScissorRect() const
+{
+    return m_Scissor;
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface() const
+{
+    return m_ActiveDepth;
+}
+
+int32_t GfxDeviceClient::GetActiveRenderTargetCount() const
+{
+    return m_ActiveColorCount;
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetBackBufferColorSurface()
+{
+    return m_BackBufferColor;
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetBackBufferDepthSurface()
+{
+    return m_BackBufferDepth;
+}
+
+void GfxDeviceClient::PresentBackBuffer()
+{
+    Present(nullptr);
+}
+
+void GfxDeviceClient::ReloadResources()
+{
+}
+
+bool GfxDeviceClient::HasRandomWriteTargets()
+{
+    return m_RandomWriteTargets;
+}
+
+int32_t GfxDeviceClient::GetFrameCacheKey()
+{
+    return m_FrameCacheKey;
+}
+
+bool GfxDeviceClient::Init(int32_t)
+{
+    return true;
+}
+
+void GfxDeviceClient::SetLineSmoothing(bool)
+{
 }

@@ -33,6 +33,23 @@ struct RecordingContext
     int32_t deviceFlag = 0;
 };
 
+// The client's declaration of a row, and of the Forward<Name> step of a NOTE row.
+#define ORVIX_GFX_CLIENT_DECLARE_SEND(Return, Name, Parameters, Qualifier) Return Name Parameters Qualifier override;
+#define ORVIX_GFX_CLIENT_DECLARE_NOTE(Return, Name, Parameters, Qualifier) Return Name Parameters Qualifier override;
+#define ORVIX_GFX_CLIENT_DECLARE_HAND(Return, Name, Parameters, Qualifier) Return Name Parameters Qualifier override;
+#define ORVIX_GFX_CLIENT_DECLARE_BASE(Return, Name, Parameters, Qualifier)
+#define ORVIX_GFX_CLIENT_DECLARE(Return, Name, Parameters, Qualifier, Kind, ...) \
+    ORVIX_GFX_CLIENT_DECLARE_##Kind(Return, Name, Parameters, Qualifier)
+#define ORVIX_GFX_DECLARE_CLIENT_OPERATION(ctx, Return, Name, Parameters, Arguments, Qualifier, Base, Null, Record, Threaded) \
+    ORVIX_GFX_APPLY(ORVIX_GFX_CLIENT_DECLARE, Return, Name, Parameters, Qualifier, ORVIX_GFX_THREADED_##Threaded)
+#define ORVIX_GFX_CLIENT_FORWARD_SEND(Name, Parameters)
+#define ORVIX_GFX_CLIENT_FORWARD_NOTE(Name, Parameters) void Forward##Name Parameters;
+#define ORVIX_GFX_CLIENT_FORWARD_HAND(Name, Parameters)
+#define ORVIX_GFX_CLIENT_FORWARD_BASE(Name, Parameters)
+#define ORVIX_GFX_CLIENT_FORWARD(Name, Parameters, Kind, ...) ORVIX_GFX_CLIENT_FORWARD_##Kind(Name, Parameters)
+#define ORVIX_GFX_DECLARE_CLIENT_FORWARD(ctx, Return, Name, Parameters, Arguments, Qualifier, Base, Null, Record, Threaded) \
+    ORVIX_GFX_APPLY(ORVIX_GFX_CLIENT_FORWARD, Name, Parameters, ORVIX_GFX_THREADED_##Threaded)
+
 class GfxDeviceClient : public GfxThreadableDevice
 {
 public:
@@ -74,227 +91,16 @@ public:
     // Writes a block of caller data in the form its size and flags ask for.
     void WriteBufferData(const void* data, int32_t size, bool pointerOnly);
 
-    // GfxDevice
-    void InvalidateState() override;
-    // The real device's level: program texts are chosen by it, and the base's 0 would refuse them all.
-    int32_t GetApiLevel() const override { return m_ApiLevel; }
-    void BeginPluginEvent() override {}
-    void EndPluginEvent() override {}
-    void SetMaxBufferedFrames(int32_t count) override;
-    void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
-    void SetInvertProjectionMatrix(bool invert) override;
-    void BlendBarrier() override;
-    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetBlendState(const DeviceBlendState* state) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
-    void SetDeviceFlag(int32_t flag) override;
-    void SetSRGBWrite(bool enable) override;
-    bool GetSRGBWrite() override { return m_SRGBWrite; }
-    void SetUserBackfaceMode(bool flip) override;
-    void SetForceCullMode(int32_t cullMode) override;
-    void SetWireframe(bool wireframe) override;
-    bool GetWireframe() const override { return m_Wireframe; }
-    void SetWorldMatrix(const float matrix[16]) override;
-    void SetViewMatrix(const float matrix[16]) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    const float* GetWorldViewMatrix() const override;
-    const float* GetWorldMatrix() const override { return m_World.GetPtr(); }
-    const float* GetViewMatrix() const override { return m_View.GetPtr(); }
-    const float* GetProjectionMatrix() const override { return m_Projection.GetPtr(); }
-    const float* GetDeviceProjectionMatrix() const override { return m_DeviceProjection.GetPtr(); }
-    void SetLODFadeValue(float fade) override;
-    void SetBackfaceMode(bool mirrored) override;
-    void SetViewport(const RectInt& rect) override;
-    RectInt GetViewport() const override { return m_Viewport; }
-    void SetScissorRect(const RectInt& rect) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
-    RectInt GetScissorRect() const override { return m_Scissor; }
-    void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureParam* textures) override;
-    void SetTextureParams(TextureID texture, int32_t dimension, int32_t filterMode, int32_t wrapMode, int32_t anisoLevel, float mipBias,
-        bool hasMipMaps, int32_t colorSpace) override;
-    void ApplyShaderPropertyBlock(const ShaderPropertyBlock& block) override;
-    GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override;
-    void SetShadersMainThread(const PassProgramSlots& programs, const ShaderPropertySheet* props, const ShaderPropertySheet* globals) override;
-    bool IsShaderStageActive(int32_t shaderStage) const override;
-    void DestroySubProgram(PassForge::SubProgram* subProgram) override;
-    void DestroyGpuProgram(GpuProgram* program) override;
-    void RegisterConstantBuffer(int32_t nameID, int32_t sizeBytes) override;
-
-    IndexBuffer* CreateIndexBuffer() override;
-    void UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags) override;
-    void* BeginIndexBufferWrite(IndexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes) override;
-    void EndIndexBufferWrite(IndexBuffer* buffer, int32_t bytesWritten) override;
-    void DeleteIndexBuffer(IndexBuffer* buffer) override;
-    VertexBuffer* CreateVertexBuffer() override;
-    void UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags) override;
-    void* BeginVertexBufferWrite(VertexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes) override;
-    void EndVertexBufferWrite(VertexBuffer* buffer, int32_t bytesWritten) override;
-    void DeleteVertexBuffer(VertexBuffer* buffer) override;
-    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
-    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, const DrawBuffersRange* ranges,
-        int32_t rangeCount, VertexDeclaration* declaration, const VertexChannelBindings& channels) override;
-    void ScheduleGeometryJobs(GeometryJobFunc function, const GeometryJobInstruction* instructions, int32_t count) override;
-    void ScheduleDynamicVBOGeometryJobs(GeometryJobFunc function, const GeometryJobInstruction* instructions, int32_t count,
-        int32_t topology, DynamicVBOChunkHandle* chunk) override;
-    void EndGeometryJob(GeometryJobFence fence) override;
-    void EndGeometryJobFrame() override;
-    void AddBatchingStats(int32_t primitives, int32_t vertices, int32_t batchedObjects) override;
-    bool BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask, int32_t stride, VertexDeclaration* declaration,
-        int32_t maxVertices, int32_t maxIndices, int32_t topology) override;
-    void DynamicBatchMeshPart(const ::DynamicBatchMeshPart& part) override;
-    void EndDynamicBatching(uint32_t transformType) override;
-    void DynamicBatchBillboards(const DynamicBatchBillboardInstances& billboards) override;
-    int32_t DynamicBatchSpritePart(const DynamicBatchSprite& sprite) override;
-    void AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects) override;
-    void AddSetPassCall() override;
-    void ReleaseSharedMeshData(ThreadSharedObject* data) override;
-    void ReleaseSharedTextureData(ThreadSharedObject* data) override;
-    void ReleaseAsyncCommandHeader(ThreadSharedObject* header) override;
-    GPUSkinPoseBuffer* CreateSkinPoseBuffer() override;
-    void DeleteSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
-    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int32_t boneCount) override;
-    void SkinOnGPU(const VertexStreamSource& source, const VertexChannelsLayout& layout, const void* skinData, GPUSkinPoseBuffer* poses,
-        VertexBuffer* destination, int32_t vertexCount, uint32_t flags) override;
-
-    void SetRenderTargets(const RenderTargetSetup& setup) override;
-    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth,
-        int32_t dimension, int32_t format, uint32_t createFlags) override;
-    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t dimension,
-        int32_t depthFormat, uint32_t createFlags) override;
-    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
-    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
-    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
-    void DiscardContents(RenderSurfaceHandle& surface) override;
-    void ForgetActiveSurfaceContents() override;
-    void ForgetSurfaceContents(RenderSurfaceHandle surface) override;
-    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
-    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_ActiveDepth; }
-    int32_t GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
-    int32_t GetCurrentTargetWidth() const override;
-    int32_t GetCurrentTargetHeight() const override;
-    RenderSurfaceHandle GetBackBufferColorSurface() override { return m_BackBufferColor; }
-    RenderSurfaceHandle GetBackBufferDepthSurface() override { return m_BackBufferDepth; }
-    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
-    void CopyRenderSurface(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
-    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
-    bool IsRenderTargetSizeSupported(int32_t width, int32_t height) const override;
-    void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepMask) override;
-
-    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension) override;
-    void UnregisterNativeTexture(TextureID texture) override;
-    void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height,
-        int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace) override;
-    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel, int32_t x, int32_t y,
-        int32_t width, int32_t height, int32_t format, int32_t colorSpace) override;
-    void UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize, int32_t size, int32_t format,
-        int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace) override;
-    void UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height, int32_t depth,
-        int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
-    void DeleteTexture(TextureID texture) override;
-    SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format, int32_t mipCount,
-        int32_t colorSpace) override;
-    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mip, const uint8_t* data, int32_t dataSize,
-        int32_t pitch) override;
-
-    bool IsThreadable() const override;
-    void BeginFrame() override;
-    void EndFrame() override;
-    void PresentBackBuffer() override { Present(nullptr); }
-    void Present(const void* param) override;
-    void RecycleDynamicVBO() override;
-    bool IsValidState() override;
-    bool HandleInvalidState() override;
-    void Reserved125() override;
-    void FinishRendering() override;
-    uint32_t InsertCPUFence() override;
-    uint32_t GetNextCPUFence() override;
-    void WaitOnCPUFence(uint32_t fence) override;
-    void AcquireThreadOwnership() override;
-    void ReleaseThreadOwnership() override;
-
-    void ImmediateVertex(float x, float y, float z) override;
-    void ImmediateNormal(float x, float y, float z) override;
-    void ImmediateColor(float r, float g, float b, float a) override;
-    void ImmediateTexCoordAll(float x, float y, float z) override;
-    void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
-    void ImmediateBegin(int32_t primitiveType, const VertexChannelBindings* channels) override;
-    void ImmediateEnd() override;
-
-    bool CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32) override;
-    bool ReadbackImage(ImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX, int32_t destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y, int32_t width,
-        int32_t height) override;
-    void BeforeDrawCall() override;
-    void SetActiveContext(void* context) override;
-
-    void ResetFrameStats() override;
-    void BeginFrameStats() override;
-    void EndFrameStats() override;
-    void SaveStats() override;
-    void RestoreStats() override;
-    void SynchronizeStats() override;
-    void SetGlobalDepthBias(float bias, float slopeBias) override;
-
-    void SetTextureName(TextureID texture, const char* name) override;
-    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
-    void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
-    void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
-    void SetGpuProgramName(GpuProgram* program, const char* name) override;
-
-    void ReloadResources() override {}
-    void SignalRenderThread() override;
-    int32_t GetDefaultRenderTextureFormat() override;
-    int32_t GetDefaultHDRRenderTextureFormat() override;
-    void* GetNativeGfxDevice() override;
-    intptr_t GetNativeTexturePointer(TextureID texture) override;
-    void IssuePluginEvent(int32_t eventID) override;
-    void IssuePluginEventAndCallback(void (*callback)(int32_t), int32_t eventID) override;
-
-    void SetComputeBufferData(ComputeBufferID id, const void* data, int32_t size) override;
-    void GetComputeBufferData(ComputeBufferID id, void* destination, int32_t size) override;
-    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int32_t destinationOffset) override;
-    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
-    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer) override;
-    void ClearRandomWriteTargets() override;
-    bool HasRandomWriteTargets() override { return m_RandomWriteTargets; }
-    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int32_t size) override;
-    void DestroyComputeProgram(ComputeProgramHandle& program) override;
-    void ResolveComputeProgramResources(ComputeProgramHandle program, ComputeKernelResources& resources) override;
-    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, ConstantBufferHandle* out) override;
-    void DestroyComputeConstantBuffers(int32_t count, ConstantBufferHandle* buffers) override;
-    void CreateComputeBuffer(ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags) override;
-    void DestroyComputeBuffer(ComputeBufferID id) override;
-    void UploadComputeConstantBuffers(int32_t count, ConstantBufferHandle* buffers, uint32_t dirtyMask, const uint8_t* data,
-        const int32_t* sizes, const int32_t* offsets, const int32_t* bindPoints) override;
-    void BindComputeResources(const ComputeResourceBindings& bindings) override;
-    void Reserved185(ComputeProgramHandle* program) override;
-    void DispatchComputeProgram(ComputeProgramHandle* program, int32_t x, int32_t y, int32_t z) override;
-    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
-    void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID arguments, int32_t argumentsOffset) override;
-
-    void SetStereoTarget(int32_t eye) override;
-    void ForwardVRCommand10(int32_t value) override;
-    void ForwardVRCommand12(int32_t value) override;
-    void ForwardVRCommand11(int32_t value) override;
-    bool Reserved193() override;
-    int32_t GetFrameCacheKey() override { return m_FrameCacheKey; }
-    bool Reserved196(int32_t value) override;
-    DynamicVBO* CreateDynamicVBO() override;
-
-    // GfxThreadableDevice: the value buffers are copied into the command.
-    void SetShadersThreadable(const GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
-        const uint8_t* const paramValues[kShaderStageCount]) override;
-    bool Init(int32_t) override { return true; }
-    void* GetContextHandle() override;
-    void SetLineSmoothing(bool) override {}
+    // GfxDevice and GfxThreadableDevice: every operation of the lists but those they mark BASE for
+    // the threaded device (GfxDeviceOperations.h). The bodies of SEND rows are generated; the others
+    // are in GfxDeviceClient.cpp.
+    ORVIX_GFX_DEVICE_OPERATIONS(ORVIX_GFX_DECLARE_CLIENT_OPERATION, )
+    ORVIX_GFX_THREADABLE_OPERATIONS(ORVIX_GFX_DECLARE_CLIENT_OPERATION, )
 
 private:
+    // The send-or-call step of each NOTE row, which its hand-written override ends with.
+    ORVIX_GFX_DEVICE_OPERATIONS(ORVIX_GFX_DECLARE_CLIENT_FORWARD, )
+
     // A synchronous command can only be answered by a running worker thread, and never from inside
     // a recording: both would wait forever. Logs and answers false then.
     bool CanWait(const char* operation);

@@ -207,6 +207,20 @@ bool GfxDeviceWorker::RunGfxCommand(StreamCommandBuffer& stream)
     if (!reader.Read(var))      \
         return false
 
+#define ORVIX_GFX_REPLAY_SEND(Name)                                                 \
+    case C::Name::kId:                                                              \
+    {                                                                               \
+        ORVIX_READ(Name, c);                                                        \
+        c.Replay([&device](const auto&... arguments) { device.Name(arguments...); }); \
+        break;                                                                      \
+    }
+#define ORVIX_GFX_REPLAY_NOTE(Name) ORVIX_GFX_REPLAY_SEND(Name)
+#define ORVIX_GFX_REPLAY_HAND(Name)
+#define ORVIX_GFX_REPLAY_BASE(Name)
+#define ORVIX_GFX_REPLAY_LISTED(Name, Kind, ...) ORVIX_GFX_REPLAY_##Kind(Name)
+#define ORVIX_GFX_REPLAY_LISTED_OPERATION(ctx, Return, Name, Parameters, Arguments, Qualifier, Base, Null, Record, Threaded) \
+    ORVIX_GFX_APPLY(ORVIX_GFX_REPLAY_LISTED, Name, ORVIX_GFX_THREADED_##Threaded)
+
 bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
 {
     namespace C = GfxCommands;
@@ -214,30 +228,13 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
     GfxCommandReader reader(stream, m_Depth > 0, m_Scratch);
     switch (id)
     {
-    case C::InvalidateState::kId: device.InvalidateState(); break;
-    case C::SetMaxBufferedFrames::kId: { ORVIX_READ(SetMaxBufferedFrames, c); device.SetMaxBufferedFrames(c.a); break; }
+        // The listed operations: the command's items read back, the operation on the real device.
+        ORVIX_GFX_DEVICE_OPERATIONS(ORVIX_GFX_REPLAY_LISTED_OPERATION, )
     case C::Clear::kId: { ORVIX_READ(Clear, c); device.Clear(c.a.clearFlags, c.a.color, c.a.depth, c.a.stencil); break; }
-    case C::SetUserBackfaceMode::kId: { ORVIX_READ(SetUserBackfaceMode, c); device.SetUserBackfaceMode(c.a != 0); break; }
-    case C::SetForceCullMode::kId: { ORVIX_READ(SetForceCullMode, c); device.SetForceCullMode(c.a); break; }
-    case C::SetInvertProjectionMatrix::kId: { ORVIX_READ(SetInvertProjectionMatrix, c); device.SetInvertProjectionMatrix(c.a != 0); break; }
-    case C::BlendBarrier::kId: device.BlendBarrier(); break;
     case C::CreateBlendState::kId: { ORVIX_READ(CreateBlendState, c); c.a->realState = device.CreateBlendState(c.a->sourceState); break; }
     case C::CreateDepthState::kId: { ORVIX_READ(CreateDepthState, c); c.a->realState = device.CreateDepthState(c.a->sourceState); break; }
     case C::CreateStencilState::kId: { ORVIX_READ(CreateStencilState, c); c.a->realState = device.CreateStencilState(c.a->sourceState); break; }
     case C::CreateRasterState::kId: { ORVIX_READ(CreateRasterState, c); c.a->realState = device.CreateRasterState(c.a->sourceState); break; }
-    case C::SetBlendState::kId: { ORVIX_READ(SetBlendState, c); device.SetBlendState(c.a != nullptr ? c.a->realState : nullptr); break; }
-    case C::SetDepthState::kId: { ORVIX_READ(SetDepthState, c); device.SetDepthState(c.a != nullptr ? c.a->realState : nullptr); break; }
-    case C::SetStencilState::kId: { ORVIX_READ(SetStencilState, c); device.SetStencilState(c.a != nullptr ? c.a->realState : nullptr, c.b); break; }
-    case C::SetRasterState::kId: { ORVIX_READ(SetRasterState, c); device.SetRasterState(c.a != nullptr ? c.a->realState : nullptr); break; }
-    case C::SetSRGBWrite::kId: { ORVIX_READ(SetSRGBWrite, c); device.SetSRGBWrite(c.a != 0); break; }
-    case C::SetWorldMatrix::kId: { ORVIX_READ(SetWorldMatrix, c); device.SetWorldMatrix(c.a.GetPtr()); break; }
-    case C::SetViewMatrix::kId: { ORVIX_READ(SetViewMatrix, c); device.SetViewMatrix(c.a.GetPtr()); break; }
-    case C::SetProjectionMatrix::kId: { ORVIX_READ(SetProjectionMatrix, c); device.SetProjectionMatrix(c.a); break; }
-    case C::SetLODFadeValue::kId: { ORVIX_READ(SetLODFadeValue, c); device.SetLODFadeValue(c.a); break; }
-    case C::SetBackfaceMode::kId: { ORVIX_READ(SetBackfaceMode, c); device.SetBackfaceMode((c.a & 0xFF) != 0); break; }
-    case C::SetViewport::kId: { ORVIX_READ(SetViewport, c); device.SetViewport(c.a); break; }
-    case C::SetScissorRect::kId: { ORVIX_READ(SetScissorRect, c); device.SetScissorRect(c.a); break; }
-    case C::DisableScissor::kId: device.DisableScissor(); break;
     case C::SetTextures::kId: { ORVIX_READ(SetTextures, c); device.SetTextures(c.header.stage, c.header.count, c.textures); break; }
     case C::SetTextureParams::kId:
     {
@@ -271,10 +268,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
             threadable->SetShadersThreadable(c.item.programs, c.item.params, c.values);
         break;
     }
-    case C::DestroySubProgram::kId: { ORVIX_READ(DestroySubProgram, c); device.DestroySubProgram(c.a); break; }
-    case C::RegisterConstantBuffer::kId: { ORVIX_READ(RegisterConstantBuffer, c); device.RegisterConstantBuffer(c.a, c.b); break; }
-    case C::EndGeometryJobFrame::kId: device.EndGeometryJobFrame(); break;
-    case C::EndGeometryJob::kId: { ORVIX_READ(EndGeometryJob, c); device.EndGeometryJob(GeometryJobFence(c.a)); break; }
     case C::ScheduleGeometryJobs::kId: { ORVIX_READ(ScheduleGeometryJobs, c); device.ScheduleGeometryJobs(c.function, c.instructions, c.count); break; }
     case C::DynamicVBOGeometryJobs::kId:
     {
@@ -312,9 +305,7 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         device.DynamicBatchSpritePart(sprite);
         break;
     }
-    case C::EndDynamicBatching::kId: { ORVIX_READ(EndDynamicBatching, c); device.EndDynamicBatching(c.a); break; }
     case C::AddDrawCallStats::kId: { ORVIX_READ(AddDrawCallStats, c); device.AddDrawCallStats(c.a.a, c.a.b, c.a.c); break; }
-    case C::AddSetPassCall::kId: device.AddSetPassCall(); break;
     case C::ReleaseSharedMeshData::kId: { ORVIX_READ(ReleaseSharedMeshData, c); if (c.a) c.a->Release(kMemVertexData); break; }
     case C::ReleaseSharedTextureData::kId: { ORVIX_READ(ReleaseSharedTextureData, c); if (c.a) c.a->Release(kMemTexture); break; }
     case C::ReleaseAsyncCommandHeader::kId: { ORVIX_READ(ReleaseAsyncCommandHeader, c); if (c.a) c.a->Release(kMemGfxThread); break; }
@@ -386,7 +377,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         device.SetRenderTargets(setup);
         break;
     }
-    case C::ResolveColorSurface::kId: { ORVIX_READ(ResolveColorSurface, c); device.ResolveColorSurface(RealSurface(c.a), RealSurface(c.b)); break; }
     case C::ResolveDepthIntoTexture::kId:
     {
         ORVIX_READ(ResolveDepthIntoTexture, c);
@@ -400,7 +390,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         device.RegisterNativeTexture(c.a.texture, c.a.nativeTexture, c.a.dimension);
         break;
     }
-    case C::UnregisterNativeTexture::kId: { ORVIX_READ(UnregisterNativeTexture, c); device.UnregisterNativeTexture(c.a); break; }
     case C::UploadTexture2D::kId:
     {
         ORVIX_READ(UploadTexture2D, c);
@@ -433,7 +422,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         reader.ReleaseScratch();
         break;
     }
-    case C::DeleteTexture::kId: { ORVIX_READ(DeleteTexture, c); device.DeleteTexture(c.a); break; }
     case C::CreateSparseTexture::kId:
     {
         ORVIX_READ(CreateSparseTexture, c);
@@ -450,7 +438,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         break;
     }
     case C::BeginFrame::kId: device.BeginFrame(); break;
-    case C::EndFrame::kId: device.EndFrame(); break;
     case C::Present::kId:
     {
         ORVIX_READ(Present, c);
@@ -487,7 +474,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         device.ImmediateBegin(c.item.primitiveType, c.item.hasChannels != 0 ? &c.channels : nullptr);
         break;
     }
-    case C::ImmediateEnd::kId: device.ImmediateEnd(); break;
     case C::CaptureScreenshot::kId:
     {
         ORVIX_READ(CaptureScreenshot, c);
@@ -509,18 +495,12 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         break;
     }
     case C::SetActiveContext::kId: { ORVIX_READ(SetActiveContext, c); device.SetActiveContext(c.a); m_CallDone.Signal(); break; }
-    case C::ResetFrameStats::kId: device.ResetFrameStats(); break;
-    case C::BeginFrameStats::kId: device.BeginFrameStats(); break;
-    case C::EndFrameStats::kId: device.EndFrameStats(); break;
-    case C::SaveStats::kId: device.SaveStats(); break;
-    case C::RestoreStats::kId: device.RestoreStats(); break;
     case C::SynchronizeStats::kId:
         m_StatsLock.Lock();
         m_PublishedStats = device.GetFrameStats();
         m_StatsLock.Unlock();
         break;
     case C::SetGlobalDepthBias::kId: { ORVIX_READ(SetGlobalDepthBias, c); device.SetGlobalDepthBias(c.a.bias, c.a.slopeBias); break; }
-    case C::SetWireframe::kId: { ORVIX_READ(SetWireframe, c); device.SetWireframe(c.a != 0); break; }
     case C::Quit::kId: m_Quit = true; m_CallDone.Signal(); break;
     case C::CreateIndexBuffer::kId: { ORVIX_READ(CreateIndexBuffer, c); c.a->realBuffer = device.CreateIndexBuffer(); break; }
     case C::UpdateIndexBuffer::kId:
@@ -627,7 +607,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
             c.a.vertexCount, c.a.firstIndexByte, c.a.indexCount);
         break;
     }
-    case C::RecycleDynamicVBO::kId: device.RecycleDynamicVBO(); break;
     case C::CallDisplayList::kId:
     {
         ORVIX_READ(CallDisplayList, c);
@@ -669,8 +648,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         device.ReleaseThreadOwnership();
         m_CallDone.Signal();
         break;
-    case C::IssuePluginEvent::kId: { ORVIX_READ(IssuePluginEvent, c); device.IssuePluginEvent(c.a); break; }
-    case C::IssuePluginEventAndCallback::kId: { ORVIX_READ(IssuePluginEventAndCallback, c); device.IssuePluginEventAndCallback(c.a, c.b); break; }
     case C::SetComputeBufferData::kId:
     {
         ORVIX_READ(SetComputeBufferData, c);
@@ -685,10 +662,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         m_CallDone.Signal();
         break;
     }
-    case C::CopyComputeBufferCount::kId: { ORVIX_READ(CopyComputeBufferCount, c); device.CopyComputeBufferCount(c.a, c.b, c.c); break; }
-    case C::SetRandomWriteTargetTexture::kId: { ORVIX_READ(SetRandomWriteTargetTexture, c); device.SetRandomWriteTargetTexture(c.a, c.b); break; }
-    case C::SetRandomWriteTargetBuffer::kId: { ORVIX_READ(SetRandomWriteTargetBuffer, c); device.SetRandomWriteTargetBuffer(c.a, c.b); break; }
-    case C::ClearRandomWriteTargets::kId: device.ClearRandomWriteTargets(); break;
     case C::CreateComputeProgram::kId:
     {
         ORVIX_READ(CreateComputeProgram, c);
@@ -736,7 +709,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         break;
     }
     case C::CreateComputeBuffer::kId: { ORVIX_READ(CreateComputeBuffer, c); device.CreateComputeBuffer(c.a.id, c.a.count, c.a.stride, c.a.flags); break; }
-    case C::DestroyComputeBuffer::kId: { ORVIX_READ(DestroyComputeBuffer, c); device.DestroyComputeBuffer(c.a); break; }
     case C::UploadComputeConstants::kId:
     {
         ORVIX_READ(UploadComputeConstants, c);
@@ -779,18 +751,11 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         device.DispatchComputeProgram(&handle, c.a.x, c.a.y, c.a.z);
         break;
     }
-    case C::DrawNullGeometry::kId: { ORVIX_READ(DrawNullGeometry, c); device.DrawNullGeometry(c.a, c.b, c.c); break; }
-    case C::DrawNullGeometryIndirect::kId: { ORVIX_READ(DrawNullGeometryIndirect, c); device.DrawNullGeometryIndirect(c.a, c.b, c.c); break; }
-    case C::SetStereoTarget::kId: { ORVIX_READ(SetStereoTarget, c); device.SetStereoTarget(c.a); break; }
-    case C::ForwardVRCommand10::kId: { ORVIX_READ(ForwardVRCommand10, c); device.ForwardVRCommand10(c.a); break; }
-    case C::ForwardVRCommand12::kId: { ORVIX_READ(ForwardVRCommand12, c); device.ForwardVRCommand12(c.a); break; }
-    case C::ForwardVRCommand11::kId: { ORVIX_READ(ForwardVRCommand11, c); device.ForwardVRCommand11(c.a); break; }
     case C::SetTextureName::kId: { ORVIX_READ(SetTextureName, c); device.SetTextureName(c.first, c.text); break; }
     case C::SetRenderSurfaceName::kId: { ORVIX_READ(SetRenderSurfaceName, c); device.SetRenderSurfaceName(RealSurface(c.first), c.text); break; }
     case C::SetIndexBufferName::kId: { ORVIX_READ(SetIndexBufferName, c); device.SetIndexBufferName(RealBuffer(c.first), c.text); break; }
     case C::SetVertexBufferName::kId: { ORVIX_READ(SetVertexBufferName, c); device.SetVertexBufferName(RealBuffer(c.first), c.text); break; }
     case C::SetGpuProgramName::kId: { ORVIX_READ(SetGpuProgramName, c); device.SetGpuProgramName(c.first, c.text); break; }
-    case C::Reserved196::kId: { ORVIX_READ(Reserved196, c); device.Reserved196(c.a); break; }
     default:
         return false;
     }
@@ -798,6 +763,7 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
 }
 
 #undef ORVIX_READ
+#undef ORVIX_GFX_REPLAY_SEND
 
 void GfxDeviceWorker::EnterDisplayList(ThreadedDisplayList* list, const void* const values[5])
 {

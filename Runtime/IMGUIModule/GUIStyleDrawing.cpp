@@ -117,12 +117,18 @@ namespace
         Matrix4x4f clipMapping = CalculateGUIClipTextureMatrix(clip);
         clipMapping.MultiplyInto(world);
         device.GetBuiltinParamValues().SetMatrix(GetGUIClipTextureMatrixSlot(), clipMapping);
+        struct TextDraw
+        {
+            GfxDevice& device;
+            Mesh& mesh;
+        } textDraw{ device, *mesh };
         DrawEveryGUIMaterialPass(
             *material,
             [](const VertexChannelBindings& channels, void* context) {
-                DrawMeshImmediate(channels, *static_cast<Mesh*>(context), kTextChannels);
+                TextDraw& draw = *static_cast<TextDraw*>(context);
+                DrawMeshImmediate(draw.device, channels, draw.mesh, kTextChannels);
             },
-            mesh);
+            &textDraw);
         SetGUIClipRect(clip);
     }
 

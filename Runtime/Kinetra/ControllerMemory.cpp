@@ -201,6 +201,9 @@ namespace kinetra
             DestroyControllerWorkspace(workspace, allocator);
             return nullptr;
         }
+        // Without its table a lookup scans the parameters: slower, not wrong, so a refusal here does
+        // not fail the workspace.
+        BuildValueIndexTable(workspace->m_ParameterIndex, constant.m_Values.Get(), allocator);
         return workspace;
     }
 
@@ -223,6 +226,7 @@ namespace kinetra
             allocator.Deallocate(workspace->m_StateMachineWorkspace);
         if (workspace->m_StateMachineOutput != nullptr)
             allocator.Deallocate(workspace->m_StateMachineOutput);
+        DestroyValueIndexTable(workspace->m_ParameterIndex, allocator);
         allocator.Deallocate(workspace);
     }
 }

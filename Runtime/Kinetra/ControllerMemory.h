@@ -8,6 +8,7 @@
 #include "Runtime/Kinetra/Math/Float4.h"
 #include "Runtime/Kinetra/Math/Xform.h"
 #include "Runtime/Kinetra/Memory/OffsetPtr.h"
+#include "Runtime/Kinetra/ValueArrayConstant.h"
 
 namespace kinetra
 {
@@ -100,6 +101,8 @@ namespace memory
         // As many as the largest motion set count of the state machines; null for 0.
         float* m_MotionSetWeights = nullptr;
         bool m_CombinedOutputFlag = false;
+        // The positions of the controller's parameters by ID, for lookups by name.
+        ValueIndexTable m_ParameterIndex;
     };
 
     // Every creator answers null when the allocator refuses, after returning what it had taken;

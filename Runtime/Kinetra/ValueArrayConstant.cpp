@@ -95,4 +95,67 @@ namespace kinetra
         }
         return -1;
     }
+
+    namespace
+    {
+        uint32_t HashID(uint32_t id, uint32_t mask)
+        {
+            // The IDs are CRCs already; the multiply spreads the low bits the mask keeps.
+            return (id * 0x9E3779B1u >> 16 ^ id) & mask;
+        }
+    }
+
+    bool BuildValueIndexTable(ValueIndexTable& table, const ValueArrayConstant* constant, memory::Allocator& allocator)
+    {
+        DestroyValueIndexTable(table, allocator);
+        table.m_Constant = constant;
+        const uint32_t count = constant != nullptr && !constant->m_ValueArray.m_Data.IsNull() ? constant->m_ValueArray.m_Count : 0;
+        if (count == 0)
+            return true;
+        // At most half full, so every probe sequence meets an empty slot soon.
+        uint32_t capacity = 4;
+        while (capacity < count * 2)
+            capacity *= 2;
+        void* memory = allocator.Allocate(sizeof(ValueIndexTable::Slot) * capacity, alignof(ValueIndexTable::Slot));
+        if (memory == nullptr)
+            return false;
+        ValueIndexTable::Slot* slots = static_cast<ValueIndexTable::Slot*>(memory);
+        for (uint32_t i = 0; i < capacity; ++i)
+            slots[i] = ValueIndexTable::Slot{ 0, -1 };
+        const uint32_t mask = capacity - 1;
+        const ValueConstant* entries = constant->m_ValueArray.begin();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            uint32_t at = HashID(entries[i].m_ID, mask);
+            while (slots[at].index >= 0 && slots[at].id != entries[i].m_ID)
+                at = (at + 1) & mask;
+            // A repeated ID keeps its first position.
+            if (slots[at].index < 0)
+                slots[at] = ValueIndexTable::Slot{ entries[i].m_ID, static_cast<int32_t>(i) };
+        }
+        table.m_Slots = slots;
+        table.m_Mask = mask;
+        return true;
+    }
+
+    void DestroyValueIndexTable(ValueIndexTable& table, memory::Allocator& allocator)
+    {
+        if (table.m_Slots != nullptr)
+            allocator.Deallocate(table.m_Slots);
+        table = ValueIndexTable();
+    }
+
+    int32_t FindValueIndex(const ValueIndexTable& table, uint32_t id)
+    {
+        if (table.m_Slots == nullptr)
+            return FindValueIndex(table.m_Constant, id);
+        uint32_t at = HashID(id, table.m_Mask);
+        while (table.m_Slots[at].index >= 0)
+        {
+            if (table.m_Slots[at].id == id)
+                return table.m_Slots[at].index;
+            at = (at + 1) & table.m_Mask;
+        }
+        return -1;
+    }
 }

@@ -59,4 +59,26 @@ namespace memory
 
     // Position of the first entry with the ID; -1 for a null or empty constant or an absent ID.
     int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);
+
+    // The positions of a value array's IDs in an open-addressed table, built once for a constant
+    // whose IDs no longer change: a lookup by name then costs a probe or two however many values the
+    // array has. It answers as FindValueIndex does; one whose table could not be allocated scans.
+    struct ValueIndexTable
+    {
+        struct Slot
+        {
+            uint32_t id;
+            int32_t index;
+        };
+        const ValueArrayConstant* m_Constant = nullptr;
+        Slot* m_Slots = nullptr;
+        uint32_t m_Mask = 0;
+    };
+
+    // Builds the table over the constant (which must outlive it); false, leaving a table that scans,
+    // when the allocator refuses.
+    bool BuildValueIndexTable(ValueIndexTable& table, const ValueArrayConstant* constant, memory::Allocator& allocator);
+    // Frees the slots and leaves an empty table.
+    void DestroyValueIndexTable(ValueIndexTable& table, memory::Allocator& allocator);
+    int32_t FindValueIndex(const ValueIndexTable& table, uint32_t id);
 }

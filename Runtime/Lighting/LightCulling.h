@@ -97,6 +97,6 @@ int32_t GetLightCullJobCount(int32_t localCount);
 // shadow casters.
 bool CullCameraAndLights(Camera& camera, const CullRequest& request, CullOutput& output);
 bool CullCameraAndLights(Camera& camera, CullOutput& output, uint8_t flags);
-// The lighting library's shared drawing resources (skybox geometry, the flare manager) go at the
+// The lighting library's shared drawing resources (the flare manager) go at the
 // render settings' clean-up.
 void ReleaseLightingResources();

@@ -89,7 +89,6 @@ const ActiveLights* GetActiveLights(const CullOutput& output)
 
 void ReleaseLightingResources()
 {
-    ReleaseSkyboxGeometry();
     ReleaseFlareManager();
 }
 

@@ -9,7 +9,6 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
@@ -25,7 +24,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Lighting/CubemapFilter.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -121,43 +119,6 @@ namespace
         return a.distance < b.distance;
     }
 
-    struct ProbePropertyNames
-    {
-        FastPropertyName cube[2], hdr[2], boxMax[2], boxMin[2], position[2];
-        ProbePropertyNames()
-        {
-            cube[0].Init("orvix_SpecCube0");
-            cube[1].Init("orvix_SpecCube1");
-            hdr[0].Init("orvix_SpecCube0_HDR");
-            hdr[1].Init("orvix_SpecCube1_HDR");
-            boxMax[0].Init("orvix_SpecCube0_BoxMax");
-            boxMax[1].Init("orvix_SpecCube1_BoxMax");
-            boxMin[0].Init("orvix_SpecCube0_BoxMin");
-            boxMin[1].Init("orvix_SpecCube1_BoxMin");
-            position[0].Init("orvix_SpecCube0_ProbePosition");
-            position[1].Init("orvix_SpecCube1_ProbePosition");
-        }
-    };
-
-    const ProbePropertyNames& ProbeNames()
-    {
-        static const ProbePropertyNames names;
-        return names;
-    }
-
-    int32_t BuiltinSlotOf(FastPropertyName name)
-    {
-        return int32_t(uint32_t(name.index) & FastPropertyName::kIndexMask);
-    }
-
-    void SetProbeVector(RenderNodeBatcher& batcher, BuiltinShaderParamValues& values, FastPropertyName name, const Vector4f& v)
-    {
-        const float value[4] = { v.x, v.y, v.z, v.w };
-        batcher.GetPendingProperties().AddVector(name, value);
-        if (name.IsBuiltin())
-            values.SetVector(BuiltinSlotOf(name), v);
-    }
-
     // The capture's working texture: colour only, mipmapped where the device can sample levels.
     RenderTexture* MakeProbeTexture(const ReflectionProbe& probe)
     {
@@ -194,37 +155,6 @@ namespace
 void ReflectionProbeBlend::Clear()
 {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));
-}
-
-void ReflectionProbeBlend::InitAndApply(ReflectionProbeBlend& record, RenderNodeBatcher& batcher, void*)
-{
-    record.Clear();
-    SetReflectionProbeProperties(batcher, record);
-}
-
-void SetReflectionProbeProperties(RenderNodeBatcher& batcher, const ReflectionProbeBlend& record)
-{
-    batcher.Flush();
-    const ProbePropertyNames& names = ProbeNames();
-    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        const ReflectionProbeBlendSlot& slot = record.probes[i];
-        batcher.GetPendingProperties().AddTexture(names.cube[i], kTexDimCube, slot.textureID);
-        if (names.cube[i].IsBuiltin())
-        {
-            PassForge::TexEnv& env = values.textures[BuiltinSlotOf(names.cube[i])];
-            env.textureID = slot.textureID;
-            env.effectiveTextureID = slot.textureID;
-            env.dimension = kTexDimCube;
-        }
-        const Vector3f hi = slot.boxCenter + slot.boxExtent;
-        const Vector3f lo = slot.boxCenter - slot.boxExtent;
-        SetProbeVector(batcher, values, names.hdr[i], slot.hdrDecode);
-        SetProbeVector(batcher, values, names.boxMax[i], Vector4f(hi.x, hi.y, hi.z, 1.0f));
-        SetProbeVector(batcher, values, names.boxMin[i], Vector4f(lo.x, lo.y, lo.z, i == 0 ? record.blend : 1.0f));
-        SetProbeVector(batcher, values, names.position[i], slot.probePosition);
-    }
 }
 
 ReflectionProbes::ReflectionProbes()
@@ -638,47 +568,34 @@ void ReflectionProbes::AbandonRender(ReflectionProbe& probe)
     }
 }
 
-void ReflectionProbes::BlurFirstLevel(ReflectionProbe& probe)
+RenderTexture* ReflectionProbes::EnsureRealtimeTexture(ReflectionProbe& probe)
 {
-    ProbeRenderData* data = probe.m_RenderData;
-    if (data == nullptr || data->renderTexture == nullptr || !data->renderTexture->GetMipMap() || data->renderTexture->GetWidth() < 2)
-        return;
-    CubemapConvolve(data->renderTexture, data->workTexture, 1, kAllFaces, 1, 1, 0);
+    if (probe.m_RealtimeTexture == nullptr)
+        probe.m_RealtimeTexture = MakeProbeTexture(probe);
+    return probe.m_RealtimeTexture;
 }
 
-void ReflectionProbes::Finish(ReflectionProbe& probe)
+void ReflectionProbes::ForgetRealtimeTexture(ReflectionProbe& probe)
 {
-    ProbeRenderData* data = probe.m_RenderData;
-    if (data != nullptr && data->renderTexture != nullptr)
+    if (probe.m_RealtimeTexture != nullptr)
     {
-        RenderTexture* source = data->renderTexture;
-        if (source->GetMipMap() && source->GetWidth() >= 2)
-            CubemapConvolve(source, data->workTexture, 1, kAllFaces, 2, -1, 1);
-        if (RenderTexture* target = probe.m_TargetTexture.Dereference())
-        {
-            CubemapBlend(source, source, 1.0f, target);
-            if (probe.m_RealtimeTexture != nullptr)
-            {
-                DestroySingleObject(probe.m_RealtimeTexture);
-                probe.m_RealtimeTexture = nullptr;
-            }
-            probe.m_RealtimeTextureValid = false;
-            probe.m_RenderPending = false;
-        }
-        else
-        {
-            if (probe.m_RealtimeTexture == nullptr)
-                probe.m_RealtimeTexture = MakeProbeTexture(probe);
-            if (probe.m_RealtimeTexture != nullptr)
-            {
-                CubemapBlend(source, source, 1.0f, probe.m_RealtimeTexture);
-                probe.m_RealtimeTextureValid = true;
-            }
-            probe.m_CompletionFrame = FrameCount();
-        }
+        DestroySingleObject(probe.m_RealtimeTexture);
+        probe.m_RealtimeTexture = nullptr;
     }
-    // Both paths finish the render: a pending flag left set here would make every later request
-    // for the probe return without queuing anything.
+    probe.m_RealtimeTextureValid = false;
+}
+
+void ReflectionProbes::RealtimeTextureWritten(ReflectionProbe& probe, bool written)
+{
+    if (written)
+        probe.m_RealtimeTextureValid = true;
+    probe.m_CompletionFrame = FrameCount();
+}
+
+void ReflectionProbes::CompleteRender(ReflectionProbe& probe)
+{
+    // Both ways of finishing end the render: a pending flag left set here would make every later
+    // request for the probe return without queuing anything.
     probe.m_RenderPending = false;
     RefreshProbeRecord(probe);
     probe.m_Immediate = false;

@@ -16,7 +16,6 @@
 
 class Camera;
 class ReflectionProbe;
-class RenderNodeBatcher;
 class RenderTexture;
 class Texture;
 class Transform;
@@ -40,13 +39,7 @@ struct ReflectionProbeBlend
     float blend;
 
     void Clear();
-    // Clears the record and applies it, so the loop starts from a known shader state.
-    static void InitAndApply(ReflectionProbeBlend& record, RenderNodeBatcher& batcher, void* userData);
 };
-
-// The "orvix_SpecCube0"/"orvix_SpecCube1" textures and vectors of a blend record, written to the
-// batcher's pending block and the device's built-in values after the queued nodes are flushed.
-void SetReflectionProbeProperties(RenderNodeBatcher& batcher, const ReflectionProbeBlend& record);
 
 struct ReflectionProbeRequest
 {
@@ -148,12 +141,17 @@ public:
     // Records drawn black while a probe renders with one bounce, so it does not see itself.
     void BlackOutRecords();
 
-    // A request's steps: the probe's working textures (shared by probes of one kind), the blur of
-    // the first mip level, and the finish (convolution into the target or the realtime texture);
-    // a render of no bounce is abandoned, leaving the probe free for later requests.
+    // A request's steps around the rendering library's draws (the blur of the first mip level and
+    // the convolution into the target or the realtime texture): the probe's working textures
+    // (shared by probes of one kind), the realtime texture made on first use or dropped for a
+    // target, and the end of the render (its record refreshed, its working textures free); a render
+    // of no bounce is abandoned, leaving the probe free for later requests.
     void EnsureRenderData(ReflectionProbe& probe);
-    void BlurFirstLevel(ReflectionProbe& probe);
-    void Finish(ReflectionProbe& probe);
+    RenderTexture* EnsureRealtimeTexture(ReflectionProbe& probe);
+    void ForgetRealtimeTexture(ReflectionProbe& probe);
+    // The realtime texture holds this frame's convolution (written: false when it could not be made).
+    void RealtimeTextureWritten(ReflectionProbe& probe, bool written);
+    void CompleteRender(ReflectionProbe& probe);
     void AbandonRender(ReflectionProbe& probe);
     // The hidden, disabled camera probes render with.
     Camera& GetOrCreateProbeCamera();

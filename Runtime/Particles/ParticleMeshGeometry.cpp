@@ -219,7 +219,7 @@ int ChooseParticleMesh(uint32_t randomSeed, int meshCount)
     return meshCount - 1;
 }
 
-size_t DrawMeshParticles(const ParticleDrawParams& params, ParticleSystemRenderer& renderer, const ParticleSystemParticles& particles,
+size_t DrawMeshParticles(GfxDevice& device, const ParticleDrawParams& params, ParticleSystemRenderer& renderer, const ParticleSystemParticles& particles,
     const ParticleRenderData& data, const VertexChannelBindings& channels)
 {
     MeshSource sources[ParticleSystemRenderer::kMeshCount];
@@ -260,7 +260,6 @@ size_t DrawMeshParticles(const ParticleDrawParams& params, ParticleSystemRendere
     VertexFormat* format = GetMeshVertexFormatManager().GetDefaultVertexFormat(layout.mask);
     VertexDeclaration* declaration = format != nullptr ? format->GetVertexDeclaration(layout.mask, nullptr) : nullptr;
 
-    GfxDevice& device = GetGfxDevice();
     device.SetWorldMatrix(params.system.GetPtr());
     DynamicVBO& vbo = device.GetDynamicVBO();
     size_t drawn = 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class GfxDevice;
 class ParticleSystemParticles;
 class ParticleSystemRenderer;
 struct ParticleDrawParams;
@@ -20,5 +21,5 @@ int ChooseParticleMesh(uint32_t randomSeed, int meshCount);
 
 // Draws every particle as its mesh with the device's world matrix set to the params' system
 // transform; returns the particles drawn (0 without a cached mesh).
-size_t DrawMeshParticles(const ParticleDrawParams& params, ParticleSystemRenderer& renderer, const ParticleSystemParticles& particles,
+size_t DrawMeshParticles(GfxDevice& device, const ParticleDrawParams& params, ParticleSystemRenderer& renderer, const ParticleSystemParticles& particles,
     const ParticleRenderData& data, const VertexChannelBindings& channels);

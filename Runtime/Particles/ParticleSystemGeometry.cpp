@@ -189,10 +189,9 @@ namespace
     }
 
     // Draws [first, end) in chunks of at most kMaxParticlesPerChunk; false when a chunk cannot be had.
-    bool DrawQuadChunks(const ParticleDrawParams& params, const ParticleSystemRenderer& renderer, const ParticleSystemParticles& ps,
+    bool DrawQuadChunks(GfxDevice& device, const ParticleDrawParams& params, const ParticleSystemRenderer& renderer, const ParticleSystemParticles& ps,
         const ParticleRenderData& data, size_t count, const VertexChannelBindings& channels)
     {
-        GfxDevice& device = GetGfxDevice();
         Matrix4x4f identity;
         identity.SetIdentity();
         device.SetWorldMatrix(identity.GetPtr());
@@ -245,12 +244,13 @@ float ParticleDrawParams::LimitSize(float size, const Vector3f& position) const
     return maxSize >= 0.0f ? std::min(size, maxSize) : size;
 }
 
-bool GetCurrentParticleCameraView(ParticleCameraView& out)
+bool GetParticleCameraView(const DrawContext& draw, ParticleCameraView& out)
 {
-    Camera* camera = GetCurrentCamera();
+    Camera* camera = draw.camera;
     if (camera == nullptr)
         return false;
-    std::memcpy(out.view.GetPtr(), GetGfxDevice().GetViewMatrix(), sizeof(float) * 16);
+    out.device = &draw.device;
+    std::memcpy(out.view.GetPtr(), draw.device.GetViewMatrix(), sizeof(float) * 16);
     out.orthographic = camera->GetOrthographic();
     out.nearClip = camera->GetNear();
     out.velocity = camera->GetVelocity();
@@ -443,15 +443,15 @@ size_t RenderParticles(ParticleSystem& system, ParticleSystemRenderer& renderer,
     }
     const ParticleDrawParams params = MakeParticleDrawParams(renderer, camera, transform, tilesX, tilesY, !data.sheet.empty());
     if (meshMode)
-        return channels != nullptr ? DrawMeshParticles(params, renderer, *drawnParticles, data, *channels) : 0;
+        return channels != nullptr && camera.device != nullptr ? DrawMeshParticles(*camera.device, params, renderer, *drawnParticles, data, *channels) : 0;
     if (destination != nullptr)
     {
         WriteParticleQuads(destination, params, renderer, *drawnParticles, data, 0, total);
         return total;
     }
-    if (channels == nullptr)
+    if (channels == nullptr || camera.device == nullptr)
         return 0;
-    if (!DrawQuadChunks(params, renderer, *drawnParticles, data, total, *channels))
+    if (!DrawQuadChunks(*camera.device, params, renderer, *drawnParticles, data, total, *channels))
     {
         renderer.WarnChunkUnavailable();
         return 0;

@@ -14,9 +14,11 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 
+class GfxDevice;
 class ParticleSystem;
 class ParticleSystemParticles;
 class ParticleSystemRenderer;
+struct DrawContext;
 struct VertexChannelBindings;
 
 // One quad corner: the default layout of position, normal, colour, uv0 and the tangent channel,
@@ -48,9 +50,11 @@ struct ParticleRenderData
 };
 
 // The camera of a draw: the world-to-camera matrix, the projection kind, the near plane, the world
-// width of the viewport at the near plane, and the camera's velocity in world units a second.
+// width of the viewport at the near plane, the camera's velocity in world units a second, and the
+// device the frame draws on (without one the particles can be written, not drawn).
 struct ParticleCameraView
 {
+    GfxDevice* device = nullptr;
     Matrix4x4f view;
     bool orthographic = false;
     float nearClip = 0.3f;
@@ -58,8 +62,8 @@ struct ParticleCameraView
     Vector3f velocity = Vector3f(0.0f, 0.0f, 0.0f);
 };
 
-// The camera being rendered with the device's current view matrix; false without a camera.
-bool GetCurrentParticleCameraView(ParticleCameraView& out);
+// The draw's camera with the device's current view matrix; false when the draw has no camera.
+bool GetParticleCameraView(const DrawContext& draw, ParticleCameraView& out);
 
 // What every particle of one draw shares.
 struct ParticleDrawParams

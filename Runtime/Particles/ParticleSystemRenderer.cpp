@@ -115,24 +115,24 @@ namespace
     }
 }
 
-void ParticleSystemRenderer::Render(int32_t, const VertexChannelBindings& channels)
+void ParticleSystemRenderer::Render(const DrawContext& draw, int32_t, const VertexChannelBindings& channels)
 {
     // Drawing reads the particle buffers only once no simulation job writes them.
     ParticleSystem::SyncJobs();
     ParticleSystem* system = SystemOf(*this);
     ParticleCameraView camera;
-    if (system == nullptr || !GetCurrentParticleCameraView(camera))
+    if (system == nullptr || !GetParticleCameraView(draw, camera))
         return;
     if (m_CustomProperties != nullptr)
-        GetGfxDevice().ApplyShaderPropertyBlock(*m_CustomProperties);
+        draw.device.ApplyShaderPropertyBlock(*m_CustomProperties);
     RenderParticles(*system, *this, camera, &channels, nullptr);
 }
 
-void ParticleSystemRenderer::RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings& channels)
+void ParticleSystemRenderer::RenderBatch(const DrawContext& draw, const RenderNodeBatch& batch, const VertexChannelBindings& channels)
 {
     ParticleSystem::SyncJobs();
     ParticleCameraView camera;
-    if (GetCurrentParticleCameraView(camera))
+    if (GetParticleCameraView(draw, camera))
         RenderMultiple(batch.nodes, batch.count, channels, camera);
 }
 
@@ -141,8 +141,9 @@ namespace
     void DrawParticleBatch(const BatchedRenderNode* nodes, int32_t count, size_t particles, const ParticleCameraView& camera,
         const VertexChannelBindings& channels)
     {
-        if (count == 0 || particles == 0)
+        if (count == 0 || particles == 0 || camera.device == nullptr)
             return;
+        GfxDevice& device = *camera.device;
         ParticleSystemRenderer& first = RendererOfNode(nodes[0]);
         ParticleSystem* firstSystem = SystemOf(first);
         if (particles > kMaxParticlesPerChunk)
@@ -151,12 +152,11 @@ namespace
             if (firstSystem != nullptr)
             {
                 if (ShaderPropertyBlock* block = first.GetCustomProperties())
-                    GetGfxDevice().ApplyShaderPropertyBlock(*block);
+                    device.ApplyShaderPropertyBlock(*block);
                 RenderParticles(*firstSystem, first, camera, &channels, nullptr);
             }
             return;
         }
-        GfxDevice& device = GetGfxDevice();
         if (ShaderPropertyBlock* block = first.GetCustomProperties())
             device.ApplyShaderPropertyBlock(*block);
         DynamicVBO& vbo = device.GetDynamicVBO();

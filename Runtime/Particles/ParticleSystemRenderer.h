@@ -39,11 +39,11 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
+    void Render(const DrawContext& draw, int32_t subsetIndex, const VertexChannelBindings& channels) override;
     // Quads batch; meshes draw alone.
     bool SupportsBatching() const override { return CanBatch(); }
     bool CanBatch() const { return m_RenderMode != kParticleRenderMesh; }
-    void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings& channels) override;
+    void RenderBatch(const DrawContext& draw, const RenderNodeBatch& batch, const VertexChannelBindings& channels) override;
     // Batches of up to kMaxParticlesPerChunk particles share one chunk; a node above that draws alone.
     static void RenderMultiple(const BatchedRenderNode* nodes, int32_t count, const VertexChannelBindings& channels,
         const ParticleCameraView& camera);

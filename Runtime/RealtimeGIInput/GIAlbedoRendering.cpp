@@ -288,7 +288,7 @@ void DrawMetaPass(uint32_t metaFlags, const GIDrawEntryList& entries, int32_t em
             Shader* shader = material->GetShader();
             const VertexChannelBindings* channels = material->SetPass(pass, context, shader != nullptr ? shader->GetActiveSubShaderIndex() : 0);
             if (channels != nullptr)
-                DrawMeshWithVertexDeclaration(*channels, *mesh, slot, streams);
+                DrawMeshWithVertexDeclaration(GetGfxDevice(), *channels, *mesh, slot, streams);
         }
     }
 }

@@ -225,7 +225,7 @@ void DrawRendererUVs(int32_t uvSet, Renderer& renderer)
     GfxDevice& device = GetGfxDevice();
     device.SetWireframe(true);
     for (int32_t slot = 0; slot < renderer.GetMaterialCount(); ++slot)
-        DrawMeshWithVertexDeclaration(*channels, *mesh, slot, meshRenderer->GetAdditionalVertexStreams());
+        DrawMeshWithVertexDeclaration(device, *channels, *mesh, slot, meshRenderer->GetAdditionalVertexStreams());
     device.SetWireframe(false);
 }
 

@@ -19,7 +19,7 @@
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/RealtimeGIInput/GIInputHashes.h"
 #include "Runtime/Lighting/RenderSettings.h"
-#include "Runtime/Lighting/Skybox.h"
+#include "Runtime/Rendering/SkyboxRendering.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -127,7 +127,7 @@ namespace
             device.SetViewMatrix(view.GetPtr());
             device.SetWorldMatrix(identity.GetPtr());
             device.Clear(kClearColor | kClearDepth | kClearStencil, clear, 1.0f, 0);
-            DrawSkyboxPasses(skybox, sixSided ? kGIEnvironmentSixSidedPass[face] : -1);
+            DrawSkyboxPasses(device, skybox, sixSided ? kGIEnvironmentSixSidedPass[face] : -1);
             std::fill(pixels.begin(), pixels.end(), 0);
             ImageView image(r, r, r * bytesPerTexel, format, pixels.data());
             device.ReadbackImage(image, 0, 0, r, r, 0, 0);

@@ -121,9 +121,9 @@ void CanvasBatchIntermediateRenderer::AddSubBatch(const DrawBuffersRange& range,
     m_SubBatches.push_back(SubBatch{range, properties});
 }
 
-void CanvasBatchIntermediateRenderer::Render(int32_t, const VertexChannelBindings& channels)
+void CanvasBatchIntermediateRenderer::Render(const DrawContext& draw, int32_t, const VertexChannelBindings& channels)
 {
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = draw.device;
     const VertexStreamSource stream{m_VertexBuffer, uint32_t(m_VertexStride)};
     for (const SubBatch& sub : m_SubBatches)
     {

@@ -65,7 +65,7 @@ public:
     static void* operator new(size_t size);
     static void operator delete(void* block);
 
-    void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
+    void Render(const DrawContext& draw, int32_t subsetIndex, const VertexChannelBindings& channels) override;
     int32_t GetBatchOrder() const override { return m_BatchOrder; }
     void ReleaseData() override;
     void AddSubBatch(const DrawBuffersRange& range, ShaderPropertyBlock* properties);

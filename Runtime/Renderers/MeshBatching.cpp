@@ -102,8 +102,8 @@ namespace
             return;
         if (properties != nullptr)
             device.ApplyShaderPropertyBlock(*properties);
-        SetDeviceWorldMatrix(node, node.transformFlags);
-        DrawMeshRaw(buffers, *nodeMesh.mesh, channels, node.subsetIndex);
+        SetDeviceWorldMatrix(device, node, node.transformFlags);
+        DrawMeshRaw(device, buffers, *nodeMesh.mesh, channels, node.subsetIndex);
     }
 
     // One dynamic batch over nodes [first, first + count), all batchable with the first.
@@ -278,11 +278,11 @@ StaticBatchDraw DrawStaticBatch(GfxDevice& device, const MeshBuffers& buffers, c
     return result;
 }
 
-void MeshRenderer::RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings& channels)
+void MeshRenderer::RenderBatch(const DrawContext& draw, const RenderNodeBatch& batch, const VertexChannelBindings& channels)
 {
     if (batch.count <= 0)
         return;
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = draw.device;
     const BatchedRenderNode* nodes = batch.nodes;
     ShaderPropertyBlock* properties = nodes[0].renderer->GetCustomProperties();
     if (properties != nullptr)

@@ -159,14 +159,14 @@ void MeshRenderer::UpdateLocalAABB()
     m_LocalAABB.SetMinMax(lo, hi);
 }
 
-void MeshRenderer::Render(int32_t subsetIndex, const VertexChannelBindings& channels)
+void MeshRenderer::Render(const DrawContext& draw, int32_t subsetIndex, const VertexChannelBindings& channels)
 {
     FrameTraceMark("MeshRenderer::Render");
     if (m_CachedMesh == nullptr)
         return;
     if (m_CustomProperties != nullptr)
-        GetGfxDevice().ApplyShaderPropertyBlock(*m_CustomProperties);
-    DrawMeshWithVertexDeclaration(channels, *m_CachedMesh, subsetIndex, GetAdditionalVertexStreams());
+        draw.device.ApplyShaderPropertyBlock(*m_CustomProperties);
+    DrawMeshWithVertexDeclaration(draw.device, channels, *m_CachedMesh, subsetIndex, GetAdditionalVertexStreams());
 }
 
 int32_t MeshRenderer::GetStaticBatchMeshID() const

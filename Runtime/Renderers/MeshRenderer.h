@@ -26,8 +26,8 @@ public:
 
     void UpdateLocalAABB() override;
     bool SupportsBatching() const override { return true; }
-    void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings& channels) override;
-    void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
+    void RenderBatch(const DrawContext& draw, const RenderNodeBatch& batch, const VertexChannelBindings& channels) override;
+    void Render(const DrawContext& draw, int32_t subsetIndex, const VertexChannelBindings& channels) override;
     int32_t GetStaticBatchMeshID() const override;
     uint32_t GetMeshHandle() const override;
 

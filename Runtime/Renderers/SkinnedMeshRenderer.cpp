@@ -120,7 +120,7 @@ void SkinnedMeshRenderer::ReleaseSkinVertexBuffer()
     m_SkinVertexBuffer = nullptr;
 }
 
-void SkinnedMeshRenderer::Render(int32_t, const VertexChannelBindings&)
+void SkinnedMeshRenderer::Render(const DrawContext&, int32_t, const VertexChannelBindings&)
 {
 }
 

@@ -49,7 +49,7 @@ public:
     int32_t GetClassIDVirtual() const override { return kClassID; }
     void CleanupBeforeDestroy() override;
     // Skins into the skin vertex buffer and issues no draw: no render path reads that buffer.
-    void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
+    void Render(const DrawContext& draw, int32_t subsetIndex, const VertexChannelBindings& channels) override;
     // A cloth's bounds once the cloth step wrote them, else the mesh's.
     void UpdateLocalAABB() override;
 

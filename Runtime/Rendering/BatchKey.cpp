@@ -5,7 +5,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Rendering/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -62,7 +62,7 @@ void LightmapSTState::Write(const float st[4], const float dynamicST[4])
     static const FastPropertyName kDynamicST = MakePropertyName("orvix_DynamicLightmapST");
     m_Batcher.GetPendingProperties().AddVector(kST, st);
     m_Batcher.GetPendingProperties().AddVector(kDynamicST, dynamicST);
-    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    BuiltinShaderParamValues& values = m_Batcher.GetDevice().GetBuiltinParamValues();
     values.SetVector(kBuiltinVecLightmapST, Vector4f(st[0], st[1], st[2], st[3]));
     values.SetVector(kBuiltinVecDynamicLightmapST, Vector4f(dynamicST[0], dynamicST[1], dynamicST[2], dynamicST[3]));
 }

@@ -30,6 +30,7 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Lighting/Skybox.h"
+#include "Runtime/Rendering/SkyboxRendering.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/DepthPasses.h"
@@ -132,9 +133,8 @@ namespace
         }
     };
 
-    void ClearRect(const Rectf& rect, uint32_t clearFlags, const ColorRGBAf& color)
+    void ClearRect(GfxDevice& device, const Rectf& rect, uint32_t clearFlags, const ColorRGBAf& color)
     {
-        GfxDevice& device = GetGfxDevice();
         RectInt pixels = RoundRectToPixels(rect);
         AdjustDeviceRect(device, pixels);
         device.SetScissorRect(pixels);
@@ -159,7 +159,7 @@ void CameraRenderer::CullDefault(Camera& camera, CullOutput& output)
     FrameTraceMark("CameraRenderer::CullDefault");
     CullRequest request;
     request.camera = &camera;
-    request.flags = uint8_t(kCullFlagNeedsLighting | (camera.m_OcclusionCulling ? kCullFlagOcclusionCull : 0));
+    request.flags = uint8_t(kCullFlagNeedsLighting | (camera.GetOcclusionCulling() ? kCullFlagOcclusionCull : 0));
     CullCameraAndLights(camera, request, output);
 }
 
@@ -169,31 +169,26 @@ void CameraRenderer::CullWithFlags(Camera& camera, Shader* shader, const char* t
     request.camera = &camera;
     request.replacementShader = shader;
     request.replacementTag = tagName != nullptr && tagName[0] != '\0' ? PassForge::GetShaderTagID(tagName) : -1;
-    request.flags = uint8_t(kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (camera.m_OcclusionCulling ? kCullFlagOcclusionCull : 0));
+    request.flags = uint8_t(kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (camera.GetOcclusionCulling() ? kCullFlagOcclusionCull : 0));
     request.cullCallback = output.cullCallback;
     request.cullUserData = output.cullUserData;
     CullCameraAndLights(camera, request, output);
 }
 
-void CameraRenderer::Render(Camera& camera, CullOutput& output, ShaderPassContext& passContext, const CameraRenderParams* params, int32_t renderFlags)
+void CameraRenderer::Render(GfxDevice& device, Camera& camera, CullOutput& output, ShaderPassContext& passContext, const CameraRenderParams* params, int32_t renderFlags)
 {
     FrameTraceMark("CameraRenderer::Render");
     if (!camera.IsValidToRender() || output.valid == 0)
         return;
-    if (camera.m_IsRendering)
+    if (camera.GetIsRendering())
     {
         WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do this.", camera.GetInstanceID());
         return;
     }
-    GfxDevice& device = GetGfxDevice();
     if (!device.IsInsideFrame())
         device.BeginFrame();
-    camera.m_IsRendering = true;
-
-    const Vector3f position = camera.GetPosition();
     const float invDelta = GetTimeManagerPtr() != nullptr ? GetTimeManager().GetInvDeltaTime() : 0.0f;
-    camera.m_Velocity = (position - camera.m_LastPosition) * invDelta;
-    camera.m_LastPosition = position;
+    camera.BeginRender(camera.GetPosition(), invDelta);
 
     SetCurrentCamera(&camera);
     GetBeforeCameraRenderCallbacks().Invoke(&camera);
@@ -208,24 +203,23 @@ void CameraRenderer::Render(Camera& camera, CullOutput& output, ShaderPassContex
     BillboardBatchManager::OnCameraPreRender(camera);
     const CameraRenderParams snapshot = params != nullptr ? *params : camera.MakeRenderParams();
 
-    PrepareRenderPath(camera, output, passContext);
-    SetupRender(camera, passContext, snapshot, renderFlags | kRenderFlagPrepareImageFilters);
-    DoRender(camera, output, renderFlags);
+    PrepareRenderPath(device, camera, output, passContext);
+    SetupRender(device, camera, passContext, snapshot, renderFlags | kRenderFlagPrepareImageFilters);
+    DoRender(device, camera, output, renderFlags);
 
     if ((renderFlags & kRenderFlagEvenIfDisabled) != 0 || camera.GetEnabled())
     {
         if (output.replacementShader == nullptr)
         {
             if (CameraHasFlareLayer(camera))
-                RenderFlares(GetFlareManager(), passContext);
+                RenderFlares(DrawContext{ device, &camera }, GetFlareManager(), passContext);
             if (RenderManager* manager = GetRenderManagerPtr())
                 manager->InvokeOnRenderObject();
         }
-        ApplyCameraImageEffects(camera, camera.GetTargetTexture(), false);
+        ApplyCameraImageEffects(device, camera, camera.GetTargetTexture(), false);
         RenderCameraGUILayer(camera);
     }
-    camera.m_CurrentTarget = camera.GetTargetTexture();
-    camera.m_IsRendering = false;
+    camera.EndRender();
 
     if ((renderFlags & kRenderFlagEvenIfDisabled) != 0 || camera.GetEnabled())
         ExecuteCameraEvent(camera, kCameraEventAfterEverything);
@@ -239,70 +233,69 @@ void CameraRenderer::Render(Camera& camera, CullOutput& output, ShaderPassContex
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (pool != nullptr)
     {
-        pool->ReleaseTempBuffer(camera.m_DepthTexture);
-        pool->ReleaseTempBuffer(camera.m_DepthNormalsTexture);
+        pool->ReleaseTempBuffer(camera.GetDepthTexture());
+        pool->ReleaseTempBuffer(camera.GetDepthNormalsTexture());
     }
-    camera.m_DepthTexture = nullptr;
-    camera.m_DepthNormalsTexture = nullptr;
-    camera.m_LightShadowTable->Clear();
+    camera.SetDepthTexture(nullptr);
+    camera.SetDepthNormalsTexture(nullptr);
+    camera.GetLightShadowTable().Clear();
 }
 
-void CameraRenderer::SetupRender(Camera& camera, ShaderPassContext& passContext, const CameraRenderParams& params, int32_t flags)
+void CameraRenderer::SetupRender(GfxDevice& device, Camera& camera, ShaderPassContext& passContext, const CameraRenderParams& params, int32_t flags)
 {
-    GfxDevice& device = GetGfxDevice();
     const int32_t path = camera.CalculateRenderingPath();
     const bool usingHDR = camera.IsHDRActive(path);
-    camera.m_UsingHDR = usingHDR;
+    camera.SetUsingHDR(usingHDR);
     SetKeyword(passContext, "ORVIX_HDR_ON", usingHDR);
     SetKeyword(passContext, "ORVIX_COLORSPACE_GAMMA", GetActiveColorSpace() != 1);
 
     const bool needsIntermediate = camera.NeedsIntermediateTarget(path, CameraHasImageFilters(camera));
     if ((flags & kRenderFlagPrepareImageFilters) != 0)
-        PrepareCameraImageFilters(camera, needsIntermediate, usingHDR, camera.GetTargetAntiAliasing(path));
+        PrepareCameraImageFilters(device, camera, needsIntermediate, usingHDR, camera.GetTargetAntiAliasing(path));
 
-    camera.m_CurrentTarget = nullptr;
+    camera.SetCurrentTarget(nullptr);
     RenderTexture* target = camera.GetTargetTexture();
     if (!camera.RendersDirectlyToBackBuffer(needsIntermediate))
     {
         if ((flags & kRenderFlagUseFinalFilterTarget) == 0)
         {
-            camera.m_CurrentTarget = GetCameraImageFilterFirstTarget(camera);
+            camera.SetCurrentTarget(GetCameraImageFilterFirstTarget(camera));
             // An uncleared camera keeps what its target held.
-            if (camera.m_CurrentTarget != nullptr && target != nullptr && (camera.m_ClearFlags == kClearDepthOnly || camera.m_ClearFlags == kClearNothing))
-                BlitCopy(target, camera.m_CurrentTarget);
+            if (camera.GetCurrentTarget() != nullptr && target != nullptr && (camera.GetClearFlags() == kClearDepthOnly || camera.GetClearFlags() == kClearNothing))
+                BlitCopy(target, camera.GetCurrentTarget());
         }
         else
         {
-            camera.m_CurrentTarget = GetCameraImageFilterFinalTarget(camera);
+            camera.SetCurrentTarget(GetCameraImageFilterFinalTarget(camera));
         }
     }
-    if (camera.m_CurrentTarget == nullptr)
-        camera.m_CurrentTarget = target;
+    if (camera.GetCurrentTarget() == nullptr)
+        camera.SetCurrentTarget(target);
 
     CurrentCameraState& state = GetCurrentCameraState();
     state.hdr = usingHDR;
     state.cameraInstanceID = camera.GetInstanceID();
     if ((flags & kRenderFlagBindTargets) != 0)
     {
-        if (camera.m_CurrentTarget != nullptr || camera.m_TargetColorTextures[0] == nullptr)
+        if (camera.GetCurrentTarget() != nullptr || camera.GetTargetColorTextures()[0] == nullptr)
         {
-            if (camera.m_CurrentTarget != nullptr && !camera.m_CurrentTarget->IsCreated())
-                camera.m_CurrentTarget->Create();
-            if (camera.m_CurrentTarget != nullptr || (camera.m_TargetColorSurfaces[0] == nullptr || camera.m_TargetColorSurfaces[0]->isBackBuffer))
-                RenderTexture::SetActive(camera.m_CurrentTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
+            if (camera.GetCurrentTarget() != nullptr && !camera.GetCurrentTarget()->IsCreated())
+                camera.GetCurrentTarget()->Create();
+            if (camera.GetCurrentTarget() != nullptr || (camera.GetTargetColorSurface(0) == nullptr || camera.GetTargetColorSurface(0)->isBackBuffer))
+                RenderTexture::SetActive(camera.GetCurrentTarget(), kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
             else
-                RenderTexture::SetRenderTargetSurfaces(camera.m_TargetColorCount, camera.m_TargetColorSurfaces, camera.m_TargetDepthSurface, camera.m_TargetColorTextures, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
+                RenderTexture::SetRenderTargetSurfaces(camera.GetTargetColorCount(), camera.GetTargetColorSurfaces(), camera.GetTargetDepthSurface(), camera.GetTargetColorTextures(), kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         }
         else
         {
-            RenderTexture::SetRenderTargetSurfaces(camera.m_TargetColorCount, camera.m_TargetColorSurfaces, camera.m_TargetDepthSurface, camera.m_TargetColorTextures, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
-            camera.m_CurrentTarget = camera.m_TargetColorTextures[0];
+            RenderTexture::SetRenderTargetSurfaces(camera.GetTargetColorCount(), camera.GetTargetColorSurfaces(), camera.GetTargetDepthSurface(), camera.GetTargetColorTextures(), kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
+            camera.SetCurrentTarget(camera.GetTargetColorTextures()[0]);
         }
         RenderSurfaceHandle color0 = device.GetActiveRenderColorSurface(0);
-        camera.m_CurrentTargetIsBackBuffer = color0 == nullptr || color0->isBackBuffer;
-        if (camera.m_TargetDisplay == 0)
+        camera.SetCurrentTargetIsBackBuffer(color0 == nullptr || color0->isBackBuffer);
+        if (camera.GetTargetDisplay() == 0)
         {
-            RectInt viewport = RoundRectToPixels(camera.m_CurrentTargetIsBackBuffer ? camera.GetScreenViewportRect() : camera.GetRenderTargetRect());
+            RectInt viewport = RoundRectToPixels(camera.GetCurrentTargetIsBackBuffer() ? camera.GetScreenViewportRect() : camera.GetRenderTargetRect());
             AdjustDeviceRect(device, viewport);
             device.SetViewport(viewport);
             state.pixelRect = viewport;
@@ -311,12 +304,11 @@ void CameraRenderer::SetupRender(Camera& camera, ShaderPassContext& passContext,
     }
     device.SetProjectionMatrix(params.projection);
     device.SetViewMatrix(params.worldToCamera.GetPtr());
-    SetupShaderCameraParams(camera, passContext, params);
+    SetupShaderCameraParams(device, camera, passContext, params);
 }
 
-void CameraRenderer::SetupShaderCameraParams(Camera& camera, ShaderPassContext& passContext, const CameraRenderParams& params)
+void CameraRenderer::SetupShaderCameraParams(GfxDevice& device, Camera& camera, ShaderPassContext& passContext, const CameraRenderParams& params)
 {
-    GfxDevice& device = GetGfxDevice();
     SetTimeShaderProperties(GetTimeManagerPtr() != nullptr ? float(GetTimeManager().GetCurTime()) : 0.0f);
     static const int32_t kCameraPos = BuiltinVector("_WorldSpaceCameraPos");
     static const int32_t kProjectionParams = BuiltinVector("_ProjectionParams");
@@ -355,7 +347,7 @@ void CameraRenderer::SetupShaderCameraParams(Camera& camera, ShaderPassContext& 
     SetBuiltinVector(device, kZBufferParams, Vector4f(1.0f - farOverNear, farOverNear, (1.0f - farOverNear) * invFar, farOverNear * invFar));
     const Matrix4x4f& p = params.projection;
     const bool orthographic = p[3] == 0.0f && p[7] == 0.0f && p[11] == 0.0f && p[15] == 1.0f;
-    SetBuiltinVector(device, kOrthoParams, Vector4f(camera.m_OrthographicSize * params.aspect, camera.m_OrthographicSize, 0.0f, orthographic ? 1.0f : 0.0f));
+    SetBuiltinVector(device, kOrthoParams, Vector4f(camera.GetOrthographicSize() * params.aspect, camera.GetOrthographicSize(), 0.0f, orthographic ? 1.0f : 0.0f));
     SetBuiltinMatrix(device, kCameraProjection, p);
     Matrix4x4f inverse;
     if (!InvertMatrix4x4Full(p, inverse))
@@ -371,11 +363,11 @@ bool CameraRenderer::UsesScreenSpaceShadows(Camera& camera)
     return projection[2] == 0.0f && projection[6] == 0.0f;
 }
 
-void CameraRenderer::PrepareRenderPath(Camera& camera, CullOutput& output, ShaderPassContext& passContext)
+void CameraRenderer::PrepareRenderPath(GfxDevice& device, Camera& camera, CullOutput& output, ShaderPassContext& passContext)
 {
     // Soft particles are off for every camera: no quality level turns them on.
     SetKeyword(passContext, "SOFTPARTICLES_ON", false);
-    uint32_t mode = camera.m_DepthTextureMode;
+    uint32_t mode = camera.GetDepthTextureMode();
     const int32_t path = camera.CalculateRenderingPath();
     const bool deferred = path == kRenderPathLightPrepass || path == kRenderPathDeferredShading;
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -396,20 +388,20 @@ void CameraRenderer::PrepareRenderPath(Camera& camera, CullOutput& output, Shade
     bool rendered = false;
     if ((mode & kDepthTextureBit) != 0)
     {
-        RenderDepthTexture(camera, output, passContext);
+        RenderDepthTexture(device, camera, output, passContext);
         rendered = true;
     }
     if ((mode & kDepthNormalsTextureBit) != 0)
     {
-        RenderDepthNormalsTexture(camera, output, passContext);
+        RenderDepthNormalsTexture(device, camera, output, passContext);
         rendered = true;
     }
-    const int32_t renderer = GetGfxDevice().GetRenderer();
+    const int32_t renderer = device.GetRenderer();
     if (rendered && (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore))
-        RenderTexture::SetActive(camera.m_CurrentTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
+        RenderTexture::SetActive(camera.GetCurrentTarget(), kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
 }
 
-bool CameraRenderer::BeginCameraTexture(RenderTexture*& texture, const char* name, int32_t depthBits, int32_t format, const float clearColor[4])
+bool CameraRenderer::BeginCameraTexture(GfxDevice& device, RenderTexture*& texture, const char* name, int32_t depthBits, int32_t format, const float clearColor[4])
 {
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (pool == nullptr)
@@ -422,62 +414,66 @@ bool CameraRenderer::BeginCameraTexture(RenderTexture*& texture, const char* nam
     texture->SetName(name);
     texture->SetFilterMode(kTexFilterNearest);
     RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
-    GetGfxDevice().Clear(kClearColor | kClearDepth | kClearStencil, clearColor, 1.0f, 0);
+    device.Clear(kClearColor | kClearDepth | kClearStencil, clearColor, 1.0f, 0);
     return true;
 }
 
-void CameraRenderer::RenderDepthTexture(Camera& camera, CullOutput& output, ShaderPassContext& passContext)
+void CameraRenderer::RenderDepthTexture(GfxDevice& device, Camera& camera, CullOutput& output, ShaderPassContext& passContext)
 {
     const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
-    if (!BeginCameraTexture(camera.m_DepthTexture, "Camera DepthTexture", kDepthFormat24, kRTFormatDepth, white))
+    RenderTexture* depthTexture = camera.GetDepthTexture();
+    const bool began = BeginCameraTexture(device, depthTexture, "Camera DepthTexture", kDepthFormat24, kRTFormatDepth, white);
+    camera.SetDepthTexture(depthTexture);
+    if (!began)
         return;
-    GfxDevice& device = GetGfxDevice();
-    SetupRender(camera, passContext, camera.MakeRenderParams(), 0);
+    SetupRender(device, camera, passContext, camera.MakeRenderParams(), 0);
     ExecuteCameraEvent(camera, kCameraEventBeforeDepthTexture);
-    RenderDepthFromCulling(output.visibleRenderers, camera.GetWorldToCameraMatrix(), ShaderReplaceData(), false, passContext);
+    RenderDepthFromCulling(DrawContext{ device, &camera }, output.visibleRenderers, camera.GetWorldToCameraMatrix(), ShaderReplaceData(), false, passContext);
     device.SetUserBackfaceMode(false);
     static const FastPropertyName kDepthName = MakePropertyName("_CameraDepthTexture");
-    passContext.properties.SetTexture(kDepthName, camera.m_DepthTexture);
+    passContext.properties.SetTexture(kDepthName, camera.GetDepthTexture());
     ExecuteCameraEvent(camera, kCameraEventAfterDepthTexture);
 }
 
-void CameraRenderer::RenderDepthNormalsTexture(Camera& camera, CullOutput& output, ShaderPassContext& passContext)
+void CameraRenderer::RenderDepthNormalsTexture(GfxDevice& device, Camera& camera, CullOutput& output, ShaderPassContext& passContext)
 {
     Shader* shader = GetScriptMapperPtr() != nullptr ? GetScriptMapper().FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
     if (shader == nullptr || !shader->IsSupported())
         return;
     const float clearColor[4] = { 0.5f, 0.5f, 1.0f, 1.0f };
-    if (!BeginCameraTexture(camera.m_DepthNormalsTexture, "Camera DepthNormalsTexture", kDepthFormat16, kRTFormatARGB32, clearColor))
+    RenderTexture* depthNormalsTexture = camera.GetDepthNormalsTexture();
+    const bool began = BeginCameraTexture(device, depthNormalsTexture, "Camera DepthNormalsTexture", kDepthFormat16, kRTFormatARGB32, clearColor);
+    camera.SetDepthNormalsTexture(depthNormalsTexture);
+    if (!began)
         return;
-    GfxDevice& device = GetGfxDevice();
-    SetupRender(camera, passContext, camera.MakeRenderParams(), 0);
+    SetupRender(device, camera, passContext, camera.MakeRenderParams(), 0);
     ExecuteCameraEvent(camera, kCameraEventBeforeDepthNormalsTexture);
-    RenderReplacementFromCulling(output.visibleRenderers, camera.GetWorldToCameraMatrix(), shader, "RenderType", passContext);
+    RenderReplacementFromCulling(DrawContext{ device, &camera }, output.visibleRenderers, camera.GetWorldToCameraMatrix(), shader, "RenderType", passContext);
     device.SetUserBackfaceMode(false);
     static const FastPropertyName kDepthNormalsName = MakePropertyName("_CameraDepthNormalsTexture");
-    passContext.properties.SetTexture(kDepthNormalsName, camera.m_DepthNormalsTexture);
+    passContext.properties.SetTexture(kDepthNormalsName, camera.GetDepthNormalsTexture());
     ExecuteCameraEvent(camera, kCameraEventAfterDepthNormalsTexture);
 }
 
-void CameraRenderer::DoRender(Camera& camera, CullOutput& output, int32_t renderFlags)
+void CameraRenderer::DoRender(GfxDevice& device, Camera& camera, CullOutput& output, int32_t renderFlags)
 {
     FrameTraceMark("CameraRenderer::DoRender");
     if (!camera.IsValidToRender())
         return;
-    DoRenderLoop(*GetRenderLoopContext(camera), output.params.renderingPath, output, nullptr);
+    DoRenderLoop(device, *GetRenderLoopContext(camera), output.params.renderingPath, output, nullptr);
     if ((renderFlags & kRenderFlagNoPrePostMessages) == 0 && camera.GetGameObjectPtr() != nullptr)
     {
         MessageData data;
         camera.SendMessage(kPostRender, data);
         FireCameraScriptCallback(camera, kCameraScriptPostRender);
     }
-    GetGfxDevice().SetUserBackfaceMode(false);
+    device.SetUserBackfaceMode(false);
 }
 
-void CameraRenderer::Clear(Camera& camera, bool colorOnly)
+void CameraRenderer::Clear(GfxDevice& device, Camera& camera, bool colorOnly)
 {
     uint32_t mask;
-    switch (camera.m_ClearFlags)
+    switch (camera.GetClearFlags())
     {
     case kClearDepthOnly:
         mask = kClearDepth | kClearStencil;
@@ -493,38 +489,37 @@ void CameraRenderer::Clear(Camera& camera, bool colorOnly)
         mask &= kClearColor;
     if (mask == 0)
         return;
-    ColorRGBAf color = camera.m_BackGroundColor;
+    ColorRGBAf color = camera.GetBackgroundColor();
     if (GetActiveColorSpace() == 1)
     {
         color.r = SRGBToLinear(color.r);
         color.g = SRGBToLinear(color.g);
         color.b = SRGBToLinear(color.b);
     }
-    ClearRect(camera.GetRenderTargetRect(), mask, color);
+    ClearRect(device, camera.GetRenderTargetRect(), mask, color);
 }
 
-void CameraRenderer::RenderSkybox(Camera& camera)
+void CameraRenderer::RenderSkybox(GfxDevice& device, Camera& camera)
 {
-    if (camera.m_ClearFlags != kClearSkybox)
+    if (camera.GetClearFlags() != kClearSkybox)
         return;
     ExecuteCameraEvent(camera, kCameraEventBeforeSkybox);
     // Without a skybox material the clear's background colour stays.
-    ::RenderSkybox(GetCameraSkyboxMaterial(camera), camera);
+    ::RenderSkybox(device, GetCameraSkyboxMaterial(camera), camera);
     ExecuteCameraEvent(camera, kCameraEventAfterSkybox);
 }
 
-void CameraRenderer::StandaloneRender(Camera& camera, int32_t renderFlags, Shader* replacementShader, const char* replacementTag)
+void CameraRenderer::StandaloneRender(GfxDevice& device, Camera& camera, int32_t renderFlags, Shader* replacementShader, const char* replacementTag)
 {
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->UpdateAllRenderers();
     GetBeforeStandaloneRenderCallbacks().Invoke(&camera);
-    GfxDevice& device = GetGfxDevice();
     SavedDeviceState saved;
     const bool saveState = (renderFlags & kRenderFlagNoDeviceStateSave) == 0;
     if (saveState)
         saved.Save(device);
     SetCurrentCamera(&camera);
-    if (camera.m_ImplicitAspect)
+    if (camera.GetImplicitAspect())
         camera.ResetAspect();
     CullOutput output;
     CullWithFlags(camera, replacementShader, replacementTag, output);
@@ -538,7 +533,7 @@ void CameraRenderer::StandaloneRender(Camera& camera, int32_t renderFlags, Shade
         output.WaitForJobs();
         return;
     }
-    Render(camera, output, GetDefaultPassContext(), nullptr, renderFlags | kRenderFlagEvenIfDisabled | (replacementShader != nullptr ? kRenderFlagNoPrePostMessages : 0));
+    Render(device, camera, output, GetDefaultPassContext(), nullptr, renderFlags | kRenderFlagEvenIfDisabled | (replacementShader != nullptr ? kRenderFlagNoPrePostMessages : 0));
     if (saveState)
         saved.Restore(device);
     output.WaitForJobs();
@@ -546,7 +541,7 @@ void CameraRenderer::StandaloneRender(Camera& camera, int32_t renderFlags, Shade
         device.EndFrame();
 }
 
-bool CameraRenderer::RenderToCubemap(Camera& camera, Texture* texture, int32_t faceMask, CameraCullCallback cullCallback, void* cullUserData)
+bool CameraRenderer::RenderToCubemap(GfxDevice& device, Camera& camera, Texture* texture, int32_t faceMask, CameraCullCallback cullCallback, void* cullUserData)
 {
     Cubemap* cubemap = dynamic_cast<Cubemap*>(texture);
     RenderTexture* cubeTexture = dynamic_cast<RenderTexture*>(texture);
@@ -581,7 +576,6 @@ bool CameraRenderer::RenderToCubemap(Camera& camera, Texture* texture, int32_t f
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (!caps.hasRenderToTexture || !caps.hasCubeRenderTextures || pool == nullptr)
         return false;
-    GfxDevice& device = GetGfxDevice();
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
         device.BeginFrame();
@@ -607,18 +601,18 @@ bool CameraRenderer::RenderToCubemap(Camera& camera, Texture* texture, int32_t f
     SavedDeviceState saved;
     saved.Save(device);
     SetCurrentCamera(&camera);
-    const PPtr<RenderTexture> savedTarget = camera.m_TargetTexture;
-    const float savedFov = camera.m_FieldOfView;
-    const int32_t savedPath = camera.m_RenderingPath;
-    const float savedAspect = camera.m_Aspect;
-    const bool savedImplicitAspect = camera.m_ImplicitAspect;
-    camera.m_TargetTexture = temporary;
-    camera.m_FieldOfView = 90.0f;
-    camera.m_Aspect = 1.0f;
-    camera.m_ImplicitAspect = false;
-    camera.MarkProjectionDirty();
+    const Camera::FaceRenderSettings savedSettings = camera.GetFaceRenderSettings();
+    Camera::FaceRenderSettings faces = savedSettings;
+    faces.targetTexture = temporary;
+    faces.fieldOfView = 90.0f;
+    faces.aspect = 1.0f;
+    faces.implicitAspect = false;
+    camera.SetFaceRenderSettings(faces);
     if (camera.CalculateRenderingPath() > kRenderPathForward)
-        camera.m_RenderingPath = kRenderPathForward;
+    {
+        faces.renderingPath = kRenderPathForward;
+        camera.SetFaceRenderSettings(faces);
+    }
     const Vector3f position = camera.GetPosition();
     for (int32_t face = 0; face < 6; ++face)
     {
@@ -638,7 +632,7 @@ bool CameraRenderer::RenderToCubemap(Camera& camera, Texture* texture, int32_t f
         output.cullCallback = cullCallback;
         output.cullUserData = cullUserData;
         CullWithFlags(camera, nullptr, "", output);
-        Render(camera, output, GetDefaultPassContext(), nullptr, kRenderFlagEvenIfDisabled | kRenderFlagBindTargets);
+        Render(device, camera, output, GetDefaultPassContext(), nullptr, kRenderFlagEvenIfDisabled | kRenderFlagBindTargets);
         if (cubemap != nullptr)
         {
             cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, false, false);
@@ -651,13 +645,8 @@ bool CameraRenderer::RenderToCubemap(Camera& camera, Texture* texture, int32_t f
         }
         output.WaitForJobs();
     }
-    camera.m_TargetTexture = savedTarget;
-    camera.m_FieldOfView = savedFov;
-    camera.m_RenderingPath = savedPath;
-    camera.m_Aspect = savedAspect;
-    camera.m_ImplicitAspect = savedImplicitAspect;
+    camera.SetFaceRenderSettings(savedSettings);
     camera.ResetWorldToCameraMatrix();
-    camera.MarkProjectionDirty();
     saved.Restore(device);
     pool->ReleaseTempBuffer(temporary);
     if (cubemap != nullptr)

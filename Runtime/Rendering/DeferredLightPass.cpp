@@ -122,7 +122,7 @@ RenderTexture* SetupDeferredLightShadows(DeferredLightStage& stage, const Deferr
     }
     else
     {
-        RenderShadowMap(*record.job, passContext);
+        RenderShadowMap(DrawContext{ device, &camera }, *record.job, passContext);
         block = MakeCachedShadowData(*record.job);
     }
     if (type == kLightPoint)
@@ -142,10 +142,10 @@ RenderTexture* SetupDeferredLightShadows(DeferredLightStage& stage, const Deferr
             // A reused map is already the collected one.
             if (record.reused == nullptr)
             {
-                CameraRenderer::SetupRender(camera, passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
+                CameraRenderer::SetupRender(device, camera, passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
                 passContext.properties.SetTexture(GetShadowMapTextureName(), block.shadowMap);
                 // The collection gives the map back to the pool and answers the screen-space texture.
-                block.shadowMap = ResolveScreenSpaceShadows(camera, light, block.shadowMap, shadowType, passContext);
+                block.shadowMap = ResolveScreenSpaceShadows(device, camera, light, block.shadowMap, shadowType, passContext);
             }
         }
     }
@@ -271,7 +271,7 @@ void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& r
         // Without the marking draw the light must not ask for the mark: it would light nothing.
         if (const VertexChannelBindings* channels = SetupLightVolumeStencilPass(device, passContext, excluded, 192))
         {
-            DrawLightVolume(camera, active, *channels, false);
+            DrawLightVolume(device, camera, active, *channels, false);
             marked = true;
         }
         RestoreFullColorWrites(device);
@@ -317,7 +317,7 @@ void RenderDeferredLight(DeferredLightStage& stage, const DeferredLightRecord& r
         depth.depthFunc = uint8_t(nearOnly ? 5 : 4);
         device.SetDepthState(device.CreateDepthState(depth));
         if (channels != nullptr)
-            DrawLightVolume(camera, active, *channels, asQuad);
+            DrawLightVolume(device, camera, active, *channels, asQuad);
     }
     if (cookie != nullptr)
         cookie->SetMipMapBias(savedBias);

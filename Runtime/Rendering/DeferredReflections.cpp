@@ -1,4 +1,5 @@
 // The reflections stage of the deferred shading path.
+#include "Runtime/Rendering/ImmediateDraws.h"
 #include "Runtime/Rendering/DeferredReflections.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* lightT
         return;
     }
     Camera& camera = *context.camera;
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *context.device;
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int32_t format = ChooseDeferredReflectionsFormat(hdr, caps);
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
@@ -148,7 +149,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* lightT
     if (const VertexChannelBindings* channels = ApplyPass(*material, 0))
     {
         device.SetDepthState(alwaysState);
-        DrawLightScreenQuad(camera, kFullScreen, nearPlane, *channels);
+        DrawLightScreenQuad(device, camera, kFullScreen, nearPlane, *channels);
     }
 
     std::vector<ReflectionProbe*> probes;
@@ -181,7 +182,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* lightT
         {
             if (const VertexChannelBindings* channels = SetupLightVolumeStencilPass(device, passContext, 0, 128))
             {
-                DrawMeshWithMatrix(*channels, *cube, matrix, -1);
+                DrawMeshWithMatrix(context.Draw(), *channels, *cube, matrix, -1);
                 marked = true;
             }
             RestoreFullColorWrites(device);
@@ -191,7 +192,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* lightT
             continue;
         if (asQuad)
         {
-            DrawLightScreenQuad(camera, kFullScreen, nearPlane, *channels);
+            DrawLightScreenQuad(device, camera, kFullScreen, nearPlane, *channels);
             continue;
         }
         if (d - r <= nearPlane)
@@ -209,13 +210,13 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* lightT
         stencil.stencilFailOpFront = stencil.stencilFailOpBack = operation;
         stencil.stencilZFailOpFront = stencil.stencilZFailOpBack = operation;
         device.SetStencilState(device.CreateStencilState(stencil), marked ? 144 : 128);
-        DrawMeshWithMatrix(*channels, *cube, matrix, -1);
+        DrawMeshWithMatrix(context.Draw(), *channels, *cube, matrix, -1);
     }
     device.SetStencilState(disabled, 0);
     ExecuteCameraEvent(camera, kCameraEventAfterReflections);
 }
 
-void CompositeDeferredReflections(Camera& camera, RenderTexture* reflections, RenderTexture* lightBuffer, bool hdr)
+void CompositeDeferredReflections(GfxDevice& device, Camera& camera, RenderTexture* reflections, RenderTexture* lightBuffer, bool hdr)
 {
     Material* material = GetRenderPathMaterial(kPathMaterialDeferredReflections, 1);
     if (material == nullptr || reflections == nullptr || material->GetPassCount() < 2)
@@ -228,5 +229,5 @@ void CompositeDeferredReflections(Camera& camera, RenderTexture* reflections, Re
     passContext.properties.SetFloat(names.lightAsQuad, 1.0f);
     RenderTexture::SetActive(lightBuffer, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     if (const VertexChannelBindings* channels = ApplyPass(*material, 1))
-        DrawLightScreenQuad(camera, kFullScreen, camera.GetProjectionNear() * 1.001f, *channels);
+        DrawLightScreenQuad(device, camera, kFullScreen, camera.GetProjectionNear() * 1.001f, *channels);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Camera;
+class GfxDevice;
 class RenderTexture;
 struct RenderLoopContext;
 
@@ -16,4 +17,4 @@ int32_t ChooseDeferredReflectionsFormat(bool hdr, const GraphicsCaps& caps);
 // Leaves reflections null when the material or the texture cannot be had (each said once).
 void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* lightTarget, bool hdr, RenderTexture*& reflections);
 // Only with a two-pass reflections shader and a reflections texture.
-void CompositeDeferredReflections(Camera& camera, RenderTexture* reflections, RenderTexture* lightBuffer, bool hdr);
+void CompositeDeferredReflections(GfxDevice& device, Camera& camera, RenderTexture* reflections, RenderTexture* lightBuffer, bool hdr);

@@ -12,7 +12,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Rendering/BatchKey.h"
 #include "Runtime/Rendering/DeferredLightPass.h"
 #include "Runtime/Rendering/DeferredReflections.h"
@@ -168,7 +168,7 @@ namespace
         RenderNodeQueue& forwardOnly, bool& receiversFound, Vector3f& boundsMin, Vector3f& boundsMax, GBufferTargets& targets, bool hdr)
     {
         Camera& camera = *context.camera;
-        GfxDevice& device = GetGfxDevice();
+        GfxDevice& device = *context.device;
         ShaderPassContext& passContext = GetDefaultPassContext();
         device.SetUserBackfaceMode(false);
         const DeviceStencilState* stencil = GBufferStencilState(device);
@@ -179,7 +179,7 @@ namespace
         if (hdr)
         {
             RenderTexture::SetActive(lightTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
-            CameraRenderer::Clear(camera, true);
+            CameraRenderer::Clear(device, camera, true);
             BindTargets(targets.textures, 3, depth, load);
         }
         else
@@ -196,7 +196,7 @@ namespace
 
         const LightmapSettings* lightmapSettings = GetLightmapSettings();
         SetLightmapShaderProperties(lightmapSettings, passContext);
-        RenderNodeBatcher batcher;
+        RenderNodeBatcher batcher(context.Draw());
         LightmapSTState lightmapST(batcher);
         lightmapST.Init();
         float appliedSH[kSHCoefficientCount] = {};
@@ -341,7 +341,7 @@ void WidenReceiverBounds(Vector3f& boundsMin, Vector3f& boundsMax, const AABB& b
 void BeginDeferredPath(RenderLoopContext& context, RenderNodeQueue& queue, DeferredPathFrame& frame)
 {
     Camera& camera = *context.camera;
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *context.device;
     DeferredNodeSort sort;
     StartDeferredNodeSort(sort, queue, UsesDistanceBuckets(camera.GetOpaqueSortMode()));
     ComputeDeferredShadowFade(camera, frame.fade, frame.centreAndType);
@@ -372,7 +372,7 @@ void InitDeferredLightStage(DeferredLightStage& stage, RenderLoopContext& contex
     RenderTexture* lightBuffer, RenderSurfaceHandle lightColor, RenderSurfaceHandle depth)
 {
     stage.camera = context.camera;
-    stage.device = &GetGfxDevice();
+    stage.device = context.device;
     stage.passContext = &GetDefaultPassContext();
     stage.material = material;
     stage.hdr = hdr;
@@ -385,7 +385,7 @@ void InitDeferredLightStage(DeferredLightStage& stage, RenderLoopContext& contex
 
 void EndDeferredPath(RenderLoopContext& context, DeferredPathFrame& frame)
 {
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *context.device;
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     device.SetUserBackfaceMode(false);
     SetWorldTransformSign(device, false);
@@ -451,9 +451,8 @@ void ComputeDeferredShadowFade(Camera& camera, Vector4f& fade, Vector4f& centreA
     fade = ComputeShadowFadeParams(camera, 1.0f, shadowDistance, fadeDistance);
 }
 
-void RenderDeferredFinalPass(Camera& camera, Material& material, RenderTexture* cameraTarget, RenderTexture* lightBuffer)
+void RenderDeferredFinalPass(GfxDevice& device, Camera& camera, Material& material, RenderTexture* cameraTarget, RenderTexture* lightBuffer)
 {
-    GfxDevice& device = GetGfxDevice();
     const DeferredNames& names = GetDeferredNames();
     device.SetUserBackfaceMode(false);
     RenderTexture::SetActive(cameraTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
@@ -461,7 +460,7 @@ void RenderDeferredFinalPass(Camera& camera, Material& material, RenderTexture* 
     device.SetSRGBWrite(false);
     ShaderPassContext& passContext = GetDefaultPassContext();
     passContext.properties.SetFloat(names.stencilNonBackground, 128.0f);
-    CameraRenderer::Clear(camera, true);
+    CameraRenderer::Clear(device, camera, true);
     Texture* source = lightBuffer != nullptr ? static_cast<Texture*>(lightBuffer) : static_cast<Texture*>(GetWhiteTexture());
     passContext.properties.SetTexture(names.lightBuffer, source);
     ExecuteCameraEvent(camera, kCameraEventBeforeFinalPass);
@@ -482,7 +481,7 @@ void RenderPathDepth(RenderLoopContext& context, const RenderNodeQueue& queue, c
     if (depthTexture == nullptr && CreateDeferredDepthTarget(context, kRTFormatDepth, depthTexture, depthSurface))
     {
         const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
-        GetGfxDevice().Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
+        context.device->Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
     }
     if (depthTexture != nullptr)
     {
@@ -526,7 +525,7 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
     if (material == nullptr)
         return;
     Camera& camera = *context.camera;
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *context.device;
     ShaderPassContext& passContext = GetDefaultPassContext();
     const DeferredNames& names = GetDeferredNames();
 
@@ -562,7 +561,7 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
 
     RenderTexture* reflections = nullptr;
     RenderDeferredReflections(context, lightTarget, hdr, reflections);
-    CompositeDeferredReflections(camera, reflections, targets.textures[3], hdr);
+    CompositeDeferredReflections(device, camera, reflections, targets.textures[3], hdr);
 
     SetBuiltinVectorByName(device, "orvix_LightmapFade", frame.fade);
     RenderTexture* lightBuffer = targets.textures[3];
@@ -580,7 +579,7 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
     }
     else
     {
-        RenderDeferredFinalPass(camera, *material, lightTarget, lightBuffer);
+        RenderDeferredFinalPass(device, camera, *material, lightTarget, lightBuffer);
     }
     if ((camera.GetDepthTextureMode() & 2u) != 0)
         outputs.depthNormalsTexture = CombineDepthNormals(context);

@@ -15,6 +15,7 @@
 #include "Runtime/Meshes/BoundsGeometry.h"
 
 class Camera;
+class GfxDevice;
 class RenderNodeQueue;
 class RenderTexture;
 struct ActiveLights;
@@ -116,7 +117,7 @@ void RenderPathDepth(RenderLoopContext& context, const RenderNodeQueue& queue, c
 void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, RenderNodeQueue& forwardOnly, RenderPathOutputs& outputs);
 
 // The no-HDR final copy of the light buffer (white without one) into the camera's target.
-void RenderDeferredFinalPass(Camera& camera, Orvix::Material& material, RenderTexture* cameraTarget, RenderTexture* lightBuffer);
+void RenderDeferredFinalPass(GfxDevice& device, Camera& camera, Orvix::Material& material, RenderTexture* cameraTarget, RenderTexture* lightBuffer);
 
 // "orvix_Ambient": the render settings' sky colour times intensity, linearised in linear space.
 Vector4f DeferredAmbientColor();

@@ -10,7 +10,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Rendering/DeferredShading.h"
 #include "Runtime/Rendering/ForwardRenderLoop.h"
 #include "Runtime/Rendering/RenderLoop.h"
@@ -139,13 +139,13 @@ namespace
         }
     };
 
-    void DrawDepthItems(ItemArray& items, const Matrix4x4f& worldToCamera, bool staticBatchOnly, ShaderPassContext& context)
+    void DrawDepthItems(const DrawContext& draw, ItemArray& items, const Matrix4x4f& worldToCamera, bool staticBatchOnly, ShaderPassContext& context)
     {
-        if (items.empty() || !IsGfxDeviceCreated())
+        if (items.empty())
             return;
         std::stable_sort(items.begin(), items.end(), [](const ShaderReplaceItem& a, const ShaderReplaceItem& b) { return a.key < b.key; });
-        GfxDevice& device = GetGfxDevice();
-        RenderNodeBatcher batcher;
+        GfxDevice& device = draw.device;
+        RenderNodeBatcher batcher(draw);
         device.SetViewMatrix(worldToCamera.GetPtr());
         static const int32_t s_ShadowBias = FindBuiltinVectorParam("orvix_LightShadowBias");
         if (s_ShadowBias >= 0)
@@ -179,9 +179,9 @@ namespace
         batcher.Flush();
     }
 
-    void DrawReplacementItems(ItemArray& items, Shader* replacement, ShaderPassContext& context)
+    void DrawReplacementItems(const DrawContext& draw, ItemArray& items, Shader* replacement, ShaderPassContext& context)
     {
-        if (items.empty() || !IsGfxDeviceCreated())
+        if (items.empty())
             return;
         std::stable_sort(items.begin(), items.end(), [](const ShaderReplaceItem& a, const ShaderReplaceItem& b) {
             if (a.sortingKey != b.sortingKey)
@@ -190,7 +190,7 @@ namespace
                 return a.key < b.key;
             return a.customSortOrder > b.customSortOrder;
         });
-        GfxDevice& device = GetGfxDevice();
+        GfxDevice& device = draw.device;
         PassForge::RuntimeShader* runtime = replacement->GetRuntimeShader();
         if (runtime == nullptr)
             return;
@@ -207,8 +207,8 @@ namespace
                 const VertexChannelBindings* channels = item.material->SetPassWithShader(subShader.GetPass(p), context, replacement);
                 if (channels == nullptr)
                     continue;
-                SetDeviceWorldMatrix(visible.transformInfo.worldMatrix, visible.transformInfo.transformType);
-                visible.renderer->Render(visible.renderer->GetSubsetIndex(item.materialIndex), *channels);
+                SetDeviceWorldMatrix(device, visible.transformInfo.worldMatrix, visible.transformInfo.transformType);
+                visible.renderer->Render(draw, visible.renderer->GetSubsetIndex(item.materialIndex), *channels);
             }
         }
     }
@@ -240,7 +240,7 @@ uint32_t MakeDepthSortKey(int32_t subShaderIndex, int32_t staticBatchMeshID, flo
         | ((uint32_t(materialInstanceID) >> 1) & 0x1Fu) << 4;
 }
 
-void RenderDepthFromCulling(const CullOutput::VisibleRendererArray& visible, const Matrix4x4f& worldToCamera, const ShaderReplaceData& replace,
+void RenderDepthFromCulling(const DrawContext& draw, const CullOutput::VisibleRendererArray& visible, const Matrix4x4f& worldToCamera, const ShaderReplaceData& replace,
     bool staticBatchOnly, ShaderPassContext& context)
 {
     ItemArray items;
@@ -253,10 +253,10 @@ void RenderDepthFromCulling(const CullOutput::VisibleRendererArray& visible, con
         for (int32_t slot = 0; slot < v.renderer->GetMaterialCount(); ++slot)
             AddDepthItem(items, v, slot, distance, replace);
     }
-    DrawDepthItems(items, worldToCamera, staticBatchOnly, context);
+    DrawDepthItems(draw, items, worldToCamera, staticBatchOnly, context);
 }
 
-void RenderDepthFromNodes(const RenderNodeQueue& queue, const Matrix4x4f& worldToCamera, const ShaderReplaceData& replace, bool staticBatchOnly,
+void RenderDepthFromNodes(const DrawContext& draw, const RenderNodeQueue& queue, const Matrix4x4f& worldToCamera, const ShaderReplaceData& replace, bool staticBatchOnly,
     ShaderPassContext& context)
 {
     ItemArray items;
@@ -267,10 +267,10 @@ void RenderDepthFromNodes(const RenderNodeQueue& queue, const Matrix4x4f& worldT
         if (node.visibleRenderer != nullptr && node.visibleRenderer->renderer != nullptr)
             AddDepthItem(items, *node.visibleRenderer, node.materialIndex, node.sortDistance, replace);
     }
-    DrawDepthItems(items, worldToCamera, staticBatchOnly, context);
+    DrawDepthItems(draw, items, worldToCamera, staticBatchOnly, context);
 }
 
-void RenderReplacementFromCulling(const CullOutput::VisibleRendererArray& visible, const Matrix4x4f& worldToCamera, Shader* replacement,
+void RenderReplacementFromCulling(const DrawContext& draw, const CullOutput::VisibleRendererArray& visible, const Matrix4x4f& worldToCamera, Shader* replacement,
     const char* tagName, ShaderPassContext& context)
 {
     if (replacement == nullptr)
@@ -286,10 +286,10 @@ void RenderReplacementFromCulling(const CullOutput::VisibleRendererArray& visibl
         for (int32_t slot = 0; slot < v.renderer->GetMaterialCount(); ++slot)
             AddReplacementItem(items, v, slot, distance, replacement, tag);
     }
-    DrawReplacementItems(items, replacement, context);
+    DrawReplacementItems(draw, items, replacement, context);
 }
 
-void RenderReplacementFromNodes(const RenderNodeQueue& queue, Shader* replacement, const char* tagName, ShaderPassContext& context)
+void RenderReplacementFromNodes(const DrawContext& draw, const RenderNodeQueue& queue, Shader* replacement, const char* tagName, ShaderPassContext& context)
 {
     if (replacement == nullptr)
         return;
@@ -302,10 +302,10 @@ void RenderReplacementFromNodes(const RenderNodeQueue& queue, Shader* replacemen
         if (node.visibleRenderer != nullptr && node.visibleRenderer->renderer != nullptr)
             AddReplacementItem(items, *node.visibleRenderer, node.materialIndex, node.sortDistance, replacement, tag);
     }
-    DrawReplacementItems(items, replacement, context);
+    DrawReplacementItems(draw, items, replacement, context);
 }
 
-void AddNodesToDepthTextures(Camera& camera, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture, const RenderNodeQueue& queue,
+void AddNodesToDepthTextures(GfxDevice& device, Camera& camera, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture, const RenderNodeQueue& queue,
     const ShaderReplaceData& replace, bool depthFromPath, bool skipDepth, bool afterForward, ShaderPassContext& context)
 {
     if (depthTexture == nullptr || queue.GetSize() == 0)
@@ -319,8 +319,8 @@ void AddNodesToDepthTextures(Camera& camera, RenderTexture* depthTexture, Render
             RenderTexture::SetActive(depthTexture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         else
             BindWithCameraDepth(camera, depthTexture);
-        RenderDepthFromNodes(queue, camera.GetWorldToCameraMatrix(), replace, false, context);
-        CameraRenderer::SetupRender(camera, context, camera.MakeRenderParams(), restoreFlags);
+        RenderDepthFromNodes(DrawContext{ device, &camera }, queue, camera.GetWorldToCameraMatrix(), replace, false, context);
+        CameraRenderer::SetupRender(device, camera, context, camera.MakeRenderParams(), restoreFlags);
     }
     if (depthNormalsTexture != nullptr && (camera.GetDepthTextureMode() & 2) != 0)
     {
@@ -329,8 +329,8 @@ void AddNodesToDepthTextures(Camera& camera, RenderTexture* depthTexture, Render
         if (shader == nullptr)
             return;
         BindWithCameraDepth(camera, depthNormalsTexture);
-        RenderReplacementFromNodes(queue, shader, "RenderType", context);
-        CameraRenderer::SetupRender(camera, context, camera.MakeRenderParams(), restoreFlags);
+        RenderReplacementFromNodes(DrawContext{ device, &camera }, queue, shader, "RenderType", context);
+        CameraRenderer::SetupRender(device, camera, context, camera.MakeRenderParams(), restoreFlags);
     }
 }
 
@@ -351,7 +351,7 @@ void ForwardObjectsForDepthTextures(int32_t renderingPath, RenderLoopContext& co
     context.cullOutput = savedOutput;
     if (fog)
         settings->SetFogEnabled(true);
-    AddNodesToDepthTextures(*context.camera, depthTexture, depthNormalsTexture, forwardOnlyQueue, ShaderReplaceData(), depthFromPath, true, true,
+    AddNodesToDepthTextures(*context.device, *context.camera, depthTexture, depthNormalsTexture, forwardOnlyQueue, ShaderReplaceData(), depthFromPath, true, true,
         passContext);
 }
 
@@ -359,7 +359,7 @@ bool CreateDeferredDepthTarget(RenderLoopContext& context, int32_t format, Rende
 {
     texture = nullptr;
     depthSurface = nullptr;
-    const int32_t renderer = GetGfxDevice().GetRenderer();
+    const int32_t renderer = context.device->GetRenderer();
     if (renderer != kGfxRendererOpenGLES3x && renderer != kGfxRendererOpenGLCore)
         return false;
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
@@ -397,7 +397,7 @@ void RenderReceiverDepth(RenderLoopContext& context, RenderSurfaceHandle depthSu
     }
     RenderSurfaceHandle color = depthTexture->GetColorSurfaceHandle();
     RenderTexture::SetRenderTargetSurfaces(1, &color, depthSurface, &depthTexture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
-    RenderDepthFromNodes(includeAll ? queue : receivers, context.worldToCamera, ShaderReplaceData(), true, GetDefaultPassContext());
+    RenderDepthFromNodes(context.Draw(), includeAll ? queue : receivers, context.worldToCamera, ShaderReplaceData(), true, GetDefaultPassContext());
 }
 
 namespace
@@ -429,7 +429,7 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context)
     texture->SetName("Camera DepthNormals");
     RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
-    GetGfxDevice().Clear(kClearColor, white, 1.0f, 0);
+    context.device->Clear(kClearColor, white, 1.0f, 0);
     Blit(nullptr, texture, material, 0, false, 0);
     context.SetBuiltinTexture(4, texture);
     GetDefaultPassContext().properties.SetTexture(MakePropertyName("_CameraDepthNormalsTexture"), texture);

@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class Camera;
+class GfxDevice;
+struct DrawContext;
 class RenderNodeQueue;
 class RenderTexture;
 class Shader;
@@ -29,19 +31,19 @@ uint32_t MakeDepthSortKey(int32_t subShaderIndex, int32_t staticBatchMeshID, flo
 
 // Opaque slots (render queue up to 2500) with a shadow-caster pass, sorted by key and batched.
 // staticBatchOnly: batches only statically batched renderers.
-void RenderDepthFromCulling(const CullOutput::VisibleRendererArray& visible, const Matrix4x4f& worldToCamera, const ShaderReplaceData& replace,
+void RenderDepthFromCulling(const DrawContext& draw, const CullOutput::VisibleRendererArray& visible, const Matrix4x4f& worldToCamera, const ShaderReplaceData& replace,
     bool staticBatchOnly, ShaderPassContext& context);
-void RenderDepthFromNodes(const RenderNodeQueue& queue, const Matrix4x4f& worldToCamera, const ShaderReplaceData& replace, bool staticBatchOnly,
+void RenderDepthFromNodes(const DrawContext& draw, const RenderNodeQueue& queue, const Matrix4x4f& worldToCamera, const ShaderReplaceData& replace, bool staticBatchOnly,
     ShaderPassContext& context);
 // Every slot whose material's shader has a sub-shader of the replacement shader for the tag (an
 // empty tag: the first sub-shader), drawn unbatched with every pass of it.
-void RenderReplacementFromCulling(const CullOutput::VisibleRendererArray& visible, const Matrix4x4f& worldToCamera, Shader* replacement,
+void RenderReplacementFromCulling(const DrawContext& draw, const CullOutput::VisibleRendererArray& visible, const Matrix4x4f& worldToCamera, Shader* replacement,
     const char* tagName, ShaderPassContext& context);
-void RenderReplacementFromNodes(const RenderNodeQueue& queue, Shader* replacement, const char* tagName, ShaderPassContext& context);
+void RenderReplacementFromNodes(const DrawContext& draw, const RenderNodeQueue& queue, Shader* replacement, const char* tagName, ShaderPassContext& context);
 
 // After a deferred or light-prepass path: draws the queue into the camera's depth texture (unless
 // skipDepth) and depth-normals texture, each as the camera asks, restoring its render set-up.
-void AddNodesToDepthTextures(Camera& camera, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture, const RenderNodeQueue& queue,
+void AddNodesToDepthTextures(GfxDevice& device, Camera& camera, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture, const RenderNodeQueue& queue,
     const ShaderReplaceData& replace, bool depthFromPath, bool skipDepth, bool afterForward, ShaderPassContext& context);
 // The forward-only objects of a deferred or light-prepass path: drawn forward, then added to the
 // depth-normals texture only.

@@ -114,10 +114,10 @@ int32_t WriteFlareVertices(Flare& flare, const Vector3f& view, float brightness,
     return n;
 }
 
-void RenderFlares(FlareManager& manager, ShaderPassContext& passContext)
+void RenderFlares(const DrawContext& draw, FlareManager& manager, ShaderPassContext& passContext)
 {
     Orvix::Material* material = manager.GetMaterial();
-    Camera* camera = GetCurrentCamera();
+    Camera* camera = draw.camera;
     if (material == nullptr || camera == nullptr)
         return;
     Shader* shader = material->GetShader();
@@ -134,7 +134,7 @@ void RenderFlares(FlareManager& manager, ShaderPassContext& passContext)
     const FlareManager::BrightnessList& brightness = *cameraBrightness;
     const std::vector<FlareEntry>& flares = manager.GetFlares();
 
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = draw.device;
     Matrix4x4f savedView, savedWorld, identity;
     std::memcpy(savedView.GetPtr(), device.GetViewMatrix(), sizeof(float) * 16);
     std::memcpy(savedWorld.GetPtr(), device.GetWorldMatrix(), sizeof(float) * 16);

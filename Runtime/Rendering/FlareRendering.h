@@ -1,4 +1,4 @@
-// Drawing the lens flares of the flare manager for the current camera.
+// Drawing the lens flares of the flare manager for the camera being drawn.
 #pragma once
 
 #include <cstdint>
@@ -6,11 +6,12 @@
 #include "Runtime/Lighting/FlareManager.h"
 
 class Flare;
+struct DrawContext;
 struct ShaderPassContext;
 
-// Updates the current camera's brightness of each flare and draws its flares; nothing without the
-// "Hidden/Internal-Flare" shader or a current camera.
-void RenderFlares(FlareManager& manager, ShaderPassContext& passContext);
+// Updates the draw camera's brightness of each flare and draws its flares; nothing without the
+// "Hidden/Internal-Flare" shader or a camera.
+void RenderFlares(const DrawContext& draw, FlareManager& manager, ShaderPassContext& passContext);
 
 // Writes the four corners of every element of the flare (view position, brightness b before fog
 // and gamma, fog amount at the flare's depth); returns the vertex count. out holds four vertices

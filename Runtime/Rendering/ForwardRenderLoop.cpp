@@ -13,8 +13,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
+#include "Runtime/Rendering/ReflectionProbeProperties.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Rendering/BatchKey.h"
 #include "Runtime/Rendering/ForwardRenderLoopShadows.h"
@@ -75,13 +76,13 @@ namespace
     // Calls the render-queue callbacks from `next` on whose queue is at most `upTo` (inclusive) or
     // below `below` (exclusive), in ascending queue order; each runs once per loop call.
     void InvokeRenderables(RenderManager::Renderables::const_iterator& next, const RenderManager::Renderables& renderables, int32_t limit,
-        bool inclusive, CullOutput& output, ShaderPassContext& passContext)
+        bool inclusive, const DrawContext& draw, CullOutput& output, ShaderPassContext& passContext)
     {
         while (next != renderables.end() && (inclusive ? next->first <= limit : next->first < limit))
         {
             Renderable* renderable = next->second;
             ++next;
-            renderable->RenderRenderable(output, passContext);
+            renderable->RenderRenderable(draw, output, passContext);
         }
     }
 }
@@ -116,7 +117,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
 {
     // A context without a camera (benchmarks, tools) draws without clears or camera events.
     Camera* camera = context.camera;
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *context.device;
     ShaderPassContext& passContext = GetDefaultPassContext();
     CullOutput* output = context.cullOutput;
     const uint32_t optionMask = GetSoftVegetation() ? uint32_t(kOptionSoftVegetation) : 0u;
@@ -141,7 +142,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
 
     // Shadow receivers, gathered per node below.
     ForwardShadowState shadows;
-    BeginForwardShadows(shadows, output, camera, opaque, context.worldToCamera);
+    BeginForwardShadows(shadows, device, output, camera, opaque, context.worldToCamera);
 
     // Sub-shaders and pass records.
     RecordArray records;
@@ -240,7 +241,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     if (mainPass && camera != nullptr)
     {
         FrameTraceMark("ForwardRenderLoop:clear");
-        CameraRenderer::Clear(*camera, false);
+        CameraRenderer::Clear(device, *camera, false);
     }
     if (camera != nullptr)
         ExecuteCameraEvent(*camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
@@ -248,7 +249,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     if (RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     ResetLightTypeKeywords(passContext.keywords);
-    RenderNodeBatcher batcher;
+    RenderNodeBatcher batcher(context.Draw());
     const float zeroSH[kSHCoefficientCount] = {};
     float appliedSH[kSHCoefficientCount] = {};
     batcher.SetSHProperties(zeroSH);
@@ -256,7 +257,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     lightmapST.Init();
     SetLightmapShaderProperties(lightmapSettings, passContext);
     ReflectionProbeBlend appliedProbes;
-    ReflectionProbeBlend::InitAndApply(appliedProbes, batcher, nullptr);
+    ApplyClearedReflectionProbes(appliedProbes, batcher);
     ReflectionProbeBlend defaultProbes;
     const ReflectionProbes* probes = GetReflectionProbesPtr();
     if (probes != nullptr)
@@ -285,7 +286,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         {
             batcher.Flush();
             if (callbacks)
-                InvokeRenderables(nextRenderable, renderables, node.queueIndex, true, *output, passContext);
+                InvokeRenderables(nextRenderable, renderables, node.queueIndex, true, context.Draw(), *output, passContext);
             currentQueue = node.queueIndex;
         }
 
@@ -394,7 +395,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
     else
         device.DisableScissor();
     if (callbacks)
-        InvokeRenderables(nextRenderable, renderables, context.queueRange.last, false, *output, passContext);
+        InvokeRenderables(nextRenderable, renderables, context.queueRange.last, false, context.Draw(), *output, passContext);
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     if (camera != nullptr)
         ExecuteCameraEvent(*camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);

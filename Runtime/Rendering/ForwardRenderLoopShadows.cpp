@@ -48,21 +48,16 @@ namespace
         return nullptr;
     }
 
-    BuiltinShaderParamValues& Builtins()
-    {
-        return GetGfxDevice().GetBuiltinParamValues();
-    }
-
     void RenderForwardShadowMap(ForwardShadowState& state, ForwardShadowRecord& record, Camera& camera, ShaderPassContext& passContext)
     {
         const Light& light = *record.light->light;
         const int32_t shadowType = light.GetShadowType();
         SetLightKeywordBits(passContext.keywords, light.GetType(), shadowType, false, state.soft);
-        GetGfxDevice().SetViewMatrix(state.worldToCamera.GetPtr());
+        state.device->SetViewMatrix(state.worldToCamera.GetPtr());
         CachedShadowData block;
         if (record.cached == nullptr)
         {
-            RenderShadowMap(*record.job, passContext);
+            RenderShadowMap(DrawContext{ *state.device, &camera }, *record.job, passContext);
             block = MakeCachedShadowData(*record.job);
         }
         else
@@ -78,10 +73,10 @@ namespace
             if (record.cached == nullptr)
             {
                 SetLightKeywordBits(passContext.keywords, kLightDirectional, shadowType, false, state.soft);
-                CameraRenderer::SetupRender(camera, passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
+                CameraRenderer::SetupRender(*state.device, camera, passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
                 SetForwardShadowProperties(state, *record.light, block.shadowMap, block.worldToShadow[0], passContext, camera);
                 SetupCascadeReceiverParams(block.worldToShadow, block.cascadeCount, block.splitDistances, block.splitSpheres, passContext);
-                RenderTexture* collected = ResolveScreenSpaceShadows(camera, light, block.shadowMap, shadowType, passContext);
+                RenderTexture* collected = ResolveScreenSpaceShadows(*state.device, camera, light, block.shadowMap, shadowType, passContext);
                 record.texture = collected;
                 block.shadowMap = collected;
             }
@@ -95,8 +90,9 @@ namespace
     }
 }
 
-void BeginForwardShadows(ForwardShadowState& state, CullOutput* output, Camera* camera, bool opaque, const Matrix4x4f& worldToCamera)
+void BeginForwardShadows(ForwardShadowState& state, GfxDevice& device, CullOutput* output, Camera* camera, bool opaque, const Matrix4x4f& worldToCamera)
 {
+    state.device = &device;
     state.worldToCamera = worldToCamera;
     state.main.receiverBounds = EmptyBounds();
     CullShadowData* shadows = output != nullptr ? GetCullShadowData(*output) : nullptr;
@@ -184,7 +180,7 @@ void RenderForwardShadows(ForwardShadowState& state, Camera& camera, ShaderPassC
     const bool used = state.mainLight != nullptr || !state.additional.empty();
     Vector4f fadeCenter;
     GetShadowFadeCenterAndType(camera, fadeCenter, state.shadowDistance, state.fadeDistance);
-    Builtins().SetVector(kShadowVecFadeCenterAndType, fadeCenter);
+    state.device->GetBuiltinParamValues().SetVector(kShadowVecFadeCenterAndType, fadeCenter);
     if (state.main.light != nullptr && (state.main.cached != nullptr || state.main.job != nullptr))
         RenderForwardShadowMap(state, state.main, camera, passContext);
     for (ForwardShadowRecord& record : state.additional)
@@ -192,7 +188,7 @@ void RenderForwardShadows(ForwardShadowState& state, Camera& camera, ShaderPassC
             RenderForwardShadowMap(state, record, camera, passContext);
     if (used)
     {
-        CameraRenderer::SetupRender(camera, passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
+        CameraRenderer::SetupRender(*state.device, camera, passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
         ResetLightKeywordBits(passContext.keywords);
     }
 }
@@ -223,7 +219,7 @@ bool SetForwardLightShadows(ForwardShadowState& state, const ActiveLight& light,
 void SetForwardShadowProperties(ForwardShadowState& state, const ActiveLight& light, RenderTexture* texture, const Matrix4x4f& worldToShadow,
     ShaderPassContext& passContext, Camera& camera)
 {
-    BuiltinShaderParamValues& values = Builtins();
+    BuiltinShaderParamValues& values = state.device->GetBuiltinParamValues();
     values.SetMatrix(kShadowMatWorld2Shadow, worldToShadow);
     passContext.properties.SetTexture(GetShadowMapTextureName(), texture);
     const Light& source = *light.light;

@@ -12,6 +12,7 @@
 #include "Runtime/Meshes/BoundsGeometry.h"
 
 class Camera;
+class GfxDevice;
 class RenderTexture;
 class ShadowMapJobHeader;
 struct ActiveLight;
@@ -35,6 +36,8 @@ struct ForwardShadowState
 {
     typedef std::vector<ForwardShadowRecord, LabelAllocator<ForwardShadowRecord, kMemTempAlloc>> RecordList;
 
+    // The device the loop draws on (BeginForwardShadows sets it).
+    GfxDevice* device = nullptr;
     bool gather = false;
     const ShadowCullData* cullData = nullptr;
     Matrix4x4f worldToCamera;
@@ -48,7 +51,7 @@ struct ForwardShadowState
 };
 
 // Receivers are gathered for opaque queues of cameras that use screen-space shadows.
-void BeginForwardShadows(ForwardShadowState& state, CullOutput* output, Camera* camera, bool opaque, const Matrix4x4f& worldToCamera);
+void BeginForwardShadows(ForwardShadowState& state, GfxDevice& device, CullOutput* output, Camera* camera, bool opaque, const Matrix4x4f& worldToCamera);
 // One node's receivers, right after its lights were assigned.
 void GatherForwardShadowReceivers(ForwardShadowState& state, const AABB& worldBounds, bool receivesShadows, const ForwardLightsBlock& lights,
     bool additiveShadows);

@@ -61,8 +61,9 @@ namespace
         return owner != nullptr ? owner->GetComponentIndex(component) : -1;
     }
 
-    // The size of what the current camera renders into: its target texture, else the screen.
-    void GetCameraTargetSize(int32_t& width, int32_t& height)
+    // The size of what the current camera renders into: its target texture, else the screen, else
+    // the device's current target.
+    void GetCameraTargetSize(GfxDevice& device, int32_t& width, int32_t& height)
     {
         width = height = 0;
         Camera* camera = GetCurrentCamera();
@@ -77,10 +78,10 @@ namespace
             width = screen->GetWidth();
             height = screen->GetHeight();
         }
-        if ((width < 1 || height < 1) && IsGfxDeviceCreated())
+        if (width < 1 || height < 1)
         {
-            width = GetGfxDevice().GetCurrentTargetWidth();
-            height = GetGfxDevice().GetCurrentTargetHeight();
+            width = device.GetCurrentTargetWidth();
+            height = device.GetCurrentTargetHeight();
         }
     }
 
@@ -126,15 +127,14 @@ void ImageFilters::Remove(Component* component, ImageEffectCallback scriptCallba
     }
 }
 
-RenderTexture* ImageFilters::NewTemporary(bool depth, bool hdr) const
+RenderTexture* ImageFilters::NewTemporary(GfxDevice* device, bool depth, bool hdr) const
 {
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
-    if (pool == nullptr || !IsGfxDeviceCreated())
+    if (pool == nullptr || device == nullptr)
         return nullptr;
     int32_t width = 0, height = 0;
-    GetCameraTargetSize(width, height);
-    GfxDevice& device = GetGfxDevice();
-    const int32_t format = hdr ? device.GetDefaultHDRRenderTextureFormat() : device.GetDefaultRenderTextureFormat();
+    GetCameraTargetSize(*device, width, height);
+    const int32_t format = hdr ? device->GetDefaultHDRRenderTextureFormat() : device->GetDefaultRenderTextureFormat();
     RenderTexture* texture = pool->GetTempBuffer(width, height, depth ? kDepthFormat24 : kDepthFormatNone, format, kTempBufferNoFlags,
         kTempBufferReadWriteDefault, m_AntiAliasing);
     if (texture != nullptr)
@@ -145,7 +145,7 @@ RenderTexture* ImageFilters::NewTemporary(bool depth, bool hdr) const
     return texture;
 }
 
-void ImageFilters::Prepare(bool needsIntermediate, bool hdr, int32_t antiAliasing)
+void ImageFilters::Prepare(GfxDevice* device, bool needsIntermediate, bool hdr, int32_t antiAliasing)
 {
     if (!HasFilters() && !needsIntermediate)
         return;
@@ -159,8 +159,8 @@ void ImageFilters::Prepare(bool needsIntermediate, bool hdr, int32_t antiAliasin
     bool opaqueToLDR = false;
     for (const ImageFilterEntry& entry : m_Opaque)
         opaqueToLDR = opaqueToLDR || entry.transformsToLDR;
-    m_FirstTemp = NewTemporary(true, hdr);
-    m_SecondTemp = NewTemporary(false, hdr && !opaqueToLDR);
+    m_FirstTemp = NewTemporary(device, true, hdr);
+    m_SecondTemp = NewTemporary(device, false, hdr && !opaqueToLDR);
 }
 
 RenderTexture* ImageFilters::GetTarget(bool needsIntermediate, bool opaquePass) const
@@ -179,11 +179,12 @@ void ImageFilters::ReleaseTemporaries()
     m_FirstTemp = m_SecondTemp = nullptr;
 }
 
-void ImageFilters::RunChain(RenderTexture* finalDestination, bool needsIntermediate, bool opaqueOnly, bool copiedFirst, bool hdr)
+void ImageFilters::RunChain(GfxDevice* target, RenderTexture* finalDestination, bool needsIntermediate, bool opaqueOnly, bool copiedFirst,
+    bool hdr)
 {
-    if (!FiltersSupported() || !IsGfxDeviceCreated())
+    if (!FiltersSupported() || target == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *target;
     m_LastOutput = RenderTexture::GetActive();
 
     const bool intermediateOut = needsIntermediate || (!m_Final.empty() && !copiedFirst);
@@ -218,7 +219,7 @@ void ImageFilters::RunChain(RenderTexture* finalDestination, bool needsIntermedi
         {
             if (entry.transformsToLDR && chainHDR)
             {
-                RenderTexture* replacement = NewTemporary(false, false);
+                RenderTexture* replacement = NewTemporary(&device, false, false);
                 if (spare != nullptr)
                 {
                     if (spare == m_FirstTemp)
@@ -232,7 +233,7 @@ void ImageFilters::RunChain(RenderTexture* finalDestination, bool needsIntermedi
                 becameLDR = true;
             }
             else if (spare == nullptr)
-                spare = NewTemporary(false, chainHDR);
+                spare = NewTemporary(&device, false, chainHDR);
             destination = spare;
             spare = nullptr;
         }
@@ -332,28 +333,27 @@ RenderTexture* GetImageFilterFinalDestination()
     return s_Chain.finalDestination;
 }
 
-void ApplyImageEffects(Camera& camera, ImageFilters& filters, CommandBufferEventLists* events, RenderTexture* finalDestination,
+void ApplyImageEffects(GfxDevice* device, Camera& camera, ImageFilters& filters, CommandBufferEventLists* events, RenderTexture* finalDestination,
     bool opaqueOnly, ShaderPassContext& context)
 {
     ExecuteCommandBuffers(events, opaqueOnly ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects, context);
     const bool needsIntermediate = camera.NeedsIntermediateTarget(camera.CalculateRenderingPath(), filters.HasFilters());
     const bool hasFilters = opaqueOnly ? !filters.GetOpaqueList().empty() : filters.HasFilters();
     bool copiedFirst = false;
-    if (hasFilters && camera.RendersDirectlyToBackBuffer(needsIntermediate) && IsGfxDeviceCreated())
+    if (hasFilters && camera.RendersDirectlyToBackBuffer(needsIntermediate) && device != nullptr)
     {
         RenderTexture* copy = opaqueOnly ? filters.GetFirstTarget() : filters.GetTarget(needsIntermediate, true);
         if (copy != nullptr)
         {
-            GfxDevice& device = GetGfxDevice();
-            device.SetSurfaceFlags(device.GetActiveRenderColorSurface(0), 0, 0);
+            device->SetSurfaceFlags(device->GetActiveRenderColorSurface(0), 0, 0);
             RectInt rect = RoundRectToPixels(camera.GetScreenViewportRect());
-            AdjustDeviceRect(device, rect);
+            AdjustDeviceRect(*device, rect);
             copy->GrabPixels(rect.x, rect.y, std::min(rect.width, copy->GetWidth()), std::min(rect.height, copy->GetHeight()));
             copy->SetUVScaleYPositive(false);
             copiedFirst = true;
         }
     }
-    filters.RunChain(finalDestination, needsIntermediate, opaqueOnly, copiedFirst, camera.GetUsingHDR());
+    filters.RunChain(device, finalDestination, needsIntermediate, opaqueOnly, copiedFirst, camera.GetUsingHDR());
     if (opaqueOnly && !copiedFirst)
     {
         // Transparent geometry goes where the opaque filters left the image.
@@ -475,10 +475,10 @@ bool CameraHasImageFilters(Camera& camera)
     return s_ImageFiltersRegistered && GetRenderLoopContext(camera)->imageFilters.HasFilters();
 }
 
-void PrepareCameraImageFilters(Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing)
+void PrepareCameraImageFilters(GfxDevice& device, Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing)
 {
     if (s_ImageFiltersRegistered)
-        GetRenderLoopContext(camera)->imageFilters.Prepare(needsIntermediate, hdr, antiAliasing);
+        GetRenderLoopContext(camera)->imageFilters.Prepare(&device, needsIntermediate, hdr, antiAliasing);
 }
 
 RenderTexture* GetCameraImageFilterFirstTarget(Camera& camera)
@@ -491,12 +491,12 @@ RenderTexture* GetCameraImageFilterFinalTarget(Camera& camera)
     return s_ImageFiltersRegistered ? GetRenderLoopContext(camera)->imageFilters.GetLastOutput() : nullptr;
 }
 
-void ApplyCameraImageEffects(Camera& camera, RenderTexture* target, bool opaqueOnly)
+void ApplyCameraImageEffects(GfxDevice& device, Camera& camera, RenderTexture* target, bool opaqueOnly)
 {
     if (!s_ImageFiltersRegistered)
         return;
     RenderLoopContext* context = GetRenderLoopContext(camera);
-    ApplyImageEffects(camera, context->imageFilters, &context->commandBuffers, target, opaqueOnly, GetDefaultPassContext());
+    ApplyImageEffects(&device, camera, context->imageFilters, &context->commandBuffers, target, opaqueOnly, GetDefaultPassContext());
 }
 
 void BlitCopyToActiveTarget(RenderTexture* source)

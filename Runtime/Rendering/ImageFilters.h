@@ -12,6 +12,7 @@
 
 class Camera;
 class Component;
+class GfxDevice;
 class RenderTexture;
 class Texture;
 struct CommandBufferEventLists;
@@ -50,7 +51,7 @@ public:
 
     // Makes the two temporaries the camera renders into while it has filters (or needs an
     // intermediate target): the first with depth, the second its ping-pong partner.
-    void Prepare(bool needsIntermediate, bool hdr, int32_t antiAliasing);
+    void Prepare(GfxDevice* device, bool needsIntermediate, bool hdr, int32_t antiAliasing);
     RenderTexture* GetTarget(bool needsIntermediate, bool opaquePass) const;
     RenderTexture* GetFirstTarget() const { return m_FirstTemp; }
     RenderTexture* GetSecondTarget() const { return m_SecondTemp; }
@@ -58,7 +59,8 @@ public:
 
     // Runs one list from the stored temporaries into the final destination (null: the back buffer).
     // The final pass gives both stored temporaries back to the pool.
-    void RunChain(RenderTexture* finalDestination, bool needsIntermediate, bool opaqueOnly, bool copiedFirst, bool hdr);
+    void RunChain(GfxDevice* device, RenderTexture* finalDestination, bool needsIntermediate, bool opaqueOnly, bool copiedFirst,
+        bool hdr);
     // Gives back what Prepare took and the chain did not (a render that ended early).
     void ReleaseTemporaries();
 
@@ -67,7 +69,7 @@ public:
     bool HasFilters() const { return !m_Opaque.empty() || !m_Final.empty(); }
 
 private:
-    RenderTexture* NewTemporary(bool depth, bool hdr) const;
+    RenderTexture* NewTemporary(GfxDevice* device, bool depth, bool hdr) const;
 
     List m_Opaque;
     List m_Final;
@@ -85,7 +87,7 @@ RenderTexture* GetImageFilterFinalDestination();
 // The camera's filters for the opaque or the final pass, between its command-buffer events 12 and
 // 13 or 18 and 19. The camera answers whether it needs an intermediate target, renders to the back
 // buffer and renders in HDR.
-void ApplyImageEffects(Camera& camera, ImageFilters& filters, CommandBufferEventLists* events, RenderTexture* finalDestination,
+void ApplyImageEffects(GfxDevice* device, Camera& camera, ImageFilters& filters, CommandBufferEventLists* events, RenderTexture* finalDestination,
     bool opaqueOnly, ShaderPassContext& context);
 
 // A screen quad with one pass of the material (or all, pass -1) reading the source as "_MainTex".
@@ -105,10 +107,10 @@ ImageFilters* GetCameraImageFilters(Camera& camera);
 // geometry). Outside RegisterImageFilters and UnregisterImageFilters (the render managers' life)
 // no chain runs: a camera has no filters and renders straight into its target.
 bool CameraHasImageFilters(Camera& camera);
-void PrepareCameraImageFilters(Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing);
+void PrepareCameraImageFilters(GfxDevice& device, Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing);
 RenderTexture* GetCameraImageFilterFirstTarget(Camera& camera);
 RenderTexture* GetCameraImageFilterFinalTarget(Camera& camera);
-void ApplyCameraImageEffects(Camera& camera, RenderTexture* target, bool opaqueOnly);
+void ApplyCameraImageEffects(GfxDevice& device, Camera& camera, RenderTexture* target, bool opaqueOnly);
 // The blit copy into the target bound now (a cube face), which BlitCopy would rebind as face 0;
 // like the chains, only while the filters are registered.
 void BlitCopyToActiveTarget(RenderTexture* source);

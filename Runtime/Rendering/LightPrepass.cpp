@@ -11,7 +11,8 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/ReflectionProbeProperties.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Rendering/BatchKey.h"
 #include "Runtime/Rendering/DeferredLightPass.h"
 #include "Runtime/Rendering/DeferredShading.h"
@@ -111,7 +112,7 @@ namespace
         RenderNodeQueue& forwardOnly, Vector3f& boundsMin, Vector3f& boundsMax)
     {
         Camera& camera = *context.camera;
-        GfxDevice& device = GetGfxDevice();
+        GfxDevice& device = *context.device;
         ShaderPassContext& passContext = GetDefaultPassContext();
         RenderTexture* normals = TakeTarget(-1, -1, kRTFormatARGB32, "Deferred NormalsSpec", true);
         if (normals == nullptr)
@@ -130,7 +131,7 @@ namespace
         const uint8_t probeFlags = GetSceneLightProbeFlags();
         const bool probesPresent = (probeFlags & kForwardLightHasProbes) != 0;
         const bool tetrahedra = (probeFlags & kForwardLightProbeTetrahedra) != 0;
-        RenderNodeBatcher batcher;
+        RenderNodeBatcher batcher(context.Draw());
         const DeviceStencilState* stencil = BaseStencilState(device);
         const float shadowDistance = DeferredShadowDistance(context);
         BatchKey lastKey;
@@ -207,7 +208,7 @@ namespace
         texture->Create();
         RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         context.SetBuiltinTexture(kBuiltinSlotBasePassDepth, texture);
-        GfxDevice& device = GetGfxDevice();
+        GfxDevice& device = *context.device;
         const float black[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
         device.Clear(kClearColor | kClearDepth | kClearStencil, black, 1.0f, 0);
         device.SetViewMatrix(context.worldToCamera.GetPtr());
@@ -230,8 +231,8 @@ namespace
                 const VertexChannelBindings* channels = node.material->SetPassWithShader(pass, passContext, node.shader);
                 if (channels == nullptr)
                     continue;
-                SetDeviceWorldMatrix(visible.transformInfo.worldMatrix, visible.transformInfo.transformType);
-                visible.renderer->Render(node.subsetIndex, *channels);
+                SetDeviceWorldMatrix(device, visible.transformInfo.worldMatrix, visible.transformInfo.transformType);
+                visible.renderer->Render(context.Draw(), node.subsetIndex, *channels);
             }
         }
         return texture;
@@ -247,11 +248,11 @@ namespace
     void RenderPrepassFinal(RenderLoopContext& context, RenderNodeQueue& queue, RenderTexture* cameraTarget, RenderTexture* lightBuffer, bool hdr)
     {
         Camera& camera = *context.camera;
-        GfxDevice& device = GetGfxDevice();
+        GfxDevice& device = *context.device;
         ShaderPassContext& passContext = GetDefaultPassContext();
         device.SetUserBackfaceMode(false);
         RenderTexture::SetActive(cameraTarget, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
-        CameraRenderer::Clear(camera, true);
+        CameraRenderer::Clear(device, camera, true);
         Texture* light = lightBuffer != nullptr ? static_cast<Texture*>(lightBuffer)
                                                 : static_cast<Texture*>(hdr ? GetBlackTexture() : GetWhiteTexture());
         passContext.properties.SetTexture(GetPrepassNames().lightBuffer, light);
@@ -259,7 +260,7 @@ namespace
         device.SetViewMatrix(context.worldToCamera.GetPtr());
         const LightmapSettings* lightmapSettings = GetLightmapSettings();
         SetLightmapShaderProperties(lightmapSettings, passContext);
-        RenderNodeBatcher batcher;
+        RenderNodeBatcher batcher(context.Draw());
         LightmapSTState lightmapST(batcher);
         lightmapST.Init();
         float appliedSH[kSHCoefficientCount] = {};
@@ -268,7 +269,7 @@ namespace
         const SphericalHarmonicsL2 ambient = settings != nullptr ? settings->GetAmbientProbeForRendering() : SphericalHarmonicsL2();
         const bool probesPresent = (GetSceneLightProbeFlags() & kForwardLightHasProbes) != 0;
         ReflectionProbeBlend appliedProbes;
-        ReflectionProbeBlend::InitAndApply(appliedProbes, batcher, nullptr);
+        ApplyClearedReflectionProbes(appliedProbes, batcher);
         ReflectionProbeBlend defaultProbes;
         const ReflectionProbes* probes = GetReflectionProbesPtr();
         if (probes != nullptr)
@@ -358,7 +359,7 @@ void LightPrepassRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, 
 {
     outputs = RenderPathOutputs();
     Camera& camera = *context.camera;
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *context.device;
     ShaderPassContext& passContext = GetDefaultPassContext();
     const PrepassNames& names = GetPrepassNames();
     DeferredPathFrame frame;

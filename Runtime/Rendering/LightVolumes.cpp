@@ -1,4 +1,5 @@
 // The light-layer stencil map, the light volumes and the stencil marking draw of the deferred paths.
+#include "Runtime/Rendering/ImmediateDraws.h"
 #include "Runtime/Rendering/LightVolumes.h"
 
 #include <cmath>
@@ -212,9 +213,8 @@ Matrix4x4f LightVolumeMatrix(const ActiveLight& active, LightVolumeKind kind)
     return m;
 }
 
-void DrawLightScreenQuad(Camera& camera, const float rect[4], float viewDepth, const VertexChannelBindings& channels)
+void DrawLightScreenQuad(GfxDevice& device, Camera& camera, const float rect[4], float viewDepth, const VertexChannelBindings& channels)
 {
-    GfxDevice& device = GetGfxDevice();
     Vector3f corners[4];
     const float xs[4] = { rect[0], rect[0], rect[0] + rect[2], rect[0] + rect[2] };
     const float ys[4] = { rect[1], rect[1] + rect[3], rect[1] + rect[3], rect[1] };
@@ -237,7 +237,7 @@ void DrawLightScreenQuad(Camera& camera, const float rect[4], float viewDepth, c
     device.ImmediateEnd();
 }
 
-void DrawLightVolume(Camera& camera, const ActiveLight& light, const VertexChannelBindings& channels, bool quadOnly)
+void DrawLightVolume(GfxDevice& device, Camera& camera, const ActiveLight& light, const VertexChannelBindings& channels, bool quadOnly)
 {
     const LightVolumeKind kind = ChooseLightVolume(light, quadOnly || light.lightType == kLightDirectional);
     Mesh* mesh = VolumeMesh(kind);
@@ -247,10 +247,10 @@ void DrawLightVolume(Camera& camera, const ActiveLight& light, const VertexChann
         // its volume reaches the near plane (the rectangle of a volume around the eye is not whole).
         const float full[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
         const float* rect = light.lightType == kLightDirectional || light.intersectsNear != 0 ? full : light.screenRect;
-        DrawLightScreenQuad(camera, rect, camera.GetNear() * 1.001f, channels);
+        DrawLightScreenQuad(device, camera, rect, camera.GetNear() * 1.001f, channels);
         return;
     }
-    DrawMeshWithMatrix(channels, *mesh, LightVolumeMatrix(light, kind), -1);
+    DrawMeshWithMatrix(DrawContext{ device, &camera }, channels, *mesh, LightVolumeMatrix(light, kind), -1);
 }
 
 const DeviceStencilState* DisabledStencilState(GfxDevice& device)

@@ -101,9 +101,9 @@ Matrix4x4f LightVolumeMatrix(const ActiveLight& light, LightVolumeKind kind);
 
 // Draws the light's sphere or cone, or a screen quad over its screen rectangle at the camera's near
 // plane (directional lights, quadOnly, a missing mesh).
-void DrawLightVolume(Camera& camera, const ActiveLight& light, const VertexChannelBindings& channels, bool quadOnly);
+void DrawLightVolume(GfxDevice& device, Camera& camera, const ActiveLight& light, const VertexChannelBindings& channels, bool quadOnly);
 // A quad over the viewport rectangle (x, y, width, height in 0..1) at the view depth.
-void DrawLightScreenQuad(Camera& camera, const float rect[4], float viewDepth, const VertexChannelBindings& channels);
+void DrawLightScreenQuad(GfxDevice& device, Camera& camera, const float rect[4], float viewDepth, const VertexChannelBindings& channels);
 
 // Pass 0 of the default material with colour writes off, no culling, depth test Less-or-equal
 // without writes and a stencil that inverts bit 4 where the volume's depth test fails (compare

@@ -13,6 +13,7 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Rendering/CameraRenderer.h"
+#include "Runtime/Rendering/CubemapFilter.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -36,7 +37,7 @@ namespace
         camera.SetCullingMask(probe.m_CullingMask);
     }
 
-    void RenderCubeProbe(ReflectionProbes& probes, ReflectionProbe& probe, RenderTexture& texture, int32_t faceMask)
+    void RenderCubeProbe(GfxDevice& device, ReflectionProbes& probes, ReflectionProbe& probe, RenderTexture& texture, int32_t faceMask)
     {
         texture.DiscardContents(faceMask == kAllFaces, true);
         Camera& camera = probes.GetOrCreateProbeCamera();
@@ -49,12 +50,12 @@ namespace
         const float savedShadowDistance = GetProbeSettingsShadowDistance();
         SetProbeSettingsShadowDistance(probe.m_ShadowDistance);
         SetProbeView(camera, probe);
-        CameraRenderer::RenderToCubemap(camera, &texture, faceMask);
+        CameraRenderer::RenderToCubemap(device, camera, &texture, faceMask);
         SetProbeSettingsShadowDistance(savedShadowDistance);
         EndReflectionProbeRender();
     }
 
-    void RenderCardProbe(ReflectionProbes& probes, ReflectionProbe& probe, RenderTexture& texture)
+    void RenderCardProbe(GfxDevice& device, ReflectionProbes& probes, ReflectionProbe& probe, RenderTexture& texture)
     {
         Camera& camera = probes.GetOrCreateProbeCamera();
         Transform& transform = *static_cast<Transform*>(camera.GetGameObject().GetTransformPtr());
@@ -76,12 +77,12 @@ namespace
         camera.SetOrthographicSize(std::max(0.01f, scale.y));
         camera.SetAspect(std::max(0.01f, scale.x) / std::max(0.01f, scale.y));
         camera.SetTargetBuffers(&texture);
-        CameraRenderer::StandaloneRender(camera, kRenderFlagEvenIfDisabled, nullptr, "");
+        CameraRenderer::StandaloneRender(device, camera, kRenderFlagEvenIfDisabled, nullptr, "");
         camera.SetTargetBuffers(nullptr);
         SetProbeSettingsShadowDistance(savedShadowDistance);
     }
 
-    void RenderFaces(ReflectionProbes& probes, ReflectionProbe& probe, int32_t faceMask)
+    void RenderFaces(GfxDevice& device, ReflectionProbes& probes, ReflectionProbe& probe, int32_t faceMask)
     {
         ProbeRenderData* data = probe.m_RenderData;
         if (data == nullptr || data->renderTexture == nullptr)
@@ -90,27 +91,60 @@ namespace
         if (oneBounce)
             probes.BlackOutRecords();
         if (probe.m_Type == kReflectionProbeCube)
-            RenderCubeProbe(probes, probe, *data->renderTexture, faceMask);
+            RenderCubeProbe(device, probes, probe, *data->renderTexture, faceMask);
         else
-            RenderCardProbe(probes, probe, *data->renderTexture);
+            RenderCardProbe(device, probes, probe, *data->renderTexture);
         if (oneBounce)
             probes.RebuildRecords();
     }
 
-    void Execute(ReflectionProbes& probes, const ReflectionProbeRequest& request)
+    void BlurFirstLevel(GfxDevice& device, ReflectionProbe& probe)
+    {
+        ProbeRenderData* data = probe.m_RenderData;
+        if (data == nullptr || data->renderTexture == nullptr || !data->renderTexture->GetMipMap() || data->renderTexture->GetWidth() < 2)
+            return;
+        CubemapConvolve(&device, data->renderTexture, data->workTexture, 1, kAllFaces, 1, 1, 0);
+    }
+
+    // The convolution of the rendered faces into the probe's target, else into its realtime texture.
+    void Finish(GfxDevice& device, ReflectionProbes& probes, ReflectionProbe& probe)
+    {
+        ProbeRenderData* data = probe.m_RenderData;
+        if (data != nullptr && data->renderTexture != nullptr)
+        {
+            RenderTexture* source = data->renderTexture;
+            if (source->GetMipMap() && source->GetWidth() >= 2)
+                CubemapConvolve(&device, source, data->workTexture, 1, kAllFaces, 2, -1, 1);
+            if (RenderTexture* target = probe.m_TargetTexture.Dereference())
+            {
+                CubemapBlend(&device, source, source, 1.0f, target);
+                probes.ForgetRealtimeTexture(probe);
+            }
+            else
+            {
+                RenderTexture* realtime = probes.EnsureRealtimeTexture(probe);
+                if (realtime != nullptr)
+                    CubemapBlend(&device, source, source, 1.0f, realtime);
+                probes.RealtimeTextureWritten(probe, realtime != nullptr);
+            }
+        }
+        probes.CompleteRender(probe);
+    }
+
+    void Execute(GfxDevice& device, ReflectionProbes& probes, const ReflectionProbeRequest& request)
     {
         ReflectionProbe& probe = *request.probe;
         probes.EnsureRenderData(probe);
         switch (request.kind)
         {
         case ReflectionProbeRequest::kRenderFaces:
-            RenderFaces(probes, probe, request.faceMask);
+            RenderFaces(device, probes, probe, request.faceMask);
             break;
         case ReflectionProbeRequest::kBlurFirstLevel:
-            probes.BlurFirstLevel(probe);
+            BlurFirstLevel(device, probe);
             break;
         case ReflectionProbeRequest::kFinish:
-            probes.Finish(probe);
+            Finish(device, probes, probe);
             break;
         case ReflectionProbeRequest::kRenderCompletely:
         {
@@ -118,9 +152,9 @@ namespace
             for (int32_t bounce = 0; bounce < bounces; ++bounce)
             {
                 probes.EnsureRenderData(probe);
-                RenderFaces(probes, probe, kAllFaces);
-                probes.BlurFirstLevel(probe);
-                probes.Finish(probe);
+                RenderFaces(device, probes, probe, kAllFaces);
+                BlurFirstLevel(device, probe);
+                Finish(device, probes, probe);
             }
             // No bounce renders nothing; the request is still done, or the probe would stay pending
             // and refuse every later request.
@@ -134,15 +168,15 @@ namespace
     }
 }
 
-void UpdateReflectionProbes(ReflectionProbes& probes)
+void UpdateReflectionProbes(GfxDevice& device, ReflectionProbes& probes)
 {
     if (!probes.BeginUpdate())
         return;
     std::vector<ReflectionProbeRequest> immediate;
     probes.TakeImmediateRequests(immediate);
     for (const ReflectionProbeRequest& request : immediate)
-        Execute(probes, request);
+        Execute(device, probes, request);
     ReflectionProbeRequest queued{};
     if (probes.PopQueuedRequest(queued))
-        Execute(probes, queued);
+        Execute(device, probes, queued);
 }

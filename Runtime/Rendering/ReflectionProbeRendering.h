@@ -2,8 +2,9 @@
 // of the frame run here, drawing the hidden probe camera into each probe's cube or card texture.
 #pragma once
 
+class GfxDevice;
 class ReflectionProbes;
 
 // The manager's update (records, requests of probes refreshing every frame), then its immediate
-// requests and one queued request, each rendered, blurred and finished as it asks.
-void UpdateReflectionProbes(ReflectionProbes& probes);
+// requests and one queued request, each rendered on the device, blurred and finished as it asks.
+void UpdateReflectionProbes(GfxDevice& device, ReflectionProbes& probes);

@@ -34,7 +34,7 @@ namespace
     }
 
     template<class CullStep, class RenderStep>
-    void WalkOffscreen(RenderManager& manager, CullStep cull, RenderStep render)
+    void WalkOffscreen(GfxDevice* device, RenderManager& manager, CullStep cull, RenderStep render)
     {
         manager.BeginCameraLoop();
         const RenderManager::CameraArray& cameras = manager.GetOffscreenCameras();
@@ -49,8 +49,8 @@ namespace
             manager.SetCurrentCamera(camera);
             CullAndRender(*camera, cull, render);
         }
-        if (ReflectionProbes* probes = GetReflectionProbesPtr())
-            UpdateReflectionProbes(*probes);
+        if (ReflectionProbes* probes = GetReflectionProbesPtr(); probes != nullptr && device != nullptr)
+            UpdateReflectionProbes(*device, *probes);
         manager.EndCameraLoop();
     }
 
@@ -90,27 +90,29 @@ namespace
 
     struct RenderFrameCamera
     {
+        GfxDevice& device;
+
         void operator()(RenderCamera& camera, CullOutput& output, ShaderPassContext& passContext, int32_t renderFlags) const
         {
             if (Camera* component = camera.AsCamera())
-                CameraRenderer::Render(*component, output, passContext, nullptr, renderFlags);
+                CameraRenderer::Render(device, *component, output, passContext, nullptr, renderFlags);
         }
     };
 }
 
-void RenderOffscreenCameras(RenderManager& manager)
+void RenderOffscreenCameras(GfxDevice& device, RenderManager& manager)
 {
-    WalkOffscreen(manager, CullFrameCamera(), RenderFrameCamera());
+    WalkOffscreen(&device, manager, CullFrameCamera(), RenderFrameCamera{ device });
 }
 
-void RenderCameras(RenderManager& manager)
+void RenderCameras(GfxDevice& device, RenderManager& manager)
 {
-    WalkOnscreen(manager, CullFrameCamera(), RenderFrameCamera());
+    WalkOnscreen(manager, CullFrameCamera(), RenderFrameCamera{ device });
 }
 
 void RenderOffscreenCameras(RenderManager& manager, const CameraWalkSteps& steps)
 {
-    WalkOffscreen(manager, steps.cull, steps.render);
+    WalkOffscreen(nullptr, manager, steps.cull, steps.render);
 }
 
 void RenderCameras(RenderManager& manager, const CameraWalkSteps& steps)

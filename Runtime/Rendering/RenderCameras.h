@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class GfxDevice;
 class RenderCamera;
 class RenderManager;
 struct CullOutput;
@@ -22,8 +23,9 @@ struct CameraWalkSteps
 // targets) when it still is, then the output is waited for and destroyed. Adds and removes made
 // during the walk wait for its end. The off-screen walk ends with the reflection probes' update;
 // the on-screen walk skips cameras of inactive displays and completes the scene's deferred
-// removals after each camera.
-void RenderOffscreenCameras(RenderManager& manager);
-void RenderCameras(RenderManager& manager);
+// removals after each camera. The frame's walk draws on the device it is handed; a walk with its
+// own steps draws nothing itself and updates no probes.
+void RenderOffscreenCameras(GfxDevice& device, RenderManager& manager);
+void RenderCameras(GfxDevice& device, RenderManager& manager);
 void RenderOffscreenCameras(RenderManager& manager, const CameraWalkSteps& steps);
 void RenderCameras(RenderManager& manager, const CameraWalkSteps& steps);

@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/LightPrepass.h"
 #include "Runtime/Rendering/LightVolumes.h"
 #include "Runtime/Rendering/ScreenSpaceShadows.h"
+#include "Runtime/Rendering/SkyboxRendering.h"
 #include "Runtime/Rendering/VertexLitRenderLoop.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
@@ -239,13 +240,13 @@ void BuildRenderNodeQueues(RenderLoopContext& context, CullOutput& output)
     }
 }
 
-void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput& output, LightShadowTable* shadows)
+void DoRenderLoop(GfxDevice& device, RenderLoopContext& context, int32_t renderingPath, CullOutput& output, LightShadowTable* shadows)
 {
     FrameTraceMark("DoRenderLoop");
+    context.device = &device;
     context.cullOutput = &output;
     context.shadowCullData = nullptr;
     context.shadowTable = shadows;
-    GfxDevice& device = GetGfxDevice();
     const bool savedSRGBWrite = device.GetSRGBWrite();
     context.Init(output.replacementShader != nullptr);
     BuildRenderNodeQueues(context, output);
@@ -270,15 +271,15 @@ void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput&
     {
         ForwardRenderLoop(context, context.opaqueQueue, true, false, true);
     }
-    CameraRenderer::RenderSkybox(camera);
-    ApplyCameraImageEffects(camera, camera.GetTargetTexture(), true);
+    CameraRenderer::RenderSkybox(device, camera);
+    ApplyCameraImageEffects(device, camera, camera.GetTargetTexture(), true);
     context.queueRange = RenderQueueRange{ kFirstTransparentRenderQueue, kLastRenderQueue };
     if (renderingPath == kRenderPathVertexLit && path.transparent != nullptr)
         path.transparent(context, context.transparentQueue);
     else
         ForwardRenderLoop(context, context.transparentQueue, false, false, false);
     if (deferred && !outputs.drawForward)
-        AddNodesToDepthTextures(camera, outputs.depthTexture, outputs.depthNormalsTexture, context.transparentQueue, ShaderReplaceData(),
+        AddNodesToDepthTextures(device, camera, outputs.depthTexture, outputs.depthNormalsTexture, context.transparentQueue, ShaderReplaceData(),
             outputs.depthFromPath, false, false, GetDefaultPassContext());
 
     context.cullOutput = nullptr;
@@ -341,4 +342,5 @@ void UnregisterRenderPaths()
     // The volume meshes belong to the resource file, which may go before the next start.
     ForgetLightVolumeMeshes();
     CleanupScreenSpaceShadows();
+    ReleaseSkyboxGeometry();
 }

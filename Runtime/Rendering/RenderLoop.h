@@ -23,6 +23,7 @@ inline int32_t IDOf(const Object* object)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
+class GfxDevice;
 class RenderTexture;
 class Shader;
 class LightShadowTable;
@@ -84,13 +85,13 @@ void SetRenderPathEntry(int32_t renderingPath, const RenderPathEntry& entry);
 const RenderPathEntry& GetRenderPathEntry(int32_t renderingPath);
 
 // The render loop: 0 vertex lit, 1 forward, 2 light prepass, 3 deferred shading.
-void DoRenderLoop(RenderLoopContext& context, int32_t renderingPath, CullOutput& output, LightShadowTable* shadows);
+void DoRenderLoop(GfxDevice& device, RenderLoopContext& context, int32_t renderingPath, CullOutput& output, LightShadowTable* shadows);
 
 // The camera's context, made on first use; the camera deletes it.
 RenderLoopContext* GetRenderLoopContext(Camera& camera);
 
 // Fills the path table with the vertex-lit, light prepass and deferred shading loops (forward
-// draws through the forward loop); Unregister empties it and forgets the light volume meshes and
-// the screen-space shadow material.
+// draws through the forward loop); Unregister empties it and forgets the light volume meshes, the
+// screen-space shadow material and the skybox geometry.
 void RegisterRenderPaths();
 void UnregisterRenderPaths();

@@ -8,12 +8,14 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Memory/MemLabel.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/ImageFilters.h"
 
 class Camera;
+class GfxDevice;
 class RenderTexture;
 class Shader;
 class LightShadowTable;
@@ -124,8 +126,12 @@ struct RenderLoopContext : CameraRenderState
     RenderTexture* GetBuiltinTexture(int32_t type) const;
     // Hands every held texture back to the temporary pool, then the grab-pass temporaries.
     void ReleaseBuiltinTextures();
+    // What the renderers of this render draw with: the device and the camera.
+    DrawContext Draw() const { return DrawContext{ *device, camera }; }
 
     Camera* camera;
+    // The device the render draws on, set by DoRenderLoop for the render.
+    GfxDevice* device = nullptr;
     CullOutput* cullOutput = nullptr;
     const void* shadowCullData = nullptr;
     LightShadowTable* shadowTable = nullptr;

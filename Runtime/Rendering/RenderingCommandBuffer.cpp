@@ -1,6 +1,7 @@
 // The command buffer object and its executor. The stream is outside data: every command's payload is
 // checked to fit before it is read, objects are looked up by instance ID and class, and a plug-in
 // event calls only callbacks native plug-ins registered.
+#include "Runtime/Rendering/ImmediateDraws.h"
 #include "Runtime/Rendering/RenderingCommandBuffer.h"
 
 #include <cstring>
@@ -304,7 +305,10 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
 {
     if (m_Stream.empty() || !IsGfxDeviceCreated())
         return;
+    // A command buffer runs from a camera's or a light's event and from a script's direct call: it
+    // draws on the device and for the camera being rendered, if any.
     GfxDevice& device = GetGfxDevice();
+    const DrawContext draw{ device, GetCurrentCamera() };
     SavedDeviceMatrices savedMatrices(device);
     const SavedRenderTargets savedTargets(device);
     ScopedExecutingFlag executing;
@@ -368,7 +372,7 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
                     break;
                 if (renderer->IsTransformDirty())
                     renderer->GetWorldBounds();
-                SetDeviceWorldMatrix(renderer->GetWorldMatrix(), uint32_t(renderer->GetTransformType()));
+                SetDeviceWorldMatrix(device, renderer->GetWorldMatrix(), uint32_t(renderer->GetTransformType()));
                 int32_t first = 0, end = 0;
                 if (!PassRange(*material, pass, "DrawRenderer", first, end))
                     break;
@@ -376,7 +380,7 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
                 for (int32_t p = first; p < end; ++p)
                 {
                     if (const VertexChannelBindings* channels = material->SetPass(p, context, subShader))
-                        renderer->Render(renderer->GetSubsetIndex(subMesh), *channels);
+                        renderer->Render(draw, renderer->GetSubsetIndex(subMesh), *channels);
                 }
                 break;
             }
@@ -428,7 +432,7 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
                     LogMessageOnce(Format("RenderingCommandBuffer: invalid property block in %s of %s", name, m_Name.c_str()), kError, 0);
                     break;
                 }
-                SetDeviceWorldMatrix(matrix, 1);
+                SetDeviceWorldMatrix(device, matrix, 1);
                 int32_t first = 0, end = 0;
                 if (!PassRange(*material, pass, name, first, end))
                     break;
@@ -440,11 +444,11 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
                         continue;
                     device.ApplyShaderPropertyBlock(properties);
                     if (command == kRenderCommandDrawMesh)
-                        DrawMeshWithVertexDeclaration(*channels, *mesh, subMesh, nullptr);
+                        DrawMeshWithVertexDeclaration(device, *channels, *mesh, subMesh, nullptr);
                     else if (command == kRenderCommandDrawProcedural)
-                        DrawProceduralChecked(topology, countOrBuffer, instancesOrOffset);
+                        DrawProceduralChecked(device, topology, countOrBuffer, instancesOrOffset);
                     else
-                        DrawProceduralIndirectChecked(topology, ComputeBufferID(countOrBuffer), instancesOrOffset);
+                        DrawProceduralIndirectChecked(device, topology, ComputeBufferID(countOrBuffer), instancesOrOffset);
                 }
                 break;
             }

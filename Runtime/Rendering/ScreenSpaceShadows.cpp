@@ -50,14 +50,13 @@ int32_t ChooseCollectSubShader(const Shader& shader, int32_t shadowType)
     return index > 0 ? index : 0;
 }
 
-RenderTexture* ResolveScreenSpaceShadows(Camera& camera, const Light& light, RenderTexture* shadowMap, int32_t shadowType,
+RenderTexture* ResolveScreenSpaceShadows(GfxDevice& device, Camera& camera, const Light& light, RenderTexture* shadowMap, int32_t shadowType,
     ShaderPassContext& passContext)
 {
     Orvix::Material* material = GetCollectMaterial();
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (pool == nullptr)
         return nullptr;
-    GfxDevice& device = GetGfxDevice();
     SetLightKeywordBits(passContext.keywords, kLightDirectional, shadowType, false, false);
     RenderTexture* texture = pool->GetTempBuffer(kTempBufferCameraSize, kTempBufferCameraSize, kDepthFormatNone, kRTFormatARGB32, kTempBufferNoFlags, kTempBufferReadWriteDefault, kTempBufferOneSample);
     if (texture == nullptr)

@@ -5,13 +5,14 @@
 #include <cstdint>
 
 class Camera;
+class GfxDevice;
 class Light;
 class RenderTexture;
 class Shader;
 struct ShaderPassContext;
 
 // The screen-space shadow texture of a directional light (a temporary the caller releases), or null.
-RenderTexture* ResolveScreenSpaceShadows(Camera& camera, const Light& light, RenderTexture* shadowMap, int32_t shadowType,
+RenderTexture* ResolveScreenSpaceShadows(GfxDevice& device, Camera& camera, const Light& light, RenderTexture* shadowMap, int32_t shadowType,
     ShaderPassContext& passContext);
 // The collection shader's sub-shader: the "PCF_5x5" filter (at an index above 0) for soft shadows
 // where allowed at shader level 30, else 0.

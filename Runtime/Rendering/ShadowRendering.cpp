@@ -7,7 +7,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraUtility.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
@@ -55,11 +55,6 @@ namespace
         return int32_t(a * 16.0f) != int32_t(b * 16.0f);
     }
 
-    BuiltinShaderParamValues& Builtins()
-    {
-        return GetGfxDevice().GetBuiltinParamValues();
-    }
-
     void SetViewAndProjection(GfxDevice& device, const Matrix4x4f& view, const Matrix4x4f& projection)
     {
         device.SetProjectionMatrix(projection);
@@ -77,9 +72,9 @@ bool ShadowDrawItemsFitOnStack(size_t passCount)
     return passCount <= size_t(kStackShadowItems);
 }
 
-void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
+void RenderShadowMap(const DrawContext& draw, ShadowMapJobHeader& header, ShaderPassContext& passContext)
 {
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = draw.device;
     const GraphicsCaps& caps = GetGraphicsCaps();
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (pool == nullptr)
@@ -126,9 +121,9 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
     if (header.lightType == kLightPoint)
     {
         // 5. Six faces, each cleared on its own.
-        Builtins().SetVector(kShadowVecLightPositionRange,
+        device.GetBuiltinParamValues().SetVector(kShadowVecLightPositionRange,
             Vector4f(header.lightPosition.x, header.lightPosition.y, header.lightPosition.z, 1.0f / header.lightRange));
-        Builtins().SetVector(kShadowVecWorldSpaceLightPos0, Vector4f(header.lightPosition.x, header.lightPosition.y, header.lightPosition.z, 1.0f));
+        device.GetBuiltinParamValues().SetVector(kShadowVecWorldSpaceLightPos0, Vector4f(header.lightPosition.x, header.lightPosition.y, header.lightPosition.z, 1.0f));
         const float nearClip = std::min(0.01f, 0.01f * header.lightRange);
         const float farClip = 1.01f * header.lightRange;
         for (int32_t f = 0; f < 6; ++f)
@@ -152,13 +147,13 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
             for (ShadowCasterData& data : header.casterData)
                 data.visibleMask = AABBIntersectsPlanes(*data.bounds, planes, 4) ? 1u : 0u;
             SetProjectionParams(passContext, nearClip, farClip);
-            RenderShadowCasters(0, header, passContext);
+            RenderShadowCasters(draw, 0, header, passContext);
         }
     }
     else if (header.lightType == kLightDirectional)
     {
         // 6. Cascade cells of one atlas.
-        Builtins().SetVector(kShadowVecWorldSpaceLightPos0, Vector4f(header.lightDirection.x, header.lightDirection.y, header.lightDirection.z, 0.0f));
+        device.GetBuiltinParamValues().SetVector(kShadowVecWorldSpaceLightPos0, Vector4f(header.lightDirection.x, header.lightDirection.y, header.lightDirection.z, 0.0f));
         RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         device.Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
         runLightEvent(kLightEventBeforeShadowMap);
@@ -175,32 +170,32 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
                 float scale = header.shadowNormalBias;
                 if (header.shadowType == 2 && caps.shaderLevel >= 30 && caps.hasCascadedShadowMaps && AreSoftShadowsAllowed())
                     scale = 2.5f * header.shadowNormalBias;
-                Builtins().SetVector(kShadowVecLightShadowBias,
+                device.GetBuiltinParamValues().SetVector(kShadowVecLightShadowBias,
                     Vector4f(-(header.shadowBias * p10), 1.0f, scale * std::max(cascade.texelSizeX, cascade.texelSizeY), 0.0f));
                 SetProjectionParams(passContext, cascade.projNear, cascade.projFar);
                 RectInt cell{ column * header.cellWidth, row * header.cellHeight, header.cellWidth, header.cellHeight };
                 if (header.cascadeCount == 1)
                     cell = RectInt{ cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2 };
                 device.SetViewport(cell);
-                RenderShadowCasters(index, header, passContext);
+                RenderShadowCasters(draw, index, header, passContext);
             }
         }
     }
     else
     {
         // 7. The spot frustum.
-        Builtins().SetVector(kShadowVecWorldSpaceLightPos0, Vector4f(header.lightPosition.x, header.lightPosition.y, header.lightPosition.z, 1.0f));
+        device.GetBuiltinParamValues().SetVector(kShadowVecWorldSpaceLightPos0, Vector4f(header.lightPosition.x, header.lightPosition.y, header.lightPosition.z, 1.0f));
         RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         device.Clear(kClearColor | kClearDepth | kClearStencil, white, 1.0f, 0);
         runLightEvent(kLightEventBeforeShadowMap);
         SetViewAndProjection(device, header.spotView, header.spotProjection);
         const float bias = caps.doubleSpotShadowBias ? header.shadowBias * 2.0f : header.shadowBias;
-        Builtins().SetVector(kShadowVecLightShadowBias, Vector4f(bias, 0.0f, 0.0f, 0.0f));
+        device.GetBuiltinParamValues().SetVector(kShadowVecLightShadowBias, Vector4f(bias, 0.0f, 0.0f, 0.0f));
         SetProjectionParams(passContext, 0.04f * header.lightRange, header.lightRange);
-        RenderShadowCasters(0, header, passContext);
+        RenderShadowCasters(draw, 0, header, passContext);
     }
     // 8. The bias goes back to zero: the camera's depth passes draw with the same caster passes.
-    Builtins().SetVector(kShadowVecLightShadowBias, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    device.GetBuiltinParamValues().SetVector(kShadowVecLightShadowBias, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     device.SetUserBackfaceMode(backface);
     runLightEvent(kLightEventAfterShadowMap);
     device.SetWireframe(wireframe);
@@ -208,9 +203,9 @@ void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext)
     passContext.properties.CopyFrom(header.properties);
 }
 
-void RenderShadowCasters(int32_t viewIndex, ShadowMapJobHeader& header, ShaderPassContext& passContext)
+void RenderShadowCasters(const DrawContext& draw, int32_t viewIndex, ShadowMapJobHeader& header, ShaderPassContext& passContext)
 {
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = draw.device;
     Matrix4x4f savedView, savedWorld;
     std::copy(device.GetViewMatrix(), device.GetViewMatrix() + 16, savedView.GetPtr());
     std::copy(device.GetWorldMatrix(), device.GetWorldMatrix() + 16, savedWorld.GetPtr());
@@ -250,7 +245,7 @@ void RenderShadowCasters(int32_t viewIndex, ShadowMapJobHeader& header, ShaderPa
     {
         device.SetGlobalDepthBias(1.0f, 1.0f);
         SetLODFadeState(device, passContext, 0.0f);
-        RenderNodeBatcher batcher;
+        RenderNodeBatcher batcher(draw);
         const ShadowDrawItem* previous = nullptr;
         const VertexChannelBindings* channels = nullptr;
         int32_t forcedCull = -2;
@@ -277,14 +272,14 @@ void RenderShadowCasters(int32_t viewIndex, ShadowMapJobHeader& header, ShaderPa
                     forcedCull = cull;
                 }
                 const bool noBias = renderer.GetRendererType() >= 5 && renderer.GetRendererType() <= 8;
-                const Vector4f savedBias = Builtins().GetVector(kShadowVecLightShadowBias);
+                const Vector4f savedBias = device.GetBuiltinParamValues().GetVector(kShadowVecLightShadowBias);
                 if (noBias)
-                    Builtins().SetVector(kShadowVecLightShadowBias, Vector4f(savedBias.x, savedBias.y, 0.0f, savedBias.w));
+                    device.GetBuiltinParamValues().SetVector(kShadowVecLightShadowBias, Vector4f(savedBias.x, savedBias.y, 0.0f, savedBias.w));
                 int32_t passIndex = 0;
                 PassForge::Pass* shaderPass = pass.shader->GetShadowCasterPass(pass.subShaderIndex, passIndex);
                 channels = shaderPass != nullptr ? pass.material->SetPassWithShader(shaderPass, passContext, pass.shader) : nullptr;
                 if (noBias)
-                    Builtins().SetVector(kShadowVecLightShadowBias, savedBias);
+                    device.GetBuiltinParamValues().SetVector(kShadowVecLightShadowBias, savedBias);
                 lastFade = data.lodFade;
                 lastBlock = block;
             }

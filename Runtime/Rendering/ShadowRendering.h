@@ -8,11 +8,12 @@
 #include "Runtime/Camera/LightShadowTable.h"
 
 class ShadowMapJobHeader;
+struct DrawContext;
 struct ShaderPassContext;
 
 // Draws the light's map into a temporary "Shadowmap" that the caller owns (header.renderTexture).
-void RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext);
+void RenderShadowMap(const DrawContext& draw, ShadowMapJobHeader& header, ShaderPassContext& passContext);
 // Draws the visible casters of one cascade or face (bit v of their masks).
-void RenderShadowCasters(int32_t viewIndex, ShadowMapJobHeader& header, ShaderPassContext& passContext);
+void RenderShadowCasters(const DrawContext& draw, int32_t viewIndex, ShadowMapJobHeader& header, ShaderPassContext& passContext);
 // The map's data as the camera's light shadow table keeps it.
 CachedShadowData MakeCachedShadowData(const ShadowMapJobHeader& header);

@@ -11,7 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Rendering/BatchKey.h"
 #include "Runtime/Rendering/LightVolumes.h"
@@ -99,13 +99,13 @@ namespace
     }
 
     void InvokeRenderablesUpTo(RenderManager::Renderables::const_iterator& next, const RenderManager::Renderables& renderables, int32_t limit,
-        bool inclusive, CullOutput& output, ShaderPassContext& passContext)
+        bool inclusive, const DrawContext& draw, CullOutput& output, ShaderPassContext& passContext)
     {
         while (next != renderables.end() && (inclusive ? next->first <= limit : next->first < limit))
         {
             Renderable* renderable = next->second;
             ++next;
-            renderable->RenderRenderable(output, passContext);
+            renderable->RenderRenderable(draw, output, passContext);
         }
     }
 }
@@ -168,7 +168,7 @@ bool SameVertexLitDrawState(const RenderNode& a, const ActiveLight* const* light
     return countA == 0 || std::equal(lightsA, lightsA + countA, lightsB);
 }
 
-void SetLightmapMatrix(const BaseRenderer& renderer, bool staticallyBatched)
+void SetLightmapMatrix(GfxDevice& device, const BaseRenderer& renderer, bool staticallyBatched)
 {
     Matrix4x4f m;
     m.SetIdentity();
@@ -182,13 +182,13 @@ void SetLightmapMatrix(const BaseRenderer& renderer, bool staticallyBatched)
         m.Get(0, 3) = st.z;
         m.Get(1, 3) = st.w;
     }
-    SetBuiltinMatrixByName(GetGfxDevice(), "orvix_LightmapMatrix", m);
+    SetBuiltinMatrixByName(device, "orvix_LightmapMatrix", m);
 }
 
 void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool opaque, bool mainPass)
 {
     Camera* camera = context.camera;
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *context.device;
     ShaderPassContext& passContext = GetDefaultPassContext();
     CullOutput* output = context.cullOutput;
     const uint32_t n = queue.GetSize();
@@ -275,12 +275,12 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
     // Drawing.
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     if (mainPass && camera != nullptr)
-        CameraRenderer::Clear(*camera, false);
+        CameraRenderer::Clear(device, *camera, false);
     if (RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     if (camera != nullptr)
         ExecuteCameraEvent(*camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
-    RenderNodeBatcher batcher;
+    RenderNodeBatcher batcher(context.Draw());
     LightmapSTState lightmapST(batcher);
     lightmapST.Init();
 
@@ -306,7 +306,7 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
         {
             batcher.Flush();
             if (callbacks)
-                InvokeRenderablesUpTo(nextRenderable, renderables, node.queueIndex, true, *output, passContext);
+                InvokeRenderablesUpTo(nextRenderable, renderables, node.queueIndex, true, context.Draw(), *output, passContext);
             currentQueue = node.queueIndex;
         }
         const ActiveLight* lights[kMaxVertexLitLights] = {};
@@ -329,7 +329,7 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
         }
         device.SetWorldMatrix(identity.GetPtr());
         lightmapST.Apply(renderer, node.staticBatchMeshID);
-        SetLightmapMatrix(renderer, node.staticBatchMeshID != 0);
+        SetLightmapMatrix(device, renderer, node.staticBatchMeshID != 0);
         if (changed)
         {
             SetupLightmapState(lightmapSettings, uint16_t(node.lightmapIndices & 0xFFFFu), uint16_t(node.lightmapIndices >> 16), passContext,
@@ -343,7 +343,7 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
     batcher.Flush();
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     if (callbacks)
-        InvokeRenderablesUpTo(nextRenderable, renderables, context.queueRange.last, false, *output, passContext);
+        InvokeRenderablesUpTo(nextRenderable, renderables, context.queueRange.last, false, context.Draw(), *output, passContext);
     if (camera != nullptr)
         ExecuteCameraEvent(*camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
 }

@@ -7,6 +7,7 @@
 
 namespace PassForge { class Pass; }
 class BaseRenderer;
+class GfxDevice;
 class RenderNodeQueue;
 struct ActiveLight;
 struct RenderLoopContext;
@@ -41,6 +42,6 @@ bool SameVertexLitDrawState(const RenderNode& a, const ActiveLight* const* light
     const ActiveLight* const* lightsB, int32_t countB);
 // "orvix_LightmapMatrix": the renderer's static scale and offset for a lightmapped, not statically
 // batched node, else identity.
-void SetLightmapMatrix(const BaseRenderer& renderer, bool staticallyBatched);
+void SetLightmapMatrix(GfxDevice& device, const BaseRenderer& renderer, bool staticallyBatched);
 
 void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool opaque, bool mainPass);

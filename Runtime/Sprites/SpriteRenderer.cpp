@@ -231,7 +231,7 @@ void SpriteRenderer::UpdateTransformInfo()
     m_WorldAABB = TransformAABBByCorners(m_LocalAABB, m_WorldMatrix);
 }
 
-void SpriteRenderer::Render(int32_t subsetIndex, const VertexChannelBindings& channels)
+void SpriteRenderer::Render(const DrawContext& draw, int32_t subsetIndex, const VertexChannelBindings& channels)
 {
     Sprite* sprite = m_Sprite.Dereference();
     if (sprite == nullptr)
@@ -250,7 +250,7 @@ void SpriteRenderer::Render(int32_t subsetIndex, const VertexChannelBindings& ch
         return;
     const uint32_t spriteChannels = GetSpriteChannels(channels.sourceMask);
     const uint32_t stride = GetSpriteVertexStride(spriteChannels);
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = draw.device;
     DynamicVBO& vbo = device.GetDynamicVBO();
     DynamicVBOChunkHandle chunk;
     if (!vbo.GetChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, chunk))
@@ -264,7 +264,7 @@ void SpriteRenderer::Render(int32_t subsetIndex, const VertexChannelBindings& ch
     vbo.DrawChunk(chunk, channels, SpriteDeclaration(spriteChannels), 0, 0, 0, 0, 0);
 }
 
-void SpriteRenderer::RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings& channels)
+void SpriteRenderer::RenderBatch(const DrawContext& draw, const RenderNodeBatch& batch, const VertexChannelBindings& channels)
 {
     int32_t groupStart = 0;
     uint32_t groupIndices = 0, groupVertices = 0;
@@ -285,24 +285,23 @@ void SpriteRenderer::RenderBatch(const RenderNodeBatch& batch, const VertexChann
         if (groupIndices == 0)
         {
             // Too large for any batch: drawn alone.
-            DrawSpriteBatch(batch.nodes + i, 1, ic, vc, channels);
+            DrawSpriteBatch(draw.device, batch.nodes + i, 1, ic, vc, channels);
             groupStart = ++i;
             continue;
         }
-        DrawSpriteBatch(batch.nodes + groupStart, i - groupStart, groupIndices, groupVertices, channels);
+        DrawSpriteBatch(draw.device, batch.nodes + groupStart, i - groupStart, groupIndices, groupVertices, channels);
         groupStart = i;
         groupIndices = groupVertices = 0;
     }
     if (groupIndices > 0)
-        DrawSpriteBatch(batch.nodes + groupStart, batch.count - groupStart, groupIndices, groupVertices, channels);
+        DrawSpriteBatch(draw.device, batch.nodes + groupStart, batch.count - groupStart, groupIndices, groupVertices, channels);
 }
 
-void SpriteRenderer::DrawSpriteBatch(const BatchedRenderNode* nodes, int32_t count, uint32_t indexTotal, uint32_t vertexTotal,
-    const VertexChannelBindings& channels)
+void SpriteRenderer::DrawSpriteBatch(GfxDevice& device, const BatchedRenderNode* nodes, int32_t count, uint32_t indexTotal,
+    uint32_t vertexTotal, const VertexChannelBindings& channels)
 {
     if (indexTotal == 0 || vertexTotal == 0)
         return;
-    GfxDevice& device = GetGfxDevice();
     // One property block serves the whole batch: the first node's.
     if (count > 0)
         if (ShaderPropertyBlock* block = SpriteRendererOf(nodes[0])->GetCustomProperties())

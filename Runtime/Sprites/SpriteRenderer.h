@@ -35,9 +35,9 @@ public:
 
     void UpdateTransformInfo() override;
     void UpdateLocalAABB() override;
-    void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
+    void Render(const DrawContext& draw, int32_t subsetIndex, const VertexChannelBindings& channels) override;
     bool SupportsBatching() const override { return true; }
-    void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings& channels) override;
+    void RenderBatch(const DrawContext& draw, const RenderNodeBatch& batch, const VertexChannelBindings& channels) override;
 
     Sprite* GetSprite() const { return m_Sprite.Dereference(); }
     int32_t GetSpriteID() const { return m_Sprite.GetInstanceID(); }
@@ -59,7 +59,7 @@ public:
     static void CleanupClass();
 
 private:
-    void DrawSpriteBatch(const BatchedRenderNode* nodes, int32_t count, uint32_t indexTotal, uint32_t vertexTotal,
+    void DrawSpriteBatch(GfxDevice& device, const BatchedRenderNode* nodes, int32_t count, uint32_t indexTotal, uint32_t vertexTotal,
         const VertexChannelBindings& channels);
 
     PPtr<Sprite> m_Sprite;

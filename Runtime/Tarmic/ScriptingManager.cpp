@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -55,6 +56,8 @@ ScriptingClassPtr ScriptingManager::GetScriptClassForClassID(int32_t classID) co
 void ScriptingManager::FillCommonScriptClasses()
 {
     FillCommonScriptingClasses(*this, m_CommonClasses);
+    // Delegates skip a handler on a destroyed engine object after its first fault.
+    Tarmic::SetBoundObjectClass(m_CommonClasses.engineObject);
 }
 
 void ScriptingManager::RebuildClassIDToScriptClass()

@@ -224,7 +224,7 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
         const VertexChannelBindings* channels = material->SetPass(pass, GetDefaultPassContext(), subShader);
         if (channels == nullptr)
             continue;
-        DrawMeshImmediate(*channels, *mesh, kGUITextChannels);
+        DrawMeshImmediate(device, *channels, *mesh, kGUITextChannels);
     }
 }
 

@@ -1,6 +1,6 @@
 // The GPU side of a canvas: its growing vertex and index buffers, the geometry job that writes all
-// of its 60-byte UI vertices and 16-bit indices at once, and the two ways of drawing: overlays
-// through the device, camera and world canvases as intermediate renderers of the cameras.
+// of its 60-byte UI vertices and 16-bit indices at once, and the camera and world canvases handed
+// to the cameras as intermediate renderers. The rendering library draws the overlay canvases.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,5 @@ void WriteGeometryRecords(const GeometryRecord* records, int32_t count, bool lin
 float ByteToLinear(uint8_t value);
 
 void SetGUIZTestMode(float mode);
-Matrix4x4f GetOverlayProjection(Canvas& canvas);
-void DrawCanvas(Canvas& canvas);
-void DrawCommandBatches(Canvas& canvas, const DrawCommand& command);
 void AddCanvasIntermediateRenderers(Canvas& canvas, Camera* camera, uint16_t& counter, bool forced);
 } // namespace UI

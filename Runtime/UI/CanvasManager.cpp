@@ -179,12 +179,6 @@ void CanvasManager::AddCameraCanvases()
         AddCameraCanvasesToRender();
 }
 
-void CanvasManager::DrawOverlays()
-{
-    if (s_CanvasManager != nullptr)
-        DrawOverlayCanvases();
-}
-
 void AddWorldCanvasesToRender()
 {
     SetGUIZTestMode(kGUIZTestLessEqual);
@@ -213,20 +207,6 @@ void AddCanvasesForCamera(Camera& camera)
         if (mode == kWorldSpace || (mode == kScreenSpaceCamera && canvas->GetRootCanvas().GetWorldCamera() == &camera))
             AddCanvasIntermediateRenderers(*canvas, &camera, counter, true);
     }
-}
-
-void DrawOverlayCanvases()
-{
-    GfxDevice* device = GetGfxDevicePtr();
-    ScreenManager* screen = GetScreenManagerPtr();
-    if (device != nullptr && screen != nullptr)
-        device->SetViewport(RectInt{0, 0, screen->GetWidth(), screen->GetHeight()});
-    SetGUIZTestMode(kGUIZTestAlways);
-    if (device == nullptr)
-        return;
-    for (Canvas* canvas : RootsCopy())
-        if (canvas->GetRenderMode() == kScreenSpaceOverlay)
-            DrawCanvas(*canvas);
 }
 
 void UpdateCanvasRectTransforms()

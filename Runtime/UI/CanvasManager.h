@@ -42,8 +42,8 @@ public:
     static void WillRenderCanvases();
     static void AddWorldCanvases();
     static void AddCameraCanvases();
-    // After the cameras have rendered: the overlay canvases on top.
-    static void DrawOverlays();
+    // After the cameras have rendered the rendering library draws the overlay canvases on top
+    // (RenderOverlayCanvases).
 
 private:
     std::vector<Canvas*> m_RootCanvases;
@@ -61,7 +61,6 @@ void DestroyCanvasManager();
 // The frame steps behind the manager's loop entries.
 void AddWorldCanvasesToRender();
 void AddCameraCanvasesToRender();
-void DrawOverlayCanvases();
 void UpdateCanvasRectTransforms();
 void PlaceCameraCanvases();
 void SendWillRenderCanvasesHook();

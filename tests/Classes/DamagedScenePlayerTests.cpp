@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <string>
@@ -15,11 +18,16 @@
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Transform/RectTransform.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "tests/Support/BuildPaths.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Support/TempFolder.h"
@@ -314,6 +322,81 @@ namespace DamagedScenePlayer
             if (link.expected != nullptr)
                 expected = { link.expected };
             RunDamagedLevel(link.damage, expected);
+        }
+    }
+
+    // In the game's level file, the first transform with a parent gets its parent's game object for
+    // its own (one changed byte of the game's level did this): its game object's link is the first
+    // field of its data, its parent's the last of a plain transform's. False, with the reason
+    // printed, when the file holds no such transform.
+    bool LinkATransformToItsParentsGameObject(const std::string& levelPath)
+    {
+        CreateAsyncReadManager();
+        SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();
+        const int opened = file->Open(levelPath.c_str(), ResourceImageGroup(), 7168, 0);
+        if (opened != SerializedFile::kOpenSucceeded || file->ShouldSwapEndian())
+        {
+            file->Release();
+            DestroyAsyncReadManager();
+            std::fprintf(stderr, "%s does not open (%d) in this byte order\n", levelPath.c_str(), opened);
+            return false;
+        }
+        std::string bytes = ReadBytes(levelPath);
+        const uint64_t base = file->GetReadOffset();
+        const size_t kLinkSize = 4 + 8;
+        auto pathIDAt = [&bytes](uint64_t offset) {
+            int64_t pathID = 0;
+            std::memcpy(&pathID, bytes.data() + offset + 4, sizeof(pathID));
+            return pathID;
+        };
+        bool linked = false;
+        for (const SerializedFile::ObjectEntry& entry : file->GetObjects())
+        {
+            const uint64_t start = base + entry.byteStart;
+            if (entry.classID != Transform::kClassID || entry.byteSize < 2 * kLinkSize || start + entry.byteSize > bytes.size())
+                continue;
+            const SerializedFile::ObjectEntry* parent = file->FindObject(pathIDAt(start + entry.byteSize - kLinkSize));
+            if (parent == nullptr || (parent->classID != Transform::kClassID && parent->classID != UI::RectTransform::kClassID) ||
+                base + parent->byteStart + kLinkSize > bytes.size())
+                continue;
+            const int64_t parentGameObject = pathIDAt(base + parent->byteStart);
+            std::memcpy(bytes.data() + start + 4, &parentGameObject, sizeof(parentGameObject));
+            linked = true;
+            break;
+        }
+        file->Release();
+        DestroyAsyncReadManager();
+        if (!linked)
+        {
+            std::fprintf(stderr, "%s holds no transform with a parent\n", levelPath.c_str());
+            return false;
+        }
+        WriteBytes(levelPath, bytes);
+        return true;
+    }
+
+    TEST(DamagedScenePlayerTest, TheGamesLevelWithATransformNamingItsParentsGameObjectLoadsAndPlays)
+    {
+        // The game's own data as the build wrote it, its level damaged so: once a player crashed at
+        // its first level change, in the destruction of the previous level, deep in a walk that came
+        // back to the game object it started from.
+        TempFolder bundle;
+        std::error_code error;
+        std::filesystem::copy(std::string(BuildPaths::kGameBundlePath) + "/Data", bundle.Child("Data"), std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+        const std::string level = bundle.Child("Data/level0");
+        ASSERT_TRUE(RunToolInChildProcess([&level] { return LinkATransformToItsParentsGameObject(level); }));
+
+        // Past the title, the level change and into the play scene.
+        for (const char* mode : { "-batchmode", "-headless" })
+        {
+            const PlayerProcessResult result = RunPlayer({ mode, "-frames", "150", "-bundlePath", bundle.Path() });
+            EXPECT_EQ(result.exitStatus, 0) << mode << "\n" << Describe(result);
+            const std::vector<std::string> messages = FindLoggedMessages(result.out);
+            int breaks = 0;
+            for (const std::string& message : messages)
+                breaks += message.find("whose transform is another, leaves the hierarchy") != std::string::npos ? 1 : 0;
+            EXPECT_EQ(breaks, 1) << mode << "\n" << Describe(result);
         }
     }
 }

@@ -264,7 +264,7 @@ namespace
             "EnlightenFrameHook()", "DirectorManager::UpdatePhase(6)", "UI::CanvasManager::AddWorldCanvases()",
             "UI::CanvasManager::AddCameraCanvases()", "PlayerRender", "RenderCameras", "CameraRenderer::CullDefault", "CullCameraAndLights",
             "Camera::BeginCull", "BeginCullScene", "CameraRenderer::Render", "BillboardBatchManager::OnCameraPreRender", "CameraRenderer::DoRender", "DoRenderLoop", "ForwardRenderLoop:clear", "ForwardRenderLoop:pass", "ForwardRenderLoop:batcher", "MeshRenderer::Render",
-            "DrawMeshWithVertexDeclaration", "GfxDeviceGLES::DrawBuffers", "UI::CanvasManager::DrawOverlays()", "IMGUIModule::Repaint()",
+            "DrawMeshWithVertexDeclaration", "GfxDeviceGLES::DrawBuffers", "RenderOverlayCanvases(*device)", "IMGUIModule::Repaint()",
             "PresentFrame", "callbackPresent:", "DisplayManager::Present", "PreparePresentGLES", "CaptureScreen", "PresentGLES",
         };
         // Every call-shaped mark names a function: no member access, no pointer, no table.

@@ -127,6 +127,7 @@ namespace
         { "Hidden", &ClassOf<Fixtures::Hidden>, 0, true, false },
         { "Thrower", &ClassOf<Fixtures::Thrower>, 0, true, true },
         { "SelfDestroyer", &ClassOf<Fixtures::SelfDestroyer>, 0, true, true },
+        { "NullCaller", &ClassOf<Fixtures::NullCaller>, 0, true, true },
         { "Waiter", &ClassOf<Fixtures::Waiter>, 0, true, true },
         { "Receiver", &ClassOf<Fixtures::Receiver>, 0, true, true },
         { "HiddenReceiver", &ClassOf<Fixtures::Receiver>, 0, true, false },
@@ -437,6 +438,67 @@ namespace
     TEST_F(ScriptBehaviourPlayer, LifecycleMessagesFollowTheExecutionOrder)
     {
         EXPECT_EXIT(LifecycleScenario(), testing::ExitedWithCode(0), "");
+    }
+
+    // ---- a call through a null reference ----
+
+    struct LoggedLine
+    {
+        std::string message;
+        std::string trace;
+    };
+    std::vector<LoggedLine> s_Lines;
+
+    void KeepLine(const std::string& message, const std::string& trace, LogType)
+    {
+        s_Lines.push_back(LoggedLine{ message, trace });
+    }
+
+    // A behaviour's Update calls a method through a null reference each frame: each frame logs one
+    // NullReferenceException naming the Update, and the frame and the ones after it go on.
+    void NullCallScenario()
+    {
+        StartChild();
+        Player player;
+        if (!player.Start())
+        {
+            Check(false, "the player started");
+            EndChild();
+        }
+        TakeTrace();
+        Fixtures::GetHooks().nullCalls = true;
+        SetLogCallback(&KeepLine, false);
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            s_Lines.clear();
+            player.Frame();
+            std::vector<LoggedLine> nulls;
+            for (const LoggedLine& line : s_Lines)
+                if (line.message.find("NullReferenceException") != std::string::npos)
+                    nulls.push_back(line);
+            const std::string where = "frame " + std::to_string(frame);
+            Check(nulls.size() == 1, where + ": one null-reference error, got " + std::to_string(nulls.size()));
+            if (nulls.size() == 1)
+                Check(nulls[0].message.find("Object reference not set to an instance of an object.") != std::string::npos &&
+                        nulls[0].trace.find("NullCaller.Update") != std::string::npos,
+                    where + ": the error names the method:\n" + nulls[0].message + "\n" + nulls[0].trace);
+            const std::vector<std::string> trace = TakeTrace();
+            Check(Filtered(trace, { "Early Update", "Middle Update", "Late Update" }) == std::vector<std::string>{ "Early Update", "Middle Update", "Late Update" },
+                where + ": the other behaviours updated:\n" + Joined(trace));
+            Check(Filtered(trace, { "Tracer reached" }).empty(), where + ": nothing ran past the null call");
+        }
+        SetLogCallback(nullptr, false);
+        Fixtures::GetHooks().nullCalls = false;
+        player.Quit();
+        EndChild();
+    }
+
+    TEST_F(ScriptBehaviourPlayer, ACallThroughANullReferenceIsLoggedAndThePlayerGoesOn)
+    {
+#if defined(__clang__)
+        GTEST_SKIP() << "clang builds keep a fault a crash: their unwind tables do not mark faulting instructions";
+#endif
+        EXPECT_EXIT(NullCallScenario(), testing::ExitedWithCode(0), "");
     }
 
     // ---- physics messages ----

@@ -22,6 +22,8 @@ namespace BuildPaths
     extern const char* const kWriteDataPath;
     // The demo levels' bundle the build writes (it holds Data/).
     extern const char* const kDefaultBundlePath;
+    // The game's bundle the build writes (it holds Data/), the player's fallback.
+    extern const char* const kGameBundlePath;
     // The checkout's folders of references, recorded feeds and golden images.
     extern const char* const kHostTestsSourceFolder;
     extern const char* const kGameTestsSourceFolder;

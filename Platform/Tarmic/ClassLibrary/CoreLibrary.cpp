@@ -181,6 +181,7 @@ namespace Tarmic
             RegisterAppDomainClasses(image);
             RegisterTextAndStreamClasses(image);
             RegisterRegexClasses(image);
+            RegisterGlobalizationClasses(image);
         }
     }
 }

@@ -3,14 +3,17 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicInternal.h"
+#include "Platform/Tarmic/TarmicObject.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 
@@ -68,6 +71,79 @@ namespace Tarmic
             return b.Finish();
         }
     };
+
+    namespace
+    {
+        std::atomic<TarmicClass*> s_BoundObjectClass{nullptr};
+
+        // Handlers remembered by their target and entry: a delegate made again for the same
+        // subscription (Combine copies, a second `+=`) is the same handler. Each entry keeps a weak
+        // handle of its target: once the target is collected the handle reads null, so an object
+        // that later takes the same address is not taken for it.
+        struct FaultedHandlers
+        {
+            std::mutex lock;
+            std::map<std::pair<const TarmicObject*, const void*>, uint32_t> handlers;
+        };
+
+        FaultedHandlers& Faulted()
+        {
+            static FaultedHandlers* faulted = new FaultedHandlers();
+            return *faulted;
+        }
+
+        // The method record names a bound method (the uniform entry is shared by a signature);
+        // the entry names a typed one.
+        std::pair<const TarmicObject*, const void*> HandlerKey(const System::Delegate* single)
+        {
+            return { single->m_target, single->method_ptr != nullptr ? single->method_ptr : single->invoke_impl };
+        }
+
+        bool TargetIsDetached(const System::Delegate* single)
+        {
+            const TarmicObject* target = single->m_target;
+            TarmicClass* bound = s_BoundObjectClass.load(std::memory_order_acquire);
+            return target != nullptr && bound != nullptr && single->m_kind != 1 && ObjectIsInstanceOf(target, bound) &&
+                static_cast<const TarmicBoundObject*>(target)->m_CachedPtr == nullptr;
+        }
+    }
+
+    void SetBoundObjectClass(TarmicClass* klass)
+    {
+        s_BoundObjectClass.store(klass, std::memory_order_release);
+    }
+
+    namespace Internal
+    {
+        std::atomic<bool> g_AnyDetachedHandlerFaulted{false};
+
+        bool IsSkippedDetachedHandler(const System::Delegate* single)
+        {
+            if (!TargetIsDetached(single))
+                return false;
+            std::lock_guard<std::mutex> lock(Faulted().lock);
+            const auto found = Faulted().handlers.find(HandlerKey(single));
+            if (found == Faulted().handlers.end())
+                return false;
+            if (GCHandleGetTarget(found->second) == single->m_target)
+                return true;
+            GCHandleFree(found->second);
+            Faulted().handlers.erase(found);
+            return false;
+        }
+
+        void NoteHandlerFault(const System::Delegate* single)
+        {
+            if (!TargetIsDetached(single))
+                return;
+            std::lock_guard<std::mutex> lock(Faulted().lock);
+            uint32_t& handle = Faulted().handlers[HandlerKey(single)];
+            if (handle != 0)
+                GCHandleFree(handle);
+            handle = GCHandleNew(single->m_target, kGCHandleWeak);
+            g_AnyDetachedHandlerFaulted.store(true, std::memory_order_relaxed);
+        }
+    }
 
     void* NewClosure(size_t captureSize)
     {

@@ -2,7 +2,9 @@
 // their captures in a collector-scanned closure object, never in native memory.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <new>
 #include <tuple>
@@ -106,6 +108,40 @@ namespace Tarmic
     // parameter is the delegate's value type, or a reference where the delegate has a reference.
     void CheckWidenedBinding(const TarmicMethod* method, const TarmicType* result, std::initializer_list<const TarmicType*> parameters);
 
+    // The class of the engine's object family (script objects with a native side, laid out as
+    // TarmicBoundObject), which the engine's script layer names at its start; null before.
+    void SetBoundObjectClass(TarmicClass* klass);
+
+    namespace Internal
+    {
+        // A handler whose target is an engine object without its native side (destroyed) and that
+        // raised once so: its later calls are skipped. Script code that subscribes a component to
+        // an event and lets the component be destroyed without unsubscribing would otherwise log
+        // the same exception at every raise of the event, for as long as the event lives.
+        extern std::atomic<bool> g_AnyDetachedHandlerFaulted;
+        bool IsSkippedDetachedHandler(const System::Delegate* single);
+        // Called when a handler's call ends by an exception; remembers it when its target is a
+        // destroyed engine object.
+        void NoteHandlerFault(const System::Delegate* single);
+
+        class HandlerFaultWatch
+        {
+        public:
+            explicit HandlerFaultWatch(const System::Delegate* single) : m_Single(single), m_Uncaught(std::uncaught_exceptions()) {}
+            ~HandlerFaultWatch()
+            {
+                if (std::uncaught_exceptions() > m_Uncaught)
+                    NoteHandlerFault(m_Single);
+            }
+            HandlerFaultWatch(const HandlerFaultWatch&) = delete;
+            HandlerFaultWatch& operator=(const HandlerFaultWatch&) = delete;
+
+        private:
+            const System::Delegate* m_Single;
+            int m_Uncaught;
+        };
+    }
+
     // C++ side of a delegate class with Invoke(A...) -> R. Script delegate classes derive from it
     // and declare themselves against System.MulticastDelegate.
     template<class Self, class R, class... A>
@@ -125,6 +161,14 @@ namespace Tarmic
 
         static R InvokeSingle(System::Delegate* single, A... args)
         {
+            if (Internal::g_AnyDetachedHandlerFaulted.load(std::memory_order_relaxed) && Internal::IsSkippedDetachedHandler(single)) [[unlikely]]
+            {
+                if constexpr (std::is_void_v<R>)
+                    return;
+                else
+                    return R{};
+            }
+            Internal::HandlerFaultWatch watch(single);
             // A bound method is entered like any invoked one, so an exception it raises carries it
             // in its stack trace; a lambda has no method to name.
             const TarmicMethod* method = single->GetMethod();

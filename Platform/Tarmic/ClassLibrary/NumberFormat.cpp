@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Platform/Tarmic/ClassLibrary/Formatting.h"
+#include "Platform/Tarmic/ClassLibrary/Globalization.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
@@ -420,9 +421,26 @@ namespace Tarmic
             return static_cast<int32_t>(static_cast<uint32_t>(bits) ^ static_cast<uint32_t>(bits >> 32));
         }
 
+        // Every culture is the invariant one (System.Globalization.CultureInfo): the provider
+        // changes nothing.
+        template<class T>
+        TarmicString* PrimitiveToStringProvider(T* self, System::IFormatProvider*)
+        {
+            return PrimitiveToString(self);
+        }
+
+        template<class T>
+        TarmicString* PrimitiveToStringFormatProvider(T* self, TarmicString* format, System::IFormatProvider*)
+        {
+            return PrimitiveToStringFormat(self, format);
+        }
+
         int32_t Int32Parse(TarmicString* text) { return ParseInt32(text); }
         double DoubleParse(TarmicString* text) { return ParseDouble(text); }
         float SingleParse(TarmicString* text) { return ParseSingle(text); }
+        int32_t Int32ParseProvider(TarmicString* text, System::IFormatProvider*) { return ParseInt32(text); }
+        double DoubleParseProvider(TarmicString* text, System::IFormatProvider*) { return ParseDouble(text); }
+        float SingleParseProvider(TarmicString* text, System::IFormatProvider*) { return ParseSingle(text); }
     }
 
     template<class T>
@@ -430,21 +448,26 @@ namespace Tarmic
     {
         Detail::AddInstanceFunction<&PrimitiveToString<T>>(b, "ToString", kOverride);
         Detail::AddInstanceFunction<&PrimitiveToStringFormat<T>>(b, "ToString", kMethodPublic);
+        Detail::AddInstanceFunction<&PrimitiveToStringProvider<T>>(b, "ToString", kMethodPublic);
+        Detail::AddInstanceFunction<&PrimitiveToStringFormatProvider<T>>(b, "ToString", kMethodPublic);
         Detail::AddInstanceFunction<&PrimitiveEquals<T>>(b, "Equals", kOverride);
         Detail::AddInstanceFunction<&PrimitiveGetHashCode<T>>(b, "GetHashCode", kOverride);
         if constexpr (std::is_same_v<T, int32_t>)
         {
             Detail::AddMethod<&Int32Parse>(b, "Parse", kMethodPublic);
+            Detail::AddMethod<&Int32ParseProvider>(b, "Parse", kMethodPublic);
             Detail::AddMethod<&System::Int32TryParse>(b, "TryParse", kMethodPublic);
         }
         if constexpr (std::is_same_v<T, double>)
         {
             Detail::AddMethod<&DoubleParse>(b, "Parse", kMethodPublic);
+            Detail::AddMethod<&DoubleParseProvider>(b, "Parse", kMethodPublic);
             Detail::AddMethod<&System::DoubleTryParse>(b, "TryParse", kMethodPublic);
         }
         if constexpr (std::is_same_v<T, float>)
         {
             Detail::AddMethod<&SingleParse>(b, "Parse", kMethodPublic);
+            Detail::AddMethod<&SingleParseProvider>(b, "Parse", kMethodPublic);
             Detail::AddMethod<&System::SingleTryParse>(b, "TryParse", kMethodPublic);
         }
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/Tarmic/ClassLibrary/Formatting.h"
+#include "Platform/Tarmic/ClassLibrary/Globalization.h"
 #include "Platform/Tarmic/ClassLibrary/SystemObject.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicReflection.h"
@@ -247,6 +248,7 @@ namespace System
         AddInstanceFunction<&StringSplit>(b, "Split", kMethodPublic);
         AddMethod<&StringJoin>(b, "Join", kMethodPublic);
         AddFormattingStringMethods(b);
+        AddCultureStringMethods(b);
     }
 
     int32_t ArrayGetLength(TarmicArray* self)

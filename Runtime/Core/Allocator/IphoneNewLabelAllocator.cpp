@@ -12,7 +12,7 @@
 namespace
 {
     // malloc already returns blocks this aligned; only stricter requests need posix_memalign.
-    const size_t kMallocAlignment = alignof(std::max_align_t);
+    const size_t kMallocAlignment = IphoneNewLabelAllocator::kMallocAlignment;
 
     void* AllocateSystem(size_t size, size_t align)
     {
@@ -37,6 +37,8 @@ IphoneNewLabelAllocator::~IphoneNewLabelAllocator()
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t align)
 {
+    if (align <= kMallocAlignment)
+        return AllocateMallocAligned(size);
     void* ptr = AllocateSystem(size, align);
     if (ptr == nullptr)
         return nullptr;
@@ -90,12 +92,7 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
 
 bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
 {
-    if (ptr == nullptr)
-        return true;
-    if (!m_Pointers.Clear(ptr))
-        return false;
-    free(ptr);
-    return true;
+    return TryFree(ptr);
 }
 
 bool IphoneNewLabelAllocator::Contains(const void* ptr) const

@@ -4,6 +4,9 @@
 // lock-free: every operator new and delete of the process passes through here.
 #pragma once
 
+#include <cstddef>
+#include <cstdlib>
+
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/PointerBitmap.h"
 
@@ -20,6 +23,29 @@ public:
     bool Contains(const void* ptr) const override;
     size_t GetPtrSize(const void* ptr) const override;
     size_t GetBookKeepingMemorySize() const override;
+
+    // What Allocate and TryDeallocate do for blocks no more aligned than malloc makes them, inline
+    // for the global operators, which every new and delete of the process goes through.
+    static constexpr size_t kMallocAlignment = alignof(std::max_align_t);
+    void* AllocateMallocAligned(size_t size)
+    {
+        void* ptr = malloc(size);
+        if (ptr != nullptr && !m_Pointers.Set(ptr))
+        {
+            free(ptr);
+            return nullptr;
+        }
+        return ptr;
+    }
+    bool TryFree(void* ptr)
+    {
+        if (ptr == nullptr)
+            return true;
+        if (!m_Pointers.Clear(ptr))
+            return false;
+        free(ptr);
+        return true;
+    }
 
 private:
     PointerBitmap m_Pointers;

@@ -19,32 +19,17 @@ namespace
         }
     };
     constexpr LevelShifts kShifts;
-    static_assert(kShifts.shift[kInnerLevelCount - 1] == kGranuleBits + kLeafBitBits + kLeafWordBits,
-        "inner levels must end where the leaves begin");
+    static_assert(kShifts.shift[kInnerLevelCount - 1] == kGranuleBits + kLeafEntryBits, "inner levels must end where the leaves begin");
 
     inline size_t InnerIndex(uintptr_t address, int level)
     {
         return (address >> kShifts.shift[level]) & ((uintptr_t(1) << kInnerLevelBits[level]) - 1);
     }
 
-    inline size_t LeafWord(uintptr_t address) { return (address >> (kGranuleBits + kLeafBitBits)) & (kLeafWordCount - 1); }
-    inline uint32_t LeafBit(uintptr_t address) { return uint32_t(1) << ((address >> kGranuleBits) & ((1 << kLeafBitBits) - 1)); }
-
     inline bool InRange(uintptr_t address)
     {
         return kAddressBits >= int(sizeof(uintptr_t) * 8) || (address >> (kAddressBits % (sizeof(uintptr_t) * 8))) == 0;
     }
-
-    constexpr int kLeafShift = kGranuleBits + kLeafBitBits + kLeafWordBits;
-
-    // The last leaf the calling thread reached, and whose bitmap and range it is.
-    struct RememberedLeaf
-    {
-        uint64_t owner;
-        uintptr_t key;
-        uint32_t* leaf;
-    };
-    thread_local RememberedLeaf t_RememberedLeaf = { 0, 0, nullptr };
 
     std::atomic<uint64_t> s_NextIdentity{ 1 };
 }
@@ -79,14 +64,6 @@ void PointerBitmap::FreeTable(void** table, int level)
     m_Free(table);
 }
 
-inline uint32_t* PointerBitmap::FindLeaf(uintptr_t address, bool create) const
-{
-    const RememberedLeaf& remembered = t_RememberedLeaf;
-    if (remembered.owner == m_Identity && remembered.key == (address >> kLeafShift))
-        return remembered.leaf;
-    return WalkToLeaf(address, create);
-}
-
 void* PointerBitmap::LoadOrCreateTable(void** slot, size_t bytes, bool create) const
 {
     void* table = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
@@ -105,7 +82,7 @@ void* PointerBitmap::LoadOrCreateTable(void** slot, size_t bytes, bool create) c
     return expected;
 }
 
-uint32_t* PointerBitmap::WalkToLeaf(uintptr_t address, bool create) const
+uint8_t* PointerBitmap::WalkToLeaf(uintptr_t address, bool create) const
 {
     if (!InRange(address))
         return nullptr;
@@ -118,39 +95,18 @@ uint32_t* PointerBitmap::WalkToLeaf(uintptr_t address, bool create) const
     }
     if (table == nullptr)
         return nullptr;
-    uint32_t* words = reinterpret_cast<uint32_t*>(table);
-    t_RememberedLeaf = RememberedLeaf{ m_Identity, address >> kLeafShift, words };
-    return words;
-}
-
-bool PointerBitmap::Set(const void* ptr)
-{
-    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    uint32_t* words = FindLeaf(address, true);
-    if (words == nullptr)
-        return false;
-    // Relaxed is enough: a pointer reaches the thread that clears its bit only through the heap's
-    // own hand-over or the program's, both of which order the two.
-    __atomic_fetch_or(&words[LeafWord(address)], LeafBit(address), __ATOMIC_RELAXED);
-    return true;
-}
-
-bool PointerBitmap::Clear(const void* ptr)
-{
-    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    uint32_t* words = FindLeaf(address, false);
-    if (words == nullptr)
-        return false;
-    uint32_t bit = LeafBit(address);
-    uint32_t* word = &words[LeafWord(address)];
-    if ((__atomic_load_n(word, __ATOMIC_RELAXED) & bit) == 0)
-        return false;
-    return (__atomic_fetch_and(word, ~bit, __ATOMIC_RELAXED) & bit) != 0;
-}
-
-bool PointerBitmap::Test(const void* ptr) const
-{
-    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    const uint32_t* words = FindLeaf(address, false);
-    return words != nullptr && (__atomic_load_n(&words[LeafWord(address)], __ATOMIC_RELAXED) & LeafBit(address)) != 0;
+    uint8_t* entries = reinterpret_cast<uint8_t*>(table);
+    PointerBitmapRememberedLeaves& remembered = t_PointerBitmapRememberedLeaves;
+    if (remembered.owner != m_Identity)
+    {
+        // No address reaches this key, so the second slot matches nothing until it is filled.
+        remembered.owner = m_Identity;
+        remembered.key[0] = ~uintptr_t(0);
+        remembered.leaf[0] = nullptr;
+    }
+    remembered.key[1] = remembered.key[0];
+    remembered.leaf[1] = remembered.leaf[0];
+    remembered.key[0] = address >> kLeafShift;
+    remembered.leaf[0] = entries;
+    return entries;
 }

@@ -3,6 +3,8 @@
 #include "Runtime/Core/Clone/CloneObject.h"
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/ScriptComponentBridge.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Transform/RectTransform.h"
@@ -59,9 +62,9 @@ namespace
         return clone;
     }
 
-    // The game object, its components in order and, through its transform, its children: produced
-    // and linked the way loading would leave them, without any notice or message.
-    GameObject* CloneGameObjectHierarchy(GameObject& source, TempRemapTable& table)
+    // The game object and its components in order, produced and linked the way loading would
+    // leave them, without any notice or message.
+    GameObject* CloneOneGameObject(GameObject& source, TempRemapTable& table)
     {
         GameObject* clone = static_cast<GameObject*>(Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateLockHeld));
         if (clone == nullptr)
@@ -86,26 +89,60 @@ namespace
             // The recorded class ID is the one the fast searches compare; keep the source's.
             components.back().classID = pair.classID;
         }
-
-        Transform* sourceTransform = AsTransform(source.GetTransformPtr());
-        Transform* cloneTransform = AsTransform(clone->GetTransformPtr());
-        if (sourceTransform == nullptr || cloneTransform == nullptr)
-            return clone;
-        cloneTransform->CopyLocalTRS(*sourceTransform);
-        std::vector<Transform*>& children = cloneTransform->GetChildrenInternal();
-        children.reserve(sourceTransform->GetChildren().size());
-        for (Transform* child : sourceTransform->GetChildren())
-        {
-            if (child == nullptr || child->GetGameObjectPtr() == nullptr)
-                continue;
-            GameObject* childClone = CloneGameObjectHierarchy(child->GetGameObject(), table);
-            Transform* childTransform = childClone != nullptr ? AsTransform(childClone->GetTransformPtr()) : nullptr;
-            if (childTransform == nullptr)
-                continue;
-            childTransform->SetParentInternal(cloneTransform);
-            children.push_back(childTransform);
-        }
         return clone;
+    }
+
+    // The game object and, through its transform, its children, in the order a walk down the
+    // hierarchy meets them; on a stack of its own, so a hierarchy of any depth is copied without
+    // deepening the call stack. A game object is copied once: one met again (a link back up the
+    // hierarchy, or a child listed twice) is left out of the copy with an error.
+    GameObject* CloneGameObjectHierarchy(GameObject& root, TempRemapTable& table)
+    {
+        struct Pending
+        {
+            GameObject* source;
+            Transform* cloneParent;
+        };
+        std::vector<Pending, LabelAllocator<Pending, kMemTempAlloc>> pending;
+        std::unordered_set<int32_t> copied;
+        GameObject* rootClone = nullptr;
+        pending.push_back(Pending{ &root, nullptr });
+        while (!pending.empty())
+        {
+            const Pending next = pending.back();
+            pending.pop_back();
+            GameObject& source = *next.source;
+            if (!copied.insert(source.GetInstanceID()).second)
+            {
+                ErrorStringObject(Format("Cloning: '%s' is reached twice through its hierarchy's links; it is copied once.", source.GetName()), source.GetInstanceID());
+                continue;
+            }
+            GameObject* clone = CloneOneGameObject(source, table);
+            if (clone == nullptr)
+                continue;
+            if (rootClone == nullptr)
+                rootClone = clone;
+            Transform* cloneTransform = AsTransform(clone->GetTransformPtr());
+            if (next.cloneParent != nullptr && cloneTransform != nullptr)
+            {
+                cloneTransform->SetParentInternal(next.cloneParent);
+                next.cloneParent->GetChildrenInternal().push_back(cloneTransform);
+            }
+            Transform* sourceTransform = AsTransform(source.GetTransformPtr());
+            if (sourceTransform == nullptr || cloneTransform == nullptr)
+                continue;
+            cloneTransform->CopyLocalTRS(*sourceTransform);
+            const std::vector<Transform*>& children = sourceTransform->GetChildren();
+            cloneTransform->GetChildrenInternal().reserve(children.size());
+            // Reversed onto the stack, so the first child and its subtree are copied first.
+            for (size_t i = children.size(); i-- > 0;)
+            {
+                Transform* child = children[i];
+                if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+                    pending.push_back(Pending{ child->GetGameObjectPtr(), cloneTransform });
+            }
+        }
+        return rootClone;
     }
 
     // Nothing has seen the clones yet: they leave as quietly as they came. Each one's clean-up

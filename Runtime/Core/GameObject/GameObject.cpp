@@ -257,18 +257,51 @@ void GameObject::RemoveComponentEntryQuietly(const Component* component)
 
 // ---- Activation -----------------------------------------------------------------------------
 
+namespace
+{
+    GameObject* GetParentGameObject(GameObject& gameObject)
+    {
+        Component* transform = gameObject.GetTransformPtr();
+        Component* parent = transform != nullptr ? GetParentTransform(*transform) : nullptr;
+        return parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    }
+}
+
 bool GameObject::IsActiveInHierarchy()
 {
     if (m_ActiveCache != kActiveCacheUnknown)
         return m_ActiveCache != 0;
-    bool result = m_IsActive && !IsPersistent();
-    m_ActiveCache = result ? 1 : 0;
-    Component* transform = GetTransformPtr();
-    if (transform == nullptr)
-        return result;
-    Component* parent = GetParentTransform(*transform);
-    if (parent != nullptr && parent->GetGameObjectPtr() != nullptr && result)
-        m_ActiveCache = parent->GetGameObjectPtr()->IsActiveInHierarchy() ? 1 : 0;
+    // Up the parents in a loop rather than on the call stack, so a hierarchy of any depth is
+    // answered. Each object's cache holds its own switch while the walk is above it: an object met
+    // again (a loop of parents) answers with that, and the walk stops there.
+    GameObject* last = this;
+    bool active = false;
+    for (GameObject* at = this;;)
+    {
+        last = at;
+        active = at->m_IsActive && !at->IsPersistent();
+        at->m_ActiveCache = active ? 1 : 0;
+        if (!active)
+            break;
+        GameObject* next = GetParentGameObject(*at);
+        if (next == nullptr)
+            break;
+        if (next->m_ActiveCache != kActiveCacheUnknown)
+        {
+            active = next->m_ActiveCache != 0;
+            break;
+        }
+        at = next;
+    }
+    // The same way up again: every object below the last one reached is switched on itself and
+    // takes the answer from above.
+    for (GameObject* at = this;; at = GetParentGameObject(*at))
+    {
+        if (at->m_ActiveCache != 0)
+            at->m_ActiveCache = active ? 1 : 0;
+        if (at == last)
+            break;
+    }
     return m_ActiveCache != 0;
 }
 
@@ -314,43 +347,86 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
     queue.AwakeAll(kActivateAwakeFromLoad, false);
 }
 
+namespace
+{
+    // One game object of an activation walk: its state when it was entered and where its
+    // children's instance IDs are on the walk's shared list.
+    struct ActivationStep
+    {
+        GameObject* gameObject;
+        int32_t instanceID;
+        bool changed;
+        bool nowActive;
+        size_t firstChild;
+        size_t nextChild;
+        size_t endChild;
+    };
+    typedef std::vector<ActivationStep, LabelAllocator<ActivationStep, kMemTempAlloc>> ActivationSteps;
+}
+
 void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue)
 {
-    if (m_IsActivating)
+    // Children before their parent, walked on a stack of its own so a hierarchy of any depth is
+    // walked without deepening the call stack. A game object that is being walked already (a loop
+    // back to one of its ancestors) is refused with an error and not entered again.
+    ActivationSteps steps;
+    TempIDList childIDs;
+    auto enter = [&steps, &childIDs](GameObject& gameObject)
     {
-        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
-        return;
-    }
-    const int32_t instanceID = GetInstanceID();
-    m_IsActivating = 1;
-    uint8_t oldCache = m_ActiveCache;
-    m_ActiveCache = kActiveCacheUnknown;
-    bool nowActive = IsActiveInHierarchy();
-    bool changed = oldCache == kActiveCacheUnknown || (oldCache != 0) != nowActive;
-
-    // Children first. Deactivation calls out to components, which may destroy objects, so the
-    // children are taken by instance ID and looked up again before each walk.
-    if (Component* transform = GetTransformPtr())
-    {
-        TempIDList children;
-        int32_t childCount = GetTransformChildCount(*transform);
-        children.reserve(childCount);
-        for (int32_t i = 0; i < childCount; ++i)
+        if (gameObject.m_IsActivating)
         {
-            Component* child = GetTransformChild(*transform, i);
-            if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-                children.push_back(child->GetGameObjectPtr()->GetInstanceID());
+            ErrorStringObject("GameObject is already being activated or deactivated.", gameObject.GetInstanceID());
+            return;
         }
-        for (int32_t childID : children)
+        gameObject.m_IsActivating = 1;
+        uint8_t oldCache = gameObject.m_ActiveCache;
+        gameObject.m_ActiveCache = kActiveCacheUnknown;
+        bool nowActive = gameObject.IsActiveInHierarchy();
+        const size_t first = childIDs.size();
+        // Deactivation calls out to components, which may destroy objects, so the children are
+        // taken by instance ID and looked up again when their turn comes.
+        if (Component* transform = gameObject.GetTransformPtr())
         {
-            Object* child = Object::IDToPointer(childID);
+            int32_t childCount = GetTransformChildCount(*transform);
+            for (int32_t i = 0; i < childCount; ++i)
+            {
+                Component* child = GetTransformChild(*transform, i);
+                if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+                    childIDs.push_back(child->GetGameObjectPtr()->GetInstanceID());
+            }
+        }
+        steps.push_back(ActivationStep{ &gameObject, gameObject.GetInstanceID(), oldCache == kActiveCacheUnknown || (oldCache != 0) != nowActive, nowActive,
+            first, first, childIDs.size() });
+    };
+
+    enter(*this);
+    while (!steps.empty())
+    {
+        ActivationStep& step = steps.back();
+        // A child's walk may have destroyed this one: its walk ends there, unfinished.
+        if (!GameObjectStillExists(step.instanceID, step.gameObject))
+        {
+            childIDs.resize(step.firstChild);
+            steps.pop_back();
+            continue;
+        }
+        if (step.nextChild < step.endChild)
+        {
+            Object* child = Object::IDToPointer(childIDs[step.nextChild++]);
             if (child != nullptr && child->GetClassIDVirtual() == kClassID)
-                static_cast<GameObject*>(child)->ActivateAwakeRecursivelyInternal(operation, queue);
-            if (!GameObjectStillExists(instanceID, this))
-                return;
+                enter(static_cast<GameObject&>(*child));
+            continue;
         }
+        const ActivationStep done = step;
+        childIDs.resize(done.firstChild);
+        steps.pop_back();
+        done.gameObject->FinishActivationStep(operation, queue, done.nowActive, done.changed);
     }
+}
 
+void GameObject::FinishActivationStep(DeactivateOperation operation, AwakeFromLoadQueue& queue, bool nowActive, bool changed)
+{
+    const int32_t instanceID = GetInstanceID();
     if (changed)
     {
         if (nowActive)
@@ -442,7 +518,7 @@ void GameObject::UpdateSupportedMessages()
 
 // ---- Repair of loaded game objects ----------------------------------------------------------
 
-int32_t GameObject::EnsureUniqueTransform(bool preferTransform, bool allowOnPersistent)
+int32_t GameObject::EnsureUniqueTransform(bool preferTransform, bool allowOnPersistent, bool loadedLinks)
 {
     int32_t found = 0;
     for (const ComponentPair& pair : m_Components)
@@ -491,6 +567,8 @@ int32_t GameObject::EnsureUniqueTransform(bool preferTransform, bool allowOnPers
         }
         EraseComponentAt(removedIndex);
         removed->m_GameObject = nullptr;
+        if (loadedLinks)
+            ReleaseLoadedLinksTo(*removed);
         DestroySingleObject(removed);
         if (removedIndex < i)
         {
@@ -589,7 +667,7 @@ void GameObject::CheckConsistency()
         ++i;
     }
 
-    int32_t transforms = EnsureUniqueTransform(false, false);
+    int32_t transforms = EnsureUniqueTransform(false, false, true);
     if (transforms >= 2)
     {
         if (IsPersistent())

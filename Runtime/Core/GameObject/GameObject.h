@@ -80,8 +80,9 @@ public:
     // Appends and links back only: no after-load call, no message, no mask update.
     void AddComponentRaw(Component* component);
     void RemoveComponentAtIndex(size_t index);
-    // Repairs the transform entries; answers how many transform-class components there were.
-    int32_t EnsureUniqueTransform(bool preferTransform, bool allowOnPersistent);
+    // Repairs the transform entries; answers how many transform-class components there were. With
+    // loadedLinks (a load's check), other transforms' links to a removed one are let go first.
+    int32_t EnsureUniqueTransform(bool preferTransform, bool allowOnPersistent, bool loadedLinks = false);
 
     // State.
     bool IsActive() const { return m_IsActive; }
@@ -126,6 +127,8 @@ private:
     // Lets a component that is destroyed while still listed leave the list without messages.
     void RemoveComponentEntryQuietly(const Component* component);
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue);
+    // The end of one game object's step of an activation walk, after its children's.
+    void FinishActivationStep(DeactivateOperation operation, AwakeFromLoadQueue& queue, bool nowActive, bool changed);
     void EraseComponentAt(size_t index);
     void MarkSendsDestroyed();
 

@@ -69,3 +69,8 @@ bool AtomicQueue::IsEmpty() const
     uint32_t head = UnpackTaggedIndex(AtomicLoad64(&m_Head)).index;
     return m_Nodes.Get(head).next.load(std::memory_order_seq_cst) == kJobNodeNull;
 }
+
+uint64_t AtomicQueue::GetHeadStamp() const
+{
+    return AtomicLoad64(&m_Head);
+}

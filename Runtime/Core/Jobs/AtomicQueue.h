@@ -30,6 +30,8 @@ public:
     uint32_t DequeueIf(const JobGroup* payload);
     // A snapshot for idle polling: false only once an enqueue has fully linked its node.
     bool IsEmpty() const;
+    // Changes with every dequeue: equal stamps around a wait mean the same entry is still oldest.
+    uint64_t GetHeadStamp() const;
 
 private:
     // Any payload when wanted is null.

@@ -149,6 +149,10 @@ void JobScheduler::WorkerLoop()
             AtomicAdd32(&m_PollingWorkers, -1);
             if (found)
                 continue;
+            // A scheduler that saw this worker polling woke nobody for its job (see WakeWorkers):
+            // work published before the count dropped is looked at here, not slept past.
+            if (!m_ReadyStack.IsEmpty() || !m_WorkerQueue.IsEmpty())
+                continue;
         }
         m_WakeSemaphore.Wait();
         spin.Reset();
@@ -167,7 +171,7 @@ bool JobScheduler::BeginPolling()
     return false;
 }
 
-bool JobScheduler::PollForWork() const
+bool JobScheduler::PollForWork()
 {
     const uint64_t deadline = GetMonotonicNanoseconds() + kIdlePollNanoseconds;
     for (int i = 1;; ++i)
@@ -177,11 +181,14 @@ bool JobScheduler::PollForWork() const
         // A group seen on the queue is often one its scheduler is about to wait for and take back
         // (see WaitForGroup): a worker that grabs it first makes both threads pay for the race and
         // for passing the group's lines back and forth. Look again a moment later.
+        // Only the same group still waiting after the pause counts: a scheduler that waits for each
+        // group at once keeps the queue busy with new ones it takes back as quickly.
+        const uint64_t stamp = m_WorkerQueue.GetHeadStamp();
         if (!m_WorkerQueue.IsEmpty())
         {
             for (int pause = 0; pause < kQueuedGroupGracePauses; ++pause)
                 AtomicPause();
-            if (!m_WorkerQueue.IsEmpty())
+            if (!m_WorkerQueue.IsEmpty() && m_WorkerQueue.GetHeadStamp() == stamp)
                 return true;
         }
         AtomicPause();
@@ -312,7 +319,14 @@ void JobScheduler::EnqueueWorkerGroups(uint32_t firstNode, uint32_t lastNode, in
 
 void JobScheduler::WakeWorkers(int32_t jobCount)
 {
-    if (m_WorkerCount > 0 && jobCount > 0)
+    if (m_WorkerCount <= 0 || jobCount <= 0)
+        return;
+    // The work is published already, so a polling worker will see it: wake one sleeper fewer. That
+    // saves a system call, and a thread woken for a job its scheduler often takes back at once. A
+    // worker that takes a group and leaves more queued wakes the next (TakeGroupFromWorkerQueue).
+    if (__atomic_load_n(&m_PollingWorkers, __ATOMIC_SEQ_CST) > 0)
+        --jobCount;
+    if (jobCount > 0)
         m_WakeSemaphore.Signal(jobCount < m_WorkerCount ? jobCount : m_WorkerCount);
 }
 
@@ -410,6 +424,9 @@ bool JobScheduler::TakeGroupFromWorkerQueue()
 
     // The rest of the group is on the ready stack now; idle workers need not stay awake for the first job.
     AtomicAdd32(&m_InFlight, -1);
+    // Groups scheduled while a worker polled woke nobody: each one taken wakes a sleeper for the next.
+    if (!m_WorkerQueue.IsEmpty() && m_WakeSemaphore.GetCount() < 0)
+        m_WakeSemaphore.Signal();
     if (claimed.job != kJobNodeNull)
         ExecuteJob(claimed.job, claimed.completionTag, kJobDecrementWithQueueReference);
     return true;

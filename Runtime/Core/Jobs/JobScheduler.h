@@ -84,7 +84,7 @@ private:
 
     static void* WorkerThreadMain(void* userData);
     void WorkerLoop();
-    bool PollForWork() const;
+    bool PollForWork();
     // Takes one of the polling places; false when they are all taken.
     bool BeginPolling();
 

@@ -720,8 +720,9 @@ namespace
         // The common request straight to the label's allocator, as the manager would route it; the
         // manager's route below serves the rest and reports running out of memory.
         IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire);
+        static_assert(kMinimumAlignment <= IphoneNewLabelAllocator::kMallocAlignment, "malloc aligns the common request");
         if (!ORVIX_MEMORY_PASSTHROUGH && allocator != nullptr && align <= kMinimumAlignment)
-            ptr = allocator->Allocate(size, kMinimumAlignment);
+            ptr = allocator->AllocateMallocAligned(size);
         if (ptr == nullptr)
             ptr = GetMemoryManager().Allocate(size, align, kMemNewDelete, kAllocateOptionNone, file, 0);
         while (ptr == nullptr)
@@ -744,7 +745,7 @@ namespace
     {
         // A block of the label's own goes straight back; anything else takes the manager's search.
         IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire);
-        if (!ORVIX_MEMORY_PASSTHROUGH && allocator != nullptr && allocator->TryDeallocate(ptr))
+        if (!ORVIX_MEMORY_PASSTHROUGH && allocator != nullptr && allocator->TryFree(ptr))
             return;
         GetMemoryManager().Deallocate(ptr, kMemNewDelete);
     }

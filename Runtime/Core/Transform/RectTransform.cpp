@@ -3,6 +3,7 @@
 #include "Runtime/Core/Transform/RectTransform.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/GameObject/ComponentTransfer.h"
@@ -115,18 +116,54 @@ void RectTransform::Deactivate(DeactivateOperation operation)
     }
 }
 
+namespace
+{
+    bool IsEmptyRect(const Rectf& r)
+    {
+        return r.x == 0.0f && r.y == 0.0f && r.width == 0.0f && r.height == 0.0f;
+    }
+}
+
 Rectf RectTransform::GetRect()
 {
-    if (m_CachedRect.x == 0.0f && m_CachedRect.y == 0.0f && m_CachedRect.width == 0.0f && m_CachedRect.height == 0.0f)
-        UpdateRectAndPosition();
+    if (!IsEmptyRect(m_CachedRect))
+        return m_CachedRect;
+    // An empty rectangle is recomputed, from the parent's, which may be empty too: the rect
+    // transforms up to the first that has a rectangle (or the top) are brought up to date from the
+    // top down, in a loop rather than on the call stack, so a hierarchy of any depth is answered.
+    std::vector<RectTransform*> chain;
+    chain.push_back(this);
+    Rectf parent;
+    for (RectTransform* above = IsRectTransform(GetParent()); above != nullptr; above = IsRectTransform(above->GetParent()))
+    {
+        if (!IsEmptyRect(above->m_CachedRect))
+        {
+            parent = above->m_CachedRect;
+            break;
+        }
+        chain.push_back(above);
+    }
+    for (size_t i = chain.size(); i-- > 0;)
+    {
+        chain[i]->UpdateRectAndPositionIn(parent);
+        parent = chain[i]->m_CachedRect;
+    }
     return m_CachedRect;
+}
+
+Rectf RectTransform::ParentRect()
+{
+    RectTransform* parentRect = IsRectTransform(GetParent());
+    return parentRect != nullptr ? parentRect->GetRect() : Rectf();
 }
 
 Rectf RectTransform::GetRectInParentSpace()
 {
-    Rectf parent;
-    if (RectTransform* parentRect = IsRectTransform(GetParent()))
-        parent = parentRect->GetRect();
+    return RectInParentSpace(ParentRect());
+}
+
+Rectf RectTransform::RectInParentSpace(const Rectf& parent) const
+{
     float ax = parent.x + parent.width * m_AnchorMin.x;
     float ay = parent.y + parent.height * m_AnchorMin.y;
     Rectf r;
@@ -145,8 +182,13 @@ Vector3f RectTransform::GetAnchoredLocalPosition()
 
 uint32_t RectTransform::UpdateRectAndPosition()
 {
+    return UpdateRectAndPositionIn(ParentRect());
+}
+
+uint32_t RectTransform::UpdateRectAndPositionIn(const Rectf& parent)
+{
     uint32_t result = 0;
-    Rectf r = GetRectInParentSpace();
+    Rectf r = RectInParentSpace(parent);
     Vector3f p(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, GetLocalPosition().z);
     const Vector3f& current = GetLocalPosition();
     if (p.x != current.x || p.y != current.y || p.z != current.z)
@@ -186,17 +228,33 @@ void RectTransform::UpdateIfDirty()
 
 void RectTransform::UpdateChildren()
 {
-    // Index walk: a dimensions handler may change the child list.
-    for (int32_t i = 0; i < GetChildrenCount(); ++i)
+    // Down the rect transforms whose rectangle changed, each told after its own children, on a
+    // stack of its own so a hierarchy of any depth is updated without deepening the call stack.
+    // Index walk: a dimensions handler may change a child list.
+    struct Level
     {
-        RectTransform* child = IsRectTransform(&GetChild(i));
-        if (child == nullptr)
-            continue;
-        if ((child->UpdateRectAndPosition() & kRectUpdated) != 0)
+        RectTransform* rect;
+        int32_t next;
+    };
+    std::vector<Level> levels;
+    levels.push_back(Level{ this, 0 });
+    while (!levels.empty())
+    {
+        Level& level = levels.back();
+        if (level.next < level.rect->GetChildrenCount())
         {
-            child->UpdateChildren();
-            SendDimensionsChange(*child);
+            RectTransform* child = IsRectTransform(&level.rect->GetChild(level.next++));
+            // Below the first level the parent's rectangle was brought up to date just before: an
+            // empty one is not computed again up the whole hierarchy for each child.
+            const Rectf parent = levels.size() == 1 ? level.rect->GetRect() : level.rect->m_CachedRect;
+            if (child != nullptr && (child->UpdateRectAndPositionIn(parent) & kRectUpdated) != 0)
+                levels.push_back(Level{ child, 0 });
+            continue;
         }
+        RectTransform* done = level.rect;
+        levels.pop_back();
+        if (!levels.empty())
+            SendDimensionsChange(*done);
     }
 }
 

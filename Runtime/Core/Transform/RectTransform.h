@@ -93,6 +93,11 @@ public:
 
 private:
     void ResetRectValues();
+    // The same for a given rectangle of the parent, which they do not read themselves.
+    Rectf RectInParentSpace(const Rectf& parent) const;
+    uint32_t UpdateRectAndPositionIn(const Rectf& parent);
+    // The parent's rectangle: a plain transform or none has the empty one.
+    Rectf ParentRect();
 
     Rectf m_CachedRect;
     Vector2f m_AnchorMin;

@@ -159,6 +159,25 @@ void MergeTransformInto(Component& keptComponent, Component& removedComponent, b
     kept->InvalidateCachedMatrices();
 }
 
+void ReleaseLoadedLinksTo(Component& removedComponent)
+{
+    Transform* removed = AsTransform(&removedComponent);
+    if (removed == nullptr)
+        return;
+    std::vector<int32_t> transforms;
+    Object::FindObjectIDsOfType(Transform::kClassID, transforms, false);
+    for (int32_t instanceID : transforms)
+    {
+        Transform* other = AsTransform(Object::IDToPointer(instanceID));
+        if (other == nullptr || other == removed)
+            continue;
+        std::vector<Transform*>& children = other->GetChildrenInternal();
+        children.erase(std::remove(children.begin(), children.end(), removed), children.end());
+        if (other->GetParent() == removed)
+            other->SetParentInternal(nullptr);
+    }
+}
+
 void Transform::RegisterClass(ClassRegistry& registry)
 {
     RegisterObjectClass<Transform>(registry);

@@ -86,24 +86,78 @@ namespace
         slot.pendingPhase = 0;
     }
 
-    bool IsListed(uintptr_t identity, const PlatformTouch* allTouches, size_t allCount)
+    // Which pool slots hold which touch, rebuilt at the start of each update so that a frame's
+    // touches find their slots, and the platform's list marks the live ones, by hashing instead of a
+    // pass over the pool each. A touch's slots are chained in pool order, so a lookup meets them in
+    // the order a scan of the pool would.
+    struct SlotIndex
     {
-        for (size_t i = 0; i < allCount; ++i)
+        enum : uint32_t { kBuckets = 256, kNone = 0xFFFFu };
+        static_assert(kBuckets >= 2 * kTouchPoolSize, "the slot index has room for every slot twice over");
+
+        uintptr_t keys[kBuckets];
+        uint16_t heads[kBuckets];
+        uint16_t next[kTouchPoolSize];
+        // Slots below it are taken; slots are only taken during an update, never given back.
+        uint32_t freeCursor;
+
+        static uint32_t Hash(uintptr_t identity)
         {
-            if (allTouches[i].identity == identity)
-                return true;
+            return uint32_t((uint64_t(identity) * 0x9E3779B97F4A7C15ull) >> 56) & (kBuckets - 1);
         }
-        return false;
-    }
+
+        void Build()
+        {
+            std::fill(heads, heads + kBuckets, uint16_t(kNone));
+            freeCursor = 0;
+            for (uint32_t i = 0; i < s_UsedCount; ++i)
+            {
+                if (s_Pool[i].touch != 0)
+                    Add(i);
+            }
+        }
+
+        // The bucket holding the identity, else the empty one where it would go.
+        uint32_t BucketOf(uintptr_t identity) const
+        {
+            uint32_t bucket = Hash(identity);
+            while (heads[bucket] != kNone && keys[bucket] != identity)
+                bucket = (bucket + 1) & (kBuckets - 1);
+            return bucket;
+        }
+
+        uint32_t First(uintptr_t identity) const
+        {
+            return heads[BucketOf(identity)];
+        }
+
+        void Add(uint32_t slot)
+        {
+            const uintptr_t identity = s_Pool[slot].touch;
+            const uint32_t bucket = BucketOf(identity);
+            if (heads[bucket] == kNone)
+            {
+                keys[bucket] = identity;
+                heads[bucket] = uint16_t(slot);
+                next[slot] = uint16_t(kNone);
+                return;
+            }
+            uint16_t* link = &heads[bucket];
+            while (*link != kNone && *link < slot)
+                link = &next[*link];
+            next[slot] = *link;
+            *link = uint16_t(slot);
+        }
+    };
+
+    SlotIndex s_SlotIndex;
 
     // The slot that continues this touch's life, else a new free slot; null when the pool is full.
     TouchRecord* FindOrTakeSlot(uintptr_t identity, uint32_t frame)
     {
-        for (uint32_t i = 0; i < s_UsedCount; ++i)
+        for (uint32_t i = s_SlotIndex.First(identity); i != SlotIndex::kNone; i = s_SlotIndex.next[i])
         {
             TouchRecord& slot = s_Pool[i];
-            if (slot.touch != identity)
-                continue;
             // A touch whose earlier life has just ended gets a new slot.
             if (IsFinished(slot.pendingPhase))
                 continue;
@@ -111,13 +165,14 @@ namespace
                 continue;
             return &slot;
         }
-        for (uint32_t i = 0; i < kTouchPoolSize; ++i)
+        for (uint32_t& i = s_SlotIndex.freeCursor; i < kTouchPoolSize; ++i)
         {
             TouchRecord& slot = s_Pool[i];
             if (slot.touch != 0)
                 continue;
             slot.touch = identity;
             s_UsedCount = std::max(s_UsedCount, i + 1);
+            s_SlotIndex.Add(i);
             return &slot;
         }
         return nullptr;
@@ -148,6 +203,7 @@ void UpdateTouches(const PlatformTouch* touches, size_t count, const PlatformTou
     if (allTouches == nullptr)
         allCount = 0;
 
+    s_SlotIndex.Build();
     for (size_t t = 0; t < count; ++t)
     {
         const PlatformTouch& touch = touches[t];
@@ -223,12 +279,20 @@ void UpdateTouches(const PlatformTouch* touches, size_t count, const PlatformTou
     }
 
     // A live slot whose touch the platform no longer lists will never hear of it again.
+    bool listed[kTouchPoolSize] = {};
+    for (size_t t = 0; t < allCount; ++t)
+    {
+        if (allTouches[t].identity == 0)
+            continue;
+        for (uint32_t i = s_SlotIndex.First(allTouches[t].identity); i != SlotIndex::kNone && !listed[i]; i = s_SlotIndex.next[i])
+            listed[i] = true;
+    }
     for (uint32_t i = 0; i < s_UsedCount; ++i)
     {
         TouchRecord& slot = s_Pool[i];
         if (slot.touch == 0 || IsFinished(slot.value.phase) || IsFinished(slot.pendingPhase))
             continue;
-        if (!IsListed(slot.touch, allTouches, allCount))
+        if (!listed[i])
         {
             slot.value.phase = kTouchCancelled;
             LogTouchError("Stale touch detected!");

@@ -2,7 +2,7 @@
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/ReflectionProbes.h"

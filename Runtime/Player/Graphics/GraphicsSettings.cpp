@@ -8,6 +8,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Rendering/HaloRendering.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Rendering/RenderLoop.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
@@ -20,6 +21,8 @@ namespace
     constexpr uint32_t kDeferredMaterialHideFlags = 61;
 
     GraphicsShaderAccess* s_ShaderAccess = nullptr;
+    // The halo list's draw, registered with the render manager beside the list.
+    HaloRenderer* s_HaloRenderer = nullptr;
 }
 
 GraphicsShaderAccess::~GraphicsShaderAccess()
@@ -105,7 +108,8 @@ void GraphicsSettings::CreateRenderManagers()
         return;
     HaloManager* halos = ORVIX_NEW(HaloManager, kMemRenderer)();
     SetHaloManager(halos);
-    GetRenderManager().AddRenderable(kHaloRenderOrder, halos);
+    s_HaloRenderer = ORVIX_NEW(HaloRenderer, kMemRenderer)(*halos);
+    GetRenderManager().AddRenderable(kHaloRenderOrder, s_HaloRenderer);
 }
 
 void GraphicsSettings::DestroyRenderManagers()
@@ -113,8 +117,13 @@ void GraphicsSettings::DestroyRenderManagers()
     HaloManager* halos = GetHaloManager();
     if (halos != nullptr)
     {
-        if (GetRenderManagerPtr() != nullptr)
-            GetRenderManager().RemoveRenderable(halos);
+        if (s_HaloRenderer != nullptr)
+        {
+            if (GetRenderManagerPtr() != nullptr)
+                GetRenderManager().RemoveRenderable(s_HaloRenderer);
+            ORVIX_DELETE(s_HaloRenderer, kMemRenderer);
+            s_HaloRenderer = nullptr;
+        }
         SetHaloManager(nullptr);
         ORVIX_DELETE(halos, kMemRenderer);
     }

@@ -9,6 +9,7 @@
 #include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Loop/PlayerLoopSupport.h"
+#include "Runtime/Rendering/CanvasRendering.h"
 #include "Runtime/Rendering/RenderCameras.h"
 #include "Runtime/UI/CanvasManager.h"
 
@@ -40,8 +41,8 @@ void PlayerRender()
 
     if (RenderManager* renderManager = GetRenderManagerPtr())
     {
-        RenderOffscreenCameras(*renderManager);
-        RenderCameras(*renderManager);
+        RenderOffscreenCameras(*device, *renderManager);
+        RenderCameras(*device, *renderManager);
     }
     else
     {
@@ -49,7 +50,7 @@ void PlayerRender()
     }
     if (!device->IsInsideFrame())
         device->BeginFrame();
-    ORVIX_FRAME_STEP(UI::CanvasManager::DrawOverlays());
+    ORVIX_FRAME_STEP(RenderOverlayCanvases(*device));
 
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen != nullptr && screen->IsStereoRequested())

@@ -5,12 +5,14 @@
 #include "Platform/Tarmic/TarmicException.h"
 #include "Scripts/Game/Menus/NullChecked.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/Menus/HudPanels.h"
 #include "Scripts/Game/Menus/PopupPanel.h"
+#include "Scripts/Game/Menus/WindowTexts.h"
 #include "Scripts/Game/Tween/TweenArguments.h"
 
 namespace Game
@@ -107,6 +109,12 @@ namespace Game
         Tweener::MoveTo(static_cast<GameObject*>(NullChecked(coinIcon)->GetGameObjectObject()),
             TweenArgs({ { "y", Boxed(static_cast<float>(coinBobHeight)) }, { "local", Boxed(true) }, { "duration", Boxed(kBobTime) },
                 { "ease", Boxed(kBobEase) }, { "loop", Boxed(kBobLoop) } }));
+    }
+
+    void CoinRewardPopup::Update()
+    {
+        if (OrvixEngine::Input::GetKeyDown(Tarmic::StringNewUTF8(WindowTexts::kBackKeyName)))
+            CloseWindow(this);
     }
 
     void FirstRunPopup::Grant(int32_t amount)

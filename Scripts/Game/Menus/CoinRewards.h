@@ -68,7 +68,8 @@ namespace Game
         void Spawn(int32_t count, float fx, float fy, System::Action* onArrived);
     };
 
-    // The coin reward window: the amount joins the balance at once.
+    // The coin reward window: the amount joins the balance at once. The back key closes it like
+    // its close button, as it does the other windows.
     struct CoinRewardPopup : PopupBase
     {
         TARMIC_CLASS(CoinRewardPopup, PopupBase, "Game", "CoinRewardPopup")
@@ -76,6 +77,7 @@ namespace Game
         TARMIC_FIELD(OrvixEngine::Component*, coinIcon, Tarmic::kFieldPublic)
         TARMIC_FIELD(int32_t, coinBobHeight, Tarmic::kFieldPublic)
         TARMIC_METHOD(Reward)
+        TARMIC_METHOD(Update)
 
         static constexpr float kFlashTime = 0.5f;
         static constexpr float kBobTime = 2.5f;
@@ -83,6 +85,7 @@ namespace Game
         static constexpr int32_t kBobLoop = 1;
 
         void Reward(int32_t amount);
+        void Update();
     };
 
     struct FirstRunPopup;

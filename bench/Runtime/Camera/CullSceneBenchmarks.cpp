@@ -20,7 +20,7 @@ namespace
     {
     public:
         BoxRenderer() : BaseRenderer(kRendererMesh) {}
-        void Render(int32_t, const VertexChannelBindings&) override {}
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override {}
         uint32_t GetLayer() const override { return 0; }
         int32_t GetMaterialCount() const override { return 0; }
         int32_t GetMaterial(int32_t) const override { return 0; }

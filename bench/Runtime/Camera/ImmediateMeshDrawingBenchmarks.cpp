@@ -80,7 +80,7 @@ namespace
         channels.Bind(kShaderChannelTexCoord0, 2);
         for (auto _ : state)
         {
-            DrawMeshImmediate(channels, *mesh, kMask);
+            DrawMeshImmediate(GetGfxDevice(), channels, *mesh, kMask);
             device.RecycleDynamicVBO();
         }
         state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kVertexBytes + indices.size() * 2));

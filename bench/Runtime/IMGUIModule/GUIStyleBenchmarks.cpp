@@ -193,7 +193,7 @@ namespace
             SetGUITextureProperties(*text, world.font->GetTexture());
             const VertexChannelBindings* channels = text->SetPass(0, GetDefaultPassContext(), 0);
             if (channels != nullptr)
-                DrawMeshImmediate(*channels, mesh, kTextChannels);
+                DrawMeshImmediate(GetGfxDevice(), *channels, mesh, kTextChannels);
             world.device->RecycleDynamicVBO();
         }
         state.SetItemsProcessed(state.iterations());

@@ -1,5 +1,6 @@
 // The binary read of the humanoid avatar constant and of the player controller constant beside a
-// memcpy of the same bytes; FindValueIndex over 8, 32 and 128 parameters beside a hash map lookup.
+// memcpy of the same bytes; FindValueIndex over 8, 32 and 128 parameters, through the table a
+// controller's lookups by name use and by the plain scan, beside a hash map lookup.
 #include <cstring>
 #include <new>
 #include <string>
@@ -98,7 +99,9 @@ namespace
         return ids;
     }
 
-    // Looks up every parameter once per iteration.
+    // Looks up every parameter once per iteration: through the table built once (as the
+    // controller's workspace does), or by scanning the entries.
+    template<bool kTable>
     void BM_FindValueIndexOrvix(benchmark::State& state)
     {
         const std::vector<uint32_t> ids = ParameterIDs(static_cast<size_t>(state.range(0)));
@@ -106,14 +109,22 @@ namespace
         kinetra::ValueArrayConstant* constant = kinetra::CreateValueArrayConstant(kinetra::kValueTypeFloat, static_cast<uint32_t>(ids.size()), allocator);
         for (size_t i = 0; i < ids.size(); ++i)
             constant->m_ValueArray[i].m_ID = ids[i];
+        kinetra::ValueIndexTable table;
+        if (kTable && !kinetra::BuildValueIndexTable(table, constant, allocator))
+            state.SkipWithError("the table was not allocated");
+        int64_t sum = 0;
         for (auto _ : state)
         {
-            int64_t sum = 0;
+            sum = 0;
             for (uint32_t id : ids)
-                sum += kinetra::FindValueIndex(constant, id);
+                sum += kTable ? kinetra::FindValueIndex(table, id) : kinetra::FindValueIndex(constant, id);
             benchmark::DoNotOptimize(sum);
         }
+        const int64_t count = state.range(0);
+        if (sum != count * (count - 1) / 2)
+            state.SkipWithError("a parameter was not found at its position");
         state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+        kinetra::DestroyValueIndexTable(table, allocator);
         kinetra::DestroyValueArrayConstant(constant, allocator);
     }
 
@@ -143,7 +154,8 @@ namespace
             benchmark::RegisterBenchmark("BM_ReadControllerConstant/Memcpy", [](benchmark::State& state) { BM_Memcpy(state, GetStreams().controller); });
             for (int64_t count : { 8, 32, 128 })
             {
-                benchmark::RegisterBenchmark("BM_FindValueIndex/Orvix", BM_FindValueIndexOrvix)->Arg(count);
+                benchmark::RegisterBenchmark("BM_FindValueIndex/Orvix", BM_FindValueIndexOrvix<true>)->Arg(count);
+                benchmark::RegisterBenchmark("BM_FindValueIndex/Scan", BM_FindValueIndexOrvix<false>)->Arg(count);
                 benchmark::RegisterBenchmark("BM_FindValueIndex/UnorderedMap", BM_FindValueIndexUnorderedMap)->Arg(count);
             }
         }

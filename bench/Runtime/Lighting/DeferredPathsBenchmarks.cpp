@@ -54,7 +54,7 @@ namespace
             m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
             m_SortingKey = MakeSortingKey(0, 0);
         }
-        void Render(int32_t, const VertexChannelBindings&) override { GetGfxDevice().AddDrawCallStats(12, 24, 1); }
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override { GetGfxDevice().AddDrawCallStats(12, 24, 1); }
         uint32_t GetLayer() const override { return 0; }
         int32_t GetMaterialCount() const override { return 1; }
         int32_t GetMaterial(int32_t) const override { return m_Material; }

@@ -56,7 +56,7 @@ namespace
             m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
             m_SortingKey = MakeSortingKey(0, 0);
         }
-        void Render(int32_t, const VertexChannelBindings&) override
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override
         {
             ++s_Draws;
             GetGfxDevice().AddDrawCallStats(12, 24, 1);

@@ -15,7 +15,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -68,9 +68,9 @@ namespace
             m_WorldAABB = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
             m_WorldMatrix.SetTranslate(position);
         }
-        void Render(int32_t, const VertexChannelBindings&) override { GetGfxDevice().AddDrawCallStats(12, 24, 1); }
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override { GetGfxDevice().AddDrawCallStats(12, 24, 1); }
         bool SupportsBatching() const override { return true; }
-        void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings&) override { GetGfxDevice().AddDrawCallStats(12 * batch.count, 24 * batch.count, batch.count); }
+        void RenderBatch(const DrawContext&, const RenderNodeBatch& batch, const VertexChannelBindings&) override { GetGfxDevice().AddDrawCallStats(12 * batch.count, 24 * batch.count, batch.count); }
         uint32_t GetLayer() const override { return 0; }
         int32_t GetMaterialCount() const override { return 1; }
         int32_t GetMaterial(int32_t) const override { return m_Material; }
@@ -218,7 +218,7 @@ namespace
         ShadowMapJobHeader* header = scene.CullAndPrepare();
         ShaderPassContext& context = GetDefaultPassContext();
         for (auto _ : state)
-            RenderShadowCasters(0, *header, context);
+            RenderShadowCasters(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, 0, *header, context);
         state.counters["passes"] = double(header != nullptr ? header->casterPasses.size() : 0);
         ReleaseShadowMapJobHeader(header);
     }
@@ -240,7 +240,7 @@ namespace
         }
         for (auto _ : state)
         {
-            RenderNodeBatcher batcher;
+            RenderNodeBatcher batcher(DrawContext{ GetGfxDevice(), GetCurrentCamera() });
             const Orvix::Material* last = nullptr;
             const VertexChannelBindings* channels = nullptr;
             for (size_t i = 0; i < nodes.size(); ++i)

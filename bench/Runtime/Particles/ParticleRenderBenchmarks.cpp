@@ -46,6 +46,7 @@ namespace
     ParticleCameraView Camera()
     {
         ParticleCameraView camera;
+        camera.device = GetGfxDevicePtr();
         camera.view.SetIdentity();
         camera.nearClip = 0.3f;
         camera.viewportWidth = 0.35f;

@@ -97,7 +97,7 @@ namespace
         for (auto _ : state)
         {
             device.ResetFrameStats();
-            objects.nodes[0].renderer->RenderBatch(batch, channels);
+            objects.nodes[0].renderer->RenderBatch(DrawContext{ GetGfxDevice(), nullptr }, batch, channels);
             // The frame's end hands the dynamic buffer's chunks back, as the player loop does.
             device.RecycleDynamicVBO();
             drawCalls = batched ? int64_t(device.GetFrameStats().counters.drawCalls) : int64_t(objects.nodes.size());

@@ -105,9 +105,9 @@ namespace
             m_LightmapIndex = m_LightmapIndexDynamic = 0xFFFF;
             m_SortingKey = MakeSortingKey(0, 0);
         }
-        void Render(int32_t, const VertexChannelBindings&) override { GetGfxDevice().AddDrawCallStats(12, 24, 1); }
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override { GetGfxDevice().AddDrawCallStats(12, 24, 1); }
         bool SupportsBatching() const override { return m_Batchable; }
-        void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings&) override { GetGfxDevice().AddDrawCallStats(12 * batch.count, 24 * batch.count, batch.count); }
+        void RenderBatch(const DrawContext&, const RenderNodeBatch& batch, const VertexChannelBindings&) override { GetGfxDevice().AddDrawCallStats(12 * batch.count, 24 * batch.count, batch.count); }
         uint32_t GetLayer() const override { return 0; }
         int32_t GetMaterialCount() const override { return 1; }
         int32_t GetMaterial(int32_t) const override { return m_Material; }
@@ -165,6 +165,7 @@ namespace
         // What DoRenderLoop does before the loop: the opaque queue of the nodes.
         void BuildQueue()
         {
+            context.device = &GetGfxDevice();
             context.opaqueQueue.Clear();
             for (VisibleRenderer& v : visible)
             {
@@ -205,7 +206,7 @@ namespace
             for (VisibleRenderer& v : scene.visible)
             {
                 device.SetWorldMatrix(v.transformInfo.worldMatrix.GetPtr());
-                v.renderer->Render(0, channels);
+                v.renderer->Render(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, 0, channels);
             }
         }
         state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));

@@ -109,10 +109,10 @@ namespace
         {
             device.ResetFrameStats();
             if (batched)
-                objects.nodes[0].renderer->RenderBatch(batch, channels);
+                objects.nodes[0].renderer->RenderBatch(DrawContext{ GetGfxDevice(), nullptr }, batch, channels);
             else
                 for (const BatchedRenderNode& node : objects.nodes)
-                    node.renderer->Render(0, channels);
+                    node.renderer->Render(DrawContext{ GetGfxDevice(), nullptr }, 0, channels);
             // The frame's end hands the dynamic buffer's chunks back, as the player loop does.
             device.RecycleDynamicVBO();
         }

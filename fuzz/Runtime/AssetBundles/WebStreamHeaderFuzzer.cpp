@@ -13,7 +13,8 @@
 
 namespace
 {
-    // Prefixes are tried at every length up to this, then at half and all of the input.
+    // Prefixes are tried at every length up to this, then at half (when that is longer) and all of
+    // the input: in growing order, as a download delivers them.
     const size_t kEveryLengthUpTo = 512;
 
     void WriteWebStreamHeaderSeeds(FuzzSeedWriter& writer)
@@ -54,11 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<size_t> lengths;
     for (size_t length = 0; length <= size && length <= kEveryLengthUpTo; ++length)
         lengths.push_back(length);
-    if (size > kEveryLengthUpTo)
-    {
+    if (size / 2 > kEveryLengthUpTo)
         lengths.push_back(size / 2);
+    if (size > kEveryLengthUpTo)
         lengths.push_back(size);
-    }
     bool parsedBefore = false;
     WebStreamHeader first;
     for (size_t length : lengths)

@@ -12,7 +12,6 @@
 //   5  the keyboard sync itself: a field (content type, line mode and limit from the first bytes)
 //      focused through the keyboard stand-in takes the rest as the host's typed text (any bytes,
 //      up to 1 MB): the value keeps to the limit.
-#include <sanitizer/lsan_interface.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -255,11 +254,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // The targets live for the process; their engine records are freed by finalizers, which do not
-    // run at exit, so what is made here is not tracked.
-    __lsan_disable();
     Initialize();
-    __lsan_enable();
     WriteFuzzSeedsIfAsked(argc, argv, WriteFormControlsSeeds);
     return 0;
 }

@@ -5,7 +5,6 @@
 // the stored values were moderate (negative counts and steps included); the aspect fitter applies
 // its ratio (zero, negative or not a number included) and must leave a finite rect.
 //   input: 1 byte kind (text, row, column, grid, aspect fitter, size fitter), then the stream.
-#include <sanitizer/lsan_interface.h>
 
 #include <cmath>
 #include <cstddef>
@@ -250,11 +249,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // The targets live for the process: their paddings' and generators' engine records are freed
-    // by finalizers, which do not run at exit, so what is made here is not tracked.
-    __lsan_disable();
     Initialize();
-    __lsan_enable();
     WriteFuzzSeedsIfAsked(argc, argv, WriteLayoutFieldsSeeds);
     return 0;
 }

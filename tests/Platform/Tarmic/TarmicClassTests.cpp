@@ -13,6 +13,7 @@
 #include "Platform/Tarmic/TarmicInvoke.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicStandIn.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "tests/Platform/Tarmic/TarmicTestClasses.h"
 #include "tests/Platform/Tarmic/TarmicTestEnvironment.h"
@@ -67,6 +68,55 @@ namespace
         EXPECT_EQ(log.Messages(),
             std::vector<std::string>{ "The class TarmicTests.Twin is registered twice in Twins.dll; lookups by name find the first registration" });
         EXPECT_EQ(ClassFromName(ImageFromName("Twins.dll"), "TarmicTests", "Twin"), FirstTwin::Class());
+    }
+
+    struct OwnGoal : TarmicObject
+    {
+        TARMIC_CLASS(OwnGoal, TarmicObject, "TarmicTests", "Goal")
+    };
+
+    struct StandInGoal : TarmicObject
+    {
+        TARMIC_CLASS(StandInGoal, TarmicObject, "TarmicTests", "Goal")
+    };
+
+    struct OtherStandInGoal : TarmicObject
+    {
+        TARMIC_CLASS(OtherStandInGoal, TarmicObject, "TarmicTests", "Goal")
+    };
+
+    struct OwnNet : TarmicObject
+    {
+        TARMIC_CLASS(OwnNet, TarmicObject, "TarmicTests", "Net")
+    };
+
+    struct StandInNet : TarmicObject
+    {
+        TARMIC_CLASS(StandInNet, TarmicObject, "TarmicTests", "Net")
+    };
+
+    // A test's stand-in beside the image's own class of its name: the stand-in is found, before or
+    // after the own class registered, and nothing is reported; a second stand-in is an error.
+    TEST(TarmicClasses, AStandInTakesTheNameOfTheImagesOwnClassInEitherOrder)
+    {
+        ORVIX_TEST_IN_FRESH_PROCESS();
+        LogCapture log;
+        RegisterClass("StandIns.dll", &g_ClassSlot<OwnGoal>);
+        RegisterStandInClass("StandIns.dll", &g_ClassSlot<StandInGoal>);
+        RegisterStandInClass("StandIns.dll", &g_ClassSlot<StandInNet>);
+        RegisterClass("StandIns.dll", &g_ClassSlot<OwnNet>);
+        EXPECT_TRUE(log.Messages().empty()) << log.Problems();
+        TarmicImage* image = ImageFromName("StandIns.dll");
+        EXPECT_EQ(ClassFromName(image, "TarmicTests", "Goal"), StandInGoal::Class()) << "the own class first";
+        EXPECT_EQ(ClassFromName(image, "TarmicTests", "Net"), StandInNet::Class()) << "the stand-in first";
+        // The own classes are still built and belong to the image.
+        EXPECT_EQ(OwnGoal::Class()->m_Image, image);
+        EXPECT_EQ(OwnNet::Class()->m_Image, image);
+
+        RegisterStandInClass("StandIns.dll", &g_ClassSlot<OtherStandInGoal>);
+        EXPECT_EQ(log.Messages(),
+            std::vector<std::string>{ "The class TarmicTests.Goal is registered twice in StandIns.dll; lookups by name find the first registration" });
+        EXPECT_EQ(ClassFromName(image, "TarmicTests", "Goal"), StandInGoal::Class());
     }
 
     TEST(TarmicClasses, FieldsFollowTheDeclarationTable)

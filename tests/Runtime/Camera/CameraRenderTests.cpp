@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -72,11 +73,11 @@ TEST_F(CameraRenderTest, RecursiveCullAndRenderAreRefusedAndTheOuterOnesFinish)
         {
             CullOutput inner;
             inner.valid = 1;
-            CameraRenderer::Render(*s_RenderCamera, inner, GetDefaultPassContext(), nullptr, 0);
+            CameraRenderer::Render(GetGfxDevice(), *s_RenderCamera, inner, GetDefaultPassContext(), nullptr, 0);
         }
     });
     LogCapture log;
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_EQ(s_RenderMessages, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "OnPostRender" }));
     ASSERT_EQ(log.Messages().size(), 2u);
     EXPECT_TRUE(log.Contains("Recursive culling with the same camera is not possible."));
@@ -89,7 +90,7 @@ TEST_F(CameraRenderTest, BuiltinCameraValues)
 {
     camera->SetNear(0.5f);
     camera->SetFar(100.0f);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     const BuiltinShaderParamValues& values = world->device->GetBuiltinParamValues();
     const Vector4f projection = values.GetVector(FindBuiltinVectorParam("_ProjectionParams"));
     EXPECT_FLOAT_EQ(projection.x, 1.0f);
@@ -128,7 +129,7 @@ TEST_F(CameraRenderTest, DepthTextureTemporariesGoBackToThePoolAfterEveryCamera)
     camera->SetDepthTextureMode(1);
     Camera& second = world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 1.0f);
     second.SetDepthTextureMode(1);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_EQ(s_TakenDuring, 1u);
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
     EXPECT_EQ(camera->GetDepthTexture(), nullptr);
@@ -143,8 +144,8 @@ TEST_F(CameraRenderTest, APathWithoutItsLoopInTheTableDrawsForwardWithoutAMessag
     SetRenderPathEntry(kRenderPathVertexLit, RenderPathEntry());
     LogCapture log;
     camera->SetRenderingPath(kRenderPathVertexLit);
-    RenderCameras(GetRenderManager());
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_TRUE(log.Messages().empty());
     SetRenderPathEntry(kRenderPathVertexLit, vertexLit);
 }
@@ -155,11 +156,11 @@ TEST_F(CameraRenderTest, CubemapRenderErrors)
     caps.hasRenderToTexture = true;
     caps.hasCubeRenderTextures = true;
     LogCapture log;
-    EXPECT_FALSE(CameraRenderer::RenderToCubemap(*camera, nullptr, 63));
+    EXPECT_FALSE(CameraRenderer::RenderToCubemap(GetGfxDevice(), *camera, nullptr, 63));
     EXPECT_TRUE(log.Contains("A valid Cubemap texture or render texture must be provided"));
     RenderTexture* flat = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
     log.Clear();
-    EXPECT_FALSE(CameraRenderer::RenderToCubemap(*camera, flat, 63));
+    EXPECT_FALSE(CameraRenderer::RenderToCubemap(GetGfxDevice(), *camera, flat, 63));
     EXPECT_TRUE(log.Contains("Render texture must be a cubemap"));
     DestroySingleObject(flat);
 }
@@ -181,7 +182,7 @@ TEST_F(CameraRenderTest, ACubemapRenderOfNoFaceStillSavesAndRestoresTheCamera)
     camera->SetFieldOfView(45.0f);
     camera->SetRenderingPath(kRenderPathDeferredShading);
     LogCapture log;
-    EXPECT_TRUE(CameraRenderer::RenderToCubemap(*camera, cube, 0));
+    EXPECT_TRUE(CameraRenderer::RenderToCubemap(GetGfxDevice(), *camera, cube, 0));
     EXPECT_TRUE(log.Messages().empty());
     EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 45.0f);
     EXPECT_EQ(camera->GetRenderingPath(), kRenderPathDeferredShading);

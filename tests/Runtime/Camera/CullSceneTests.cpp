@@ -299,7 +299,7 @@ TEST_F(CullSceneTest, AdditionsAreRefusedAndRemovalsWaitForTheCameraToFinish)
         EXPECT_FALSE(scene.IsLocked());
     }
     // Through the render manager the removal is completed after the camera.
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_EQ(s_WillRenderCalls, 2);
     EXPECT_EQ(scene.GetNodeCount(), 2u);
     EXPECT_EQ(last.handle.index, 1);

@@ -12,7 +12,7 @@ namespace
     struct CountingRenderable : Renderable
     {
         int renders = 0;
-        void RenderRenderable(CullOutput&, ShaderPassContext&) override { ++renders; }
+        void RenderRenderable(const DrawContext&, CullOutput&, ShaderPassContext&) override { ++renders; }
     };
 
     std::vector<Renderable*> InOrder(const RenderManager& manager)

@@ -17,7 +17,7 @@ public:
         m_LocalAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
     }
 
-    void Render(int32_t, const VertexChannelBindings&) override {}
+    void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override {}
     uint32_t GetLayer() const override { return m_Layer; }
     int32_t GetMaterialCount() const override { return 0; }
     int32_t GetMaterial(int32_t) const override { return 0; }

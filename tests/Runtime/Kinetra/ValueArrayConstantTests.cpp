@@ -1,5 +1,5 @@
 // Tests of the value identities: the well-known name table against zlib's CRC-32, the shared
-// CRC-32 table, and creating, copying and searching value array constants.
+// CRC-32 table, and creating, copying and searching value array constants, by scan and by table.
 #include <cstring>
 #include <string>
 #include <thread>
@@ -19,6 +19,14 @@ using namespace kinetra;
 
 namespace
 {
+    // Refuses every allocation, as a spent budget does.
+    class SpentValueAllocator : public memory::Allocator
+    {
+    public:
+        void* Allocate(size_t, size_t) override { return nullptr; }
+        void Deallocate(void*) override {}
+    };
+
     uint32_t NameCrc32(const char* text)
     {
         return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(text), static_cast<uInt>(std::strlen(text))));
@@ -132,4 +140,51 @@ TEST(ValueArrayConstant, EmptyConstantsHoldNoStorageAndFindNothing)
     EXPECT_EQ(copy->m_ValueArray[1].m_Type, static_cast<uint32_t>(kValueTypeTrigger));
     ValueConstant fresh;
     EXPECT_EQ(fresh.m_Type, static_cast<uint32_t>(kValueTypeUnset));
+}
+
+// The table answers every lookup as the scan does: repeated IDs give their first position, ID 0 is
+// an ID like any other, absent IDs and empty or null constants give -1; without its storage the
+// table scans.
+TEST(ValueIndexTable, AnswersAsTheScanForEveryIDAndScansWithoutStorage)
+{
+    memory::KinetraAllocator allocator(kMemAnimation);
+    const uint32_t counts[] = { 0, 1, 3, 8, 128, 1000 };
+    for (uint32_t count : counts)
+    {
+        ValueArrayConstant* constant = CreateValueArrayConstant(kValueTypeFloat, count, allocator);
+        ASSERT_NE(constant, nullptr);
+        std::vector<uint32_t> probes = { 0, 1, 0xFFFFFFFFu, 12345 };
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            // Some names twice, the first entry left at ID 0, and IDs that share their low bits.
+            constant->m_ValueArray[i].m_ID = i == 0 ? 0 : i % 7 == 3 ? constant->m_ValueArray[i - 1].m_ID : (i << 12) | 5u;
+            probes.push_back(constant->m_ValueArray[i].m_ID);
+            probes.push_back(builder::HashName("Absent" + std::to_string(i)));
+        }
+        ValueIndexTable table;
+        ASSERT_TRUE(BuildValueIndexTable(table, constant, allocator));
+        SpentValueAllocator refusing;
+        ValueIndexTable scanning;
+        EXPECT_EQ(BuildValueIndexTable(scanning, constant, refusing), count == 0) << count;
+        for (uint32_t id : probes)
+        {
+            EXPECT_EQ(FindValueIndex(table, id), FindValueIndex(constant, id)) << count << " entries, ID " << id;
+            EXPECT_EQ(FindValueIndex(scanning, id), FindValueIndex(constant, id)) << count << " entries, ID " << id;
+        }
+        if (count > 0)
+        {
+            EXPECT_EQ(FindValueIndex(table, 0), 0);
+            if (count > 3)
+            {
+                EXPECT_EQ(FindValueIndex(table, constant->m_ValueArray[3].m_ID), 2) << "the first of a repeated ID";
+            }
+            EXPECT_EQ(FindValueIndex(table, constant->m_ValueArray[count - 1].m_ID), FindValueIndex(constant, constant->m_ValueArray[count - 1].m_ID));
+        }
+        DestroyValueIndexTable(table, allocator);
+        EXPECT_EQ(FindValueIndex(table, 0), -1) << "a destroyed table knows no constant";
+        DestroyValueArrayConstant(constant, allocator);
+    }
+    ValueIndexTable none;
+    EXPECT_TRUE(BuildValueIndexTable(none, nullptr, allocator));
+    EXPECT_EQ(FindValueIndex(none, 0), -1);
 }

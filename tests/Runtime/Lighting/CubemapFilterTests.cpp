@@ -8,8 +8,9 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Lighting/CubemapFilter.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/CubemapShaderTexts.h"
+#include "Runtime/Rendering/CubemapFilter.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -97,7 +98,7 @@ TEST_F(CubemapFilterTest, BlendDrawsEveryLevelAndFaceWithTheValueClamped)
     for (const auto& [value, expected] : { std::pair<float, float>{ 2.0f, 1.0f }, { -0.5f, 0.0f }, { 0.25f, 0.25f } })
     {
         draws.clear();
-        EXPECT_TRUE(CubemapBlend(a, a, value, target));
+        EXPECT_TRUE(CubemapBlend(GetGfxDevicePtr(), a, a, value, target));
         // Levels 8, 4, 2 and 1 wide, whatever the target's own mip setting.
         ASSERT_EQ(draws.size(), 24u);
         for (size_t i = 0; i < draws.size(); ++i)
@@ -117,7 +118,7 @@ TEST_F(CubemapFilterTest, TheProbesFirstStepBlursLevelOneIntoTheWorkTextureAndCo
     MapShaders(true, true, true);
     RenderTexture* source = Cube(16);
     RenderTexture* work = Cube(16);
-    EXPECT_EQ(CubemapConvolve(source, work, 1, 63, 1, 1, 0), 0);
+    EXPECT_EQ(CubemapConvolve(GetGfxDevicePtr(), source, work, 1, 63, 1, 1, 0), 0);
     ASSERT_EQ(draws.size(), 12u);
     for (int32_t face = 0; face < 6; ++face)
     {
@@ -140,7 +141,7 @@ TEST_F(CubemapFilterTest, TheFinishStepResamplesEveryLevelFromTheWholeChain)
     MapShaders(true, true, true);
     RenderTexture* source = Cube(128);
     RenderTexture* work = Cube(128);
-    EXPECT_EQ(CubemapConvolve(source, work, 1, 63, 2, -1, 1), 1);
+    EXPECT_EQ(CubemapConvolve(GetGfxDevicePtr(), source, work, 1, 63, 2, -1, 1), 1);
     // Chain: levels 2..7 blurred (36 quads), alternating the textures; then W takes levels 0, 1
     // (below the first blur level), 2, 4 and 6 from S (30), and S's levels 1..7 come back from W (42).
     ASSERT_EQ(draws.size(), 36u + 30u + 42u);
@@ -202,7 +203,7 @@ TEST_F(CubemapFilterTest, FaceMaskAndSizeDecideWhatIsDrawnAndTheResult)
         draws.clear();
         RenderTexture* source = Cube(c.size);
         RenderTexture* work = Cube(c.size);
-        EXPECT_EQ(CubemapConvolve(source, work, 1, c.mask, 1, -1, c.finish), c.result);
+        EXPECT_EQ(CubemapConvolve(GetGfxDevicePtr(), source, work, 1, c.mask, 1, -1, c.finish), c.result);
         int32_t faces = 0;
         for (int32_t f = 0; f < 6; ++f)
             faces += (c.mask >> f) & 1;
@@ -216,14 +217,14 @@ TEST_F(CubemapFilterTest, MissingShadersOrTexturesDrawNothing)
 {
     RenderTexture* a = Cube(8);
     RenderTexture* b = Cube(8);
-    EXPECT_FALSE(CubemapBlend(a, a, 1.0f, b));
-    EXPECT_EQ(CubemapConvolve(a, b, 1, 63, 1, -1, 1), -1);
+    EXPECT_FALSE(CubemapBlend(GetGfxDevicePtr(), a, a, 1.0f, b));
+    EXPECT_EQ(CubemapConvolve(GetGfxDevicePtr(), a, b, 1, 63, 1, -1, 1), -1);
     // The blur alone missing is enough; the blend is then found (looked up again, not cached as missing).
     MapShaders(true, true, false);
-    EXPECT_EQ(CubemapConvolve(a, b, 1, 63, 1, -1, 1), -1);
+    EXPECT_EQ(CubemapConvolve(GetGfxDevicePtr(), a, b, 1, 63, 1, -1, 1), -1);
     EXPECT_TRUE(draws.empty());
-    EXPECT_TRUE(CubemapBlend(a, a, 1.0f, b));
+    EXPECT_TRUE(CubemapBlend(GetGfxDevicePtr(), a, a, 1.0f, b));
     EXPECT_EQ(draws.size(), 24u);
-    EXPECT_EQ(CubemapConvolve(nullptr, b, 1, 63, 1, -1, 1), -1);
-    EXPECT_EQ(CubemapConvolve(a, nullptr, 1, 63, 1, -1, 1), -1);
+    EXPECT_EQ(CubemapConvolve(GetGfxDevicePtr(), nullptr, b, 1, 63, 1, -1, 1), -1);
+    EXPECT_EQ(CubemapConvolve(GetGfxDevicePtr(), a, nullptr, 1, 63, 1, -1, 1), -1);
 }

@@ -190,7 +190,7 @@ namespace
             m_SortingKey = MakeSortingKey(0, 0);
             UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings&) override
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override
         {
             std::string line = "draw " + m_Name + " ref " + std::to_string(s_TraceDevice->reference);
             if (GetDefaultPassContext().keywords.IsEnabled(GetShaderKeywordIndex("FOG_LINEAR")))
@@ -365,7 +365,7 @@ TEST_F(DeferredPathsLoopTest, DeferredObjectsFillTheGBufferAndTheOthersDrawForwa
     camera->SetRenderingPath(kRenderPathDeferredShading);
     ASSERT_EQ(camera->CalculateRenderingPath(), kRenderPathDeferredShading);
     LogCapture log;
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_EQ(CountDraws("deferred"), 1u);
     EXPECT_EQ(CountDraws("forward"), 1u);
     // Not lightmapped nor probe-lit: bits 7 and 6 in the G-buffer.
@@ -415,7 +415,7 @@ TEST_F(DeferredPathsLoopTest, AShadowedDirectionalLightRendersItsMapAndReadsItCo
     Add("ground", Ahead(6.0f), caster);
     camera->SetRenderingPath(kRenderPathDeferredShading);
     LogCapture log;
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     // Each object drawn into the shadow map, then into the G-buffer.
     EXPECT_EQ(CountDraws("top"), 2u);
     EXPECT_EQ(CountDraws("ground"), 2u);
@@ -447,7 +447,7 @@ TEST_F(DeferredPathsLoopTest, ProbesDrawLargerFirstMarkedInsideTheDepthRangeAndF
     Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
     camera->SetRenderingPath(kRenderPathDeferredShading);
     device->traceProbeBox = true;
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     const std::vector<std::string> marked = Lines("mesh");
     ASSERT_EQ(marked.size(), 4u);
     // Box max x: the larger box reaches centre - 3 + 2, the smaller centre + 3 + 1.
@@ -464,7 +464,7 @@ TEST_F(DeferredPathsLoopTest, ProbesDrawLargerFirstMarkedInsideTheDepthRangeAndF
     // A probe around the camera: its back faces, behind the geometry, without marking.
     s_PathTrace.clear();
     makeProbe(Vector3f(0.0f, 0.0f, 0.0f), 100.0f).m_Importance = 2;
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     const std::vector<std::string> meshes = Lines("mesh");
     ASSERT_EQ(meshes.size(), 5u);
     EXPECT_EQ(meshes[4].substr(0, meshes[4].find(" box")), "mesh cull 1 depth 5 writes 15 stencil 1 ref 128 read 128 write 255");
@@ -484,7 +484,7 @@ TEST_F(DeferredPathsLoopTest, CameraEventsRunInThePathsOrder)
     world->MakeLight(kLightPoint, Ahead(6.0f) + Vector3f(1.0f, 0.0f, 0.0f)).SetRange(6.0f);
     Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
     camera->SetRenderingPath(kRenderPathDeferredShading);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     std::vector<int32_t> path;
     for (int32_t e : s_Events)
         if ((e >= kCameraEventBeforeGBuffer && e <= kCameraEventAfterFinalPass) || e == kCameraEventBeforeReflections || e == kCameraEventAfterReflections)
@@ -494,7 +494,7 @@ TEST_F(DeferredPathsLoopTest, CameraEventsRunInThePathsOrder)
 
     s_Events.clear();
     camera->SetRenderingPath(kRenderPathLightPrepass);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     path.clear();
     for (int32_t e : s_Events)
         if (e >= kCameraEventBeforeGBuffer && e <= kCameraEventAfterFinalPass)
@@ -512,8 +512,8 @@ TEST_F(DeferredPathsLoopTest, WithoutAReflectionsMaterialTheReflectionsAreSkippe
     camera->SetRenderingPath(kRenderPathDeferredShading);
     s_NoReflectionsMaterial = true;
     LogCapture log;
-    RenderCameras(GetRenderManager());
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     size_t warnings = 0;
     for (const std::string& message : log.Messages())
         warnings += message.find("Failed to create deferred reflections materials") != std::string::npos ? 1 : 0;
@@ -534,14 +534,14 @@ TEST_F(DeferredPathsLoopTest, ForwardObjectsOfDeferredShadingDrawWithoutFogWhich
     Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
     Add("forward", Ahead(6.0f) + Vector3f(2.0f, 0.0f, 0.0f), MakeMaterial(kForwardOnlyShader));
     camera->SetRenderingPath(kRenderPathDeferredShading);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     ASSERT_EQ(Lines("draw forward").size(), 1u);
     EXPECT_EQ(Lines("draw forward")[0].find(" fog"), std::string::npos);
     EXPECT_TRUE(settings->GetFog());
     // The light prepass keeps fog on its forward objects.
     s_PathTrace.clear();
     camera->SetRenderingPath(kRenderPathLightPrepass);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     ASSERT_EQ(Lines("draw forward").size(), 1u);
     EXPECT_NE(Lines("draw forward")[0].find(" fog"), std::string::npos);
     SetManagerInContext(kRenderSettingsSlot, saved);
@@ -555,7 +555,7 @@ TEST_F(DeferredPathsLoopTest, WithHDRTheCameraTargetIsTheLightBufferAndNoFinalCo
     camera->SetRenderingPath(kRenderPathDeferredShading);
     camera->SetHDR(true);
     // Straight to the screen there is no target to light into: drawn as without HDR.
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_EQ(Lines("quad").size(), 3u);
     s_PathTrace.clear();
     RenderTexture* target = static_cast<RenderTexture*>(Object::Produce(RenderTexture::kClassID, 0, kMemTexture, kCreateNormal));
@@ -565,7 +565,7 @@ TEST_F(DeferredPathsLoopTest, WithHDRTheCameraTargetIsTheLightBufferAndNoFinalCo
     target->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     ASSERT_TRUE(target->Create());
     camera->SetTargetBuffers(target);
-    RenderOffscreenCameras(GetRenderManager());
+    RenderOffscreenCameras(GetGfxDevice(), GetRenderManager());
     // The reflections' quads and the light's sphere; the light buffer is the target, so no copy.
     EXPECT_EQ(Lines("quad").size(), 2u);
     EXPECT_EQ(Lines("mesh").size(), 1u);
@@ -583,8 +583,8 @@ TEST_F(DeferredPathsLoopTest, ARefusedGBufferTargetDrawsTheFrameForwardAndWarnsO
     // Target 2 asks for the 10:10:10:2 format; the device refuses it.
     device->refusedFormat = kRTFormatA2R10G10B10;
     LogCapture log;
-    RenderCameras(GetRenderManager());
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     // Both frames draw the object once each, forward, outside any stencil mark.
     EXPECT_EQ(CountDraws("deferred"), 2u);
     EXPECT_EQ(Lines("draw deferred"), (std::vector<std::string>{ "draw deferred ref 0", "draw deferred ref 0" }));
@@ -687,7 +687,7 @@ TEST_F(DeferredPathsLoopTest, APrepassWithoutLightsReadsTheWhiteFakeLightBuffer)
     Add("deferred", Ahead(6.0f), MakeMaterial(kDeferredShader));
     camera->SetRenderingPath(kRenderPathLightPrepass);
     device->ClearRecords();
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     // Base pass then final pass: the object twice, first with the base-pass stencil byte.
     EXPECT_EQ(Lines("draw deferred"), (std::vector<std::string>{ "draw deferred ref 192", "draw deferred ref 0" }));
     // The 16 x 16 stand-in was made and cleared white.
@@ -710,7 +710,7 @@ TEST_F(DeferredPathsLoopTest, VertexLitDrawsTheTransparentQueueFarToNear)
     Add("far", Ahead(12.0f), glass);
     Add("middle", Ahead(8.0f), glass);
     camera->SetRenderingPath(kRenderPathVertexLit);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     std::vector<std::string> order;
     for (const std::string& line : s_PathTrace)
         if (line.rfind("draw ", 0) == 0)
@@ -729,7 +729,7 @@ TEST_F(DeferredPathsLoopTest, VertexLitDrawsOnlyVertexLitPassesAndSplitsOnLightL
     Add("forward", Ahead(6.0f) + Vector3f(2.0f, 0.0f, 0.0f), MakeMaterial(kForwardOnlyShader));
     camera->SetRenderingPath(kRenderPathVertexLit);
     s_TraceVertexLights = true;
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     // The forward-only shader has no vertex-lit passes; each lit object draws its Vertex pass once
     // (not lightmapped), alone: their light lists differ. Ten lights reach the near one; eight light it.
     EXPECT_EQ(CountDraws("forward"), 0u);

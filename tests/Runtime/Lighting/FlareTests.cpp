@@ -450,7 +450,7 @@ TEST_F(FlareDrawTest, ACameraWithAFlareLayerDrawsEachVisibleFlareInOneDrawWithAn
     ASSERT_EQ((*GetFlareManager().GetCameraBrightness(camera))[size_t(light.GetFlareHandle())], 1.0f);
 
     world->device->ClearRecords();
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     ASSERT_EQ(world->device->draws.size(), 1u);
     EXPECT_EQ(world->device->draws[0].stride, 24u);
     EXPECT_EQ(world->device->draws[0].VertexCount() > 0, true);
@@ -460,6 +460,6 @@ TEST_F(FlareDrawTest, ACameraWithAFlareLayerDrawsEachVisibleFlareInOneDrawWithAn
     FlareLayer* layer = camera.GetGameObjectPtr()->QueryComponent<FlareLayer>();
     layer->SetEnabled(false);
     world->device->ClearRecords();
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_TRUE(world->device->draws.empty());
 }

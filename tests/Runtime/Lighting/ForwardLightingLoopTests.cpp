@@ -52,7 +52,7 @@ namespace
             m_SortingKey = MakeSortingKey(0, 0);
             UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings&) override
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override
         {
             const ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
             std::string line = "draw";
@@ -153,7 +153,7 @@ TEST_F(ForwardLightingLoopTest, BasePassThenOneAdditivePassPerPixelLightUnderIts
 {
     MakeLights();
     Add(Ahead(6.0f), MakeMaterial(kLitShader));
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     // The important spot light and the nearer point light are the two pixel lights; the far point
     // light is a vertex light of the base pass (whose keyword the additive passes leave alone).
     EXPECT_EQ(s_Trace,
@@ -164,6 +164,6 @@ TEST_F(ForwardLightingLoopTest, WithoutAnAdditivePassEveryLocalLightIsAVertexLig
 {
     MakeLights();
     Add(Ahead(6.0f), MakeMaterial(kBaseOnlyShader));
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_EQ(s_Trace, (std::vector<std::string>{ "draw DIRECTIONAL VERTEXLIGHT_ON" }));
 }

@@ -49,6 +49,7 @@
 #include "Runtime/Textures/CubemapTexture.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Rendering/SkyboxRendering.h"
 #include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Lighting/LightingGLESTest.h"
@@ -76,7 +77,7 @@ namespace
             m_SortingKey = MakeSortingKey(0, 0);
             UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings&) override
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override
         {
             const ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
             const BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
@@ -200,7 +201,7 @@ TEST_F(LitSpheresForwardTest, TheNearestSphereDrawsTwoAdditivePassesAndTheOthers
         sphere->handle = GetRendererScene().AddRenderer(sphere.get(), 0, AABB(positions[i], Vector3f(0.5f, 0.5f, 0.5f)));
         spheres.push_back(std::move(sphere));
     }
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
 
     // The additive passes keep the base pass's vertex-light keyword (and values) in force.
     const std::vector<std::string> nearest = { "DIRECTIONAL vertex 1 sh", "SPOT vertex 1 scissor", "POINT vertex 1 scissor" };
@@ -250,7 +251,7 @@ namespace
             m_Device.DeleteVertexBuffer(m_VB);
             m_Device.DeleteIndexBuffer(m_IB);
         }
-        void Render(int32_t, const VertexChannelBindings& channels) override
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings& channels) override
         {
             VertexChannelsLayout layout;
             std::memset(&layout, 0, sizeof(layout));
@@ -341,6 +342,7 @@ namespace
             SetLightingSettingsHooks(LightingSettingsHooks());
             GLESCameraTest::TearDown();
             ReleaseLightingResources();
+            ReleaseSkyboxGeometry();
         }
 
         Light& AddLight(int32_t type, const Vector3f& position, const ColorRGBAf& color, float intensity)

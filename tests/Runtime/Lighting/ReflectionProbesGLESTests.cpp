@@ -119,7 +119,7 @@ namespace
             m_SortingKey = MakeSortingKey(0, 0);
             m_ReflectionProbeUsage = 1;
         }
-        void Render(int32_t subset, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(channels, m_Mesh, subset, nullptr); }
+        void Render(const DrawContext&, int32_t subset, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(GetGfxDevice(), channels, m_Mesh, subset, nullptr); }
         uint32_t GetLayer() const override { return 0; }
         int32_t GetMaterialCount() const override { return 1; }
         int32_t GetMaterial(int32_t) const override { return m_Material; }

@@ -250,7 +250,7 @@ TEST(ReflectionProbeQueueTest, IndividualFacesFinishInTheEighthUpdateAndLaterReq
         SCOPED_TRACE(update);
         EXPECT_TRUE(probe.m_RenderPending);
         EXPECT_FALSE(probe.m_RealtimeTextureValid);
-        UpdateReflectionProbes(world.Manager());
+        UpdateReflectionProbes(GetGfxDevice(), world.Manager());
         // A request while pending adds nothing.
         if (update < 8)
             world.Manager().RequestRender(probe, kReflectionProbeIndividualFaces, nullptr, false);
@@ -280,13 +280,13 @@ TEST(ReflectionProbeQueueTest, RealtimeProbesOffInQualityKeepRequestsQueued)
     world.Manager().RequestRender(probe, kReflectionProbeAllFacesAtOnce, nullptr, false);
     world.Manager().RequestRender(immediate, kReflectionProbeNoTimeSlicing, nullptr, false);
     for (int32_t update = 0; update < 5; ++update)
-        UpdateReflectionProbes(world.Manager());
+        UpdateReflectionProbes(GetGfxDevice(), world.Manager());
     EXPECT_EQ(world.Manager().GetQueuedRequestCount(), 3u);
     EXPECT_EQ(world.Manager().GetImmediateRequestCount(), 1u);
     EXPECT_TRUE(probe.m_RenderPending);
     EXPECT_TRUE(immediate.m_RenderPending);
     s_ProbeRealtimeSwitch = true;
-    UpdateReflectionProbes(world.Manager());
+    UpdateReflectionProbes(GetGfxDevice(), world.Manager());
     // The immediate render completes at once; the queue moves one step.
     EXPECT_FALSE(immediate.m_RenderPending);
     EXPECT_FALSE(immediate.m_Immediate);
@@ -303,7 +303,7 @@ TEST(ReflectionProbeQueueTest, ARenderIntoATargetTextureAcceptsTheNextRequest)
     target->SetHeight(16);
     world.Manager().RequestRender(probe, kReflectionProbeAllFacesAtOnce, target, false);
     for (int32_t update = 0; update < 3; ++update)
-        UpdateReflectionProbes(world.Manager());
+        UpdateReflectionProbes(GetGfxDevice(), world.Manager());
     EXPECT_FALSE(probe.m_RenderPending);
     EXPECT_FALSE(probe.m_RealtimeTextureValid);
     EXPECT_EQ(probe.m_RealtimeTexture, nullptr);
@@ -320,7 +320,7 @@ TEST(ReflectionProbeQueueTest, ADestroyedProbeLosesItsQueueAndItsRenderDataGoesB
     ReflectionProbe& other = world.MakeProbe(Vector3f(3, 0, 0), Vector3f(2, 2, 2), 1, kReflectionProbeRealtime);
     world.Manager().RequestRender(doomed, kReflectionProbeAllFacesAtOnce, nullptr, false);
     world.Manager().RequestRender(other, kReflectionProbeAllFacesAtOnce, nullptr, false);
-    UpdateReflectionProbes(world.Manager());
+    UpdateReflectionProbes(GetGfxDevice(), world.Manager());
     ASSERT_EQ(world.Manager().GetRenderDataList().size(), 1u);
     EXPECT_EQ(world.Manager().GetRenderDataList()[0]->free, 0);
     EXPECT_EQ(world.Manager().GetQueuedRequestCount(), 5u);
@@ -333,7 +333,7 @@ TEST(ReflectionProbeQueueTest, ADestroyedProbeLosesItsQueueAndItsRenderDataGoesB
     EXPECT_EQ(world.Manager().GetRenderDataList()[0]->free, 1);
     // The other probe has the same format and takes the freed record.
     for (int32_t update = 0; update < 3; ++update)
-        UpdateReflectionProbes(world.Manager());
+        UpdateReflectionProbes(GetGfxDevice(), world.Manager());
     EXPECT_EQ(world.Manager().GetRenderDataList().size(), 1u);
     EXPECT_FALSE(other.m_RenderPending);
     EXPECT_TRUE(other.m_RealtimeTextureValid);
@@ -348,7 +348,7 @@ TEST(ReflectionProbeQueueTest, ZeroBouncesRenderNothingAndTheProbeTakesTheNextRe
     SetManagerInContext(kRenderSettingsSlot, settings);
     ReflectionProbe& probe = world.MakeProbe(Vector3f(0, 0, 0), Vector3f(2, 2, 2), 1, kReflectionProbeRealtime);
     world.Manager().RequestRender(probe, kReflectionProbeNoTimeSlicing, nullptr, false);
-    UpdateReflectionProbes(world.Manager());
+    UpdateReflectionProbes(GetGfxDevice(), world.Manager());
     EXPECT_FALSE(probe.m_RenderPending);
     EXPECT_FALSE(probe.m_Immediate);
     EXPECT_FALSE(probe.m_RealtimeTextureValid);

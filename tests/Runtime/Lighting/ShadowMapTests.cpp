@@ -86,7 +86,7 @@ namespace
             m_SortingKey = MakeSortingKey(0, 0);
             UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings&) override
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override
         {
             ++s_Draws;
             s_DrawBias = GetGfxDevice().GetBuiltinParamValues().GetVector(kShadowVecLightShadowBias).x;
@@ -102,7 +102,7 @@ namespace
             }
         }
         bool SupportsBatching() const override { return batching; }
-        void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings&) override
+        void RenderBatch(const DrawContext&, const RenderNodeBatch& batch, const VertexChannelBindings&) override
         {
             ++s_Batches;
             s_Draws += batch.count;
@@ -590,7 +590,7 @@ TEST_F(ShadowMapTest, CascadeCellsAreTheViewportsAndCastersAreDrawnIntoThem)
         ASSERT_NE(header, nullptr);
         world->device->ClearRecords();
         s_Draws = 0;
-        RenderShadowMap(*header, GetDefaultPassContext());
+        RenderShadowMap(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, *header, GetDefaultPassContext());
         ASSERT_NE(header->renderTexture, nullptr);
         EXPECT_EQ(header->renderTexture->GetName(), std::string("Shadowmap"));
         // The viewports set after the map's clear (making it current set the whole map).
@@ -628,7 +628,7 @@ TEST_F(ShadowMapTest, PointFacesClearOneByOneAndSpotBiasDoublesWhereAsked)
     HeaderPtr header(Prepare());
     ASSERT_NE(header, nullptr);
     world->device->ClearRecords();
-    RenderShadowMap(*header, GetDefaultPassContext());
+    RenderShadowMap(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, *header, GetDefaultPassContext());
     ASSERT_NE(header->renderTexture, nullptr);
     EXPECT_EQ(world->device->CountCalls("Clear"), 6u);
     // The box lies straight below the light: only the face looking down sees it.
@@ -648,7 +648,7 @@ TEST_F(ShadowMapTest, PointFacesClearOneByOneAndSpotBiasDoublesWhereAsked)
         GetGraphicsCaps().doubleSpotShadowBias = doubled;
         header.reset(Prepare());
         ASSERT_NE(header, nullptr);
-        RenderShadowMap(*header, GetDefaultPassContext());
+        RenderShadowMap(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, *header, GetDefaultPassContext());
         EXPECT_FLOAT_EQ(s_DrawBias, spot.GetShadows().m_Bias * (doubled ? 2.0f : 1.0f));
         // Afterwards the bias is back to zero for the camera's own depth passes.
         EXPECT_EQ(GetGfxDevice().GetBuiltinParamValues().GetVector(kShadowVecLightShadowBias).x, 0.0f);
@@ -676,7 +676,7 @@ TEST_F(ShadowMapTest, CastersBatchByStateAndLODFadeBucket)
         header->casterData[1].lodFade = c.b;
         RenderTexture::SetActive(nullptr, 0, -1, 0);
         s_Batches = s_Draws = 0;
-        RenderShadowCasters(0, *header, GetDefaultPassContext());
+        RenderShadowCasters(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, 0, *header, GetDefaultPassContext());
         EXPECT_EQ(s_Draws, 2);
         EXPECT_EQ(s_Batches, c.batches) << c.a << " " << c.b;
         header.reset();
@@ -756,7 +756,7 @@ TEST_F(ShadowMapTest, LightEventsRunOnceAroundEachKindOfMap)
         world->device->ClearRecords();
         s_LightEvents.clear();
         s_Draws = 0;
-        RenderShadowMap(*header, GetDefaultPassContext());
+        RenderShadowMap(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, *header, GetDefaultPassContext());
         ASSERT_NE(header->renderTexture, nullptr);
         // The mask's event waits for the screen-space collection.
         ASSERT_EQ(EventOrder(), (std::vector<int32_t>{ kLightEventBeforeShadowMap, kLightEventAfterShadowMap }));
@@ -786,7 +786,7 @@ TEST_F(ShadowMapTest, ScreenSpaceMaskEventsSeeTheMapKeywordsThenTheScreenOnes)
     ShaderPassContext& context = GetDefaultPassContext();
     ResetLightKeywordBits(context.keywords);
     s_LightEvents.clear();
-    RenderTexture* screen = ResolveScreenSpaceShadows(*camera, light, map, 1, context);
+    RenderTexture* screen = ResolveScreenSpaceShadows(GetGfxDevice(), *camera, light, map, 1, context);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(EventOrder(), (std::vector<int32_t>{ kLightEventBeforeScreenspaceMask, kLightEventAfterScreenspaceMask }));
     // Before the mask: drawing into the cleared mask with the map's keywords.
@@ -819,7 +819,7 @@ TEST_F(ShadowMapTest, ACameraRenderRunsTheLightEventsInOrderAndGivesTheirTempora
     for (int32_t frame = 0; frame < 2; ++frame)
     {
         s_LightEvents.clear();
-        RenderCameras(GetRenderManager());
+        RenderCameras(GetGfxDevice(), GetRenderManager());
         EXPECT_EQ(EventOrder(), (std::vector<int32_t>{ 0, 1, 2, 3 })) << "frame " << frame;
         // The temporary the event-0 buffer took went back after the camera rendered.
         EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), taken) << "frame " << frame;
@@ -846,7 +846,7 @@ TEST_F(ShadowMapTest, TheMapGivesThePassContextItsSheetBack)
         HeaderPtr header(Prepare());
         ASSERT_NE(header, nullptr);
         s_Draws = 0;
-        RenderShadowMap(*header, GetDefaultPassContext());
+        RenderShadowMap(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, *header, GetDefaultPassContext());
         ASSERT_GT(s_Draws, 0);
         // The casters drew with the cascade's planes.
         EXPECT_EQ(s_DrawProjectionParams.x, 0.0f);
@@ -973,7 +973,7 @@ TEST_F(ShadowMapTest, AReplacementShaderDrawsTheCastersItsTagChooses)
             EXPECT_EQ(passes[i].subShader, c.passes[i].subShader) << i;
         }
         s_Draws = 0;
-        RenderShadowCasters(0, *header, GetDefaultPassContext());
+        RenderShadowCasters(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, 0, *header, GetDefaultPassContext());
         EXPECT_EQ(s_Draws, int32_t(c.passes.size()));
         header.reset();
         output.reset();
@@ -1027,7 +1027,7 @@ TEST_F(ShadowMapTest, MoreCasterPassesThanTheStackHoldsAreAllDrawn)
     ASSERT_NE(header, nullptr);
     ASSERT_EQ(header->casterPasses.size(), 130u);
     s_Draws = 0;
-    RenderShadowCasters(0, *header, GetDefaultPassContext());
+    RenderShadowCasters(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, 0, *header, GetDefaultPassContext());
     EXPECT_EQ(s_Draws, 130);
 }
 
@@ -1061,7 +1061,7 @@ TEST_F(ShadowMapTest, ForwardRenderShadowsReceiversPerDeviceAndGivesEveryTempora
         const size_t taken = GetRenderBufferManager().GetTakenCount();
         world->device->ClearRecords();
         s_ScreenDraws = s_ScreenNativeDraws = s_Draws = 0;
-        RenderCameras(GetRenderManager());
+        RenderCameras(GetGfxDevice(), GetRenderManager());
         EXPECT_GT(s_Draws, 0);
         EXPECT_EQ(s_ScreenDraws > 0, c.screen);
         EXPECT_EQ(s_ScreenNativeDraws > 0, c.native);
@@ -1111,7 +1111,7 @@ TEST_F(ShadowMapTest, CollectionLeavesScreenKeywordsAndGivesTheMapBack)
     const size_t taken = GetRenderBufferManager().GetTakenCount();
     ShaderPassContext& context = GetDefaultPassContext();
     ResetLightKeywordBits(context.keywords);
-    RenderTexture* screen = ResolveScreenSpaceShadows(*camera, light, map, 1, context);
+    RenderTexture* screen = ResolveScreenSpaceShadows(GetGfxDevice(), *camera, light, map, 1, context);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetName(), std::string("Screenspace ShadowMap"));
     EXPECT_EQ(screen->GetWidth(), 640);

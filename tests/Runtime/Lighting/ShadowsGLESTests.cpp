@@ -59,6 +59,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/SkyboxRendering.h"
 #include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
@@ -119,7 +120,7 @@ namespace
             m_SortingKey = MakeSortingKey(0, 0);
             UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(channels, m_Mesh, 0, nullptr); }
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings& channels) override { DrawMeshWithVertexDeclaration(GetGfxDevice(), channels, m_Mesh, 0, nullptr); }
         uint32_t GetLayer() const override { return 0; }
         int32_t GetMaterialCount() const override { return 1; }
         int32_t GetMaterial(int32_t) const override { return m_Material; }
@@ -232,6 +233,7 @@ namespace
             GLESCameraTest::TearDown();
             s_CollectShader = nullptr;
             ReleaseLightingResources();
+            ReleaseSkyboxGeometry();
         }
 
         void Add(const Vector3f& centre, const Vector3f& extent, Orvix::Material* material)
@@ -309,7 +311,7 @@ namespace
                 if (header == nullptr)
                     return image;
                 device->BeginFrame();
-                RenderShadowMap(*header, GetDefaultPassContext());
+                RenderShadowMap(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, *header, GetDefaultPassContext());
                 RenderTexture* map = header->renderTexture;
                 if (map != nullptr)
                 {
@@ -404,6 +406,7 @@ TEST_P(ShadowsGLESTest, DeferredShadowJobsStillReadTheirReceiverBoundsAfterThePr
     CullOutput output;
     ASSERT_TRUE(CullCameraAndLights(*camera, output, kCullFlagNeedsLighting));
     RenderLoopContext context(camera);
+    context.device = &GetGfxDevice();
     context.cullOutput = &output;
     DeferredPathFrame frame;
     frame.boundsMin = Vector3f(-3.0f, -1.1f, 2.0f);

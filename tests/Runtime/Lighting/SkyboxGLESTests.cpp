@@ -28,6 +28,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Rendering/SkyboxRendering.h"
 #include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
@@ -80,6 +81,7 @@ namespace
         {
             GLESCameraTest::TearDown();
             ReleaseLightingResources();
+            ReleaseSkyboxGeometry();
         }
 
         Texture2D* MakeFaceTexture(const uint8_t color[3])

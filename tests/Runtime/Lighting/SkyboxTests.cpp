@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/LightShaderParams.h"
 #include "Runtime/Lighting/Skybox.h"
+#include "Runtime/Rendering/SkyboxRendering.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -90,7 +91,7 @@ TEST(SkyboxTest, WithoutASunThePassesGetABlackLightFromBehind)
     if (GetShaderPassContextPtr() == nullptr)
         CreateShaderPassContext();
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    SetupSkyboxLighting();
+    SetupSkyboxLighting(GetGfxDevice());
     const Vector4f color = values.GetVector(kLightVecLightColor0Pixel);
     const Vector4f direction = values.GetVector(kLightVecWorldSpaceLightPos0);
     EXPECT_EQ(color.x + color.y + color.z + color.w, 0.0f);
@@ -99,7 +100,7 @@ TEST(SkyboxTest, WithoutASunThePassesGetABlackLightFromBehind)
 
     Light& sun = world.MakeLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.7071068f, 0.0f, 0.0f, 0.7071068f));
     sun.SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
-    SetupSkyboxLighting();
+    SetupSkyboxLighting(GetGfxDevice());
     EXPECT_NEAR(values.GetVector(kLightVecLightColor0Pixel).y, 0.5f, 1e-6f);
     EXPECT_NEAR(values.GetVector(kLightVecWorldSpaceLightPos0).y, 1.0f, 1e-5f) << "towards the sun shining down";
 }
@@ -159,7 +160,7 @@ TEST(SkyboxTest, TheCameraClearDrawsTheSphereOrTheCubeWithTheirConstructedVertic
             skybox->SetMaterial(Orvix::Material::CreateMaterial(shader, 0));
             camera.SetClearFlags(kClearSkybox);
             world.device->ClearRecords();
-            RenderCameras(GetRenderManager());
+            RenderCameras(GetGfxDevice(), GetRenderManager());
             ASSERT_EQ(int32_t(world.device->draws.size()), c.draws);
             for (int32_t d = 0; d < c.draws; ++d)
             {

@@ -42,6 +42,7 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Rendering/SkyboxRendering.h"
 #include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Lighting/LightingGLESTest.h"
@@ -130,6 +131,7 @@ namespace
             GLESCameraTest::TearDown();
             SetActiveColorSpaceQuery(nullptr);
             ReleaseLightingResources();
+            ReleaseSkyboxGeometry();
         }
 
         // The corner-lit 2x2 lightmap in the lightmap settings; returns texel (1, 0) decoded.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -505,6 +506,36 @@ namespace ParticleStartTests
                         << "type " << type << " random " << randomDirection << " particle " << i;
                 }
             }
+        }
+    }
+
+    TEST(ParticleProceduralBounds, AFallThatOverflowsLeavesTheBoundsUnboundedNotNaN)
+    {
+        // A finite lifetime whose square overflows: gravity's fall over it is infinite downwards,
+        // and its sideways parts (zero times infinity) are no number. Every axis is then unbounded
+        // on the side that term widens, and no bound is left without a number.
+        ParticleTestWorld world;
+        EarthPhysics physics;
+        ParticleSystem& system = world.MakeSystem("overflowing");
+        InitialModule& initial = system.GetInitialModule();
+        initial.startSpeed.SetScalar(1.0f);
+        initial.startSpeed.BuildCurves();
+        initial.startLifetime.SetScalar(1e20f);
+        initial.startLifetime.BuildCurves();
+        initial.gravityModifier = 1.0f;
+        system.GetShapeModule().SetEnabled(false);
+        system.GetEmissionModule().settings.rate.SetScalar(100.0f);
+        system.GetEmissionModule().settings.rate.BuildCurves();
+        ASSERT_TRUE(system.UsesProceduralMode());
+        RunParticleFrames(5, 0.02f);
+        ASSERT_GT(system.GetParticleCount(), 0u);
+        const Vector3f lo = system.GetState().boundsMin, hi = system.GetState().boundsMax;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            SCOPED_TRACE(::testing::Message() << "axis " << axis << ": " << lo[axis] << " to " << hi[axis]);
+            EXPECT_FALSE(std::isnan(lo[axis]) || std::isnan(hi[axis]));
+            EXPECT_EQ(lo[axis], -std::numeric_limits<float>::infinity());
+            EXPECT_TRUE(std::isfinite(hi[axis]));
         }
     }
 

@@ -80,6 +80,7 @@ namespace
     ParticleCameraView FrontCamera()
     {
         ParticleCameraView camera;
+        camera.device = GetGfxDevicePtr();
         camera.view.SetIdentity();
         camera.orthographic = true;
         camera.viewportWidth = 1000.0f;

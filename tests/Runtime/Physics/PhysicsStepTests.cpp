@@ -162,6 +162,27 @@ namespace
         EXPECT_EQ(Count("Quiet", "OnCollisionEnter"), 0);
     }
 
+    // A pair at rest is reported from what the last step found for its manifold; a change of the
+    // shape under it must still reach the reports at once.
+    TEST_F(PhysicsStepTest, ARestingPairWhoseShapeTurnsTriggerStopsStayingAndEntersTheTrigger)
+    {
+        MakeFloor();
+        GameObject& box = MakeBox("Box", Vector3f(0.0f, 0.5f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        AddRecorder(box, kCollisionStay | kCollisionEnterExit);
+        Step(200);
+        ASSERT_TRUE(box.QueryComponent<Rigidbody>()->GetActor()->isSleeping());
+        const int stays = Count("Box", "OnCollisionStay");
+        EXPECT_GE(stays, 190);
+        Step(2);
+        EXPECT_EQ(Count("Box", "OnCollisionStay"), stays + 2) << "a sleeping pair keeps staying";
+        box.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        Step(3);
+        EXPECT_EQ(Count("Box", "OnCollisionStay"), stays + 2);
+        EXPECT_EQ(Count("Box", "OnCollisionEnter"), 1);
+        EXPECT_EQ(Count("Box", "OnCollisionExit"), 0) << "a shape rebuilt takes its touches with it, as a shape that leaves does";
+        EXPECT_EQ(Count("Box", "OnTriggerEnter"), 1);
+    }
+
     TEST_F(PhysicsStepTest, TheFixedStepAdvancesTheSimulationWhileTheKitRuns)
     {
         const double before = m_Manager->GetSimulatedTime();

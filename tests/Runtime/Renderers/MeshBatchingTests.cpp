@@ -35,7 +35,7 @@ namespace
         {
             world.device.device.ClearRecords();
             RenderNodeBatch batch{nodes.data(), int32_t(nodes.size()), allowDynamic};
-            nodes[0].renderer->RenderBatch(batch, PositionNormalUVChannels());
+            nodes[0].renderer->RenderBatch(DrawContext{ GetGfxDevice(), nullptr }, batch, PositionNormalUVChannels());
         }
 
         RecordingGfxDevice& Device() { return world.device.device; }
@@ -197,14 +197,14 @@ TEST(IntermediateRendererTest, CanvasBatchesLiveForOneFrame)
 
     // Without sub-batches nothing is drawn; with two, two draws.
     world.device.device.ClearRecords();
-    batch->Render(0, PositionNormalUVChannels());
+    batch->Render(DrawContext{ GetGfxDevice(), nullptr }, 0, PositionNormalUVChannels());
     EXPECT_TRUE(world.device.device.draws.empty());
     DrawBuffersRange range;
     range.vertexCount = 4;
     batch->AddSubBatch(range, nullptr);
     batch->AddSubBatch(range, nullptr);
     EXPECT_EQ(batch->GetSubBatchCount(), 2u);
-    batch->Render(0, PositionNormalUVChannels());
+    batch->Render(DrawContext{ GetGfxDevice(), nullptr }, 0, PositionNormalUVChannels());
     EXPECT_EQ(world.device.device.CountCalls("DrawBuffers"), 2u);
 
     // The end of the frame destroys it; the scene's list is empty for the next one.

@@ -121,7 +121,7 @@ namespace
     {
     public:
         QueueProbe(const char* name, std::vector<std::string>& trace) : Renderer(kRendererMesh, kMemRenderer), m_Name(name), m_Trace(trace) {}
-        void Render(int32_t, const VertexChannelBindings&) override {}
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override {}
         void UpdateRenderer() override
         {
             m_Trace.push_back(m_Name);
@@ -267,7 +267,7 @@ TEST(RendererTest, TheFilterHandsItsMeshToARendererAddedLaterAndMeshMessagesReac
     DestroySingleObject(&other);
     EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
     world.device.device.ClearRecords();
-    renderer.Render(0, PositionNormalUVChannels());
+    renderer.Render(DrawContext{ GetGfxDevice(), nullptr }, 0, PositionNormalUVChannels());
     EXPECT_TRUE(world.device.device.draws.empty());
 }
 
@@ -278,13 +278,13 @@ TEST(RendererTest, ACubeDrawsOneRangeOfThirtySixIndicesAndGivesCollidersItsLocal
     MeshRenderer& renderer = world.MakeMeshObject(&cube, Vector3f(0.0f, 3.0f, 0.0f));
     TransformOf(renderer.GetGameObject()).SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
     world.device.device.ClearRecords();
-    renderer.Render(0, PositionNormalUVChannels());
+    renderer.Render(DrawContext{ GetGfxDevice(), nullptr }, 0, PositionNormalUVChannels());
     ASSERT_EQ(world.device.device.draws.size(), 1u);
     EXPECT_EQ(world.device.device.draws[0].range.indexCount, 36);
 
     // Sub-mesh 7 of a mesh of one draws sub-mesh 0.
     world.device.device.ClearRecords();
-    renderer.Render(7, PositionNormalUVChannels());
+    renderer.Render(DrawContext{ GetGfxDevice(), nullptr }, 7, PositionNormalUVChannels());
     ASSERT_EQ(world.device.device.draws.size(), 1u);
     EXPECT_EQ(world.device.device.draws[0].range.indexCount, 36);
 

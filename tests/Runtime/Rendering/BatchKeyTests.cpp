@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Rendering/BatchKey.h"
 #include "Runtime/Rendering/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
@@ -52,7 +52,7 @@ TEST(BatchKeyTests, LODFadesShareWithinASixteenthOrWhenNegativeAndEqual)
 TEST(BatchKeyTests, LightmapScaleOffsetDefaultsAreWrittenOnlyAfterOtherVectors)
 {
     CameraWorld world;
-    RenderNodeBatcher batcher;
+    RenderNodeBatcher batcher(DrawContext{ GetGfxDevice(), GetCurrentCamera() });
     LightmapSTState state(batcher);
     state.Init();
     batcher.SubmitDeviceBatch();

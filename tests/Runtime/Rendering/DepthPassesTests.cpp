@@ -47,9 +47,9 @@ namespace
     {
     public:
         SlotRenderer(const char* name, std::vector<int32_t> materials) : BaseRenderer(kRendererMesh), m_Name(name), m_Materials(std::move(materials)) {}
-        void Render(int32_t subset, const VertexChannelBindings&) override { s_DepthDraws.push_back(m_Name + "/" + std::to_string(subset)); }
+        void Render(const DrawContext&, int32_t subset, const VertexChannelBindings&) override { s_DepthDraws.push_back(m_Name + "/" + std::to_string(subset)); }
         bool SupportsBatching() const override { return true; }
-        void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings&) override
+        void RenderBatch(const DrawContext&, const RenderNodeBatch& batch, const VertexChannelBindings&) override
         {
             std::string line = "batch";
             for (int32_t i = 0; i < batch.count; ++i)
@@ -97,7 +97,7 @@ TEST_F(DepthPassesTest, OnlyOpaqueSlotsWithAShadowCasterReachTheDepthTexture)
     CullOutput::VisibleRendererArray visible = { Visible(mixed, 3.0f), Visible(plain, 4.0f), Visible(empty, 5.0f) };
 
     m_World.device->ClearRecords();
-    RenderDepthFromCulling(visible, Matrix4x4f(), ShaderReplaceData(), false, Context());
+    RenderDepthFromCulling(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, visible, Matrix4x4f(), ShaderReplaceData(), false, Context());
     EXPECT_EQ(s_DepthDraws, (std::vector<std::string> { "mixed/0" }));
 }
 
@@ -110,12 +110,12 @@ TEST_F(DepthPassesTest, NeighboursOfOneMaterialBatchAndStaticBatchOnlySplitsTheR
     SlotRenderer other("other", { b->GetInstanceID() });
     // The other material sits between them in the input; the sort brings the two together.
     CullOutput::VisibleRendererArray visible = { Visible(near1, 2.0f), Visible(other, 2.1f), Visible(near2, 2.05f) };
-    RenderDepthFromCulling(visible, Matrix4x4f(), ShaderReplaceData(), false, Context());
+    RenderDepthFromCulling(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, visible, Matrix4x4f(), ShaderReplaceData(), false, Context());
     ASSERT_EQ(s_DepthDraws.size(), 2u);
     EXPECT_TRUE(s_DepthDraws[0] == "batch near1/0 near2/0" || s_DepthDraws[1] == "batch near1/0 near2/0") << s_DepthDraws[0] << " | " << s_DepthDraws[1];
 
     s_DepthDraws.clear();
-    RenderDepthFromCulling(visible, Matrix4x4f(), ShaderReplaceData(), true, Context());
+    RenderDepthFromCulling(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, visible, Matrix4x4f(), ShaderReplaceData(), true, Context());
     EXPECT_EQ(s_DepthDraws.size(), 3u);
 }
 
@@ -154,14 +154,14 @@ TEST_F(DepthPassesTest, ReplacementDrawsEveryPassOfTheSubShaderMatchingTheTag)
     SlotRenderer third("fancy", { fancy->GetInstanceID() });
     CullOutput::VisibleRendererArray visible = { Visible(first, 2.0f), Visible(second, 3.0f), Visible(third, 4.0f) };
 
-    RenderReplacementFromCulling(visible, Matrix4x4f(), replacement, "RenderType", Context());
+    RenderReplacementFromCulling(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, visible, Matrix4x4f(), replacement, "RenderType", Context());
     // The cutout sub-shader has two passes; a tag value the replacement lacks draws nothing.
     std::sort(s_DepthDraws.begin(), s_DepthDraws.end());
     EXPECT_EQ(s_DepthDraws, (std::vector<std::string> { "cutout/0", "cutout/0", "opaque/0" }));
 
     // Without a tag every slot takes the first sub-shader.
     s_DepthDraws.clear();
-    RenderReplacementFromCulling(visible, Matrix4x4f(), replacement, "", Context());
+    RenderReplacementFromCulling(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, visible, Matrix4x4f(), replacement, "", Context());
     EXPECT_EQ(s_DepthDraws.size(), 3u);
 }
 
@@ -196,7 +196,7 @@ TEST_F(DepthPassesTest, NodesJoinTheDepthTextureAsTheCameraAsksAndItsTargetComes
         camera.SetDepthTextureMode(c.mode);
         RenderTexture::SetActive(nullptr, 0, -1, 0);
         s_DepthDraws.clear();
-        AddNodesToDepthTextures(camera, depth, nullptr, queue, ShaderReplaceData(), true, c.skipDepth, true, Context());
+        AddNodesToDepthTextures(GetGfxDevice(), camera, depth, nullptr, queue, ShaderReplaceData(), true, c.skipDepth, true, Context());
         EXPECT_EQ(s_DepthDraws.size(), c.draws) << c.mode << " " << c.skipDepth;
         if (c.draws != 0)
         {
@@ -206,9 +206,9 @@ TEST_F(DepthPassesTest, NodesJoinTheDepthTextureAsTheCameraAsksAndItsTargetComes
     // No depth texture, or an empty queue: nothing.
     s_DepthDraws.clear();
     camera.SetDepthTextureMode(1);
-    AddNodesToDepthTextures(camera, nullptr, nullptr, queue, ShaderReplaceData(), true, false, true, Context());
+    AddNodesToDepthTextures(GetGfxDevice(), camera, nullptr, nullptr, queue, ShaderReplaceData(), true, false, true, Context());
     RenderNodeQueue empty(kMemRenderer);
-    AddNodesToDepthTextures(camera, depth, nullptr, empty, ShaderReplaceData(), true, false, true, Context());
+    AddNodesToDepthTextures(GetGfxDevice(), camera, depth, nullptr, empty, ShaderReplaceData(), true, false, true, Context());
     EXPECT_TRUE(s_DepthDraws.empty());
     GetGraphicsCaps().hasDepthRenderTextures = false;
     camera.SetTargetBuffers(nullptr);
@@ -225,6 +225,7 @@ TEST_F(DepthPassesTest, ForwardOnlyObjectsDrawForwardAndSkipTheDepthTexture)
     RenderTexture* depth = m_World.MakeRenderTexture(32, 32);
     RenderLoopContext* context = GetRenderLoopContext(camera);
     ASSERT_NE(context, nullptr);
+    context->device = &GetGfxDevice();
     CullOutput output;
     output.visibleRenderers.push_back(Visible(renderer, 4.0f));
     context->Init(false);

@@ -69,7 +69,7 @@ namespace
             m_Device.DeleteVertexBuffer(m_VB);
             m_Device.DeleteIndexBuffer(m_IB);
         }
-        void Render(int32_t, const VertexChannelBindings& channels) override
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings& channels) override
         {
             VertexChannelsLayout layout;
             std::memset(&layout, 0, sizeof(layout));

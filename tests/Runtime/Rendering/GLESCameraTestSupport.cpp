@@ -187,9 +187,9 @@ MeshTestRenderer::MeshTestRenderer(Mesh* mesh, int32_t material, const Vector3f&
     UpdateTransformInfo();
 }
 
-void MeshTestRenderer::Render(int32_t, const VertexChannelBindings& channels)
+void MeshTestRenderer::Render(const DrawContext&, int32_t, const VertexChannelBindings& channels)
 {
-    DrawMeshWithVertexDeclaration(channels, *m_Mesh, 0, nullptr);
+    DrawMeshWithVertexDeclaration(GetGfxDevice(), channels, *m_Mesh, 0, nullptr);
 }
 
 void MeshTestRenderer::UpdateTransformInfo()
@@ -205,7 +205,7 @@ void MeshTestRenderer::UpdateTransformInfo()
 void GLESCameraTest::RenderOffscreen()
 {
     device->BeginFrame();
-    RenderOffscreenCameras(GetRenderManager());
+    RenderOffscreenCameras(GetGfxDevice(), GetRenderManager());
     device->EndFrame();
 }
 

@@ -38,7 +38,7 @@ class MeshTestRenderer : public BaseRenderer
 {
 public:
     MeshTestRenderer(Mesh* mesh, int32_t material, const Vector3f& position, float scale, const Vector3f& localExtent, uint32_t layer = 0);
-    void Render(int32_t subsetIndex, const VertexChannelBindings& channels) override;
+    void Render(const DrawContext&, int32_t subsetIndex, const VertexChannelBindings& channels) override;
     uint32_t GetLayer() const override { return m_Layer; }
     int32_t GetMaterialCount() const override { return 1; }
     int32_t GetMaterial(int32_t) const override { return m_Material; }

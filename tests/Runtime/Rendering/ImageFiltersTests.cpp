@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/CommandStreamBuilder.h"
 #include "Runtime/Rendering/ImageFilters.h"
@@ -109,12 +110,12 @@ TEST_F(ImageFiltersTest, OneFilterWritesIntoTheTargetAndTwoShareOneTemporary)
     {
         ImageFilters filters;
         filters.Add(Entry(a));
-        filters.Prepare(false, false, 1);
+        filters.Prepare(GetGfxDevicePtr(), false, false, 1);
         ASSERT_NE(filters.GetFirstTarget(), nullptr);
         EXPECT_EQ(filters.GetFirstTarget()->GetDepthFormat(), kDepthFormat24);
         EXPECT_STREQ(filters.GetFirstTarget()->GetName(), "ImageEffects Temp");
         RenderTexture* first = filters.GetFirstTarget();
-        filters.RunChain(m_Target, false, false, false, false);
+        filters.RunChain(GetGfxDevicePtr(), m_Target, false, false, false, false);
         ASSERT_EQ(s_Calls.size(), 1u);
         EXPECT_EQ(s_Calls[0].source, first);
         EXPECT_EQ(s_Calls[0].destination, m_Target);
@@ -126,10 +127,10 @@ TEST_F(ImageFiltersTest, OneFilterWritesIntoTheTargetAndTwoShareOneTemporary)
     ImageFilters filters;
     filters.Add(Entry(b));
     filters.Add(Entry(a));
-    filters.Prepare(false, false, 1);
+    filters.Prepare(GetGfxDevicePtr(), false, false, 1);
     RenderTexture* first = filters.GetFirstTarget();
     RenderTexture* second = filters.GetSecondTarget();
-    filters.RunChain(m_Target, false, false, false, false);
+    filters.RunChain(GetGfxDevicePtr(), m_Target, false, false, false, false);
     ASSERT_EQ(s_Calls.size(), 2u);
     EXPECT_EQ(s_Calls[0].component, &a);
     EXPECT_EQ(s_Calls[1].component, &b);
@@ -160,12 +161,12 @@ TEST_F(ImageFiltersTest, AnLDRFilterInAnHDRChainGivesBackTheHDRTemporary)
     filters.Add(Entry(a));
     filters.Add(Entry(b, true));
     filters.Add(Entry(c));
-    filters.Prepare(false, true, 1);
+    filters.Prepare(GetGfxDevicePtr(), false, true, 1);
     RenderTexture* first = filters.GetFirstTarget();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetColorFormat(), hdrFormat);
     const size_t freeBefore = pool.GetFreeCount();
-    filters.RunChain(m_Target, false, false, false, true);
+    filters.RunChain(GetGfxDevicePtr(), m_Target, false, false, false, true);
 
     ASSERT_EQ(s_Calls.size(), 3u);
     EXPECT_EQ(s_Calls[0].source, first);
@@ -191,7 +192,7 @@ TEST_F(ImageFiltersTest, OpaqueFiltersRunBetweenTheirEventsAndHandTheImageOn)
     filters.Add(Entry(b));
     // With a final filter waiting, the opaque one writes the second temporary, which the final
     // chain then reads.
-    filters.Prepare(false, false, 1);
+    filters.Prepare(GetGfxDevicePtr(), false, false, 1);
     RenderTexture* first = filters.GetFirstTarget();
     RenderTexture* second = filters.GetSecondTarget();
     EXPECT_EQ(filters.GetTarget(false, true), first);
@@ -207,7 +208,7 @@ TEST_F(ImageFiltersTest, OpaqueFiltersRunBetweenTheirEventsAndHandTheImageOn)
         buffer->Release();
     }
     ShaderPassContext& context = GetDefaultPassContext();
-    ApplyImageEffects(*m_Camera, filters, &events, m_Target, true, context);
+    ApplyImageEffects(GetGfxDevicePtr(), *m_Camera, filters, &events, m_Target, true, context);
     ASSERT_EQ(s_Calls.size(), 1u);
     EXPECT_EQ(s_Calls[0].globalMark, 12);
     EXPECT_EQ(GlobalMark(), 13);
@@ -216,7 +217,7 @@ TEST_F(ImageFiltersTest, OpaqueFiltersRunBetweenTheirEventsAndHandTheImageOn)
     // The transparent pass draws where the opaque filter left the image.
     EXPECT_EQ(m_Camera->GetCurrentTarget(), second);
     EXPECT_EQ(RenderTexture::GetActive(), second);
-    ApplyImageEffects(*m_Camera, filters, &events, m_Target, false, context);
+    ApplyImageEffects(GetGfxDevicePtr(), *m_Camera, filters, &events, m_Target, false, context);
     ASSERT_EQ(s_Calls.size(), 2u);
     EXPECT_EQ(s_Calls[1].globalMark, 18);
     EXPECT_EQ(GlobalMark(), 19);
@@ -267,9 +268,9 @@ TEST_F(ImageFiltersTest, WithoutRenderTexturesFiltersAreOffSaidOnce)
     GetGraphicsCaps().hasRenderToTexture = false;
     ClearLogMessagesOnce();
     LogCapture log;
-    filters.Prepare(false, false, 1);
-    filters.Prepare(false, false, 1);
-    filters.RunChain(m_Target, false, false, false, false);
+    filters.Prepare(GetGfxDevicePtr(), false, false, 1);
+    filters.Prepare(GetGfxDevicePtr(), false, false, 1);
+    filters.RunChain(GetGfxDevicePtr(), m_Target, false, false, false, false);
     GetGraphicsCaps().hasRenderToTexture = true;
     EXPECT_TRUE(s_Calls.empty());
     EXPECT_EQ(filters.GetFirstTarget(), nullptr);

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Rendering/HaloRendering.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderable.h"
@@ -65,9 +66,9 @@ namespace
             m_SortingKey = MakeSortingKey(0, 0);
             UpdateTransformInfo();
         }
-        void Render(int32_t, const VertexChannelBindings&) override { s_LoopTrace.push_back("draw " + m_Name); }
+        void Render(const DrawContext&, int32_t, const VertexChannelBindings&) override { s_LoopTrace.push_back("draw " + m_Name); }
         bool SupportsBatching() const override { return m_Batchable; }
-        void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings&) override
+        void RenderBatch(const DrawContext&, const RenderNodeBatch& batch, const VertexChannelBindings&) override
         {
             std::string line = "batch";
             for (int32_t i = 0; i < batch.count; ++i)
@@ -97,7 +98,7 @@ namespace
     class TraceRenderable : public Renderable
     {
     public:
-        void RenderRenderable(CullOutput&, ShaderPassContext&) override { s_LoopTrace.push_back("halos"); }
+        void RenderRenderable(const DrawContext&, CullOutput&, ShaderPassContext&) override { s_LoopTrace.push_back("halos"); }
     };
 
     int32_t s_LoopColorSpace = 0;
@@ -198,7 +199,7 @@ TEST_F(RenderLoopTest, OpaqueNearFirstThenQueuesThenTransparentFarFirst)
     Add("hidden", -5.0f, opaque);
     NodeTestRenderer& shadowOnly = Add("shadowOnly", 7.0f, opaque);
     shadowOnly.SetCastShadows(kShadowCastingShadowsOnly);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     // 2500 is the last opaque queue and draws after 2000; 2501 starts the transparent range and
     // draws before the default transparent queue (3000), whose nodes come far to near.
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw near", "draw far", "draw edge", "draw queued2501", "draw glassFar", "draw glassNear" }));
@@ -212,7 +213,7 @@ TEST_F(RenderLoopTest, IdenticalBatchableNodesDrawOnceAndTwoPassNodesNeverBatch)
         Add(("b" + std::to_string(i)).c_str(), 10.0f + float(i), shared, true);
     Add("t0", 50.0f, twoPass, true);
     Add("t1", 51.0f, twoPass, true);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     // Both passes of the first node, then both of the second: never one batch of the pair.
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "batch b0 b1 b2 b3", "draw t0", "draw t1", "draw t0", "draw t1" }));
 }
@@ -227,7 +228,7 @@ TEST_F(RenderLoopTest, QueueCallbacksRunOnceBeforeTheirQueueAndNotWithAReplaceme
     Add("q2999", 5.0f, before);
     Add("q3000a", 6.0f, at);
     Add("q3000b", 7.0f, at);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw q2999", "halos", "draw q3000b", "draw q3000a" }));
 
     // Without a node at or above its queue the callback runs at the end of the transparent pass.
@@ -236,7 +237,7 @@ TEST_F(RenderLoopTest, QueueCallbacksRunOnceBeforeTheirQueueAndNotWithAReplaceme
     GetRendererScene().RemoveRenderer(renderers[1]->handle);
     GetRendererScene().ProcessDeferredRemovals();
     renderers.resize(1);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw q2999", "halos" }));
 
     // With a replacement shader (no tag: its first sub-shader for every slot) no callback runs.
@@ -244,7 +245,7 @@ TEST_F(RenderLoopTest, QueueCallbacksRunOnceBeforeTheirQueueAndNotWithAReplaceme
     Shader* replacement = NewShader();
     ASSERT_TRUE(replacement->SetScript(kTransparentShader));
     camera->SetReplacementShader(replacement, "");
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_EQ(Draws(), (std::vector<std::string>{ "draw q2999" }));
     camera->ResetReplacementShader();
     GetRenderManager().RemoveRenderable(&halos);
@@ -275,7 +276,7 @@ TEST_F(RenderLoopTest, ClearFlagsAndTheLinearBackground)
         camera->SetClearFlags(c.clearFlags);
         camera->SetBackgroundColor(ColorRGBAf(0.5f, 0.04f, 1.0f, 0.25f));
         world->device->ClearRecords();
-        RenderCameras(GetRenderManager());
+        RenderCameras(GetGfxDevice(), GetRenderManager());
         std::vector<std::string> clears;
         for (const std::string& call : world->device->calls)
             if (call.rfind("Clear ", 0) == 0)
@@ -292,7 +293,7 @@ TEST_F(RenderLoopTest, MessagesComeInRenderOrder)
     Material* opaque = MakeMaterial(kOnePassShader);
     Add("box", 5.0f, opaque);
     SetCameraMessageTrace([](const char* message) { s_LoopTrace.push_back(message); });
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     SetCameraMessageTrace(nullptr);
     EXPECT_EQ(s_LoopTrace, (std::vector<std::string>{ "OnPreCull", "OnPreRender", "draw box", "OnPostRender" }));
 }
@@ -302,9 +303,9 @@ TEST_F(RenderLoopTest, ADisabledCameraDrawsOnlyInAStandaloneRender)
     Material* opaque = MakeMaterial(kOnePassShader);
     Add("box", 5.0f, opaque);
     camera->SetEnabled(false);
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_TRUE(Draws().empty());
-    CameraRenderer::StandaloneRender(*camera, 0, nullptr, "");
+    CameraRenderer::StandaloneRender(GetGfxDevice(), *camera, 0, nullptr, "");
     EXPECT_EQ(Draws(), std::vector<std::string>{ "draw box" });
     EXPECT_FALSE(camera->GetIsRendering());
 }
@@ -319,7 +320,8 @@ TEST_F(RenderLoopTest, HalosDrawInOneStripDrawWithTheViewRestored)
     SetManagerInContext(kScriptMapperSlot, mapper);
     {
         HaloManager halos;
-        GetRenderManager().AddRenderable(HaloManager::kRenderQueue, &halos);
+        HaloRenderer haloDraw(halos);
+        GetRenderManager().AddRenderable(HaloManager::kRenderQueue, &haloDraw);
         // Two in front of the camera, one behind it, one on a layer the camera does not see.
         for (float z : { 10.0f, 20.0f, -10.0f, 15.0f })
         {
@@ -328,7 +330,7 @@ TEST_F(RenderLoopTest, HalosDrawInOneStripDrawWithTheViewRestored)
         }
         camera->SetCullingMask(0x1);
         world->device->ClearRecords();
-        RenderCameras(GetRenderManager());
+        RenderCameras(GetGfxDevice(), GetRenderManager());
         ASSERT_EQ(world->device->draws.size(), 1u);
         EXPECT_EQ(world->device->draws[0].range.vertexCount, 2 * HaloManager::kVerticesPerHalo);
         EXPECT_EQ(world->device->draws[0].stride, 24u);
@@ -344,7 +346,7 @@ TEST_F(RenderLoopTest, HalosDrawInOneStripDrawWithTheViewRestored)
         EXPECT_EQ(std::count(views.begin(), views.end(), identity), 1);
         ASSERT_NE(at + 1, views.end());
         EXPECT_EQ(*(at + 1), cameraView);
-        GetRenderManager().RemoveRenderable(&halos);
+        GetRenderManager().RemoveRenderable(&haloDraw);
     }
     SetManagerInContext(kScriptMapperSlot, nullptr);
     DestroySingleObject(mapper);
@@ -414,7 +416,7 @@ TEST_F(RenderLoopTest, AReplacementTagKeepsOnlyTheSlotsWhoseValueItHas)
     Add("kept", 5.0f, kept);
     Add("dropped", 6.0f, dropped);
     camera->SetReplacementShader(replacement, "RenderType");
-    RenderCameras(GetRenderManager());
+    RenderCameras(GetGfxDevice(), GetRenderManager());
     EXPECT_EQ(Draws(), std::vector<std::string>{ "draw kept" });
     camera->ResetReplacementShader();
 }

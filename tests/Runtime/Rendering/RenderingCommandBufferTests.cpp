@@ -405,7 +405,7 @@ TEST_F(CameraCommandBufferTest, ABufferAtEvent10DrawsInTheCameraRenderAndTheCame
     after->Release();
 
     m_World.device->ClearRecords();
-    CameraRenderer::StandaloneRender(camera, kRenderFlagBindTargets, nullptr, nullptr);
+    CameraRenderer::StandaloneRender(GetGfxDevice(), camera, kRenderFlagBindTargets, nullptr, nullptr);
     EXPECT_EQ(m_World.device->draws.size(), 1u);
     // The camera draws into its target; the buffer's own target holds only inside the buffer.
     ASSERT_EQ(s_ActiveAtEvent.size(), 3u);
@@ -433,7 +433,7 @@ TEST_F(CameraCommandBufferTest, TwoFiltersRunInTheCameraRenderWithOneTemporaryBe
         entry.callback = &TraceFilter;
         filters->Add(entry);
     }
-    CameraRenderer::StandaloneRender(camera, 0, nullptr, nullptr);
+    CameraRenderer::StandaloneRender(GetGfxDevice(), camera, 0, nullptr, nullptr);
     ASSERT_EQ(s_FilterTrace.size(), 2u);
     // The first reads what the camera rendered and writes the one temporary, which the second
     // reads into the camera's target.

@@ -191,7 +191,7 @@ namespace
             s_ColorSpace = c.colorSpace;
             renderer.SetColor(ColorRGBAf(0.5f, 1.0f, 0.0f, 0.5f));
             Device().ClearRecords();
-            renderer.Render(0, PassChannels(Bit(kShaderChannelVertex) | Bit(kShaderChannelNormal)));
+            renderer.Render(DrawContext{ GetGfxDevice(), nullptr }, 0, PassChannels(Bit(kShaderChannelVertex) | Bit(kShaderChannelNormal)));
             ASSERT_EQ(Device().draws.size(), 1u);
             const RecordedDraw& draw = Device().draws[0];
             EXPECT_EQ(draw.stride, 36u);
@@ -214,13 +214,13 @@ namespace
         empty.UpdateLocalAABB();
         EXPECT_EQ(empty.GetLocalAABB().m_Extent, Vector3f(0.0f, 0.0f, 0.0f));
         Device().ClearRecords();
-        empty.Render(0, PassChannels(0));
+        empty.Render(DrawContext{ GetGfxDevice(), nullptr }, 0, PassChannels(0));
         EXPECT_TRUE(Device().draws.empty());
 
         Sprite& sprite = MakeSprite(1);
         SpriteRenderer& renderer = MakeRenderer(&sprite, Vector3f(0.0f, 0.0f, 0.0f));
-        renderer.Render(1, PassChannels(0));
-        renderer.Render(1, PassChannels(0));
+        renderer.Render(DrawContext{ GetGfxDevice(), nullptr }, 1, PassChannels(0));
+        renderer.Render(DrawContext{ GetGfxDevice(), nullptr }, 1, PassChannels(0));
         EXPECT_TRUE(Device().draws.empty());
         size_t warnings = 0;
         for (const std::string& message : log.Messages())
@@ -229,7 +229,7 @@ namespace
 
         // A stored index list that failed its check is drawn as nothing.
         sprite.GetRenderData().meshValid = false;
-        renderer.Render(0, PassChannels(0));
+        renderer.Render(DrawContext{ GetGfxDevice(), nullptr }, 0, PassChannels(0));
         EXPECT_TRUE(Device().draws.empty());
     }
 
@@ -257,7 +257,7 @@ namespace
             AddNode(MakeRenderer(nullptr, Vector3f(0.0f, 0.0f, 0.0f)));
             Device().ClearRecords();
             RenderNodeBatch batch{ nodes.data(), int32_t(nodes.size()), true };
-            nodes[0].renderer->RenderBatch(batch, PassChannels(0));
+            nodes[0].renderer->RenderBatch(DrawContext{ GetGfxDevice(), nullptr }, batch, PassChannels(0));
             std::vector<int32_t> drawn;
             for (const RecordedDraw& draw : Device().draws)
                 drawn.push_back(draw.range.indexCount);

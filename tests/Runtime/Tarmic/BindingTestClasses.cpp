@@ -3,6 +3,7 @@
 
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicStandIn.h"
 
 namespace BindingTest
 {
@@ -23,12 +24,12 @@ namespace BindingTest
         Calls().push_back(object != nullptr ? "Static " + std::to_string(object->m_InstanceID) : "Static null");
     }
 
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Component)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, TarmicBehaviour)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ScriptableObject)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GameObject)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RenderTexture)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Puck)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Component)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, TarmicBehaviour)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, ScriptableObject)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, GameObject)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, RenderTexture)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Puck)
     TARMIC_REGISTER_CLASS("Game.dll", Skater)
     TARMIC_REGISTER_CLASS("Game.dll", BadSkater)
     TARMIC_REGISTER_CLASS("Game.dll", Settings)

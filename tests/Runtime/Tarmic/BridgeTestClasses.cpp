@@ -7,6 +7,7 @@
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicInternalCalls.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicStandIn.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 
@@ -63,10 +64,10 @@ namespace BridgeTest
         testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new BridgeEnvironment());
     }
 
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Object)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Behaviour)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Searchable)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, DerivedSearchable)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SerializeField)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Mode)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Object)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Behaviour)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Searchable)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, DerivedSearchable)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, SerializeField)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Mode)
 }

@@ -3,6 +3,7 @@
 
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicStandIn.h"
 
 namespace ManagerTest
 {
@@ -21,7 +22,7 @@ namespace ManagerTest
     TARMIC_REGISTER_CLASS("Shadow.dll", ShadowString)
     TARMIC_REGISTER_CLASS("Game.dll", TwinInGame)
     TARMIC_REGISTER_CLASS("Plugin.dll", TwinInPlugin)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, EngineHooks)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, EngineHooks)
     TARMIC_REGISTER_CLASS("Game.dll", GameHooks)
     TARMIC_REGISTER_CLASS("Game.dll", DerivedGameHooks)
 }

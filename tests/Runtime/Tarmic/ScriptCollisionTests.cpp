@@ -8,6 +8,7 @@
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicStandIn.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
@@ -66,11 +67,11 @@ namespace CollisionTest
         TARMIC_FIELD(uint8_t, m_Flag)
     };
 
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Vector)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ContactPoint)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Body)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Collision)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Tiny)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Vector)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, ContactPoint)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Body)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Collision)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Tiny)
 
     class BodyStandIn : public NamedObject
     {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicStandIn.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/Color/Gradient.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
@@ -39,23 +40,23 @@ namespace FieldTest
         static_cast<FormerlySerializedAsAttribute*>(attribute)->m_oldName = Tarmic::StringNew(u"m_Previous");
     }
 
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Vector2)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Vector3)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Vector4)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Quaternion)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Rect)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Matrix4x4)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Bounds)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Color)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Color32)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, LayerMask)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, AnimationCurve)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Gradient)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, RectOffset)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, GUIStyle)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, SerializePrivateVariables)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, FormerlySerializedAsAttribute)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, ISerializationCallbackReceiver)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Vector2)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Vector3)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Vector4)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Quaternion)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Rect)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Matrix4x4)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Bounds)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Color)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Color32)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, LayerMask)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, AnimationCurve)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Gradient)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, RectOffset)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, GUIStyle)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, SerializePrivateVariables)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, FormerlySerializedAsAttribute)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, ISerializationCallbackReceiver)
     TARMIC_REGISTER_CLASS("Game.dll", Team)
     TARMIC_REGISTER_CLASS("Game.dll", Size)
     TARMIC_REGISTER_CLASS("Game.dll", Wide)

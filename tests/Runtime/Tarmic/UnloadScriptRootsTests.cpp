@@ -8,6 +8,7 @@
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
+#include "Platform/Tarmic/TarmicStandIn.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Unload/UnloadScriptingHooks.h"
@@ -35,8 +36,8 @@ namespace UnloadRootsTest
         TARMIC_FIELD(TarmicObject*, m_Item)
     };
 
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Holder)
-    TARMIC_REGISTER_CLASS(Tarmic::kEngineImageName, Bag)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Holder)
+    TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Bag)
 
     class TextureStandIn : public NamedObject
     {

@@ -20,6 +20,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Renderers/IntermediateRenderer.h"
+#include "Runtime/Rendering/CanvasRendering.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/CanvasBatchBuild.h"

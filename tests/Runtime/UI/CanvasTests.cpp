@@ -9,6 +9,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Math/MathConstants.h"
 #include "Runtime/Core/Transform/RectTransform.h"
+#include "Runtime/Rendering/CanvasRendering.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "tests/Runtime/UI/UITestSupport.h"
 
@@ -212,13 +213,13 @@ TEST(CanvasManagerTest, TheFrameStepsActOnlyWhileTheManagerExists)
     world.device->SetViewport(kElsewhere);
     UI::DestroyCanvasManager();
     ASSERT_EQ(UI::GetCanvasManagerPtr(), nullptr);
-    UI::CanvasManager::DrawOverlays();
+    RenderOverlayCanvases(*world.device);
     const RectInt untouched = world.device->GetViewport();
     EXPECT_EQ(untouched.x, kElsewhere.x);
     EXPECT_EQ(untouched.width, kElsewhere.width);
 
     UI::CreateCanvasManager();
-    UI::CanvasManager::DrawOverlays();
+    RenderOverlayCanvases(*world.device);
     const RectInt screen = world.device->GetViewport();
     EXPECT_EQ(screen.x, 0);
     EXPECT_EQ(screen.y, 0);

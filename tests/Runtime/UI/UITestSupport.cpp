@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Renderers/IntermediateRenderer.h"
+#include "Runtime/Rendering/CanvasRendering.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -192,7 +193,9 @@ void UIWorld::Frame()
     UI::CanvasManager::AddWorldCanvases();
     CompleteAllJobs();
     UI::CanvasManager::AddCameraCanvases();
-    UI::CanvasManager::DrawOverlays();
+    // The world's recording device, or the real device a suite installed.
+    if (GfxDevice* active = GetGfxDevicePtr())
+        RenderOverlayCanvases(*active);
 }
 
 UI::RectTransform& RectOf(GameObject& gameObject)

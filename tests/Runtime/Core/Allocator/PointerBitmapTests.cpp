@@ -38,7 +38,7 @@ TEST_F(PointerBitmapTest, RecordsPointersAtSixteenByteGranularity)
     EXPECT_FALSE(m_Bitmap.Test(Address(base)));
     ASSERT_TRUE(m_Bitmap.Set(Address(base)));
     EXPECT_TRUE(m_Bitmap.Test(Address(base)));
-    // The granule is 16 bytes: an address inside it maps to the same bit, the next one does not.
+    // The granule is 16 bytes: an address inside it maps to the same entry, the next one does not.
     EXPECT_TRUE(m_Bitmap.Test(Address(base + 8)));
     EXPECT_FALSE(m_Bitmap.Test(Address(base + 16)));
     EXPECT_FALSE(m_Bitmap.Test(Address(base - 16)));
@@ -50,7 +50,7 @@ TEST_F(PointerBitmapTest, RecordsPointersAtSixteenByteGranularity)
 
 TEST_F(PointerBitmapTest, KeepsAddressesApartAtEveryLevel)
 {
-    // Addresses that differ only in one level's bits, from the leaf word up to bit 47.
+    // Addresses that differ only in one level's bits, from the leaf entry up to bit 47.
     const uintptr_t base = 0x100000000000u;
     const int bits[] = { 4, 9, 13, 18, 25, 32, 40, 46 };
     for (int bit : bits)
@@ -140,8 +140,8 @@ TEST_F(PointerBitmapTest, TracksManyRealAllocations)
         free(block);
 }
 
-// Threads record and release pointers that share leaf words, and race to make the same tables: no
-// thread's bit is lost to another's update, and each table is made once.
+// Threads record and release neighbouring pointers in the same leaves, and race to make the same
+// tables: no thread's entry is lost to another's update, and each table is made once.
 TEST_F(PointerBitmapTest, KeepsEveryThreadsPointersWhenThreadsShareWordsAndTables)
 {
     using namespace PointerBitmapLayout;
@@ -179,6 +179,6 @@ TEST_F(PointerBitmapTest, KeepsEveryThreadsPointersWhenThreadsShareWordsAndTable
     size_t upperTables = 0;
     for (int level = 0; level < kInnerLevelCount; ++level)
         upperTables += InnerTableBytes(level);
-    const size_t leaves = size_t(kThreads) * kPerThread * 16 / (size_t(1) << (kGranuleBits + kLeafBitBits + kLeafWordBits));
+    const size_t leaves = size_t(kThreads) * kPerThread * 16 / (size_t(1) << (kGranuleBits + kLeafEntryBits));
     EXPECT_EQ(m_Bitmap.GetTableBytes(), upperTables + leaves * LeafTableBytes());
 }

@@ -412,6 +412,57 @@ TEST_P(Jobs, ManyThreadsScheduleAndWaitAtOnce)
     EXPECT_EQ(kThreads * kRounds * kJobsPerRound, counter.load());
 }
 
+namespace
+{
+    // Jobs that each wait, for a bounded time, until all of them run at once.
+    struct Rendezvous
+    {
+        static constexpr int kJobs = 2;
+        std::atomic<int> arrived{ 0 };
+        std::atomic<int> metAll{ 0 };
+        std::atomic<int> finished{ 0 };
+
+        static void Job(void* userData)
+        {
+            Rendezvous& meeting = *static_cast<Rendezvous*>(userData);
+            meeting.arrived.fetch_add(1);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (meeting.arrived.load() < kJobs && std::chrono::steady_clock::now() < deadline)
+                sched_yield();
+            if (meeting.arrived.load() >= kJobs)
+                meeting.metAll.fetch_add(1);
+            meeting.finished.fetch_add(1);
+        }
+    };
+}
+
+// Groups scheduled one after another while a worker polls wake nobody each; the worker that takes
+// the first wakes another for the next, so they still run side by side, not one after the other.
+TEST_P(Jobs, GroupsScheduledWhileAWorkerPollsStillRunSideBySide)
+{
+    if (WorkerCount() < Rendezvous::kJobs)
+        return;
+    for (int round = 0; round < 20; ++round)
+    {
+        // A job waited for just before leaves a worker polling for the next.
+        JobFence warm;
+        ScheduleJob(warm, [](void*) {}, nullptr);
+        SyncFence(warm);
+        Rendezvous meeting;
+        JobFence fences[Rendezvous::kJobs];
+        for (JobFence& fence : fences)
+            ScheduleJob(fence, Rendezvous::Job, &meeting);
+        // Not waited for: a waiting thread would run a group itself.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (meeting.finished.load() < Rendezvous::kJobs && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        ASSERT_EQ(meeting.finished.load(), Rendezvous::kJobs) << "round " << round;
+        EXPECT_EQ(meeting.metAll.load(), Rendezvous::kJobs) << "round " << round << ": the groups ran one after the other";
+        for (JobFence& fence : fences)
+            SyncFence(fence);
+    }
+}
+
 TEST_P(Jobs, StoppingWhenIdleFinishesQueuedWork)
 {
     if (WorkerCount() == 0)

@@ -187,3 +187,33 @@ namespace
             }
     }
 }
+
+namespace
+{
+    TEST_F(LoadedLoopTests, ATransformAMergeRemovesIsLetGoByEveryLoadedLinkThatStillNamesIt)
+    {
+        // A game object stored with two transforms keeps the first; the second is destroyed while
+        // links of transforms checked after it still name it: a child list that holds it though it
+        // is not their child, and a parent link it does not list.
+        GameObject& merged = MakeGameObject("Merged");
+        m_Objects.push_back(&merged);
+        Transform* second = static_cast<Transform*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateNormal));
+        merged.AddComponentRaw(second);
+        GameObject& lister = MakeGameObject("Lister");
+        m_Objects.push_back(&lister);
+        TransformOf(lister).GetChildrenInternal().push_back(second);
+        GameObject& orphan = MakeGameObject("Orphan");
+        m_Objects.push_back(&orphan);
+        TransformOf(orphan).SetParentInternal(second);
+
+        LogCapture log;
+        CheckAsLoaded();
+        EXPECT_EQ(log.Count("GameObject has multiple Transform components! Merged into single one."), 1) << log.Problems();
+        EXPECT_EQ(log.Count("has another parent"), 0) << log.Problems();
+        EXPECT_EQ(merged.GetComponentCount(), 1u);
+        EXPECT_TRUE(TransformOf(lister).GetChildren().empty());
+        EXPECT_EQ(TransformOf(orphan).GetParent(), nullptr);
+        ExpectATree();
+        DestroyAll();
+    }
+}

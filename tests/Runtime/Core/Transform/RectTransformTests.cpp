@@ -163,3 +163,42 @@ TEST_F(RectTransformTests, ReparentingKeepsSizeAndWorldPosition)
     EXPECT_FLOAT_EQ(child.GetAnchorMin().x, 0);
     EXPECT_FLOAT_EQ(child.GetAnchorMax().y, 1);
 }
+
+TEST_F(RectTransformTests, AResizeReachesTheBottomOfFourHundredThousandLevels)
+{
+    // Each level stretched over the one above, linked as a load stores the links: the root's new
+    // size has to come down every level, far deeper than the call stack could take.
+    const size_t levels = 400000;
+    std::vector<GameObject*> chain;
+    UI::RectTransform& root = MakeParent(Vector2f(0.5f, 0.5f));
+    UI::RectTransform* above = &root;
+    for (size_t i = 1; i < levels; ++i)
+    {
+        UI::RectTransform& rect = *IsRectTransform(&TransformOf(*CreateGameObject("level", "RectTransform", nullptr)));
+        chain.push_back(&rect.GetGameObject());
+        rect.SetAnchorMin(Vector2f(0, 0));
+        rect.SetAnchorMax(Vector2f(1, 1));
+        rect.SetSizeDelta(Vector2f(0, 0));
+        rect.SetParentInternal(above);
+        above->GetChildrenInternal().push_back(&rect);
+        above = &rect;
+    }
+    root.SetSizeDelta(Vector2f(300, 60));
+    ExpectRect(above->GetCachedRect(), -150, -30, 300, 60);
+    ExpectRect(IsRectTransform(&TransformOf(*chain[levels / 2]))->GetCachedRect(), -150, -30, 300, 60);
+    // An empty rectangle is computed again from the parent's on each read, up as far as the
+    // rectangles are empty: here the whole way, once the root has none.
+    root.SetSizeDelta(Vector2f(0, 0));
+    ExpectRect(above->GetCachedRect(), 0, 0, 0, 0);
+    ExpectRect(above->GetRect(), 0, 0, 0, 0);
+
+    // Taken apart level by level: the fixture's teardown walks down its roots.
+    for (GameObject* gameObject : chain)
+    {
+        TransformOf(*gameObject).SetParentInternal(nullptr);
+        TransformOf(*gameObject).GetChildrenInternal().clear();
+    }
+    root.GetChildrenInternal().clear();
+    for (GameObject* gameObject : chain)
+        DestroyGameObjectForTests(gameObject);
+}

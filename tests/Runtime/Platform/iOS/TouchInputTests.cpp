@@ -190,6 +190,38 @@ TEST_F(TouchInputTest, ThePoolHolds128TouchesAndFreedIdsAreReusedAtOnce)
     EXPECT_EQ(log.Messages().size(), 1u) << "no stale touch among the listed ones";
 }
 
+// One finger's identity in two slots: its ended life in one, its new life in the lowest free slot
+// below it, which the rest of the frame's events for that identity reach.
+TEST_F(TouchInputTest, AFingerEndingAndBeginningAgainInOneFrameContinuesInTheLowestFreeSlot)
+{
+    Send({ Touch(1, kTouchBegan, 1, 1), Touch(2, kTouchBegan, 2, 2), Touch(3, kTouchBegan, 3, 3) });
+    Snapshot();
+    const PlatformTouch lifted = Touch(2, kTouchEnded, 2, 2);
+    const std::vector<PlatformTouch> listed = { Touch(1, kTouchMoved, 1, 1), Touch(3, kTouchMoved, 3, 3) };
+    UpdateTouches(&lifted, 1, listed.data(), listed.size());
+    Snapshot();
+    ASSERT_EQ(GetTouchSlot(1).touch, 0u);
+
+    LogCapture log;
+    const std::vector<PlatformTouch> again = { Touch(3, kTouchEnded, 3, 3), Touch(3, kTouchBegan, 30, 3) };
+    UpdateTouches(again.data(), again.size(), listed.data(), listed.size());
+    const PlatformTouch moved = Touch(3, kTouchMoved, 40, 4);
+    UpdateTouches(&moved, 1, listed.data(), listed.size());
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ(GetTouchSlot(1).touch, 3u);
+    EXPECT_EQ(GetTouchSlot(2).touch, 3u);
+
+    std::vector<TouchValue> snapshot = Snapshot();
+    ASSERT_EQ(snapshot.size(), 3u);
+    EXPECT_EQ(snapshot[1].fingerId, 1);
+    EXPECT_EQ(snapshot[1].phase, kTouchBegan) << "a move in the frame it began still shows Began";
+    EXPECT_FLOAT_EQ(snapshot[1].viewLocation[0], 40.0f);
+    EXPECT_EQ(snapshot[2].fingerId, 2);
+    EXPECT_EQ(snapshot[2].phase, kTouchEnded);
+    EXPECT_FLOAT_EQ(snapshot[2].viewLocation[0], 3.0f);
+    EXPECT_EQ(Snapshot().size(), 2u) << "the ended life's slot is freed";
+}
+
 TEST_F(TouchInputTest, IgnoredViewsNeverReachThePoolAndPassThroughViewsUseTheEngineView)
 {
     const TouchView keyboard = { 0.0f, 30.0f, 100.0f, 20.0f };

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Rendering/HaloRendering.h"
 #include "tests/Runtime/Player/Graphics/TypeTreeRows.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
@@ -291,7 +292,10 @@ TEST_F(GraphicsSettingsTest, TheClassHooksMakeAndFreeTheRenderAndHaloManagers)
     const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
     ASSERT_EQ(renderables.size(), 1u);
     EXPECT_EQ(renderables.begin()->first, 3000);
-    EXPECT_EQ(renderables.begin()->second, halos);
+    // The halos' draw is registered, drawing the list the lights write.
+    const HaloRenderer* haloDraw = dynamic_cast<const HaloRenderer*>(renderables.begin()->second);
+    ASSERT_NE(haloDraw, nullptr);
+    EXPECT_EQ(&haloDraw->GetHalos(), halos);
 
     GraphicsSettings::DestroyRenderManagers();
     EXPECT_EQ(GetHaloManager(), nullptr);

@@ -133,7 +133,7 @@ namespace
         { kWindowRendering, "PlayerRender" },
         { kWindowRendering, "RenderCameras" },
         { kWindowRendering, "Gfx.BeginFrame" },
-        { kWindowRendering, "UI::CanvasManager::DrawOverlays()" },
+        { kWindowRendering, "RenderOverlayCanvases(*device)" },
         { kWindowRendering, "Gfx.SetSRGBWrite 0" },
         { kWindowRendering, "IMGUIModule::Repaint()" },
         { kWindowRendering, "Gfx.SetSRGBWrite 1" },
@@ -432,7 +432,7 @@ TEST_F(PlayerLoopTest, DeviceLostDuringTheFrameSkipsItsDeviceWorkAndRendering)
     Frame(0.02, false, true);
 
     const Trace& trace = LoopTrace();
-    for (const char* skipped : { "PhysicsClothCallback()", "DirectorManager::UpdatePhase(6)", "UI::CanvasManager::DrawOverlays()", "IMGUIModule::Repaint()", "Gfx.EndGeometryJobFrame" })
+    for (const char* skipped : { "PhysicsClothCallback()", "DirectorManager::UpdatePhase(6)", "RenderOverlayCanvases(*device)", "IMGUIModule::Repaint()", "Gfx.EndGeometryJobFrame" })
         EXPECT_EQ(0u, CountOf(trace, skipped)) << skipped;
     ASSERT_EQ(1u, log.Messages().size());
     EXPECT_EQ("Skipped rendering frame because GfxDevice is in invalid state (device lost)", log.Messages()[0]);

@@ -99,6 +99,14 @@ namespace Fixtures
         Tarmic::RaiseInvalidOperation("the fixture's Awake fails");
     }
 
+    void NullCaller::Update()
+    {
+        if (!GetHooks().nullCalls)
+            return;
+        ++m_Calls;
+        m_Missing->Record("reached through null");
+    }
+
     void SelfDestroyer::Awake()
     {
         Record("Awake");
@@ -171,6 +179,7 @@ namespace Fixtures
     TARMIC_REGISTER_CLASS(kImageName, Hidden)
     TARMIC_REGISTER_CLASS(kImageName, Thrower)
     TARMIC_REGISTER_CLASS(kImageName, SelfDestroyer)
+    TARMIC_REGISTER_CLASS(kImageName, NullCaller)
     TARMIC_REGISTER_CLASS(kImageName, Waiter)
     TARMIC_REGISTER_CLASS(kImageName, Receiver)
     TARMIC_REGISTER_CLASS(kImageName, Faller)

@@ -30,6 +30,8 @@ namespace Fixtures
         TarmicObject* (*operation)() = nullptr;
         // The script object of an engine asset nothing else references.
         TarmicObject* (*asset)() = nullptr;
+        // While set, NullCaller's Update calls through its null reference.
+        bool nullCalls = false;
     };
     Hooks& GetHooks();
 
@@ -91,6 +93,17 @@ namespace Fixtures
         TARMIC_METHOD(Awake)
 
         void Awake();
+    };
+
+    // A reference nobody set, called through in Update while the hooks ask for it.
+    struct NullCaller : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(NullCaller, OrvixEngine::TarmicBehaviour, "Fixtures", "NullCaller")
+        TARMIC_FIELD(Tracer*, m_Missing, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_Calls, Tarmic::kFieldPrivate)
+        TARMIC_METHOD(Update)
+
+        void Update();
     };
 
     struct SelfDestroyer : Tracer

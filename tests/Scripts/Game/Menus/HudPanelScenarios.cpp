@@ -16,11 +16,13 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/CanvasGroup.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Texture.h"
@@ -793,6 +795,26 @@ namespace GamePlayer
             Run(player, 2.5);
             const float back = Local(popup->coinIcon).y;
             Check(bob > 1.0f && bob <= 30.0f && back < bob, "the coin keeps bobbing up and back: " + std::to_string(bob) + ", " + std::to_string(back));
+
+            // The back key closes the window as its close button does, closed callback first; a
+            // closed window takes no second press.
+            int closed = 0;
+            bool openInCallback = false;
+            ScriptObject* host = popup->gameObject();
+            popup->SetClosedCallback(System::Action::FromLambda([&closed, &openInCallback, host] {
+                ++closed;
+                openInCallback = host->GetActiveSelf();
+            }));
+            Run(player, 0.2);
+            Check(closed == 0 && host->GetActiveSelf(), "without the back key the window stays open");
+            for (int press = 0; press < 2; ++press)
+            {
+                GetInputManager().SetKeyState(static_cast<int32_t>(OrvixEngine::KeyCode::Escape), true);
+                player.Frame(kFrame);
+                GetInputManager().SetKeyState(static_cast<int32_t>(OrvixEngine::KeyCode::Escape), false);
+                player.Frame(kFrame);
+            }
+            Check(closed == 1 && openInCallback && !host->GetActiveSelf(), "the back key runs the closed callback once, then closes the reward window");
             OrvixEngine::Object::Destroy(popup->GetGameObjectObject());
         }
 

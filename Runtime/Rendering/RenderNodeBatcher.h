@@ -42,7 +42,8 @@ class RenderNodeBatcher
 public:
     typedef std::vector<BatchedRenderNode, LabelAllocator<BatchedRenderNode, kMemRenderer>> BatchList;
 
-    explicit RenderNodeBatcher(void* userData = nullptr);
+    // Draws with the context's device for the context's camera.
+    explicit RenderNodeBatcher(const DrawContext& draw, void* userData = nullptr);
     ~RenderNodeBatcher();
     RenderNodeBatcher(const RenderNodeBatcher&) = delete;
     RenderNodeBatcher& operator=(const RenderNodeBatcher&) = delete;
@@ -61,13 +62,15 @@ public:
     size_t GetQueuedCount() const { return m_Batch.size(); }
     void SetAllowDynamicBatching(bool allow) { m_AllowDynamicBatching = allow; }
     void* GetUserData() const { return m_UserData; }
+    GfxDevice& GetDevice() const { return m_Draw.device; }
+    const DrawContext& GetDrawContext() const { return m_Draw; }
 
     // Whether the build setting for dynamic batching is on; the player installs it (default on).
     static void SetDynamicBatchingSetting(bool (*getter)());
 
 private:
     ShaderPropertyBlock m_Pending;
-    GfxDevice& m_Device;
+    DrawContext m_Draw;
     BatchList m_Batch;
     const VertexChannelBindings* m_Channels;
     int32_t m_RendererType;

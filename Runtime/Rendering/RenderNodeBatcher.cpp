@@ -1,5 +1,5 @@
 // The node batcher and the per-node state writers.
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 
 #include <cmath>
 
@@ -7,7 +7,6 @@
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -34,8 +33,8 @@ void RenderNodeBatcher::SetDynamicBatchingSetting(bool (*getter)())
     s_DynamicBatchingSetting = getter;
 }
 
-RenderNodeBatcher::RenderNodeBatcher(void* userData)
-    : m_Device(GetGfxDevice())
+RenderNodeBatcher::RenderNodeBatcher(const DrawContext& draw, void* userData)
+    : m_Draw(draw)
     , m_Channels(nullptr)
     , m_RendererType(-1)
     , m_AllowDynamicBatching(true)
@@ -50,7 +49,7 @@ RenderNodeBatcher::~RenderNodeBatcher()
 
 void RenderNodeBatcher::SubmitDeviceBatch()
 {
-    m_Device.ApplyShaderPropertyBlock(m_Pending);
+    m_Draw.device.ApplyShaderPropertyBlock(m_Pending);
     m_Pending.Clear();
 }
 
@@ -70,8 +69,8 @@ void RenderNodeBatcher::Add(BaseRenderer& renderer, const VisibleRenderer& node,
         m_Batch.push_back(MakeNode(renderer, node, subsetIndex));
         return;
     }
-    SetDeviceWorldMatrix(node.transformInfo.worldMatrix, node.transformInfo.transformType);
-    renderer.Render(subsetIndex, channels);
+    SetDeviceWorldMatrix(m_Draw.device, node.transformInfo.worldMatrix, node.transformInfo.transformType);
+    renderer.Render(m_Draw, subsetIndex, channels);
 }
 
 void RenderNodeBatcher::Flush()
@@ -81,8 +80,8 @@ void RenderNodeBatcher::Flush()
     if (m_Batch.size() == 1)
     {
         const BatchedRenderNode& record = m_Batch[0];
-        SetDeviceWorldMatrix(record.worldMatrix, record.transformFlags);
-        record.renderer->Render(record.subsetIndex, *m_Channels);
+        SetDeviceWorldMatrix(m_Draw.device, record.worldMatrix, record.transformFlags);
+        record.renderer->Render(m_Draw, record.subsetIndex, *m_Channels);
     }
     else
     {
@@ -90,7 +89,7 @@ void RenderNodeBatcher::Flush()
         batch.nodes = m_Batch.data();
         batch.count = int32_t(m_Batch.size());
         batch.dynamicBatchingAllowed = m_AllowDynamicBatching && (s_DynamicBatchingSetting == nullptr || s_DynamicBatchingSetting());
-        m_Batch[0].renderer->RenderBatch(batch, *m_Channels);
+        m_Batch[0].renderer->RenderBatch(m_Draw, batch, *m_Channels);
     }
     m_Batch.clear();
 }
@@ -99,8 +98,8 @@ void RenderNodeBatcher::DrawImmediately(BaseRenderer& renderer, const VisibleRen
 {
     if (m_Pending.GetEntryCount() != 0)
         SubmitDeviceBatch();
-    SetDeviceWorldMatrix(node.transformInfo.worldMatrix, node.transformInfo.transformType);
-    renderer.Render(subsetIndex, channels);
+    SetDeviceWorldMatrix(m_Draw.device, node.transformInfo.worldMatrix, node.transformInfo.transformType);
+    renderer.Render(m_Draw, subsetIndex, channels);
 }
 
 void RenderNodeBatcher::SetSHProperties(const float sh[kSHCoefficientCount])
@@ -115,7 +114,7 @@ void RenderNodeBatcher::SetSHProperties(const float sh[kSHCoefficientCount])
         vectors[3 + c] = Vector4f(k[4], k[5], 3.0f * k[6], k[7]);
     }
     vectors[6] = Vector4f(sh[8], sh[9 + 8], sh[18 + 8], 1.0f);
-    BuiltinShaderParamValues& values = m_Device.GetBuiltinParamValues();
+    BuiltinShaderParamValues& values = m_Draw.device.GetBuiltinParamValues();
     for (int i = 0; i < 7; ++i)
     {
         const float value[4] = { vectors[i].x, vectors[i].y, vectors[i].z, vectors[i].w };

@@ -1,13 +1,12 @@
 // Cube blend, copy and blur: one face quad per face and level, with the quads' depth lowered by
 // 2^-16 after every face over the whole call.
-#include "Runtime/Lighting/CubemapFilter.h"
+#include "Runtime/Rendering/CubemapFilter.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/CubemapShaderTexts.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -23,7 +22,7 @@ using Orvix::Material;
 
 namespace
 {
-    constexpr uint32_t kHiddenInternalFlags = 61;
+    constexpr uint32_t kCubeFilterHideFlags = 61;
     constexpr float kDepthStep = 1.0f / 65536.0f;
 
     struct CubeFilterNames
@@ -69,7 +68,7 @@ namespace
         Shader* shader = mapper != nullptr ? mapper->FindShader(kNames[which]) : nullptr;
         if (shader == nullptr)
             return nullptr;
-        Material* material = Material::CreateMaterial(shader, kHiddenInternalFlags);
+        Material* material = Material::CreateMaterial(shader, kCubeFilterHideFlags);
         s_Materials[which] = PPtr<Material>(material);
         return material;
     }
@@ -160,21 +159,20 @@ void SetCubemapFaceDrawObserver(CubemapFaceDrawObserver observer, void* userData
     s_ObserverData = userData;
 }
 
-bool CubemapBlend(Texture* textureA, Texture* textureB, float blend, RenderTexture* target)
+bool CubemapBlend(GfxDevice* device, Texture* textureA, Texture* textureB, float blend, RenderTexture* target)
 {
     Material* material = GetFilterMaterial(kFilterBlend);
     if (material == nullptr)
         return false;
-    if (target == nullptr || !IsGfxDeviceCreated())
+    if (target == nullptr || device == nullptr)
         return true;
     const float value = std::clamp(blend, 0.0f, 1.0f);
     material->SetTexture(GetCubeFilterNames().texA, textureA);
     material->SetTexture(GetCubeFilterNames().texB, textureB);
     material->SetFloat(GetCubeFilterNames().value, value);
-    GfxDevice& device = GetGfxDevice();
     {
-        SavedDeviceMatrices saved(device);
-        DrawSetup setup(device);
+        SavedDeviceMatrices saved(*device);
+        DrawSetup setup(*device);
         setup.Use(material, kFilterBlend);
         setup.value = value;
         for (int32_t level = 0; (target->GetWidth() >> level) >= 1; ++level)
@@ -189,8 +187,8 @@ bool CubemapBlend(Texture* textureA, Texture* textureB, float blend, RenderTextu
     return true;
 }
 
-int32_t CubemapConvolve(RenderTexture* source, RenderTexture* work, int32_t skipCopy, int32_t faceMask, int32_t firstBlurLevel,
-    int32_t lastBlurLevel, int32_t finish)
+int32_t CubemapConvolve(GfxDevice* device, RenderTexture* source, RenderTexture* work, int32_t skipCopy, int32_t faceMask,
+    int32_t firstBlurLevel, int32_t lastBlurLevel, int32_t finish)
 {
     if (source == nullptr || work == nullptr)
         return -1;
@@ -198,18 +196,17 @@ int32_t CubemapConvolve(RenderTexture* source, RenderTexture* work, int32_t skip
     Material* blur = GetFilterMaterial(kFilterBlur);
     if (copy == nullptr || blur == nullptr)
         return -1;
-    if (!IsGfxDeviceCreated())
+    if (device == nullptr)
         return 0;
-    GfxDevice& device = GetGfxDevice();
     source->SetFilterMode(0);
     work->SetFilterMode(0);
-    const bool beganFrame = !device.IsInsideFrame();
+    const bool beganFrame = !device->IsInsideFrame();
     if (beganFrame)
-        device.BeginFrame();
+        device->BeginFrame();
     int32_t result = 0;
     {
-        SavedDeviceMatrices saved(device);
-        DrawSetup setup(device);
+        SavedDeviceMatrices saved(*device);
+        DrawSetup setup(*device);
         const int32_t width = source->GetWidth();
         const uint32_t last = uint32_t(lastBlurLevel);
         const int32_t c = firstBlurLevel;
@@ -289,6 +286,6 @@ int32_t CubemapConvolve(RenderTexture* source, RenderTexture* work, int32_t skip
     if (result == 1)
         source->SetFilterMode(2);
     if (beganFrame)
-        device.EndFrame();
+        device->EndFrame();
     return result;
 }

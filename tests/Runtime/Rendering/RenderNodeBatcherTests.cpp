@@ -10,7 +10,8 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImmediateMeshDrawing.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/ImmediateDraws.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Core/BaseClasses/ObjectDefines.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
@@ -34,9 +35,9 @@ namespace
     {
     public:
         BatchRenderer(const char* name, uint8_t type, bool batches) : BaseRenderer(type), m_Name(name), m_Batches(batches) {}
-        void Render(int32_t subset, const VertexChannelBindings&) override { s_Draws.push_back("render " + m_Name + " " + std::to_string(subset)); }
+        void Render(const DrawContext&, int32_t subset, const VertexChannelBindings&) override { s_Draws.push_back("render " + m_Name + " " + std::to_string(subset)); }
         bool SupportsBatching() const override { return m_Batches; }
-        void RenderBatch(const RenderNodeBatch& batch, const VertexChannelBindings&) override
+        void RenderBatch(const DrawContext&, const RenderNodeBatch& batch, const VertexChannelBindings&) override
         {
             std::string line = "batch " + std::to_string(batch.count) + (batch.dynamicBatchingAllowed ? " dynamic" : " static");
             for (int32_t i = 0; i < batch.count; ++i)
@@ -75,7 +76,7 @@ TEST_F(RenderNodeBatcherTest, BatchesRunsOfOnePassAndRendererType)
     BatchRenderer a("a", kRendererMesh, true), b("b", kRendererMesh, true), c("c", kRendererMesh, true);
     BatchRenderer sprite("sprite", kRendererSprite, true);
     BatchRenderer single("single", kRendererMesh, false);
-    RenderNodeBatcher batcher;
+    RenderNodeBatcher batcher(DrawContext{ GetGfxDevice(), GetCurrentCamera() });
     batcher.Add(a, NodeAt(1.0f), 0, m_PassA, kPassAllowsBatching);
     batcher.Add(b, NodeAt(2.0f), 0, m_PassA, kPassAllowsBatching);
     batcher.Add(c, NodeAt(3.0f), 1, m_PassA, kPassAllowsBatching);
@@ -102,7 +103,7 @@ TEST_F(RenderNodeBatcherTest, BatchesRunsOfOnePassAndRendererType)
 TEST_F(RenderNodeBatcherTest, PendingPropertiesReachTheDeviceBeforeTheNextDraw)
 {
     BatchRenderer a("a", kRendererMesh, false);
-    RenderNodeBatcher batcher;
+    RenderNodeBatcher batcher(DrawContext{ GetGfxDevice(), GetCurrentCamera() });
     const float value[4] = { 1.0f, 2.0f, 3.0f, 4.0f };
     batcher.GetPendingProperties().AddVector(MakePropertyName("_Probe"), value);
     m_World.device->calls.clear();
@@ -121,7 +122,7 @@ TEST_F(RenderNodeBatcherTest, SphericalHarmonicsPackIntoSevenVectors)
     for (int i = 0; i < kSHCoefficientCount; ++i)
         sh[i] = float(i + 1);
     BatchRenderer a("a", kRendererMesh, true), b("b", kRendererMesh, true);
-    RenderNodeBatcher batcher;
+    RenderNodeBatcher batcher(DrawContext{ GetGfxDevice(), GetCurrentCamera() });
     batcher.Add(a, NodeAt(1.0f), 0, m_PassA, kPassAllowsBatching);
     batcher.Add(b, NodeAt(1.0f), 0, m_PassA, kPassAllowsBatching);
     batcher.SetSHProperties(sh);
@@ -191,7 +192,7 @@ TEST_F(RenderNodeBatcherTest, DrawMeshWithMatrixDrawsEverySubMeshAndRestoresTheM
     m_World.device->draws.clear();
     Matrix4x4f matrix;
     matrix.SetTranslate(Vector3f(0.0f, 5.0f, 0.0f));
-    DrawMeshWithMatrix(channels, *mesh, matrix, -1);
+    DrawMeshWithMatrix(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, channels, *mesh, matrix, -1);
     EXPECT_EQ(m_World.device->draws.size(), 3u);
     for (int i = 0; i < 16; ++i)
     {
@@ -200,7 +201,7 @@ TEST_F(RenderNodeBatcherTest, DrawMeshWithMatrixDrawsEverySubMeshAndRestoresTheM
     }
     // One sub-mesh; an index past the last draws the last.
     m_World.device->draws.clear();
-    DrawMeshWithMatrix(channels, *mesh, matrix, 7);
+    DrawMeshWithMatrix(DrawContext{ GetGfxDevice(), GetCurrentCamera() }, channels, *mesh, matrix, 7);
     ASSERT_EQ(m_World.device->draws.size(), 1u);
     EXPECT_EQ(m_World.device->draws[0].range.firstIndexByte, 12);
     SetCurrentCamera(nullptr);
@@ -210,9 +211,9 @@ TEST_F(RenderNodeBatcherTest, DrawMeshWithMatrixDrawsEverySubMeshAndRestoresTheM
     empty->SetVertices(positions, 4);
     empty->SetSubMeshCount(0, false);
     m_World.device->draws.clear();
-    DrawMeshWithVertexDeclaration(channels, *empty, 0, nullptr);
+    DrawMeshWithVertexDeclaration(GetGfxDevice(), channels, *empty, 0, nullptr);
     MeshBuffers buffers;
-    DrawMeshRaw(buffers, *empty, channels, 0);
+    DrawMeshRaw(GetGfxDevice(), buffers, *empty, channels, 0);
     EXPECT_TRUE(m_World.device->draws.empty());
     DestroySingleObject(empty);
     DestroySingleObject(mesh);
@@ -241,17 +242,17 @@ TEST(ProceduralDrawTest, ChecksInstancingIndirectSupportAndTheBuffer)
     SetGfxDevice(device);
     ResetGraphicsCaps();
     LogCapture log;
-    DrawProceduralChecked(0, 3, 1);
-    DrawProceduralChecked(0, 3, 2);
+    DrawProceduralChecked(GetGfxDevice(), 0, 3, 1);
+    DrawProceduralChecked(GetGfxDevice(), 0, 3, 2);
     EXPECT_TRUE(log.Contains("Can't do instanced Graphics.DrawProcedural"));
-    DrawProceduralIndirectChecked(0, 5, 16);
+    DrawProceduralIndirectChecked(GetGfxDevice(), 0, 5, 16);
     EXPECT_TRUE(log.Contains("Can't do indirect Graphics.DrawProcedural"));
     GetGraphicsCaps().hasInstancing = true;
     GetGraphicsCaps().hasComputeShaders = true;
-    DrawProceduralChecked(1, 4, 6);
-    DrawProceduralIndirectChecked(0, 0, 0);
+    DrawProceduralChecked(GetGfxDevice(), 1, 4, 6);
+    DrawProceduralIndirectChecked(GetGfxDevice(), 0, 0, 0);
     EXPECT_TRUE(log.Contains("Graphics.DrawProcedural with invalid buffer"));
-    DrawProceduralIndirectChecked(2, 5, 16);
+    DrawProceduralIndirectChecked(GetGfxDevice(), 2, 5, 16);
     EXPECT_EQ(device->procedural, (std::vector<std::string>{ "0 3 1", "1 4 6", "indirect 2 5 16" }));
     DestroyGfxDevice();
     ResetGraphicsCaps();
@@ -302,7 +303,7 @@ TEST_F(RenderNodeBatcherTest, DrawMeshImmediateCopiesTheWholeMeshIntoOneChunkOnD
     channels.Bind(kShaderChannelTexCoord0, 2);
     m_World.device->UseRenderer(0);
     m_World.device->draws.clear();
-    DrawMeshImmediate(channels, *cube, kPositionColorUV);
+    DrawMeshImmediate(GetGfxDevice(), channels, *cube, kPositionColorUV);
     ASSERT_EQ(m_World.device->draws.size(), 1u);
     const RecordedDraw& draw = m_World.device->draws[0];
     EXPECT_EQ(draw.stride, 24u);
@@ -334,12 +335,12 @@ TEST_F(RenderNodeBatcherTest, DrawMeshImmediateCopiesTheWholeMeshIntoOneChunkOnD
     Mesh* plain = MakeCube(false);
     LogCapture log;
     m_World.device->draws.clear();
-    DrawMeshImmediate(channels, *plain, kPositionColorUV);
-    DrawMeshImmediate(channels, *plain, kPositionColorUV);
+    DrawMeshImmediate(GetGfxDevice(), channels, *plain, kPositionColorUV);
+    DrawMeshImmediate(GetGfxDevice(), channels, *plain, kPositionColorUV);
     EXPECT_TRUE(m_World.device->draws.empty());
     EXPECT_EQ(log.Count("lacks vertex channels an immediate draw needs"), 1);
     // A mask the mesh can fill still draws it.
-    DrawMeshImmediate(channels, *plain, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
+    DrawMeshImmediate(GetGfxDevice(), channels, *plain, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));
     ASSERT_EQ(m_World.device->draws.size(), 1u);
     EXPECT_EQ(m_World.device->draws[0].stride, 20u);
 
@@ -347,14 +348,14 @@ TEST_F(RenderNodeBatcherTest, DrawMeshImmediateCopiesTheWholeMeshIntoOneChunkOnD
     // exactly as the declaration draw does.
     m_World.device->UseRenderer(18);
     m_World.device->draws.clear();
-    DrawMeshImmediate(channels, *cube, kPositionColorUV);
+    DrawMeshImmediate(GetGfxDevice(), channels, *cube, kPositionColorUV);
     EXPECT_EQ(m_World.device->draws.size(), 1u);
     for (int32_t renderer : { kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererMetal })
     {
         m_World.device->UseRenderer(renderer);
         m_World.device->draws.clear();
-        DrawMeshImmediate(channels, *cube, kPositionColorUV);
-        DrawMeshWithVertexDeclaration(channels, *cube, 0, nullptr);
+        DrawMeshImmediate(GetGfxDevice(), channels, *cube, kPositionColorUV);
+        DrawMeshWithVertexDeclaration(GetGfxDevice(), channels, *cube, 0, nullptr);
         ASSERT_EQ(m_World.device->draws.size(), 2u) << renderer;
         const RecordedDraw& immediate = m_World.device->draws[0];
         const RecordedDraw& declared = m_World.device->draws[1];

@@ -5,15 +5,16 @@
 
 #include <cstdint>
 
+class GfxDevice;
 class RenderTexture;
 class Texture;
 
-// False only when "Hidden/CubeBlend" cannot be found.
-bool CubemapBlend(Texture* textureA, Texture* textureB, float blend, RenderTexture* target);
+// On the device (none: nothing is drawn). False only when "Hidden/CubeBlend" cannot be found.
+bool CubemapBlend(GfxDevice* device, Texture* textureA, Texture* textureB, float blend, RenderTexture* target);
 // -1 for a null texture or a missing shader; 1 when the chain was completed for face 5, else 0.
 // The last blur level compares unsigned: -1 means every level.
-int32_t CubemapConvolve(RenderTexture* source, RenderTexture* work, int32_t skipCopy, int32_t faceMask, int32_t firstBlurLevel,
-    int32_t lastBlurLevel, int32_t finish);
+int32_t CubemapConvolve(GfxDevice* device, RenderTexture* source, RenderTexture* work, int32_t skipCopy, int32_t faceMask,
+    int32_t firstBlurLevel, int32_t lastBlurLevel, int32_t finish);
 
 // What a test sees of each face draw: the target, level, face, quad depth and the shader drawn with
 // (0 blend, 1 copy, 2 blur) with the level of detail it samples.
