@@ -20,7 +20,6 @@
 #include "Scripts/UI/Graphics/Image.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/MenuBuilder.h"
-#include "tools/DefaultData/Game/PopupFrame.h"
 #include "tools/DefaultData/UIScene.h"
 #include "tools/DefaultData/UISceneGraphics.h"
 
@@ -187,7 +186,6 @@ namespace
         reward = b.MenuBehaviour<Game::CoinRewardPopup>(rewardHost);
         GameObject* coin = b.MenuImage("CoinRewardCoin", rewardHost, At(-100.0f, 0.0f, 40.0f, 40.0f), Color::Make(1.0f, 0.78f, 0.12f, 1.0f));
         GameObject* giftHost = b.MenuImage("GiftPopup", &canvas, At(0.0f, 60.0f, 300.0f, 110.0f), kPanel);
-        b.tools.ok = b.tools.ok && FramePopup(giftHost, b.tools.kit.assets);
         Game::FirstRunPopup* gift = b.MenuBehaviour<Game::FirstRunPopup>(giftHost);
         b.MenuLabel(giftHost, "GiftText", Filling(), "A GIFT!", 28, kInk);
         if (reward == nullptr || gift == nullptr)
