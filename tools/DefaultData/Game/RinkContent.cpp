@@ -2,6 +2,8 @@
 #include "tools/DefaultData/Game/RinkContent.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
@@ -20,35 +22,30 @@
 #include "Scripts/Game/Rink/EnemyPiece.h"
 #include "Scripts/Game/Rink/GoaliePiece.h"
 #include "Scripts/Game/Rink/HazardProps.h"
+#include "Scripts/Game/Rink/HoppingProps.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
 #include "Scripts/Game/Rink/LoopingProps.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "Scripts/Game/Tween/TweenPath.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameTextures.h"
+#include "tools/DefaultData/Game/RinkPieceData.h"
+#include "Scripts/Game/Data/GameLayers.h"
 
 namespace RinkShapes
 {
     namespace GT = GameTexts;
 
     // The character's layers: walls it cannot steer into, coins, contact targets.
-    constexpr uint32_t kWallLayer = 8;
-    constexpr uint32_t kCoinLayer = 9;
-    constexpr uint32_t kRinkContactTargetLayer = 10;
+    constexpr uint32_t kWallLayer = Game::GameLayers::kWalls;
+    constexpr uint32_t kCoinLayer = Game::GameLayers::kCoins;
+    constexpr uint32_t kRinkContactTargetLayer = Game::GameLayers::kContactTargets;
     // Three lanes each side, two units apart; the ice spans them with a margin.
     constexpr float kLaneWidth = 2.0f;
     constexpr float kIceWidth = 14.0f;
 
-    const unsigned char kIce[3] = { 225, 240, 255 };
-    const unsigned char kBoard[3] = { 250, 250, 250 };
-    const unsigned char kBoardTrim[3] = { 230, 200, 40 };
-    const unsigned char kCoin[3] = { 255, 200, 30 };
-    const unsigned char kCone[3] = { 255, 120, 20 };
-    const unsigned char kPuck[3] = { 15, 15, 18 };
-    const unsigned char kHole[3] = { 20, 40, 80 };
-    const unsigned char kStand[3] = { 90, 100, 130 };
-    const unsigned char kThreat[3] = { 200, 30, 160 };
     // The resurfacer's paint, its snow tank, its driver's jacket and face, its tyres, its blade
     // and its beacon.
     const unsigned char kVehicle[3] = { 40, 110, 200 };
@@ -59,25 +56,40 @@ namespace RinkShapes
     const unsigned char kVehicleBlade[3] = { 150, 155, 165 };
     const unsigned char kVehicleBeacon[3] = { 255, 190, 0 };
 
+    // The file's materials in its order, and the two every piece may use: the ice slab's and the
+    // coins'.
     struct Materials
     {
-        Orvix::Material *ice = nullptr, *board = nullptr, *trim = nullptr, *coin = nullptr, *cone = nullptr, *puck = nullptr, *hole = nullptr,
-                        *stand = nullptr, *threat = nullptr;
+        std::vector<Orvix::Material*> all;
+        Orvix::Material* ice = nullptr;
+        Orvix::Material* trim = nullptr;
+        // The painted ice, which a longer slab tiles along its length.
         Texture2D* iceTexture = nullptr;
 
-        bool Make(CharacterKit& kit)
+        bool Make(CharacterKit& kit, const RinkData& data)
         {
-            iceTexture = MakeGameTexture(GameTexture::Ice, kit.assets);
-            ice = kit.FlatMaterial("RinkIce", kIce, iceTexture);
-            board = kit.FlatMaterial("RinkBoard", kBoard, MakeGameTexture(GameTexture::Boards, kit.assets));
-            trim = kit.FlatMaterial("RinkTrim", kBoardTrim);
-            coin = kit.FlatMaterial("RinkCoin", kCoin);
-            cone = kit.FlatMaterial("RinkCone", kCone);
-            puck = kit.FlatMaterial("RinkPuck", kPuck);
-            hole = kit.FlatMaterial("RinkHole", kHole);
-            stand = MakeGameMaterial(kit.shader, "RinkStand", GameTexture::Stands, 8.0f / 9.6f, 0.6f / 4.8f, kit.assets);
-            threat = kit.FlatMaterial("RinkThreat", kThreat);
-            return ice && board && trim && coin && cone && puck && hole && stand && threat;
+            // The ice, the boards and the stands are painted; the file's other materials are flat.
+            bool ok = true;
+            for (const RinkMaterialDesc& desc : data.materials)
+            {
+                if (desc.name == "ice")
+                {
+                    iceTexture = MakeGameTexture(GameTexture::Ice, kit.assets);
+                    all.push_back(kit.FlatMaterial(desc.material.c_str(), desc.rgb, iceTexture));
+                }
+                else if (desc.name == "board")
+                    all.push_back(kit.FlatMaterial(desc.material.c_str(), desc.rgb, MakeGameTexture(GameTexture::Boards, kit.assets)));
+                else if (desc.name == "stand")
+                    all.push_back(MakeGameMaterial(kit.shader, desc.material.c_str(), GameTexture::Stands, 8.0f / 9.6f, 0.6f / 4.8f, kit.assets));
+                else
+                    all.push_back(kit.FlatMaterial(desc.material.c_str(), desc.rgb));
+                ok = ok && all.back() != nullptr;
+            }
+            ice = data.iceMaterial >= 0 ? all[data.iceMaterial] : nullptr;
+            for (size_t i = 0; i < data.materials.size(); ++i)
+                if (data.materials[i].name == "trim")
+                    trim = all[i];
+            return ok;
         }
     };
 
@@ -90,11 +102,10 @@ namespace RinkShapes
 
         // A piece root with its level piece (of the piece type); the main pieces also get their slab
         // of ice.
-        template<class PieceType = Game::LevelPiece>
-        GameObject* Piece(const char* name, int32_t bucket, float length, int32_t gap, bool ice)
+        GameObject* Piece(const char* name, ScriptingClassPtr pieceClass, int32_t bucket, float length, int32_t gap, bool ice)
         {
             GameObject* root = Node(name, nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
-            Game::LevelPiece* piece = root != nullptr ? AddBehaviour<PieceType>(kit, *root) : nullptr;
+            Game::LevelPiece* piece = root != nullptr ? static_cast<Game::LevelPiece*>(AddScriptBehaviour(kit, *root, pieceClass)) : nullptr;
             if (piece == nullptr)
             {
                 ok = false;
@@ -129,18 +140,16 @@ namespace RinkShapes
             return box;
         }
 
-        // A contact target of the kind; a prop's behaviour when given its type.
-        template<class TargetType = Game::ContactTarget>
-        GameObject* Target(GameObject* parent, const char* name, const Vector3f& at, const Vector3f& size, Orvix::Material* material, Game::ContactKind kind,
-            TargetType** prop = nullptr)
+        // A contact target of the kind, its behaviour of the class (the contact target's or a prop's).
+        GameObject* Target(GameObject* parent, const char* name, const Vector3f& at, const Vector3f& size, Orvix::Material* material, int32_t kind,
+            ScriptingClassPtr targetClass, Game::ContactTarget** prop)
         {
             GameObject* box = Solid(parent, name, at, size, material, kRinkContactTargetLayer, true);
-            TargetType* target = box != nullptr ? AddBehaviour<TargetType>(kit, *box) : nullptr;
+            Game::ContactTarget* target = box != nullptr ? static_cast<Game::ContactTarget*>(AddScriptBehaviour(kit, *box, targetClass)) : nullptr;
             ok = ok && target != nullptr;
             if (target != nullptr)
-                target->kind = static_cast<int32_t>(kind);
-            if (prop != nullptr)
-                *prop = target;
+                target->kind = kind;
+            *prop = target;
             return box;
         }
 
@@ -154,8 +163,7 @@ namespace RinkShapes
 
         // A skater of the kit's shape standing on the ice under a contact target of the kind, its
         // model's animator handed to the enemy behaviour.
-        template<class EnemyType>
-        EnemyType* Opponent(GameObject* parent, const char* name, const Vector3f& at, Game::ContactKind kind)
+        Game::EnemyController* Opponent(GameObject* parent, const char* name, const Vector3f& at, int32_t kind, ScriptingClassPtr enemyClass)
         {
             GameObject* node = Holder(parent, name, at);
             SkaterSettings shape;
@@ -163,7 +171,7 @@ namespace RinkShapes
             shape.sway = 0.0f;
             shape.look.skin = "red";
             GameObject* model = node != nullptr ? MakeSkater(kit, shape, made) : nullptr;
-            EnemyType* enemy = model != nullptr ? AddBehaviour<EnemyType>(kit, *node) : nullptr;
+            Game::EnemyController* enemy = model != nullptr ? static_cast<Game::EnemyController*>(AddScriptBehaviour(kit, *node, enemyClass)) : nullptr;
             if (enemy == nullptr || !AddTrigger(*node, Vector3f(0.0f, 0.8f, 0.0f), Vector3f(0.6f, 1.6f, 0.6f)))
             {
                 ok = false;
@@ -174,7 +182,7 @@ namespace RinkShapes
             TransformOf(model)->SetParent(TransformOf(node), kWorldPositionStays);
             TransformOf(model)->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
             node->SetLayer(kRinkContactTargetLayer);
-            enemy->kind = static_cast<int32_t>(kind);
+            enemy->kind = kind;
             enemy->animator = Wrap<OrvixEngine::Animator>(model->FindComponentExact(Animator::kClassID));
             // The duel poses an opponent through an animator driver on its model.
             Game::CharacterAnimator* driver = AddBehaviour<Game::CharacterAnimator>(kit, *model);
@@ -185,7 +193,7 @@ namespace RinkShapes
         }
 
         // A path source whose nodes are the offsets, under the parent.
-        Game::TweenPath* Patrol(GameObject* parent, std::initializer_list<Vector3f> offsets)
+        Game::TweenPath* Patrol(GameObject* parent, const std::vector<Vector3f>& offsets)
         {
             GameObject* holder = Holder(parent, "Patrol", Vector3f(0.0f, 0.0f, 0.0f));
             Game::TweenPath* source = holder != nullptr ? AddBehaviour<Game::TweenPath>(kit, *holder) : nullptr;
@@ -201,11 +209,6 @@ namespace RinkShapes
             }
             return source;
         }
-
-        void Coin(GameObject* parent, float x, float z, float y = 0.5f)
-        {
-            Solid(parent, "Coin", Vector3f(x, y, z), Vector3f(0.4f, 0.4f, 0.1f), materials.coin, kCoinLayer, true);
-        }
     };
 }
 
@@ -214,154 +217,290 @@ using namespace RinkShapes;
 const std::string& GetDefaultLevelLayout()
 {
     // Rows whose envelopes rise through the buckets: a gentle first row, then harder ones on a
-    // raised base; the last one holds for ever.
-    static const std::string s_Layout = R"({"firstTimeBonus": 100, "levelValues": [0, 20, 40], "threatSpacing": 60, "spare": 3, "bonusMin": 10,
-  "bonusMax": 50, "rows": [
-  {"count": 150, "envelope": {"peak": 30}},
-  {"count": 300, "envelope": {"peak": 55, "base": 10, "sustainLevel": 0.8}},
-  {"count": 600, "envelope": {"peak": 70, "base": 25, "margin": 0.3, "attack": 0.2}}
-]})";
+    // raised base; the last one holds for ever. The text the game reads is the data file's, checked.
+    static const std::string s_Layout = [] {
+        GameDataFile file;
+        if (!file.Load(GetLevelLayoutDataPath()) || !CheckLevelLayout(file))
+        {
+            ErrorString(("The level layout cannot be written: " + GetLevelLayoutDataPath() + " is wrong").c_str());
+            return std::string();
+        }
+        std::ifstream in(GetLevelLayoutDataPath(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string layout = text.str();
+        while (!layout.empty() && (layout.back() == '\n' || layout.back() == '\r'))
+            layout.pop_back();
+        return layout;
+    }();
     return s_Layout;
+}
+
+namespace
+{
+    ScriptingClassPtr RinkComponentClass(const std::string& name)
+    {
+        struct Entry
+        {
+            const char* name;
+            ScriptingClassPtr (*klass)();
+        };
+        static const Entry s_Classes[] = {
+            { "LevelPiece", &Game::LevelPiece::Class },
+            { "ChildColliderToggler", &Game::ChildColliderToggler::Class },
+            { "DelayedSound", &Game::DelayedSound::Class },
+            { "EnemyPiece", &Game::EnemyPiece::Class },
+            { "SkaterPiece", &Game::SkaterPiece::Class },
+            { "ContactTarget", &Game::ContactTarget::Class },
+            { "RandomSpinner", &Game::RandomSpinner::Class },
+            { "EnemyController", &Game::EnemyController::Class },
+            { "AnimatedProp", &Game::AnimatedProp::Class },
+            { "RandomRotator", &Game::RandomRotator::Class },
+            { "TweenBackAndForth", &Game::TweenBackAndForth::Class },
+            { "LoopingPropMover", &Game::LoopingPropMover::Class },
+            { "LoopSoundSource", &Game::LoopSoundSource::Class },
+            { "RandomWaveProp", &Game::RandomWaveProp::Class },
+            { "RandomShowHideProp", &Game::RandomShowHideProp::Class },
+            { "RandomMover", &Game::RandomMover::Class },
+            { "TweenPatrol", &Game::TweenPatrol::Class },
+            { "RandomRotateLoop", &Game::RandomRotateLoop::Class },
+            { "RandomReplacement", &Game::RandomReplacement::Class },
+        };
+        for (const Entry& entry : s_Classes)
+            if (name == entry.name)
+                return entry.klass();
+        ErrorString(("The rink's component \"" + name + "\" has no script class").c_str());
+        return nullptr;
+    }
+
+    OrvixEngine::GameObject* PartObject(const std::vector<GameObject*>& objects, const RinkFieldDesc& field, size_t i = 0)
+    {
+        const int part = i < field.parts.size() ? field.parts[i] : -1;
+        return part >= 0 && objects[part] != nullptr ? Wrap<OrvixEngine::GameObject>(objects[part]) : nullptr;
+    }
+
+    using RinkObjects = std::vector<GameObject*>;
+    using RinkFieldSetter = void (*)(TarmicObject*, const RinkFieldDesc&, const RinkObjects&);
+    struct RinkField
+    {
+        const char* component;
+        const char* field;
+        RinkFieldSetter set;
+    };
+
+#define ORVIX_RINK_PART_FIELD(Name, Type, Field) \
+    { #Name, #Field, [](TarmicObject* o, const RinkFieldDesc& f, const RinkObjects& objects) { static_cast<Game::Type*>(o)->Field = PartObject(objects, f); } }
+#define ORVIX_RINK_NUMBER_FIELD(Name, Type, Field) \
+    { #Name, #Field, [](TarmicObject* o, const RinkFieldDesc& f, const RinkObjects&) { static_cast<Game::Type*>(o)->Field = f.value; } }
+#define ORVIX_RINK_HOPPER_FIELDS(Name) \
+    ORVIX_RINK_PART_FIELD(Name, HoppingProp, body), ORVIX_RINK_NUMBER_FIELD(Name, HoppingProp, hopHeight), ORVIX_RINK_NUMBER_FIELD(Name, HoppingProp, hopTime)
+
+    // The fields the data may fill, by component; the reader knows the same names.
+    const RinkField kRinkFields[] = {
+        ORVIX_RINK_PART_FIELD(RandomSpinner, RandomSpinner, body),
+        ORVIX_RINK_PART_FIELD(RandomSpinner, RandomSpinner, rareVariant),
+        ORVIX_RINK_NUMBER_FIELD(RandomSpinner, RandomSpinner, slideSpeed),
+        ORVIX_RINK_NUMBER_FIELD(RandomSpinner, RandomSpinner, rareChance),
+        { "LoopingPropMover", "kind", [](TarmicObject* o, const RinkFieldDesc& f, const RinkObjects&) { static_cast<Game::LoopingPropMover*>(o)->kind = f.number; } },
+        ORVIX_RINK_PART_FIELD(LoopingPropMover, LoopingPropMover, walker),
+        ORVIX_RINK_PART_FIELD(LoopingPropMover, LoopingPropMover, hoverer),
+        ORVIX_RINK_NUMBER_FIELD(LoopingPropMover, LoopingPropMover, hoverHeight),
+        ORVIX_RINK_NUMBER_FIELD(LoopingPropMover, LoopingPropMover, hoverTime),
+        ORVIX_RINK_NUMBER_FIELD(LoopingPropMover, LoopingPropMover, legTime),
+        { "TweenBackAndForth", "items",
+            [](TarmicObject* o, const RinkFieldDesc& f, const RinkObjects& objects) {
+                Game::TweenBackAndForth* sway = static_cast<Game::TweenBackAndForth*>(o);
+                sway->items = Tarmic::Array<OrvixEngine::GameObject*>::New(static_cast<uint32_t>(f.parts.size()));
+                for (size_t i = 0; i < f.parts.size(); ++i)
+                    sway->items->Data()[i] = PartObject(objects, f, i);
+            } },
+        ORVIX_RINK_HOPPER_FIELDS(RandomWaveProp),
+        ORVIX_RINK_HOPPER_FIELDS(RandomShowHideProp),
+        ORVIX_RINK_PART_FIELD(RandomMover, RandomMover, body),
+        ORVIX_RINK_NUMBER_FIELD(RandomMover, RandomMover, minInterval),
+        ORVIX_RINK_NUMBER_FIELD(RandomMover, RandomMover, maxInterval),
+        ORVIX_RINK_NUMBER_FIELD(RandomMover, RandomMover, jumpHeight),
+        ORVIX_RINK_NUMBER_FIELD(RandomMover, RandomMover, restHeight),
+        ORVIX_RINK_PART_FIELD(TweenPatrol, TweenPatrol, body),
+        ORVIX_RINK_NUMBER_FIELD(TweenPatrol, TweenPatrol, hoverHeight),
+        ORVIX_RINK_NUMBER_FIELD(TweenPatrol, TweenPatrol, hoverTime),
+        ORVIX_RINK_PART_FIELD(RandomRotateLoop, RandomRotateLoop, body),
+        ORVIX_RINK_NUMBER_FIELD(RandomRotateLoop, RandomRotateLoop, hoverHeight),
+        ORVIX_RINK_NUMBER_FIELD(RandomRotateLoop, RandomRotateLoop, hoverTime),
+    };
+#undef ORVIX_RINK_HOPPER_FIELDS
+#undef ORVIX_RINK_NUMBER_FIELD
+#undef ORVIX_RINK_PART_FIELD
+
+    // A field naming other pieces, filled once every piece is made.
+    struct PendingPieceField
+    {
+        TarmicObject* component;
+        const RinkFieldDesc* field;
+    };
+
+    // Fills the component's fields from the data; the parts they name are made by then.
+    bool FillRinkFields(TarmicObject* component, const std::string& className, const std::vector<RinkFieldDesc>& fields, const RinkObjects& objects,
+        std::vector<PendingPieceField>& pending)
+    {
+        bool ok = true;
+        for (const RinkFieldDesc& field : fields)
+        {
+            if (!field.pieces.empty())
+            {
+                pending.push_back({ component, &field });
+                continue;
+            }
+            bool set = false;
+            for (const RinkField& entry : kRinkFields)
+            {
+                if (className == entry.component && field.name == entry.field)
+                {
+                    entry.set(component, field, objects);
+                    set = true;
+                }
+            }
+            if (!set)
+                ErrorString(("The rink's component \"" + className + "\" has no field \"" + field.name + "\" the builder can fill").c_str());
+            ok = ok && set;
+        }
+        return ok;
+    }
+
+    // One piece of the data: its root (a level piece with its ice, or a plain object), then its parts
+    // in order, then the components' fields.
+    GameObject* MakeRinkPiece(Builder& b, CharacterKit& kit, std::vector<GameObject*>& made, const RinkPieceDesc& desc, std::vector<PendingPieceField>& pending)
+    {
+        GameObject* root = nullptr;
+        if (desc.component.empty())
+        {
+            root = Node(desc.name.c_str(), nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
+            b.ok = b.ok && root != nullptr;
+        }
+        else
+        {
+            ScriptingClassPtr pieceClass = RinkComponentClass(desc.component);
+            root = pieceClass != nullptr ? b.Piece(desc.name.c_str(), pieceClass, desc.bucket, desc.length, desc.gap, desc.ice) : nullptr;
+            b.ok = b.ok && pieceClass != nullptr;
+        }
+        if (root == nullptr)
+            return nullptr;
+        std::vector<GameObject*> objects(desc.parts.size(), nullptr);
+        std::vector<TarmicObject*> components(desc.parts.size(), nullptr);
+        for (size_t i = 0; i < desc.parts.size(); ++i)
+        {
+            const RinkPartDesc& part = desc.parts[i];
+            GameObject* parent = part.under >= 0 ? objects[part.under] : root;
+            Orvix::Material* material = part.material >= 0 ? b.materials.all[part.material] : nullptr;
+            const char* name = part.name.c_str();
+            switch (part.type)
+            {
+                case RinkPartDesc::Type::Coin:
+                case RinkPartDesc::Type::Solid:
+                    objects[i] = b.Solid(parent, name, part.at, part.size, material, static_cast<uint32_t>(part.layer), part.type == RinkPartDesc::Type::Coin || part.trigger);
+                    break;
+                case RinkPartDesc::Type::Shape:
+                    objects[i] = b.Shape(parent, name, part.at, part.size, material);
+                    break;
+                case RinkPartDesc::Type::Holder:
+                    objects[i] = b.Holder(parent, name, part.at);
+                    break;
+                case RinkPartDesc::Type::Target:
+                {
+                    ScriptingClassPtr targetClass = RinkComponentClass(part.component);
+                    Game::ContactTarget* target = nullptr;
+                    objects[i] = targetClass != nullptr ? b.Target(parent, name, part.at, part.size, material, part.kind, targetClass, &target) : nullptr;
+                    components[i] = target;
+                    b.ok = b.ok && objects[i] != nullptr;
+                    break;
+                }
+                case RinkPartDesc::Type::Goal:
+                {
+                    GameObject* goal = MakeGoal(kit, nullptr, made);
+                    if (goal != nullptr)
+                    {
+                        made.pop_back();
+                        TransformOf(goal)->SetParent(TransformOf(root), kWorldPositionStays);
+                        TransformOf(goal)->SetLocalPosition(Vector3f(part.x, 0.0f, 0.0f));
+                    }
+                    b.ok = b.ok && goal != nullptr;
+                    objects[i] = goal;
+                    break;
+                }
+                case RinkPartDesc::Type::Opponent:
+                {
+                    ScriptingClassPtr enemyClass = RinkComponentClass(part.component);
+                    Game::EnemyController* enemy = enemyClass != nullptr ? b.Opponent(root, name, part.at, part.kind, enemyClass) : nullptr;
+                    b.ok = b.ok && enemy != nullptr;
+                    if (enemy != nullptr && !part.patrol.empty())
+                        enemy->pathSource = b.Patrol(root, part.patrol);
+                    components[i] = enemy;
+                    break;
+                }
+                case RinkPartDesc::Type::Prop:
+                {
+                    // The trigger stands on the ice, its size the prop's; the body's shapes are
+                    // parts under it.
+                    ScriptingClassPtr propClass = RinkComponentClass(part.component);
+                    GameObject* node = propClass != nullptr ? b.Holder(parent, name, part.at) : nullptr;
+                    Game::ContactTarget* prop = node != nullptr && AddTrigger(*node, Vector3f(0.0f, 0.5f * part.size.y, 0.0f), part.size)
+                        ? static_cast<Game::ContactTarget*>(AddScriptBehaviour(kit, *node, propClass))
+                        : nullptr;
+                    if (prop != nullptr)
+                    {
+                        node->SetLayer(kRinkContactTargetLayer);
+                        prop->kind = part.kind;
+                    }
+                    b.ok = b.ok && prop != nullptr;
+                    objects[i] = node;
+                    components[i] = prop;
+                    break;
+                }
+                case RinkPartDesc::Type::Component:
+                {
+                    ScriptingClassPtr klass = RinkComponentClass(part.component);
+                    GameObject* host = part.under >= 0 ? objects[part.under] : root;
+                    components[i] = klass != nullptr && host != nullptr ? AddScriptBehaviour(kit, *host, klass) : nullptr;
+                    b.ok = b.ok && components[i] != nullptr;
+                    break;
+                }
+            }
+        }
+        for (size_t i = 0; i < desc.parts.size(); ++i)
+            if (components[i] != nullptr && !desc.parts[i].fields.empty())
+                b.ok = FillRinkFields(components[i], desc.parts[i].component, desc.parts[i].fields, objects, pending) && b.ok;
+        return root;
+    }
 }
 
 bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& prefabs, std::vector<GameObject*>& made)
 {
+    GameDataFile file;
+    RinkData data;
+    if (!file.Load(GetRinkDataPath()) || !ReadRinkData(file, data))
+    {
+        ErrorString(("The rink's pieces cannot be made: " + GetRinkDataPath() + " is wrong").c_str());
+        return false;
+    }
     Materials materials;
-    if (!materials.Make(kit))
+    if (!materials.Make(kit, data))
         return false;
     Builder b{ kit, materials, made };
-    const std::string main = std::string(GT::kMainPieceFolder) + "/";
     auto add = [&prefabs](const std::string& path, GameObject* root) { prefabs.push_back({ path, root }); };
-
-    add(main + "OpenIce", b.Piece("OpenIce", 0, 8.0f, 0, true));
-    GameObject* line = b.Piece("CoinLine", 8, 8.0f, 6, true);
-    for (int i = 0; line != nullptr && i < 6; ++i)
-        b.Coin(line, -3.0f + 1.2f * static_cast<float>(i), 0.0f);
-    add(main + "CoinLine", line);
-    GameObject* arc = b.Piece("CoinArc", 18, 8.0f, 10, true);
-    for (int i = 0; arc != nullptr && i < 7; ++i)
-        b.Coin(arc, -3.0f + static_cast<float>(i), kLaneWidth * 2.0f, 0.5f + 1.2f * std::sin(static_cast<float>(i) / 6.0f * 3.14159265f));
-    add(main + "CoinArc", arc);
-    GameObject* cones = b.Piece("Cones", 25, 8.0f, 8, true);
-    for (int lane = -2; cones != nullptr && lane <= 2; lane += 2)
-        b.Target(cones, "Cone", Vector3f(0.0f, 0.35f, kLaneWidth * static_cast<float>(lane)), Vector3f(0.5f, 0.7f, 0.5f), materials.cone, Game::ContactKind::Obstacle);
-    add(main + "Cones", cones);
-    GameObject* boards = b.Piece("BoardsAcross", 35, 10.0f, 12, true);
-    if (boards != nullptr)
+    std::vector<PendingPieceField> pending;
+    for (const RinkPieceDesc& piece : data.pieces)
+        add(piece.path, MakeRinkPiece(b, kit, made, piece, pending));
+    // A replacement's prefabs are other pieces of the file, made by now.
+    for (const PendingPieceField& entry : pending)
     {
-        b.Solid(boards, "Board", Vector3f(0.0f, 0.5f, -kLaneWidth * 2.0f), Vector3f(0.3f, 1.0f, kLaneWidth * 2.0f + 0.5f), materials.board, kWallLayer, false);
-        b.Solid(boards, "Board", Vector3f(0.0f, 0.5f, kLaneWidth * 2.0f), Vector3f(0.3f, 1.0f, kLaneWidth * 2.0f + 0.5f), materials.board, kWallLayer, false);
-        b.Coin(boards, 0.0f, 0.0f);
+        Game::RandomReplacement* replacement = static_cast<Game::RandomReplacement*>(entry.component);
+        replacement->prefabs = Tarmic::Array<OrvixEngine::GameObject*>::New(static_cast<uint32_t>(entry.field->pieces.size()));
+        for (size_t k = 0; k < entry.field->pieces.size(); ++k)
+            for (const RinkPrefab& prefab : prefabs)
+                if (prefab.path == entry.field->pieces[k] && prefab.root != nullptr)
+                    replacement->prefabs->Data()[k] = Wrap<OrvixEngine::GameObject>(prefab.root);
+        b.ok = b.ok && entry.field->name == "prefabs";
     }
-    add(main + "BoardsAcross", boards);
-    GameObject* pucks = b.Piece("LoosePucks", 45, 8.0f, 10, true);
-    for (int i = 0; pucks != nullptr && i < 4; ++i)
-        b.Target(pucks, "LoosePuck", Vector3f(-2.5f + 1.7f * static_cast<float>(i), 0.04f, kLaneWidth * static_cast<float>(i % 3 - 1)),
-            Vector3f(0.3f, 0.08f, 0.3f), materials.puck, Game::ContactKind::StumblingObstacle);
-    add(main + "LoosePucks", pucks);
-    GameObject* hole = b.Piece("Hole", 60, 8.0f, 20, true);
-    if (hole != nullptr)
-        b.Target(hole, "HoleInTheIce", Vector3f(0.0f, 0.01f, kLaneWidth * -1.0f), Vector3f(2.0f, 0.02f, 1.8f), materials.hole, Game::ContactKind::Hole);
-    add(main + "Hole", hole);
-    // The goal at the far end of its piece, facing the oncoming skater.
-    // Its piece puts the goalie back and the goal's colliders on again each time it is reused.
-    GameObject* goalPiece = b.Piece<Game::ChildColliderToggler>("GoaliePiece", 80, 16.0f, 60, true);
-    auto placeGoal = [&kit, &made, &b](GameObject* piece, float x) {
-        GameObject* goal = piece != nullptr ? MakeGoal(kit, nullptr, made) : nullptr;
-        if (goal != nullptr)
-        {
-            made.pop_back();
-            TransformOf(goal)->SetParent(TransformOf(piece), kWorldPositionStays);
-            TransformOf(goal)->SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
-        }
-        b.ok = b.ok && goal != nullptr;
-    };
-    placeGoal(goalPiece, 6.0f);
-    add(main + "GoaliePiece", goalPiece);
-    // The hazard: a slider coming down the middle lane, sounded when its piece is reused; its body
-    // spins, and now and then the rare variant shows instead.
-    GameObject* hazard = b.Piece<Game::DelayedSound>("Hazard", 50, 10.0f, 15, true);
-    Game::RandomSpinner* spinner = nullptr;
-    GameObject* slider = b.Target(hazard, "Slider", Vector3f(4.0f, 0.3f, 0.0f), Vector3f(0.8f, 0.6f, 0.8f), materials.puck, Game::ContactKind::Obstacle, &spinner);
-    if (spinner != nullptr)
-    {
-        GameObject* body = b.Holder(slider, "Spin", Vector3f(0.0f, 0.0f, 0.0f));
-        GameObject* rare = b.Holder(slider, "Rare", Vector3f(0.0f, 0.0f, 0.0f));
-        b.ok = b.ok && body != nullptr && rare != nullptr && AddBehaviour<Game::RandomRotator>(kit, *body) != nullptr;
-        spinner->body = Wrap<OrvixEngine::GameObject>(body);
-        spinner->rareVariant = Wrap<OrvixEngine::GameObject>(rare);
-    }
-    add(main + "Hazard", hazard);
-    // An enemy patrolling a loop across the near lanes: meeting it starts a duel.
-    GameObject* enemyPiece = b.Piece<Game::EnemyPiece>("EnemyPiece", 40, 12.0f, 25, true);
-    Game::EnemyController* enemy = enemyPiece != nullptr ? b.Opponent<Game::EnemyController>(enemyPiece, "Enemy", Vector3f(2.0f, 0.0f, -kLaneWidth), Game::ContactKind::Enemy) : nullptr;
-    if (enemy != nullptr)
-        enemy->pathSource = b.Patrol(enemyPiece, { Vector3f(0.0f, 0.0f, 0.0f), Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(-3.0f, 0.0f, 2.0f * kLaneWidth),
-                                                     Vector3f(0.0f, 0.0f, 2.0f * kLaneWidth), Vector3f(0.0f, 0.0f, 0.0f) });
-    add(main + "EnemyPiece", enemyPiece);
-    // A skater waiting beside the ice who crosses it as the character comes near: running into it
-    // knocks the character down.
-    GameObject* skaterPiece = b.Piece<Game::SkaterPiece>("CrossingSkater", 55, 10.0f, 20, true);
-    if (skaterPiece != nullptr)
-        b.Opponent<Game::AnimatedProp>(skaterPiece, "Crosser", Vector3f(2.0f, 0.0f, kIceWidth / 2.0f - 1.0f), Game::ContactKind::Obstacle);
-    add(main + "CrossingSkater", skaterPiece);
-
-    // Set B and C: along the sides of the ice.
-    GameObject* side = b.Piece("SideBoards", 0, 6.0f, 0, false);
-    if (side != nullptr)
-    {
-        b.Solid(side, "Board", Vector3f(0.0f, 0.5f, kIceWidth / 2.0f), Vector3f(6.0f, 1.0f, 0.2f), materials.board, kWallLayer, false);
-        b.Shape(side, "Trim", Vector3f(0.0f, 1.02f, kIceWidth / 2.0f), Vector3f(6.0f, 0.05f, 0.25f), materials.trim);
-        // Three pennants on the boards sway one after another.
-        Game::TweenBackAndForth* sway = AddBehaviour<Game::TweenBackAndForth>(kit, *side);
-        b.ok = b.ok && sway != nullptr;
-        if (sway != nullptr)
-        {
-            sway->items = Tarmic::Array<OrvixEngine::GameObject*>::New(3);
-            for (uint32_t i = 0; i < 3; ++i)
-                sway->items->Data()[i] = Wrap<OrvixEngine::GameObject>(
-                    b.Shape(side, "Pennant", Vector3f(-2.0f + 2.0f * static_cast<float>(i), 1.4f, kIceWidth / 2.0f + 0.2f), Vector3f(0.4f, 0.3f, 0.05f), materials.cone));
-        }
-    }
-    add(std::string(GT::kSetBPieceFolder) + "/SideBoards", side);
-    GameObject* stands = b.Piece("Stands", 0, 8.0f, 0, false);
-    for (int row = 0; stands != nullptr && row < 3; ++row)
-        b.Shape(stands, "Step", Vector3f(0.0f, 0.4f + 0.6f * static_cast<float>(row), -kIceWidth / 2.0f - 1.0f - 0.8f * static_cast<float>(row)),
-            Vector3f(8.0f, 0.6f, 0.8f), materials.stand);
-    // A mascot walks its square on the top step beside a bobbing puck.
-    Game::LoopingPropMover* mascot = stands != nullptr ? AddBehaviour<Game::LoopingPropMover>(kit, *stands) : nullptr;
-    b.ok = b.ok && (stands == nullptr || mascot != nullptr);
-    if (mascot != nullptr)
-    {
-        mascot->kind = static_cast<int32_t>(Game::ContactKind::Scenery);
-        GameObject* walk = b.Holder(stands, "MascotSquare", Vector3f(0.0f, 2.0f, -kIceWidth / 2.0f - 2.6f));
-        mascot->walker = Wrap<OrvixEngine::GameObject>(b.Shape(walk, "Mascot", Vector3f(0.0f, 0.4f, 0.0f), Vector3f(0.4f, 0.8f, 0.4f), materials.coin));
-        mascot->hoverer = Wrap<OrvixEngine::GameObject>(b.Shape(stands, "BobbingPuck", Vector3f(2.0f, 0.0f, -kIceWidth / 2.0f - 2.6f), Vector3f(0.3f, 0.08f, 0.3f), materials.puck));
-    }
-    add(std::string(GT::kSetCPieceFolder) + "/Stands", stands);
-
-    // The first play's piece, a short tour of what a run holds, all on the centre lane: an easy
-    // line of coins, a row of loose pucks the tutorial's evade step points at, an enemy waiting for
-    // the skater, then a goal. The enemy comes before the goal: the shield a won encounter grants
-    // lets the skater pass an enemy, never a goal.
-    GameObject* firstRun = b.Piece("FirstRun", 0, kFirstRunLength, 0, true);
-    const float start = -0.5f * kFirstRunLength;
-    for (int i = 0; firstRun != nullptr && i < 4; ++i)
-        b.Coin(firstRun, start + kFirstRunCoins + 1.4f * static_cast<float>(i), 0.0f);
-    for (int lane = -1; firstRun != nullptr && lane <= 1; ++lane)
-        b.Target(firstRun, "LoosePuck", Vector3f(start + kFirstRunPucks, 0.0f, kLaneWidth * static_cast<float>(lane)), Vector3f(0.3f, 0.08f, 0.3f),
-            materials.puck, Game::ContactKind::StumblingObstacle);
-    if (firstRun != nullptr)
-        b.Opponent<Game::EnemyController>(firstRun, "Enemy", Vector3f(start + kFirstRunEnemy, 0.0f, 0.0f), Game::ContactKind::Enemy);
-    placeGoal(firstRun, start + kFirstRunGoal);
-    add(GT::kFirstRunPiecePath, firstRun);
-
-    // The threat: an obstacle dropped in a free lane ahead.
-    GameObject* threat = Node("Threat", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
-    if (threat != nullptr)
-        b.Target(threat, "Barrier", Vector3f(0.0f, 0.5f, 0.0f), Vector3f(0.6f, 1.0f, 1.2f), materials.threat, Game::ContactKind::Obstacle);
-    b.ok = b.ok && threat != nullptr;
-    add(GT::kThreatPath, threat);
 
     // The factory's prefab and the friend marker it hands out.
     // The marker's level piece is its distance label, a pole at the side of the ice.
