@@ -552,8 +552,8 @@ void AudioSource::UpdateChannel(const SoundChannel& handle)
     if (instance->isPlaying(&playing) == AudioKit::ERR_INVALID_HANDLE)
         return;
     // The kit reports a voice that ended on the mixer thread as "not playing" rather than as an
-    // invalid handle, before the end notice reaches the main thread: every call on it would fail.
-    if (!playing && instance->GetFMODChannel() != nullptr)
+    // invalid handle, before the end notice reaches the main thread: there is nothing to update.
+    if (!playing && (instance->GetFMODChannel() != nullptr || instance->HasVoiceEnded()))
         return;
     const Vector3f position = GetPosition();
     Vector3f velocity(0.0f, 0.0f, 0.0f);

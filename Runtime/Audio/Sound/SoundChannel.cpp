@@ -19,7 +19,6 @@ namespace
         LogAudioCallResult(static_cast<int32_t>(result), kSoundChannelModule, line, text);
         return result;
     }
-#define FORWARD(call) Forward((call), __LINE__, #call)
 
     float Clamp01(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
 }
@@ -110,14 +109,51 @@ SoundChannelInstance::~SoundChannelInstance()
 }
 
 #define SETTER_BEGIN() SOUND_MAIN_THREAD_OR(AudioKit::ERR_INVALID_HANDLE)
-#define PENDING(flag)            \
-    if (m_FMODChannel == nullptr) \
-    {                             \
-        m_Buffer.flag = true;     \
+#define PENDING(flag)             \
+    if (LiveChannel() == nullptr)  \
+    {                              \
+        m_Buffer.flag = true;      \
         m_Buffer.anyPending = true; \
-        return AudioKit::OK;      \
-    }                             \
+        return AudioKit::OK;       \
+    }                              \
     m_Buffer.flag = false
+#define FORWARD_VOICE(call) ForwardToVoice((call), __LINE__, #call)
+
+// The kit channel while it still carries this instance's voice, else null. The mixer ends a voice
+// (its sound played out, a stop) on its own thread and frees the kit channel at once, while the end
+// notice reaches the main thread only with the kit's next update; a sound played meanwhile may even
+// have taken the freed kit channel for its own voice. Either way the voice is over: the instance
+// lets go of the kit channel, keeps buffering what it is given and waits for its end notice.
+AudioKit::Channel* SoundChannelInstance::LiveChannel()
+{
+    if (m_FMODChannel == nullptr)
+        return nullptr;
+    void* userData = nullptr;
+    if (m_FMODChannel->getUserData(&userData) != AudioKit::OK || userData != &m_UserData)
+        ForgetVoice();
+    return m_FMODChannel;
+}
+
+void SoundChannelInstance::ForgetVoice()
+{
+    m_FMODChannel = nullptr;
+    m_VoiceEnded = true;
+}
+
+// A call the kit refused because the voice ended since LiveChannel looked is the same normal end.
+AudioKit::RESULT SoundChannelInstance::ForwardToVoice(AudioKit::RESULT result, int line, const char* text)
+{
+    if (result == AudioKit::ERR_INVALID_HANDLE && m_FMODChannel != nullptr)
+    {
+        bool playing = true;
+        if (m_FMODChannel->isPlaying(&playing) == AudioKit::OK && !playing)
+        {
+            ForgetVoice();
+            return AudioKit::OK;
+        }
+    }
+    return Forward(result, line, text);
+}
 
 AudioKit::RESULT SoundChannelInstance::set3DAttributes(const AudioKit::VECTOR* pos, const AudioKit::VECTOR* vel)
 {
@@ -126,7 +162,7 @@ AudioKit::RESULT SoundChannelInstance::set3DAttributes(const AudioKit::VECTOR* p
         m_Buffer.pos = *pos;
     if (vel != nullptr)
         m_Buffer.vel = *vel;
-    if (m_FMODChannel == nullptr)
+    if (LiveChannel() == nullptr)
     {
         m_Buffer.positionPending = m_Buffer.positionPending || pos != nullptr;
         m_Buffer.velocityPending = m_Buffer.velocityPending || vel != nullptr;
@@ -134,7 +170,7 @@ AudioKit::RESULT SoundChannelInstance::set3DAttributes(const AudioKit::VECTOR* p
         return AudioKit::OK;
     }
     m_Buffer.positionPending = m_Buffer.velocityPending = false;
-    return FORWARD(m_FMODChannel->set3DAttributes(pos, vel));
+    return FORWARD_VOICE(m_FMODChannel->set3DAttributes(pos, vel));
 }
 
 AudioKit::RESULT SoundChannelInstance::set3DDopplerLevel(float dopplerlevel)
@@ -142,7 +178,7 @@ AudioKit::RESULT SoundChannelInstance::set3DDopplerLevel(float dopplerlevel)
     SETTER_BEGIN();
     m_Buffer.dopplerlevel = dopplerlevel;
     PENDING(dopplerPending);
-    return FORWARD(m_FMODChannel->set3DDopplerLevel(dopplerlevel));
+    return FORWARD_VOICE(m_FMODChannel->set3DDopplerLevel(dopplerlevel));
 }
 
 AudioKit::RESULT SoundChannelInstance::set3DMinMaxDistance(float minDist, float maxDist)
@@ -153,7 +189,7 @@ AudioKit::RESULT SoundChannelInstance::set3DMinMaxDistance(float minDist, float 
     m_Buffer.minDist = minDist;
     m_Buffer.maxDist = maxDist;
     PENDING(distancesPending);
-    return FORWARD(m_FMODChannel->set3DMinMaxDistance(minDist, maxDist));
+    return FORWARD_VOICE(m_FMODChannel->set3DMinMaxDistance(minDist, maxDist));
 }
 
 AudioKit::RESULT SoundChannelInstance::set3DPanLevel(float panlevel)
@@ -162,7 +198,7 @@ AudioKit::RESULT SoundChannelInstance::set3DPanLevel(float panlevel)
     panlevel = Clamp01(panlevel);
     m_Buffer.panlevel = panlevel;
     PENDING(panLevelPending);
-    return FORWARD(m_FMODChannel->set3DPanLevel(panlevel));
+    return FORWARD_VOICE(m_FMODChannel->set3DPanLevel(panlevel));
 }
 
 AudioKit::RESULT SoundChannelInstance::set3DSpread(float spread)
@@ -171,7 +207,7 @@ AudioKit::RESULT SoundChannelInstance::set3DSpread(float spread)
     spread = std::min(std::max(spread, 0.0f), 360.0f);
     m_Buffer.spread = spread;
     PENDING(spreadPending);
-    return FORWARD(m_FMODChannel->set3DSpread(spread));
+    return FORWARD_VOICE(m_FMODChannel->set3DSpread(spread));
 }
 
 AudioKit::RESULT SoundChannelInstance::setChannelGroup(AudioKit::ChannelGroup* group)
@@ -180,7 +216,7 @@ AudioKit::RESULT SoundChannelInstance::setChannelGroup(AudioKit::ChannelGroup* g
     if (group != nullptr)
         m_Buffer.group = group;
     PENDING(groupPending);
-    return FORWARD(m_FMODChannel->setChannelGroup(group));
+    return FORWARD_VOICE(m_FMODChannel->setChannelGroup(group));
 }
 
 AudioKit::RESULT SoundChannelInstance::setDelay(AudioKit::DELAYTYPE delaytype, uint32_t delayhi, uint32_t delaylo)
@@ -191,7 +227,7 @@ AudioKit::RESULT SoundChannelInstance::setDelay(AudioKit::DELAYTYPE delaytype, u
     m_Buffer.delayhi[delaytype] = delayhi;
     m_Buffer.delaylo[delaytype] = delaylo;
     PENDING(delayPending[delaytype]);
-    return FORWARD(m_FMODChannel->setDelay(delaytype, delayhi, delaylo));
+    return FORWARD_VOICE(m_FMODChannel->setDelay(delaytype, delayhi, delaylo));
 }
 
 AudioKit::RESULT SoundChannelInstance::setMute(bool mute)
@@ -199,7 +235,7 @@ AudioKit::RESULT SoundChannelInstance::setMute(bool mute)
     SETTER_BEGIN();
     m_Buffer.mute = mute;
     PENDING(mutePending);
-    return FORWARD(m_FMODChannel->setMute(mute));
+    return FORWARD_VOICE(m_FMODChannel->setMute(mute));
 }
 
 AudioKit::RESULT SoundChannelInstance::setPan(float pan)
@@ -207,7 +243,7 @@ AudioKit::RESULT SoundChannelInstance::setPan(float pan)
     SETTER_BEGIN();
     m_Buffer.pan = pan;
     PENDING(panPending);
-    return FORWARD(m_FMODChannel->setPan(pan));
+    return FORWARD_VOICE(m_FMODChannel->setPan(pan));
 }
 
 AudioKit::RESULT SoundChannelInstance::setPriority(int priority)
@@ -215,7 +251,7 @@ AudioKit::RESULT SoundChannelInstance::setPriority(int priority)
     SETTER_BEGIN();
     m_Buffer.priority = priority;
     PENDING(priorityPending);
-    return FORWARD(m_FMODChannel->setPriority(priority));
+    return FORWARD_VOICE(m_FMODChannel->setPriority(priority));
 }
 
 AudioKit::RESULT SoundChannelInstance::setReverbProperties(const AudioKit::REVERB_CHANNELPROPERTIES* reverbproperties)
@@ -224,7 +260,7 @@ AudioKit::RESULT SoundChannelInstance::setReverbProperties(const AudioKit::REVER
     if (reverbproperties != nullptr)
         m_Buffer.reverbproperties = *reverbproperties;
     PENDING(reverbPending);
-    return FORWARD(m_FMODChannel->setReverbProperties(reverbproperties));
+    return FORWARD_VOICE(m_FMODChannel->setReverbProperties(reverbproperties));
 }
 
 AudioKit::RESULT SoundChannelInstance::SetLoop(bool loop)
@@ -232,7 +268,7 @@ AudioKit::RESULT SoundChannelInstance::SetLoop(bool loop)
     SETTER_BEGIN();
     m_Buffer.loop = loop;
     PENDING(loopPending);
-    return Forward(m_FMODChannel->setMode(loop ? AudioKit::MODE_LOOP_NORMAL : AudioKit::MODE_LOOP_OFF), __LINE__, "m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF)");
+    return ForwardToVoice(m_FMODChannel->setMode(loop ? AudioKit::MODE_LOOP_NORMAL : AudioKit::MODE_LOOP_OFF), __LINE__, "m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF)");
 }
 
 AudioKit::RESULT SoundChannelInstance::SetPositionPCM(uint32_t samples)
@@ -247,7 +283,7 @@ AudioKit::RESULT SoundChannelInstance::SetPositionPCM(uint32_t samples)
         m_Buffer.anyPending = true;
     }
     else
-        CHANNEL_CALL("result", result);
+        ForwardToVoice(result, __LINE__, "result");
     return AudioKit::OK;
 }
 
@@ -266,7 +302,7 @@ AudioKit::RESULT SoundChannelInstance::getDelay(AudioKit::DELAYTYPE delaytype, u
 AudioKit::RESULT SoundChannelInstance::isPlaying(bool* playing)
 {
     SETTER_BEGIN();
-    if (m_FMODChannel == nullptr)
+    if (LiveChannel() == nullptr)
     {
         if (playing != nullptr)
             *playing = false;
@@ -287,9 +323,9 @@ AudioKit::RESULT SoundChannelInstance::getReverbProperties(AudioKit::REVERB_CHAN
     SETTER_BEGIN();
     if (props != nullptr)
         *props = m_Buffer.reverbproperties;
-    if (m_FMODChannel == nullptr)
+    if (LiveChannel() == nullptr)
         return AudioKit::OK;
-    return Forward(m_FMODChannel->getReverbProperties(props), __LINE__, "m_FMODChannel->getReverbProperties(reverbproperties)");
+    return ForwardToVoice(m_FMODChannel->getReverbProperties(props), __LINE__, "m_FMODChannel->getReverbProperties(reverbproperties)");
 }
 
 void SoundChannelInstance::SetFMODChannel(AudioKit::Channel* fmodchannel)
@@ -298,6 +334,7 @@ void SoundChannelInstance::SetFMODChannel(AudioKit::Channel* fmodchannel)
     m_FMODChannel = fmodchannel;
     if (fmodchannel == nullptr)
         return;
+    m_VoiceEnded = false;
     CHANNEL_CALL("fmodchannel->setUserData(&m_UserData)", fmodchannel->setUserData(&m_UserData));
     CHANNEL_CALL("fmodchannel->setCallback(FMODChannelCallback)", fmodchannel->setCallback(&FMODChannelCallback));
     CHANNEL_CALL("fmodchannel->getFrequency(&m_BaseFrequency)", fmodchannel->getFrequency(&m_BaseFrequency));
@@ -318,30 +355,28 @@ void SoundChannelInstance::ApplyBufferedParameters()
 void SoundChannelInstance::UpdateVolume()
 {
     SOUND_MAIN_THREAD_OR();
-    if (m_FMODChannel == nullptr)
+    if (LiveChannel() == nullptr)
         return;
     const float mixVolume = m_UseVolumeScale ? m_Volume * m_VolumeScale : m_Volume;
-    CHANNEL_CALL("m_FMODChannel->setVolume(mixVolume)", m_FMODChannel->setVolume(mixVolume));
+    ForwardToVoice(m_FMODChannel->setVolume(mixVolume), __LINE__, "m_FMODChannel->setVolume(mixVolume)");
 }
 
 void SoundChannelInstance::UpdatePitch()
 {
     SOUND_MAIN_THREAD_OR();
-    if (m_FMODChannel == nullptr)
+    if (LiveChannel() == nullptr)
         return;
-    CHANNEL_CALL("m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency)", m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency));
+    ForwardToVoice(m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency), __LINE__, "m_FMODChannel->setFrequency(m_Pitch * m_BaseFrequency)");
 }
 
 void SoundChannelInstance::UpdatePauseState()
 {
     SOUND_MAIN_THREAD_OR();
-    if (m_FMODChannel == nullptr)
+    // A voice that ended before its end notice arrived has nothing left to pause.
+    if (LiveChannel() == nullptr)
         return;
     const bool paused = m_Paused;
-    const AudioKit::RESULT result = m_FMODChannel->setPaused(paused);
-    // A voice that ended before its end notice arrived has nothing left to pause.
-    if (result != AudioKit::ERR_INVALID_HANDLE)
-        CHANNEL_CALL("m_FMODChannel->setPaused(paused)", result);
+    ForwardToVoice(m_FMODChannel->setPaused(paused), __LINE__, "m_FMODChannel->setPaused(paused)");
 }
 
 void SoundChannelInstance::Stop()
@@ -357,18 +392,17 @@ void SoundChannelInstance::Stop()
         }
         m_Stopped = true;
     }
-    if (m_FMODChannel == nullptr)
+    // Stopping a voice that has already ended is done; a kit channel that another voice took since
+    // is not this instance's to stop.
+    if (LiveChannel() == nullptr)
         return;
-    // Stopping a voice that has already ended is done.
-    const AudioKit::RESULT result = m_FMODChannel->stop();
-    if (result != AudioKit::ERR_INVALID_HANDLE)
-        CHANNEL_CALL("m_FMODChannel->stop()", result);
+    ForwardToVoice(m_FMODChannel->stop(), __LINE__, "m_FMODChannel->stop()");
 }
 
 void SoundChannelInstance::Update()
 {
     SOUND_MAIN_THREAD_OR();
-    if (m_FMODChannel != nullptr && m_Buffer.pcmPending)
+    if (m_Buffer.pcmPending && LiveChannel() != nullptr)
         if (m_FMODChannel->setPosition(m_Buffer.position_pcm, AudioKit::TIMEUNIT_PCM) == AudioKit::OK)
             m_Buffer.pcmPending = false;
 }

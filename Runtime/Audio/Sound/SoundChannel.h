@@ -100,6 +100,9 @@ public:
 
     const ParameterBuffer& GetBuffer() const { return m_Buffer; }
     AudioKit::Channel* GetFMODChannel() const { return m_FMODChannel; }
+    // The kit voice ended (on the mixer, or it was stopped) and the instance let go of its kit
+    // channel; the instance itself goes with the end notice at the kit's next update.
+    bool HasVoiceEnded() const { return m_VoiceEnded; }
     const SoundHandle& GetSoundHandle() const { return m_SoundHandle; }
     SoundWeakRecord<SoundChannelInstance>* GetWeakRecord() const { return m_WeakData; }
 
@@ -116,9 +119,14 @@ public:
     bool m_UseVolumeScale = false;
 
 private:
+    AudioKit::Channel* LiveChannel();
+    AudioKit::RESULT ForwardToVoice(AudioKit::RESULT result, int line, const char* text);
+    void ForgetVoice();
+
     ParameterBuffer m_Buffer;
     SoundUserData m_UserData;
     AudioKit::Channel* m_FMODChannel = nullptr;
+    bool m_VoiceEnded = false;
     SoundHandle m_SoundHandle;
     SoundWeakRecord<SoundChannelInstance>* m_WeakData;
 };

@@ -258,6 +258,37 @@ TEST(AudioSourcePlayback, AOneShotOverlapsTheMainChannelAndStopEndsBoth)
     EXPECT_EQ(Onset(after), -1);
 }
 
+// A one-shot that ended on the mixer thread waits for its end notice until the kit's update, after
+// the sources' frame: that frame, which sets the source's volume on all its channels, and a
+// script's volume change say nothing about the ended one.
+TEST(AudioSourcePlayback, AOneShotThatEndedOnTheMixerBeforeTheSourcesFrameIsPassedOverQuietly)
+{
+    LogCapture log;
+    AudioWorld world;
+    AudioClip& music = world.MakeClip(Sine(world.SampleRate(), 0.5f));
+    AudioClip& blip = world.MakeClip(Sine(world.SampleRate(), 0.05f));
+    world.MakeListener(Vector3f(0.0f, 0.0f, 0.0f));
+    AudioSource& source = world.MakeSource(Vector3f(0.0f, 0.0f, 1.0f), &music);
+    source.Play(0.0);
+    world.Frame();
+    source.PlayOneShot(blip, 0.5f);
+    world.Frame();
+    ASSERT_EQ(source.GetOneShotCount(), 1u);
+    ASSERT_TRUE(source.GetMainChannel().IsValid());
+
+    // As the real-time mixer does between two frames: past the one-shot's end, short of the main's.
+    world.System().mixFrames(static_cast<unsigned int>(world.SampleRate() / 10));
+    source.SetVolume(0.25f);
+    world.Frame();
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+    EXPECT_EQ(source.GetOneShotCount(), 0u);
+    EXPECT_TRUE(source.GetMainChannel().IsValid());
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop(true);
+    world.Frame();
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+}
+
 TEST(AudioSourcePlayback, PlayResumesAPausedChannelAndRefusesWithoutClipOrWhenDisabled)
 {
     LogCapture log;

@@ -179,6 +179,109 @@ TEST(SoundLayer, ABlockingClipPlaysToTheEndAtTheChannelVolumeAndItsHandlesEmpty)
     EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
 }
 
+// The mixer frees a voice's kit channel when the voice ends; its end notice comes only with the
+// kit's next update. Meanwhile the channel takes every call without a failure, and a voice played
+// in between on the freed kit channel is not touched by it.
+TEST(SoundLayer, AChannelWhoseVoiceEndedBeforeItsNoticeTakesCallsQuietlyAndLeavesTheFreedKitChannelAlone)
+{
+    LogCapture log;
+    SoundFixture f;
+    ASSERT_NE(f.sounds, nullptr);
+    SoundHandle handle = f.sounds->GetHandle(f.resource, -1, AudioKit::MODE_CREATESAMPLE | AudioKit::MODE_3D, 0, 0, false);
+    ASSERT_EQ(handle.GetLoadState(), SoundHandle::kLoadStateLoaded);
+
+    // Started, then played to its end on the mixer with no kit update after it.
+    RecordingOwner owner;
+    AudioKit::Channel* freed = nullptr;
+    const auto playToTheEnd = [&]() {
+        SoundChannel channel = handle.CreateChannel(true);
+        EXPECT_TRUE(channel.IsValid());
+        if (!channel.IsValid())
+            return channel;
+        channel->m_AudioSource = &owner;
+        channel->m_Paused = false;
+        channel->UpdatePauseState();
+        freed = channel->GetFMODChannel();
+        f.system->mixFrames(kFrames + 1024);
+        bool playing = true;
+        EXPECT_EQ(channel->isPlaying(&playing), AudioKit::OK);
+        EXPECT_FALSE(playing);
+        return channel;
+    };
+    // What a source's frame, a script's fade or a stop does to a channel.
+    const auto touch = [](SoundChannelInstance& c) {
+        c.m_Volume = 0.0f;
+        c.UpdateVolume();
+        c.m_Pitch = 2.0f;
+        c.UpdatePitch();
+        const AudioKit::VECTOR at{ 1.0f, 2.0f, 3.0f };
+        EXPECT_EQ(c.set3DAttributes(&at, &at), AudioKit::OK);
+        EXPECT_EQ(c.set3DPanLevel(1.0f), AudioKit::OK);
+        EXPECT_EQ(c.set3DSpread(90.0f), AudioKit::OK);
+        EXPECT_EQ(c.setPan(-1.0f), AudioKit::OK);
+        EXPECT_EQ(c.setMute(true), AudioKit::OK);
+        EXPECT_EQ(c.SetLoop(true), AudioKit::OK);
+        AudioKit::REVERB_CHANNELPROPERTIES reverb{};
+        EXPECT_EQ(c.getReverbProperties(&reverb), AudioKit::OK);
+        reverb.room = -10000;
+        EXPECT_EQ(c.setReverbProperties(&reverb), AudioKit::OK);
+        c.m_Paused = true;
+        c.UpdatePauseState();
+        c.Stop();
+    };
+
+    SoundChannel ended = playToTheEnd();
+    ASSERT_TRUE(ended.IsValid());
+    touch(*ended.Get());
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+    EXPECT_EQ(owner.ended, 0);
+    f.Frame();
+    EXPECT_EQ(owner.ended, 1);
+    EXPECT_FALSE(ended.IsValid());
+
+    // A channel started before the notice takes the freed kit channel: the ended channel's calls
+    // leave its voice playing at its own volume, pitch and mute, and do not stop it.
+    ended = playToTheEnd();
+    ASSERT_TRUE(ended.IsValid());
+    ASSERT_NE(freed, nullptr);
+    SoundChannel next = handle.CreateChannel(true);
+    ASSERT_TRUE(next.IsValid());
+    next->m_Volume = 0.5f;
+    next->UpdateVolume();
+    next->m_Paused = false;
+    next->UpdatePauseState();
+    AudioKit::Channel* taken = next->GetFMODChannel();
+    ASSERT_NE(taken, nullptr);
+    ASSERT_EQ(taken, freed);
+    touch(*ended.Get());
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+    float volume = 0.0f, frequency = 0.0f;
+    bool mute = true, paused = true, playing = false;
+    EXPECT_EQ(taken->getVolume(&volume), AudioKit::OK);
+    EXPECT_EQ(taken->getFrequency(&frequency), AudioKit::OK);
+    EXPECT_EQ(taken->getMute(&mute), AudioKit::OK);
+    EXPECT_EQ(taken->getPaused(&paused), AudioKit::OK);
+    EXPECT_EQ(taken->isPlaying(&playing), AudioKit::OK);
+    EXPECT_EQ(volume, 0.5f);
+    EXPECT_EQ(frequency, static_cast<float>(kRate));
+    EXPECT_FALSE(mute);
+    EXPECT_FALSE(paused);
+    EXPECT_TRUE(playing);
+
+    // The notice then ends the ended channel alone.
+    f.Frame();
+    EXPECT_EQ(owner.ended, 2);
+    EXPECT_FALSE(ended.IsValid());
+    ASSERT_TRUE(next.IsValid());
+    EXPECT_EQ(next->GetFMODChannel(), taken);
+    EXPECT_EQ(next->isPlaying(&playing), AudioKit::OK);
+    EXPECT_TRUE(playing);
+    next->Stop();
+    f.Frame();
+    EXPECT_FALSE(next.IsValid());
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+}
+
 TEST(SoundLayer, ParametersGivenBeforeTheKitChannelReachItOnAttachWithTheClampsOfTheDirectPath)
 {
     SoundFixture f;
