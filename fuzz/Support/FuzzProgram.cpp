@@ -103,6 +103,9 @@ namespace
         s_CountingAllocations = UsesScriptCollector() && __sanitizer_install_malloc_and_free_hooks(CountAllocation, CountFree) != 0;
     }
 
+    // The same walk as the script runtime's own roots for the leak checker at exit, written here
+    // because this program is linked into targets without the script runtime: it reaches the
+    // collector only through its weak symbols, never through the runtime's library.
     void VisitHeldObject(void* object, size_t bytes, void* data)
     {
         HeldRanges& ranges = *static_cast<HeldRanges*>(data);

@@ -620,7 +620,7 @@ namespace GamePlayer
         constexpr int kSessionFrames = 4600;
         // A frame in the middle of each of the five runs played to their end, as the golden images
         // show them.
-        constexpr int kMidRunFrames[5] = { 1300, 1800, 2900, 3550, 4000 };
+        constexpr int kMidRunFrames[5] = { 1300, 1800, 2900, 3450, 4000 };
 
         bool ActiveObject(OrvixEngine::Component* component) { return OrvixEngine::Object::OpImplicit(component) && component->gameObject()->GetActiveInHierarchy(); }
         bool ActiveObject(OrvixEngine::GameObject* object) { return OrvixEngine::Object::OpImplicit(object) && object->GetActiveInHierarchy(); }
