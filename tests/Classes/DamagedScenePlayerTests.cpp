@@ -27,6 +27,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/BuildPaths.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
@@ -377,6 +378,10 @@ namespace DamagedScenePlayer
 
     TEST(DamagedScenePlayerTest, TheGamesLevelWithATransformNamingItsParentsGameObjectLoadsAndPlays)
     {
+        // The damage is found with the engine's file reader in a forked child: its read thread
+        // must start there, which it cannot when an earlier test of this process started it (the
+        // child has no thread behind it and waits forever).
+        ORVIX_TEST_IN_FRESH_PROCESS();
         // The game's own data as the build wrote it, its level damaged so: once a player crashed at
         // its first level change, in the destruction of the previous level, deep in a walk that came
         // back to the game object it started from.
