@@ -81,30 +81,37 @@ namespace System
             return value;
         }
 
+        // Null first, then the first unit that differs once mapped, then the shorter first.
+        template<class Map>
+        int32_t CompareMappedUnits(TarmicString* a, TarmicString* b, Map map)
+        {
+            if (a == b)
+                return 0;
+            if (a == nullptr)
+                return -1;
+            if (b == nullptr)
+                return 1;
+            const int32_t common = a->m_Length < b->m_Length ? a->m_Length : b->m_Length;
+            for (int32_t i = 0; i < common; ++i)
+            {
+                const char16_t x = map(a->Chars()[i]);
+                const char16_t y = map(b->Chars()[i]);
+                if (x != y)
+                    return x < y ? -1 : 1;
+            }
+            return CompareSign(a->m_Length - b->m_Length);
+        }
+
         [[noreturn]] void RaiseInt32Overflow() { Tarmic::RaiseOverflow("Value was either too large or too small for an Int32."); }
     }
 
     int32_t StringCompareCulture(TarmicString* a, TarmicString* b, bool ignoreCase)
     {
-        if (a == b)
-            return 0;
-        if (a == nullptr)
-            return -1;
-        if (b == nullptr)
-            return 1;
-        const int32_t common = a->m_Length < b->m_Length ? a->m_Length : b->m_Length;
-        for (int32_t i = 0; i < common; ++i)
-        {
-            const char16_t x = CharToLowerInvariant(a->Chars()[i]);
-            const char16_t y = CharToLowerInvariant(b->Chars()[i]);
-            if (x != y)
-                return x < y ? -1 : 1;
-        }
-        if (a->m_Length != b->m_Length)
-            return a->m_Length < b->m_Length ? -1 : 1;
-        if (ignoreCase)
-            return 0;
-        for (int32_t i = 0; i < common; ++i)
+        const int32_t order = CompareMappedUnits(a, b, &CharToLowerInvariant);
+        if (order != 0 || ignoreCase || a == nullptr || b == nullptr)
+            return order;
+        // Equal but for case: at the first unit that differs, the lower-case one sorts first.
+        for (int32_t i = 0; i < a->m_Length; ++i)
         {
             const char16_t x = a->Chars()[i];
             if (x != b->Chars()[i])
@@ -115,21 +122,7 @@ namespace System
 
     int32_t StringCompareOrdinal(TarmicString* a, TarmicString* b, bool ignoreCase)
     {
-        if (a == b)
-            return 0;
-        if (a == nullptr)
-            return -1;
-        if (b == nullptr)
-            return 1;
-        const int32_t common = a->m_Length < b->m_Length ? a->m_Length : b->m_Length;
-        for (int32_t i = 0; i < common; ++i)
-        {
-            const char16_t x = ignoreCase ? CharToUpperInvariant(a->Chars()[i]) : a->Chars()[i];
-            const char16_t y = ignoreCase ? CharToUpperInvariant(b->Chars()[i]) : b->Chars()[i];
-            if (x != y)
-                return x < y ? -1 : 1;
-        }
-        return CompareSign(a->m_Length - b->m_Length);
+        return ignoreCase ? CompareMappedUnits(a, b, &CharToUpperInvariant) : CompareMappedUnits(a, b, [](char16_t unit) { return unit; });
     }
 
     int32_t StringCompareWith(TarmicString* a, TarmicString* b, StringComparison comparison)

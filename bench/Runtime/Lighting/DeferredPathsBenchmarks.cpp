@@ -116,6 +116,7 @@ namespace
             camera = &world.MakeCamera(Vector3f(0.0f, 0.0f, 30.0f));
             SetCurrentCamera(camera);
             context = std::make_unique<RenderLoopContext>(camera);
+            context->device = &GetGfxDevice();
             for (int32_t i = 0; i < 1000; ++i)
             {
                 owned.push_back(std::make_unique<PathBenchRenderer>(material->GetInstanceID()));

@@ -290,6 +290,7 @@ namespace
             material = Orvix::Material::CreateMaterial(shader, 0);
             Camera& camera = world.MakeCamera(Vector3f(0.0f, 0.0f, 30.0f));
             context = std::make_unique<RenderLoopContext>(&camera);
+            context->device = &GetGfxDevice();
             for (int32_t i = 0; i < 1000; ++i)
                 renderers.Add(Vector3f(float(i % 10) * 2.0f - 9.0f, float(i / 10 % 10) * 2.0f - 9.0f, float(i / 100) * 2.0f - 9.0f),
                     Vector3f(0.5f, 0.5f, 0.5f), material->GetInstanceID());
