@@ -87,8 +87,11 @@ TEST_F(ShaderValuesTest, TagsIgnoreCaseAndQueuesTakeSignedOffsets)
     EXPECT_EQ(GetShaderTagID("Queue"), kTagQueue);
     EXPECT_EQ(GetShaderTagName(kTagQueue), "QUEUE");
     EXPECT_EQ(GetShaderTagID("True"), kTagTrue);
+    // A tag of its own comes after the built-in ones (other tests of the process may have
+    // interned theirs first) and keeps its ID.
     const int32_t opaque = GetShaderTagID("Opaque");
-    EXPECT_EQ(opaque, kBuiltinShaderTagCount);
+    EXPECT_GE(opaque, kBuiltinShaderTagCount);
+    EXPECT_EQ(GetShaderTagID("Opaque"), opaque);
     EXPECT_EQ(GetShaderTagName(GetShaderTagID("OPAQUE")), "Opaque");
     EXPECT_EQ(GetShaderTagName(999), "<unknown tag>");
 
