@@ -152,7 +152,11 @@ namespace
         RemoveRoots(&holder->player, &holder->player + 1);
         Collect();
         EXPECT_FALSE(IsAlive(weak[0])) << "the range let go";
-        EXPECT_EQ(CountAlive(weak, 1), 2) << "only the copy and the moved root hold on";
+        // The collector scans stacks conservatively: a stale word may keep one or two more of the
+        // 200 alive, never the rest.
+        const int alive = CountAlive(weak, 1);
+        EXPECT_GE(alive, 2) << "the copy and the moved root hold on";
+        EXPECT_LE(alive, 4) << "only the copy and the moved root hold on";
         EXPECT_TRUE(StringEqualsASCII(copy.Get(), "name 0"));
         EXPECT_TRUE(StringEqualsASCII(moved.Get(), "name 1"));
         delete holder;
