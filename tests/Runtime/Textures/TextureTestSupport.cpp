@@ -87,24 +87,22 @@ std::vector<std::string> TextureRecordingDevice::CallsNamed(const std::string& n
 
 void TextureDeviceTest::SetUp()
 {
+    // Other suites may have registered only some of the texture classes: each missing one is added.
     ClassRegistry& registry = ClassRegistry::Get();
-    if (registry.GetClassInfo(Texture2D::kClassID) == nullptr)
-    {
-        RegisterTextureClass(registry);
-        RegisterTexture2DClass(registry);
-        RegisterCubemapClass(registry);
-        RegisterTexture3DClass(registry);
-        RegisterRenderTextureClass(registry);
+    bool added = false;
+    const auto registerMissing = [&](int32_t classID, void (*registerClass)(ClassRegistry&)) {
+        if (registry.GetClassInfo(classID) != nullptr)
+            return;
+        registerClass(registry);
+        added = true;
+    };
+    registerMissing(Texture::kClassID, RegisterTextureClass);
+    registerMissing(Texture2D::kClassID, RegisterTexture2DClass);
+    registerMissing(Cubemap::kClassID, RegisterCubemapClass);
+    registerMissing(Texture3D::kClassID, RegisterTexture3DClass);
+    registerMissing(RenderTexture::kClassID, RegisterRenderTextureClass);
+    if (added)
         registry.BuildClassTables();
-    }
-    // Suites that register only the 2D textures may have come first.
-    if (registry.GetClassInfo(RenderTexture::kClassID) == nullptr)
-    {
-        RegisterCubemapClass(registry);
-        RegisterTexture3DClass(registry);
-        RegisterRenderTextureClass(registry);
-        registry.BuildClassTables();
-    }
     // Other suites make and drop the map with their own registries.
     CreateTextureIDMap();
     m_Device = ORVIX_NEW(TextureRecordingDevice, kMemGfxDevice)();
