@@ -41,7 +41,8 @@ namespace
         size_t lineStart = 0;
         int line = 1;
         std::string error;
-        int errorLine = 0;
+        // The keys met a second time in their object, with their lines.
+        std::vector<std::pair<std::string, int>> repeated;
 
         LineNotingReader(const std::string& source, std::map<std::string, int>& keyLines) : text(source), lines(keyLines) {}
 
@@ -105,7 +106,10 @@ namespace
                 cursor = at + quoted.size();
                 AdvanceTo(at);
             }
-            lines[pointers.back() + "/" + EscapePointer(name)] = line;
+            const std::string pointer = pointers.back() + "/" + EscapePointer(name);
+            if (stack.back()->contains(name))
+                repeated.emplace_back(pointer, line);
+            lines[pointer] = line;
             return true;
         }
         bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& problem) override
@@ -134,6 +138,7 @@ bool GameDataFile::Load(const std::string& path)
 bool GameDataFile::Parse(const std::string& name, const std::string& text)
 {
     m_Name = name;
+    m_Text.clear();
     m_Lines.clear();
     LineNotingReader reader(text, m_Lines);
     const bool parsed = Json::sax_parse(text, &reader, nlohmann::detail::input_format_t::json, true, false);
@@ -146,7 +151,23 @@ bool GameDataFile::Parse(const std::string& name, const std::string& text)
         return false;
     }
     m_Root = std::move(reader.root);
-    return true;
+    m_Text = text;
+    bool unique = true;
+    for (const auto& [pointer, line] : reader.repeated)
+    {
+        ++m_Problems;
+        unique = false;
+        ErrorString((m_Name + ":" + std::to_string(line) + ": " + pointer.substr(1) + ": stands twice in its object").c_str());
+    }
+    return unique;
+}
+
+std::string GameDataFile::TextAsWritten() const
+{
+    std::string text = m_Text;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
 }
 
 int GameDataFile::LineOf(const std::string& pointer) const
