@@ -1,0 +1,132 @@
+// A tree of UI objects described in a data file: each object with its name, its rect and its
+// components in order (images, labels, buttons with their listeners, shadows, sub-canvases and the
+// game's behaviours with their fields), the fields of the outside objects the tree fills, and a
+// table of defaults per component. References name objects by path ("Window/Panel/Close"), a
+// component after a colon ("Window:MainMenu"), an outside object after an at sign ("@controller").
+// The reader checks every field, reference and listener against the script classes before anything
+// is made; the builder then makes the objects in the file's order and fills the references.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Scripts/Engine/ValueTypes.h"
+#include "tools/DefaultData/UIScene.h"
+
+class GameDataFile;
+class GameObject;
+class Object;
+struct MenuContentTools;
+struct TarmicClass;
+struct TarmicField;
+struct TarmicObject;
+
+struct UiReference
+{
+    enum class Kind
+    {
+        Object,
+        Transform,
+        Component,
+        Outside
+    };
+    Kind kind = Kind::Object;
+    // The object's index among the tree's; the component's index on it.
+    int node = -1;
+    int component = -1;
+    std::string outside;
+};
+
+struct UiFieldValue
+{
+    enum class Kind
+    {
+        Boolean,
+        Whole,
+        Number,
+        Text,
+        Reference,
+        References
+    };
+    const TarmicField* field = nullptr;
+    Kind kind = Kind::Boolean;
+    bool boolean = false;
+    int32_t whole = 0;
+    float number = 0.0f;
+    std::string text;
+    std::vector<UiReference> references;
+};
+
+struct UiListenerDesc
+{
+    UiReference target;
+    std::string method;
+    bool hasArgument = false;
+    bool argument = false;
+};
+
+struct UiComponentDesc
+{
+    enum class Type
+    {
+        Canvas,
+        GraphicRaycaster,
+        Image,
+        Text,
+        Button,
+        Shadow,
+        Behaviour
+    };
+    Type type = Type::Image;
+    // The behaviour's class; the script class a reference to the component finds.
+    TarmicClass* klass = nullptr;
+    OrvixEngine::Color colour{};
+    // A graphic keeps its class's default unless the file names one.
+    bool setsRaycastTarget = false;
+    bool raycastTarget = true;
+    std::string text;
+    int32_t size = 0;
+    int32_t alignment = 0;
+    std::vector<UiListenerDesc> onClick;
+    bool outline = true;
+    Vector2f offset;
+    UICanvasSettings canvas;
+    std::vector<UiFieldValue> fields;
+};
+
+struct UiNodeDesc
+{
+    std::string name;
+    std::string path;
+    int parent = -1;
+    UIRectSettings place;
+    bool active = true;
+    std::vector<UiComponentDesc> components;
+};
+
+struct UiOutsideFields
+{
+    std::string outside;
+    std::vector<UiFieldValue> fields;
+};
+
+struct UiTreeDesc
+{
+    // Parents before their children, in the order they are made.
+    std::vector<UiNodeDesc> nodes;
+    std::vector<UiOutsideFields> outsideFields;
+};
+
+// Reads the tree, checking it against the outside objects' classes (by name, without the at sign).
+// False when any field is wrong, each one logged with the file, the line and the field.
+bool ReadUiTree(GameDataFile& file, const std::map<std::string, TarmicClass*>& outsideClasses, UiTreeDesc& tree);
+
+// Makes the tree's objects under the parent and fills every reference; the outside objects are
+// script objects of the classes the tree was read with. False, logged, when a part cannot be made.
+bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside);
+
+// The data file of the name in the builder's data folder.
+std::string GetGameDataPath(const std::string& name);
