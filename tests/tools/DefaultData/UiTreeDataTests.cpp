@@ -11,6 +11,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/MenuContent.h"
+#include "tools/DefaultData/Game/UnlockContent.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
 
 namespace
@@ -106,20 +107,29 @@ namespace
         const UiListenerDesc& click = tree.nodes[3].components.at(0).onClick.at(0);
         EXPECT_EQ(click.target.kind, UiReference::Kind::Object);
         EXPECT_EQ(click.target.node, 0);
-        EXPECT_TRUE(click.hasArgument);
+        EXPECT_EQ(click.argumentKind, UiListenerDesc::Argument::Boolean);
         EXPECT_FALSE(click.argument);
         ASSERT_EQ(tree.outsideFields.size(), 1u);
         EXPECT_EQ(tree.outsideFields[0].fields.at(0).references.at(0).kind, UiReference::Kind::Component);
     }
 
-    TEST(UiTreeDataTests, TheGamesMenusReadClean)
+    TEST(UiTreeDataTests, TheGamesTreesReadClean)
     {
-        LogCapture log;
-        GameDataFile file;
-        UiTreeDesc tree;
-        ASSERT_TRUE(file.Load(GetMenuDataPath()));
-        EXPECT_TRUE(ReadMenuData(file, tree)) << log.Problems();
-        EXPECT_TRUE(log.Problems().empty()) << log.Problems();
-        EXPECT_GT(tree.nodes.size(), 50u);
+        struct Shipped
+        {
+            std::string path;
+            bool (*read)(GameDataFile&, UiTreeDesc&);
+        };
+        for (const Shipped& shipped : { Shipped{ GetMenuDataPath(), &ReadMenuData }, Shipped{ GetUnlockDataPath(), &ReadUnlockData } })
+        {
+            SCOPED_TRACE(shipped.path);
+            LogCapture log;
+            GameDataFile file;
+            UiTreeDesc tree;
+            ASSERT_TRUE(file.Load(shipped.path));
+            EXPECT_TRUE(shipped.read(file, tree)) << log.Problems();
+            EXPECT_TRUE(log.Problems().empty()) << log.Problems();
+            EXPECT_GT(tree.nodes.size(), 50u);
+        }
     }
 }

@@ -2,6 +2,7 @@
 #include "tools/DefaultData/Game/GameDataFile.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <fstream>
 #include <sstream>
 
@@ -213,6 +214,13 @@ GameDataField GameDataField::Element(size_t index) const
     return GameDataField{ file, child, pointer + "/" + std::to_string(index) };
 }
 
+bool FitsFloat(const nlohmann::json& number)
+{
+    // Beyond the float's range a number has no float to be read as.
+    const double value = number.get<double>();
+    return value >= -static_cast<double>(FLT_MAX) && value <= static_cast<double>(FLT_MAX);
+}
+
 namespace
 {
     const char* TypeName(const nlohmann::json& value)
@@ -246,6 +254,8 @@ bool GameDataField::Read(float& out, bool required) const
         return Absent(*this, required);
     if (!value->is_number())
         return Fail(std::string("must be a number, not ") + TypeName(*value));
+    if (!FitsFloat(*value))
+        return Fail("is out of range");
     out = value->get<float>();
     return true;
 }
@@ -289,6 +299,8 @@ bool GameDataField::Read(Vector3f& out, bool required) const
         return Absent(*this, required);
     if (!value->is_array() || value->size() != 3 || !(*value)[0].is_number() || !(*value)[1].is_number() || !(*value)[2].is_number())
         return Fail("must be three numbers [x, y, z]");
+    if (!FitsFloat((*value)[0]) || !FitsFloat((*value)[1]) || !FitsFloat((*value)[2]))
+        return Fail("is out of range");
     out = Vector3f((*value)[0].get<float>(), (*value)[1].get<float>(), (*value)[2].get<float>());
     return true;
 }

@@ -66,6 +66,9 @@ struct GameDataField
     bool OnlyKeys(std::initializer_list<const char*> known) const;
 };
 
+// True when the JSON number is within a float's range (the readers' numbers are floats).
+bool FitsFloat(const nlohmann::json& number);
+
 inline GameDataField RootField(GameDataFile& file)
 {
     return GameDataField{ &file, &file.Root(), "" };

@@ -1,46 +1,11 @@
 #include "tools/DefaultData/Game/MenuContent.h"
 
-#include <algorithm>
 #include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
-
-namespace
-{
-    // The recorded menu walks tap the buttons where the header's constants put them: the data file
-    // must agree, or the walks would tap beside them.
-    struct TappedPlace
-    {
-        const char* path;
-        Vector2f at;
-    };
-
-    bool StandsWhereTheWalksTap(GameDataFile& file, const UiTreeDesc& tree)
-    {
-        const TappedPlace kTapped[] = {
-            { "PauseButton", Vector2f(kPauseButtonX, kPauseButtonY) },
-            { "PauseWindow/PausePanel/ResumeButton", Vector2f(0.0f, kResumeButtonY) },
-            { "CoinRewardPopup/CoinRewardClose", Vector2f(kRewardCloseX, kRewardCloseY) },
-            { "OptionsPanel/ButtonRow/FirstSlot", Vector2f(kOfferFirstSlotX, kOfferSlotY) },
-            { "OptionsPanel/ButtonRow/SecondSlot", Vector2f(-kOfferFirstSlotX, kOfferSlotY) },
-        };
-        bool agrees = true;
-        for (const TappedPlace& tapped : kTapped)
-        {
-            auto node = std::find_if(tree.nodes.begin(), tree.nodes.end(), [&tapped](const UiNodeDesc& n) { return n.path == tapped.path; });
-            if (node == tree.nodes.end() || node->place.anchoredPosition != tapped.at)
-            {
-                ErrorString(file.Name() + ": " + tapped.path + " must stand at (" + std::to_string(tapped.at.x) + ", " + std::to_string(tapped.at.y) +
-                    "), where the recorded menu walks tap it");
-                agrees = false;
-            }
-        }
-        return agrees;
-    }
-}
 
 std::string GetMenuDataPath()
 {
@@ -49,7 +14,15 @@ std::string GetMenuDataPath()
 
 bool ReadMenuData(GameDataFile& file, UiTreeDesc& tree)
 {
-    return ReadUiTree(file, { { "controller", Game::GameController::Class() } }, tree) && StandsWhereTheWalksTap(file, tree);
+    // The recorded menu walks tap the buttons where the header's constants put them.
+    const std::vector<UiTappedPlace> tapped = {
+        { "PauseButton", Vector2f(kPauseButtonX, kPauseButtonY) },
+        { "PauseWindow/PausePanel/ResumeButton", Vector2f(0.0f, kResumeButtonY) },
+        { "CoinRewardPopup/CoinRewardClose", Vector2f(kRewardCloseX, kRewardCloseY) },
+        { "OptionsPanel/ButtonRow/FirstSlot", Vector2f(kOfferFirstSlotX, kOfferSlotY) },
+        { "OptionsPanel/ButtonRow/SecondSlot", Vector2f(-kOfferFirstSlotX, kOfferSlotY) },
+    };
+    return ReadUiTree(file, { { "controller", Game::GameController::Class() } }, tree) && StandsWhereTheWalksTap(file, tree, tapped);
 }
 
 bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller)

@@ -15,7 +15,14 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/TextGenerator.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Events/ScriptEvent.h"
+#include "Scripts/Game/Menus/CarouselItem.h"
+#include "Scripts/Game/Menus/CharacterCarousel.h"
+#include "Scripts/Game/Menus/CharacterUnlockScreen.h"
 #include "Scripts/Game/Menus/CoinRewards.h"
+#include "Scripts/Game/Menus/FriendsScreen.h"
+#include "Scripts/Game/Menus/HintPanel.h"
+#include "Scripts/Game/Menus/TuningPanel.h"
 #include "Scripts/Game/Menus/MainMenu.h"
 #include "Scripts/Game/Menus/OptionsPanel.h"
 #include "Scripts/Game/Menus/PauseMenu.h"
@@ -61,6 +68,13 @@ namespace
         { "PopupBase", &ClassOf<Game::PopupBase> },
         { "CoinRewardPopup", &ClassOf<Game::CoinRewardPopup> },
         { "FirstRunPopup", &ClassOf<Game::FirstRunPopup> },
+        { "CharacterUnlockScreen", &ClassOf<Game::CharacterUnlockScreen> },
+        { "CarouselItem", &ClassOf<Game::CarouselItem> },
+        { "CharacterCarousel", &ClassOf<Game::CharacterCarousel> },
+        { "HintPanel", &ClassOf<Game::HintPanel> },
+        { "FriendsScreen", &ClassOf<Game::FriendsScreen> },
+        { "PictureView", &ClassOf<Game::PictureView> },
+        { "TuningPanel", &ClassOf<Game::TuningPanel> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -134,6 +148,8 @@ namespace
             int field = -1;
             int element = 0;
             int listener = -1;
+            // The listener's object argument rather than its target.
+            bool argument = false;
         };
         struct Pending
         {
@@ -160,12 +176,16 @@ namespace
             const nlohmann::json* value = field.value;
             if (value->is_string())
             {
+                // A named colour is four numbers itself: a name does not stand for another name.
                 GameDataField named = colours.Field(value->get<std::string>());
                 if (!named.Present())
                     return field.Fail("\"" + value->get<std::string>() + "\" is not one of the file's colours");
+                if (named.value->is_string())
+                    return named.Fail("must be four numbers [r, g, b, a], not another colour's name");
                 return ReadColour(named, out);
             }
-            if (!value->is_array() || value->size() != 4 || !std::all_of(value->begin(), value->end(), [](const nlohmann::json& c) { return c.is_number(); }))
+            if (!value->is_array() || value->size() != 4 ||
+                !std::all_of(value->begin(), value->end(), [](const nlohmann::json& c) { return c.is_number() && FitsFloat(c); }))
                 return field.Fail("must be a colour's name or four numbers [r, g, b, a]");
             out = OrvixEngine::Color::Make((*value)[0].get<float>(), (*value)[1].get<float>(), (*value)[2].get<float>(), (*value)[3].get<float>());
             return true;
@@ -176,7 +196,8 @@ namespace
             if (!field.Present())
                 return true;
             const nlohmann::json* value = field.value;
-            if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() || !(*value)[1].is_number())
+            if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() || !(*value)[1].is_number() || !FitsFloat((*value)[0]) ||
+                !FitsFloat((*value)[1]))
                 return field.Fail("must be two numbers [x, y]");
             out = Vector2f((*value)[0].get<float>(), (*value)[1].get<float>());
             return true;
@@ -228,15 +249,17 @@ namespace
         UiReference& Locate(const Place& place)
         {
             if (place.listener >= 0)
-                return tree.nodes[size_t(place.node)].components[size_t(place.component)].onClick[size_t(place.listener)].target;
+            {
+                UiListenerDesc& listener = tree.nodes[size_t(place.node)].components[size_t(place.component)].onClick[size_t(place.listener)];
+                return place.argument ? listener.object : listener.target;
+            }
             std::vector<UiFieldValue>& fields = place.outsideFields >= 0 ? tree.outsideFields[size_t(place.outsideFields)].fields
                                                                          : tree.nodes[size_t(place.node)].components[size_t(place.component)].fields;
             return fields[size_t(place.field)].references[size_t(place.element)];
         }
 
-        bool ReadFieldValue(const GameDataField& field, const TarmicClass* klass, Place place, UiFieldValue& value)
+        bool ReadFieldValue(const GameDataField& field, const std::string& name, const TarmicClass* klass, Place place, UiFieldValue& value)
         {
-            const std::string name = field.pointer.substr(field.pointer.rfind('/') + 1);
             value.field = FindField(klass, name);
             if (value.field == nullptr)
                 return field.Fail("is not a field of " + Tarmic::ClassGetFullName(klass));
@@ -288,7 +311,11 @@ namespace
                     for (size_t i = 0; i < field.Size(); ++i)
                     {
                         place.element = static_cast<int>(i);
-                        Refer(field.Element(i), place, element);
+                        // A null leaves the slot empty.
+                        if (field.Element(i).value->is_null())
+                            value.references[i].kind = UiReference::Kind::Null;
+                        else
+                            Refer(field.Element(i), place, element);
                     }
                     return true;
                 }
@@ -309,7 +336,7 @@ namespace
             {
                 place.field = static_cast<int>(out.size());
                 out.emplace_back();
-                read = ReadFieldValue(fields.Field(entry.key()), klass, place, out.back()) && read;
+                read = ReadFieldValue(fields.Field(entry.key()), entry.key(), klass, place, out.back()) && read;
             }
             return read;
         }
@@ -382,11 +409,31 @@ namespace
                             }
                             read = click.OnlyKeys({ "target", "method", "argument" }) && read;
                             read = click.Field("method").Read(listener.method, true) && read;
-                            listener.hasArgument = click.Field("argument").Present();
-                            read = click.Field("argument").Read(listener.argument) && read;
                             Place target = place;
                             target.listener = static_cast<int>(i);
-                            Refer(click.Field("target"), target, nullptr, click.Field("method"), listener.hasArgument ? 1 : 0);
+                            // The argument: true or false, a number, or { "object": reference }.
+                            const GameDataField argument = click.Field("argument");
+                            if (argument.Present() && argument.value->is_boolean())
+                            {
+                                listener.argumentKind = UiListenerDesc::Argument::Boolean;
+                                listener.argument = argument.value->get<bool>();
+                            }
+                            else if (argument.Present() && argument.value->is_number())
+                            {
+                                listener.argumentKind = UiListenerDesc::Argument::Number;
+                                read = argument.Read(listener.number) && read;
+                            }
+                            else if (argument.Present() && argument.value->is_object())
+                            {
+                                listener.argumentKind = UiListenerDesc::Argument::Object;
+                                read = argument.OnlyKeys({ "object" }) && read;
+                                Place object = target;
+                                object.argument = true;
+                                Refer(argument.Field("object"), object, nullptr);
+                            }
+                            else if (argument.Present())
+                                read = argument.Fail("must be true or false, a number or { \"object\": reference }");
+                            Refer(click.Field("target"), target, nullptr, click.Field("method"), listener.argumentKind == UiListenerDesc::Argument::None ? 0 : 1);
                         }
                     }
                     else if (clicks.Present())
@@ -417,7 +464,7 @@ namespace
                 ok = false;
                 return;
             }
-            ok = field.OnlyKeys({ "name", "place", "active", "components", "children" }) && ok;
+            ok = field.OnlyKeys({ "name", "place", "active", "after", "components", "children" }) && ok;
             UiNodeDesc node;
             node.parent = parent;
             if (!field.Field("name").Read(node.name, true))
@@ -436,6 +483,9 @@ namespace
                 }
             ok = ReadPlace(field.Field("place").Present() ? field.Field("place") : defaults.Field("place"), node.place) && ok;
             ok = field.Field("active").Read(node.active) && ok;
+            ok = field.Field("after").Read(node.after) && ok;
+            if (!node.after.empty() && parent >= 0)
+                ok = field.Field("after").Fail("only an object at the tree's top stands after one of its parent's children");
             const int index = static_cast<int>(tree.nodes.size());
             tree.nodes.push_back(node);
             const GameDataField components = field.Field("components");
@@ -615,6 +665,13 @@ bool ReadUiTree(GameDataFile& file, const std::map<std::string, TarmicClass*>& o
                 reader.ok = false;
                 continue;
             }
+            if (reference.place.argument)
+            {
+                UiListenerDesc& listener =
+                    tree.nodes[size_t(reference.place.node)].components[size_t(reference.place.component)].onClick[size_t(reference.place.listener)];
+                listener.objectClass = Tarmic::ClassGetFullName(found);
+                continue;
+            }
             if (reference.method.Present() && reference.method.value->is_string())
             {
                 const std::string method = reference.method.value->get<std::string>();
@@ -671,6 +728,8 @@ namespace
                     return Wrap<OrvixEngine::Transform>(TransformOf(made[static_cast<size_t>(reference.node)].object));
                 case UiReference::Kind::Component:
                     return Instance(made[static_cast<size_t>(reference.node)].behaviours[static_cast<size_t>(reference.component)]);
+                case UiReference::Kind::Null:
+                    return nullptr;
             }
             return nullptr;
         }
@@ -688,6 +747,8 @@ namespace
                     return TransformOf(made[static_cast<size_t>(reference.node)].object);
                 case UiReference::Kind::Component:
                     return made[static_cast<size_t>(reference.node)].behaviours[static_cast<size_t>(reference.component)];
+                case UiReference::Kind::Null:
+                    return nullptr;
             }
             return nullptr;
         }
@@ -754,6 +815,29 @@ namespace
             return tools.ok;
         }
 
+        // The click's listener; the button's helper stores no object or number arguments, so they
+        // are written on the listener it added.
+        bool Listen(TarmicBehaviour& button, const UiListenerDesc& listener) const
+        {
+            using OrvixEngine::Events::ListenerMode;
+            const bool boolean = listener.argumentKind == UiListenerDesc::Argument::Boolean;
+            if (!AddUIButtonListener(button, NativeOf(listener.target), listener.method.c_str(), boolean ? &listener.argument : nullptr))
+                return false;
+            if (listener.argumentKind != UiListenerDesc::Argument::Number && listener.argumentKind != UiListenerDesc::Argument::Object)
+                return true;
+            auto* click = static_cast<OrvixEngine::UI::Button*>(Instance(&button))->m_OnClick;
+            auto* records = click != nullptr && click->m_ListenerGroup != nullptr ? click->m_ListenerGroup->m_Records : nullptr;
+            OrvixEngine::Events::PersistentListener* added = records != nullptr && records->get_Count() > 0 ? records->get_Item(records->get_Count() - 1) : nullptr;
+            if (added == nullptr || added->m_Arguments == nullptr)
+                return false;
+            const bool object = listener.argumentKind == UiListenerDesc::Argument::Object;
+            added->m_Mode = object ? ListenerMode::ObjectArgument : ListenerMode::FloatArgument;
+            added->m_Arguments->m_ObjectArgument = object ? static_cast<OrvixEngine::Object*>(ScriptOf(listener.object)) : nullptr;
+            added->m_Arguments->m_ObjectArgumentTypeName = object ? Tarmic::StringNewUTF8(listener.objectClass.c_str()) : nullptr;
+            added->m_Arguments->m_FloatArgument = object ? 0.0f : listener.number;
+            return true;
+        }
+
         bool Fill(TarmicObject* instance, const UiFieldValue& value) const
         {
             switch (value.kind)
@@ -785,6 +869,8 @@ namespace
                     bool filled = array != nullptr;
                     for (size_t i = 0; filled && i < value.references.size(); ++i)
                     {
+                        if (value.references[i].kind == UiReference::Kind::Null)
+                            continue;
                         TarmicObject* object = ScriptOf(value.references[i]);
                         filled = object != nullptr;
                         if (filled)
@@ -808,6 +894,20 @@ bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObje
         const UiNodeDesc& node = tree.nodes[i];
         GameObject& host = node.parent < 0 ? parent : *builder.made[static_cast<size_t>(node.parent)].object;
         builder.Make(node, host, builder.made[i]);
+        if (!tools.ok || node.after.empty())
+            continue;
+        Transform* parentTransform = TransformOf(&host);
+        int32_t standing = -1;
+        for (int32_t c = 0; c < parentTransform->GetChildrenCount(); ++c)
+            if (node.after == parentTransform->GetChild(c).GetGameObject().GetName())
+                standing = c;
+        if (standing < 0)
+        {
+            ErrorString("The described object " + node.path + " stands after \"" + node.after + "\", which its parent does not hold");
+            tools.ok = false;
+        }
+        else
+            TransformOf(builder.made[i].object)->SetSiblingIndex(standing + 1, false);
     }
     for (const UiOutsideFields& fields : tree.outsideFields)
         tools.ok = tools.ok && outside.count(fields.outside) != 0;
@@ -815,8 +915,7 @@ bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObje
     for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
         for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
             for (const UiListenerDesc& listener : tree.nodes[i].components[c].onClick)
-                tools.ok = tools.ok && AddUIButtonListener(*builder.made[i].behaviours[c], builder.NativeOf(listener.target), listener.method.c_str(),
-                                           listener.hasArgument ? &listener.argument : nullptr);
+                tools.ok = tools.ok && builder.Listen(*builder.made[i].behaviours[c], listener);
     for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
         for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
             for (const UiFieldValue& value : tree.nodes[i].components[c].fields)
@@ -830,6 +929,22 @@ bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObje
     if (!tools.ok)
         ErrorString("A described UI tree cannot be made");
     return tools.ok;
+}
+
+bool StandsWhereTheWalksTap(const GameDataFile& file, const UiTreeDesc& tree, const std::vector<UiTappedPlace>& places)
+{
+    bool agrees = true;
+    for (const UiTappedPlace& tapped : places)
+    {
+        auto node = std::find_if(tree.nodes.begin(), tree.nodes.end(), [&tapped](const UiNodeDesc& n) { return n.path == tapped.path; });
+        if (node == tree.nodes.end() || node->place.anchoredPosition != tapped.at)
+        {
+            ErrorString(file.Name() + ": " + tapped.path + " must stand at (" + std::to_string(tapped.at.x) + ", " + std::to_string(tapped.at.y) +
+                "), where the recorded walks tap it");
+            agrees = false;
+        }
+    }
+    return agrees;
 }
 
 std::string GetGameDataPath(const std::string& name)

@@ -31,7 +31,9 @@ struct UiReference
         Object,
         Transform,
         Component,
-        Outside
+        Outside,
+        // An array's empty slot.
+        Null
     };
     Kind kind = Kind::Object;
     // The object's index among the tree's; the component's index on it.
@@ -62,10 +64,21 @@ struct UiFieldValue
 
 struct UiListenerDesc
 {
+    enum class Argument
+    {
+        None,
+        Boolean,
+        Number,
+        // The object the argument names, with its class's name.
+        Object
+    };
     UiReference target;
     std::string method;
-    bool hasArgument = false;
+    Argument argumentKind = Argument::None;
     bool argument = false;
+    float number = 0.0f;
+    UiReference object;
+    std::string objectClass;
 };
 
 struct UiComponentDesc
@@ -104,6 +117,9 @@ struct UiNodeDesc
     int parent = -1;
     UIRectSettings place;
     bool active = true;
+    // When set, the object stands right after its parent's child of this name (one the tree's parent
+    // already holds), not at the end.
+    std::string after;
     std::vector<UiComponentDesc> components;
 };
 
@@ -130,3 +146,12 @@ bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObje
 
 // The data file of the name in the builder's data folder.
 std::string GetGameDataPath(const std::string& name);
+
+// Where a recorded walk taps an object of the tree: its position from its anchor.
+struct UiTappedPlace
+{
+    std::string path;
+    Vector2f at;
+};
+// True when each object stands where the walks tap it; each one that does not is logged.
+bool StandsWhereTheWalksTap(const GameDataFile& file, const UiTreeDesc& tree, const std::vector<UiTappedPlace>& places);
