@@ -10,6 +10,7 @@
 #include "Scripts/Game/Play/GameController.h"
 #include "tests/Support/LogCapture.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
+#include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
@@ -119,8 +120,10 @@ namespace
         {
             std::string path;
             bool (*read)(GameDataFile&, UiTreeDesc&);
+            size_t objects;
         };
-        for (const Shipped& shipped : { Shipped{ GetMenuDataPath(), &ReadMenuData }, Shipped{ GetUnlockDataPath(), &ReadUnlockData } })
+        for (const Shipped& shipped :
+            { Shipped{ GetMenuDataPath(), &ReadMenuData, 50 }, Shipped{ GetUnlockDataPath(), &ReadUnlockData, 50 }, Shipped{ GetPlayHudDataPath(), &ReadPlayHudData, 10 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;
@@ -129,7 +132,7 @@ namespace
             ASSERT_TRUE(file.Load(shipped.path));
             EXPECT_TRUE(shipped.read(file, tree)) << log.Problems();
             EXPECT_TRUE(log.Problems().empty()) << log.Problems();
-            EXPECT_GT(tree.nodes.size(), 50u);
+            EXPECT_GT(tree.nodes.size(), shipped.objects);
         }
     }
 }

@@ -64,6 +64,8 @@
 #include "tools/DefaultData/Game/SceneParts.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
 #include "tools/DefaultData/Game/CarouselCardContent.h"
+#include "tools/DefaultData/Game/GameDataFile.h"
+#include "tools/DefaultData/Game/UiTreeData.h"
 #include "tools/DefaultData/Game/WindowContent.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
@@ -99,73 +101,31 @@ namespace
     using SceneKit::Stretch;
 
     // The menus' panels, popups and labels the controller shows and hides through a run, each a rect
-    // of the HUD canvas with its behaviour; those a run's events bring up start inactive.
+    // of the HUD canvas with its behaviour, described by the HUD's data file; those a run's events
+    // bring up start inactive. The duel screen's parts go under the play screen's host afterwards.
     struct MenuParts
     {
-        Game::SlidePanel* titleSlide = nullptr;
-        Game::SwipeInput* swipeInput = nullptr;
+        UiTreeDesc tree;
+        UiTreeMade made;
         Game::PlayScreen* playScreen = nullptr;
-        Game::CounterLabel* popupOne = nullptr;
-        Game::CounterLabel* rewardCounter = nullptr;
-        Game::DelayedActivator* messageLabel = nullptr;
         GameObject* playScreenHost = nullptr;
     };
 
-    template<class T>
-    T* MenuPanel(SceneParts& parts, GameObject* canvas, const char* name, const UIRectSettings& place, bool active, GameObject** host = nullptr)
+    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::HintPanel* hintPanel, GameObject* zoomCamera, MenuParts& menus)
     {
-        GameObject* object = parts.Rect(name, canvas, place);
-        T* behaviour = parts.Behaviour<T>(object);
-        if (object != nullptr && !active)
-            object->SetActive(false);
-        if (host != nullptr)
-            *host = object;
-        return behaviour;
-    }
-
-    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::HintPanel* hintPanel, MenuParts& menus)
-    {
-        GameObject* host = nullptr;
-        menus.titleSlide = MenuPanel<Game::SlidePanel>(parts, canvas, "TitleSlide", Centred(Vector2f(0.5f, 0.85f), Vector2f(400.0f, 60.0f)), true, &host);
-        if (menus.titleSlide != nullptr)
+        GameDataFile file;
+        if (!parts.ok || canvas == nullptr || hintPanel == nullptr || !file.Load(GetPlayHudDataPath()) || !ReadPlayHudData(file, menus.tree))
         {
-            menus.titleSlide->hintPanel = hintPanel;
-            menus.titleSlide->items = Tarmic::Array<OrvixEngine::GameObject*>::New(1);
-            menus.titleSlide->items->Data()[0] = Wrap<OrvixEngine::GameObject>(parts.Rect("TitleSlideItem", host, Stretch()));
+            ErrorString("The play scene's HUD panels cannot be made: " + GetPlayHudDataPath() + " is wrong");
+            return parts.ok = false;
         }
-        GameObject* swipeHost = nullptr;
-        menus.swipeInput = MenuPanel<Game::SwipeInput>(parts, canvas, "SwipeInput", Stretch(), false, &swipeHost);
-        if (menus.swipeInput != nullptr)
-        {
-            // The countdown in the middle, below the read-outs, the instruction under it; the shot's hint
-            // is the HUD's.
-            menus.swipeInput->countdownText = parts.Label(swipeHost, "SwipeCountdown", Centred(Vector2f(0.5f, 0.5f), Vector2f(400.0f, 120.0f)), "", 96);
-            menus.swipeInput->hintText = parts.Label(swipeHost, "SwipeHint", Centred(Vector2f(0.5f, 0.3f), Vector2f(600.0f, 56.0f)), "", 32);
-            menus.swipeInput->hintPanel = hintPanel;
-        }
-        menus.playScreen = MenuPanel<Game::PlayScreen>(parts, canvas, "PlayScreen", Stretch(), false, &menus.playScreenHost);
-        // A popup slides its panel to the panel's local origin, so each panel is a child filling its
-        // host, and the host's place is where the popup comes to rest. An encounter's coins and its
-        // reward's seconds show together, below the shield bar that slides in under the read-outs.
-        for (Game::CounterLabel** counter : { &menus.popupOne, &menus.rewardCounter })
-        {
-            *counter = MenuPanel<Game::CounterLabel>(parts, canvas, counter == &menus.popupOne ? "CounterPopup" : "RewardCounter",
-                Centred(Vector2f(0.5f, 0.38f), Vector2f(360.0f, 90.0f)), false, &host);
-            if (*counter == nullptr)
-                break;
-            GameObject* panel = parts.Rect("CounterPanel", host, Stretch());
-            (*counter)->panel = RectOf(panel);
-            (*counter)->titleText = parts.Label(panel, "CounterTitle", Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
-            (*counter)->amountText = parts.Label(panel, "CounterAmount", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
-        }
-        menus.messageLabel = MenuPanel<Game::DelayedActivator>(parts, canvas, "MessageLabel", Centred(Vector2f(0.5f, 0.22f), Vector2f(500.0f, 60.0f)), false, &host);
-        if (menus.messageLabel != nullptr)
-        {
-            GameObject* panel = parts.Rect("MessagePanel", host, Stretch());
-            menus.messageLabel->panel = RectOf(panel);
-            menus.messageLabel->messageText = parts.Label(panel, "MessageText", Stretch(), "", 32);
-        }
-        return parts.ok;
+        // The controller is made later: its fields are filled once it stands.
+        const std::map<std::string, TarmicObject*> outside = { { "leftHint", hintPanel },
+            { "goalieCamera", Wrap<OrvixEngine::Camera>(zoomCamera->QueryComponent<::Camera>()) } };
+        parts.ok = BuildUiTree(menus.tree, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, outside, &menus.made);
+        menus.playScreenHost = menus.made.Find(menus.tree, "PlayScreen");
+        menus.playScreen = static_cast<Game::PlayScreen*>(menus.made.FindComponent(menus.tree, "PlayScreen", "PlayScreen"));
+        return parts.ok = parts.ok && menus.playScreen != nullptr;
     }
 
     // What a control is drawn with, and what it drew: its plate, and its arrow when it has one.
@@ -341,6 +301,17 @@ namespace
     }
 }
 
+std::string GetPlayHudDataPath()
+{
+    return GetGameDataPath("PlayHud.json");
+}
+
+bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree)
+{
+    return ReadUiTree(file, { { "controller", Game::GameController::Class() }, { "leftHint", Game::HintPanel::Class() }, { "goalieCamera", OrvixEngine::Camera::Class() } },
+        tree);
+}
+
 const std::vector<std::string>& GetGameSceneNames()
 {
     static const std::vector<std::string> s_Names = { "Assets/Scenes/Startup.scene", std::string("Assets/Scenes/") + GameTexts::kPlaySceneName + ".scene",
@@ -505,7 +476,7 @@ bool WritePlayScene(const std::string& dataFolder)
     Game::HintPanel* rightHint = MakeHint(parts, canvas, "RightHint", true, "STEP RIGHT");
 
     MenuParts menus;
-    parts.ok = parts.ok && MakeMenus(parts, canvas, leftHint, menus);
+    parts.ok = parts.ok && MakeMenus(parts, canvas, leftHint, goalieCamera, menus);
 
     // The points popup, the prefab placer with its formation coin, the level spawner.
     GameObject* popup = parts.ok ? MakePointsPopup(parts.kit, parts.font, parts.made) : nullptr;
@@ -553,16 +524,10 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->coinsText = coinsText;
         controller->piecesRoot = Wrap<OrvixEngine::GameObject>(piecesRoot);
         controller->hintPanel = leftHint;
-        controller->titleSlide = menus.titleSlide;
-        controller->swipeInput = menus.swipeInput;
-        // The swipe's countdown zooms the goalie camera it is seen through.
-        if (menus.swipeInput != nullptr)
-            menus.swipeInput->zoomCamera = Wrap<OrvixEngine::Camera>(goalieCamera->QueryComponent<::Camera>());
-        controller->playScreen = menus.playScreen;
+        // The HUD's panels the controller shows and hides, as the HUD's data file names them (the
+        // swipe's countdown zooms the goalie camera it is seen through).
         parts.ok = FillDuelScreen(parts, menus, enemyCamera, controlSprites);
-        controller->popupOne = menus.popupOne;
-        controller->rewardCounter = menus.rewardCounter;
-        controller->messageLabel = menus.messageLabel;
+        parts.ok = parts.ok && FillUiTreeOutside(menus.tree, menus.made, "controller", controller);
         parts.ok = AddMenuContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddUnlockContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddCarouselCardParts(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);

@@ -12,6 +12,9 @@
 
 #include "tools/DefaultData/DefaultData.h"
 
+class GameDataFile;
+struct UiTreeDesc;
+
 // Where the run camera stands and what it looks at before a run (the skater stands at the origin,
 // facing +x), and its vertical field of view in degrees.
 constexpr float kRunCameraPosition[3] = { -5.0f, 3.2f, 0.0f };
@@ -19,6 +22,12 @@ constexpr float kRunCameraTarget[3] = { 3.0f, 0.6f, 0.0f };
 constexpr float kRunCameraFieldOfView = 55.0f;
 // The two on-screen controls share the screen's lower part, this much of its height.
 constexpr float kControlHeightShare = 0.45f;
+
+// The play scene's HUD panels (the title slide, the swipe's input, the play screen's host, the two
+// counters and the message label) are described in Data/PlayHud.json; the reader checks the tree
+// against the controller's, the hint's and the camera's classes.
+std::string GetPlayHudDataPath();
+bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree);
 
 // The build list of the game's data folder: the start-up scene, the play scene, then the loading
 // scene the start-up loader loads by name (last, so that the play scene keeps its index).

@@ -22,6 +22,10 @@
 #include "Scripts/Game/Menus/CoinRewards.h"
 #include "Scripts/Game/Menus/FriendsScreen.h"
 #include "Scripts/Game/Menus/HintPanel.h"
+#include "Scripts/Game/Menus/HudPanels.h"
+#include "Scripts/Game/Menus/MessagePopups.h"
+#include "Scripts/Game/Menus/PlayScreen.h"
+#include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Menus/TuningPanel.h"
 #include "Scripts/Game/Menus/MainMenu.h"
 #include "Scripts/Game/Menus/OptionsPanel.h"
@@ -75,6 +79,11 @@ namespace
         { "FriendsScreen", &ClassOf<Game::FriendsScreen> },
         { "PictureView", &ClassOf<Game::PictureView> },
         { "TuningPanel", &ClassOf<Game::TuningPanel> },
+        { "SlidePanel", &ClassOf<Game::SlidePanel> },
+        { "SwipeInput", &ClassOf<Game::SwipeInput> },
+        { "PlayScreen", &ClassOf<Game::PlayScreen> },
+        { "CounterLabel", &ClassOf<Game::CounterLabel> },
+        { "DelayedActivator", &ClassOf<Game::DelayedActivator> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -698,6 +707,11 @@ namespace
         std::vector<TarmicBehaviour*> behaviours;
     };
 
+    bool NamesOutside(const UiReference& reference, const std::map<std::string, TarmicObject*>& outside)
+    {
+        return reference.kind != UiReference::Kind::Outside || outside.count(reference.outside) != 0;
+    }
+
     TarmicBehaviour* BehaviourOfGraphic(TarmicObject* graphic)
     {
         return graphic != nullptr ? static_cast<TarmicBehaviour*>(static_cast<OrvixEngine::Object*>(graphic)->GetCachedPtr()) : nullptr;
@@ -706,7 +720,8 @@ namespace
     struct TreeBuilder
     {
         const UiTreeDesc& tree;
-        const MenuContentTools& tools;
+        // Null when the builder only fills fields of what was made.
+        const MenuContentTools* tools;
         const std::map<std::string, TarmicObject*>& outside;
         std::vector<MadeNode> made;
 
@@ -755,6 +770,7 @@ namespace
 
         bool Make(const UiNodeDesc& node, GameObject& parent, MadeNode& out)
         {
+            const MenuContentTools& tools = *this->tools;
             MenuKit::MenuBuilder b{ tools };
             const bool canvas = !node.components.empty() && node.components[0].type == Type::Canvas;
             if (canvas)
@@ -885,9 +901,9 @@ namespace
     };
 }
 
-bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside)
+bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made)
 {
-    TreeBuilder builder{ tree, tools, outside, {} };
+    TreeBuilder builder{ tree, &tools, outside, {} };
     builder.made.resize(tree.nodes.size());
     for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
     {
@@ -909,8 +925,22 @@ bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObje
         else
             TransformOf(builder.made[i].object)->SetSiblingIndex(standing + 1, false);
     }
-    for (const UiOutsideFields& fields : tree.outsideFields)
-        tools.ok = tools.ok && outside.count(fields.outside) != 0;
+    // The tree's own fields and listeners may name only the outside objects that are made.
+    for (const UiNodeDesc& node : tree.nodes)
+        for (const UiComponentDesc& component : node.components)
+        {
+            bool named = true;
+            for (const UiListenerDesc& listener : component.onClick)
+                named = named && NamesOutside(listener.target, outside) && NamesOutside(listener.object, outside);
+            for (const UiFieldValue& value : component.fields)
+                for (const UiReference& reference : value.references)
+                    named = named && NamesOutside(reference, outside);
+            if (!named)
+            {
+                ErrorString("The described object " + node.path + " names an outside object the builder was not given");
+                tools.ok = false;
+            }
+        }
     // Once every object stands: the listeners, the fields, and last which objects start hidden.
     for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
         for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
@@ -922,13 +952,74 @@ bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObje
                 tools.ok = builder.Fill(builder.Instance(builder.made[i].behaviours[c]), value) && tools.ok;
     for (const UiOutsideFields& fields : tree.outsideFields)
         for (const UiFieldValue& value : fields.fields)
-            tools.ok = tools.ok && builder.Fill(outside.at(fields.outside), value);
+            if (outside.count(fields.outside) != 0)
+                tools.ok = tools.ok && builder.Fill(outside.at(fields.outside), value);
     for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
         if (!tree.nodes[i].active)
             builder.made[i].object->SetActive(false);
     if (!tools.ok)
         ErrorString("A described UI tree cannot be made");
+    if (made != nullptr)
+    {
+        made->objects.clear();
+        made->behaviours.clear();
+        for (const MadeNode& node : builder.made)
+        {
+            made->objects.push_back(node.object);
+            made->behaviours.push_back(node.behaviours);
+        }
+    }
     return tools.ok;
+}
+
+GameObject* UiTreeMade::Find(const UiTreeDesc& tree, const std::string& path) const
+{
+    for (size_t i = 0; i < tree.nodes.size() && i < objects.size(); ++i)
+        if (tree.nodes[i].path == path)
+            return objects[i];
+    return nullptr;
+}
+
+TarmicObject* UiTreeMade::FindComponent(const UiTreeDesc& tree, const std::string& path, const std::string& type) const
+{
+    for (size_t i = 0; i < tree.nodes.size() && i < behaviours.size(); ++i)
+    {
+        if (tree.nodes[i].path != path)
+            continue;
+        for (size_t c = 0; c < tree.nodes[i].components.size() && c < behaviours[i].size(); ++c)
+        {
+            TarmicClass* klass = ClassOfComponent(tree.nodes[i].components[c]);
+            if (klass != nullptr && type == klass->m_Name && behaviours[i][c] != nullptr)
+                return static_cast<TarmicObject*>(behaviours[i][c]->GetInstance());
+        }
+    }
+    return nullptr;
+}
+
+bool FillUiTreeOutside(const UiTreeDesc& tree, const UiTreeMade& made, const std::string& name, TarmicObject* object)
+{
+    if (object == nullptr || made.objects.size() != tree.nodes.size())
+        return false;
+    const std::map<std::string, TarmicObject*> outside = { { name, object } };
+    TreeBuilder builder{ tree, nullptr, outside, {} };
+    for (size_t i = 0; i < made.objects.size(); ++i)
+        builder.made.push_back(MadeNode{ made.objects[i], made.behaviours[i] });
+    bool filled = true;
+    for (const UiOutsideFields& fields : tree.outsideFields)
+    {
+        if (fields.outside != name)
+            continue;
+        for (const UiFieldValue& value : fields.fields)
+        {
+            bool named = true;
+            for (const UiReference& reference : value.references)
+                named = named && NamesOutside(reference, outside);
+            filled = named && builder.Fill(object, value) && filled;
+        }
+    }
+    if (!filled)
+        ErrorString("The fields of the outside object \"" + name + "\" cannot be filled from the described tree");
+    return filled;
 }
 
 bool StandsWhereTheWalksTap(const GameDataFile& file, const UiTreeDesc& tree, const std::vector<UiTappedPlace>& places)

@@ -23,6 +23,7 @@ struct MenuContentTools;
 struct TarmicClass;
 struct TarmicField;
 struct TarmicObject;
+class TarmicBehaviour;
 
 struct UiReference
 {
@@ -140,9 +141,27 @@ struct UiTreeDesc
 // False when any field is wrong, each one logged with the file, the line and the field.
 bool ReadUiTree(GameDataFile& file, const std::map<std::string, TarmicClass*>& outsideClasses, UiTreeDesc& tree);
 
+// What the builder made for each of the tree's objects, for the scene writer that goes on with them.
+struct UiTreeMade
+{
+    std::vector<GameObject*> objects;
+    // Per object, per component: the behaviour made for it (null for a canvas).
+    std::vector<std::vector<TarmicBehaviour*>> behaviours;
+
+    // The object at the path, or null.
+    GameObject* Find(const UiTreeDesc& tree, const std::string& path) const;
+    // The script object of the object's first component of the type ("SwipeInput", "Text"), or null.
+    TarmicObject* FindComponent(const UiTreeDesc& tree, const std::string& path, const std::string& type) const;
+};
+
 // Makes the tree's objects under the parent and fills every reference; the outside objects are
-// script objects of the classes the tree was read with. False, logged, when a part cannot be made.
-bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside);
+// script objects of the classes the tree was read with. An outside object left out of the map (one
+// not made yet) has its fields filled later by FillUiTreeOutside; the tree's own fields and
+// listeners must not name it. False, logged, when a part cannot be made.
+bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside,
+    UiTreeMade* made = nullptr);
+// Fills the fields the tree gives the outside object of the name, once it is made.
+bool FillUiTreeOutside(const UiTreeDesc& tree, const UiTreeMade& made, const std::string& name, TarmicObject* object);
 
 // The data file of the name in the builder's data folder.
 std::string GetGameDataPath(const std::string& name);
