@@ -87,7 +87,6 @@ namespace
     constexpr uint32_t kMarkerLayer = Game::GameLayers::kMarkers;
     // The arrow on a HUD control, in canvas units.
     constexpr float kControlArrowSize = 96.0f;
-    const OrvixEngine::Color kReadoutPlate = OrvixEngine::Color::Make(0.93f, 0.96f, 1.0f, 0.75f);
 
     using SceneKit::BehaviourOf;
     using SceneKit::Centred;
@@ -111,17 +110,16 @@ namespace
         GameObject* playScreenHost = nullptr;
     };
 
-    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::HintPanel* hintPanel, GameObject* zoomCamera, MenuParts& menus)
+    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::ControlHud* hud, GameObject* zoomCamera, MenuParts& menus)
     {
         GameDataFile file;
-        if (!parts.ok || canvas == nullptr || hintPanel == nullptr || !file.Load(GetPlayHudDataPath()) || !ReadPlayHudData(file, menus.tree))
+        if (!parts.ok || canvas == nullptr || hud == nullptr || !file.Load(GetPlayHudDataPath()) || !ReadPlayHudData(file, menus.tree))
         {
             ErrorString("The play scene's HUD panels cannot be made: " + GetPlayHudDataPath() + " is wrong");
             return parts.ok = false;
         }
         // The controller is made later: its fields are filled once it stands.
-        const std::map<std::string, TarmicObject*> outside = { { "leftHint", hintPanel },
-            { "goalieCamera", Wrap<OrvixEngine::Camera>(zoomCamera->QueryComponent<::Camera>()) } };
+        const std::map<std::string, TarmicObject*> outside = { { "hud", hud }, { "goalieCamera", Wrap<OrvixEngine::Camera>(zoomCamera->QueryComponent<::Camera>()) } };
         parts.ok = BuildUiTree(menus.tree, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, outside, &menus.made);
         menus.playScreenHost = menus.made.Find(menus.tree, "PlayScreen");
         menus.playScreen = static_cast<Game::PlayScreen*>(menus.made.FindComponent(menus.tree, "PlayScreen", "PlayScreen"));
@@ -308,7 +306,7 @@ std::string GetPlayHudDataPath()
 
 bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree)
 {
-    return ReadUiTree(file, { { "controller", Game::GameController::Class() }, { "leftHint", Game::HintPanel::Class() }, { "goalieCamera", OrvixEngine::Camera::Class() } },
+    return ReadUiTree(file, { { "controller", Game::GameController::Class() }, { "hud", Game::ControlHud::Class() }, { "goalieCamera", OrvixEngine::Camera::Class() } },
         tree);
 }
 
@@ -454,29 +452,16 @@ bool WritePlayScene(const std::string& dataFolder)
     Game::GameEventHub* leftHub = MakeControl(parts, canvas, "LeftControl", false, leftPanel, leftLook);
     Game::GameEventHub* rightHub = MakeControl(parts, canvas, "RightControl", true, rightPanel, rightLook);
     // The two read-outs at the top, each on a pale plate of its own so that they read over the
-    // stands and the boards as over the ice, side by side and clear of the top row's buttons.
-    // The coins stay within the width of the end of a run's offers panel, which covers the middle.
-    const UIRectSettings distancePlace = Place(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 1.0f), Vector2f(0.0f, -50.0f), Vector2f(176.0f, 80.0f));
-    if (OrvixEngine::UI::Image* plate = parts.Graphic<OrvixEngine::UI::Image>(parts.Rect("DistancePlate", canvas, distancePlace)))
-    {
-        plate->m_Color = kReadoutPlate;
-        plate->m_RaycastTarget = false;
-    }
-    OrvixEngine::UI::Text* distanceText = parts.Label(canvas, "DistanceText", distancePlace, "0", 64);
-    GameObject* coinsHost = parts.Rect("Coins", canvas, Place(Vector2f(1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(-90.0f, -50.0f), Vector2f(140.0f, 70.0f)));
-    if (OrvixEngine::UI::Image* plate = parts.Graphic<OrvixEngine::UI::Image>(coinsHost))
-    {
-        plate->m_Color = kReadoutPlate;
-        plate->m_RaycastTarget = false;
-    }
-    OrvixEngine::UI::Text* coinsText = parts.Label(coinsHost, "CoinsText", Stretch(), "0", 48, OrvixEngine::TextAnchor::MiddleRight);
-    GameObject* controlHint = parts.Rect("ControlHint", canvas, Place(Vector2f(0.5f, 0.6f), Vector2f(0.5f, 0.6f), Vector2f(0.0f, 0.0f), Vector2f(700.0f, 80.0f)));
-    OrvixEngine::UI::Text* hint = parts.Label(controlHint, "ControlHintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "TAP TO SKATE", 40);
-    Game::HintPanel* leftHint = MakeHint(parts, canvas, "LeftHint", false, "STEP LEFT");
-    Game::HintPanel* rightHint = MakeHint(parts, canvas, "RightHint", true, "STEP RIGHT");
-
+    // stands and the boards as over the ice, side by side and clear of the top row's buttons (the
+    // coins within the width of the end of a run's offers panel, which covers the middle); the
+    // control hint; a hint over each control, low on the screen, clear of the skater and of the
+    // shot's instruction, pointed by a tour at a spot on the rink from the canvas's middle; and the
+    // menus' panels: the HUD's data file.
     MenuParts menus;
-    parts.ok = parts.ok && MakeMenus(parts, canvas, leftHint, goalieCamera, menus);
+    parts.ok = parts.ok && MakeMenus(parts, canvas, hud, goalieCamera, menus);
+    GameObject* coinsHost = menus.made.Find(menus.tree, "Coins");
+    Game::HintPanel* leftHint = static_cast<Game::HintPanel*>(menus.made.FindComponent(menus.tree, "LeftHint", "HintPanel"));
+    Game::HintPanel* rightHint = static_cast<Game::HintPanel*>(menus.made.FindComponent(menus.tree, "RightHint", "HintPanel"));
 
     // The points popup, the prefab placer with its formation coin, the level spawner.
     GameObject* popup = parts.ok ? MakePointsPopup(parts.kit, parts.font, parts.made) : nullptr;
@@ -491,8 +476,8 @@ bool WritePlayScene(const std::string& dataFolder)
     // The controller with every reference.
     GameObject* controllerHost = parts.Root("GameController", Vector3f(0.0f, 0.0f, 0.0f));
     Game::GameController* controller = parts.Behaviour<Game::GameController>(controllerHost);
-    if (parts.ok && (hud == nullptr || pointsPopup == nullptr || placer == nullptr || controller == nullptr || distanceText == nullptr ||
-                        coinsText == nullptr || hint == nullptr || leftHub == nullptr || rightHub == nullptr))
+    if (parts.ok && (hud == nullptr || pointsPopup == nullptr || placer == nullptr || controller == nullptr || coinsHost == nullptr ||
+                        leftHint == nullptr || rightHint == nullptr || leftHub == nullptr || rightHub == nullptr))
         parts.ok = false;
     if (parts.ok)
     {
@@ -504,8 +489,6 @@ bool WritePlayScene(const std::string& dataFolder)
         hud->rightPanel = Wrap<OrvixEngine::GameObject>(rightPanel);
         hud->leftHub = leftHub;
         hud->rightHub = rightHub;
-        hud->leftHint = leftHint;
-        hud->rightHint = rightHint;
         hud->stepDelayFrames = 2;
         // After the first presses the controls fade, plates and arrows alike.
         OrvixEngine::UI::Graphic* const faded[] = { leftLook.plate, leftLook.arrowImage, rightLook.plate, rightLook.arrowImage };
@@ -518,12 +501,8 @@ bool WritePlayScene(const std::string& dataFolder)
         controller->crashCamera = Wrap<OrvixEngine::Behaviour>(crashCamera->QueryComponent<::Camera>());
         controller->player = player;
         controller->hud = hud;
-        controller->controlHint = Wrap<OrvixEngine::GameObject>(controlHint);
         controller->pointsPopup = pointsPopup;
-        controller->distanceText = distanceText;
-        controller->coinsText = coinsText;
         controller->piecesRoot = Wrap<OrvixEngine::GameObject>(piecesRoot);
-        controller->hintPanel = leftHint;
         // The HUD's panels the controller shows and hides, as the HUD's data file names them (the
         // swipe's countdown zooms the goalie camera it is seen through).
         parts.ok = FillDuelScreen(parts, menus, enemyCamera, controlSprites);

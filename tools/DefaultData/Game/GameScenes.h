@@ -23,9 +23,10 @@ constexpr float kRunCameraFieldOfView = 55.0f;
 // The two on-screen controls share the screen's lower part, this much of its height.
 constexpr float kControlHeightShare = 0.45f;
 
-// The play scene's HUD panels (the title slide, the swipe's input, the play screen's host, the two
-// counters and the message label) are described in Data/PlayHud.json; the reader checks the tree
-// against the controller's, the hint's and the camera's classes.
+// The play scene's HUD parts (the read-outs, the control hint, the two hint panels, the title
+// slide, the swipe's input, the play screen's host, the two counters and the message label) are
+// described in Data/PlayHud.json; the reader checks the tree against the controller's, the control
+// HUD's and the camera's classes.
 std::string GetPlayHudDataPath();
 bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree);
 
