@@ -123,7 +123,8 @@ namespace
             size_t objects;
         };
         for (const Shipped& shipped :
-            { Shipped{ GetMenuDataPath(), &ReadMenuData, 50 }, Shipped{ GetUnlockDataPath(), &ReadUnlockData, 50 }, Shipped{ GetPlayHudDataPath(), &ReadPlayHudData, 10 } })
+            { Shipped{ GetMenuDataPath(), &ReadMenuData, 50 }, Shipped{ GetUnlockDataPath(), &ReadUnlockData, 50 }, Shipped{ GetPlayHudDataPath(), &ReadPlayHudData, 20 },
+                Shipped{ GetDuelScreenDataPath(), &ReadDuelScreenData, 10 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;

@@ -181,33 +181,6 @@ namespace
         return parts.ok ? hub : nullptr;
     }
 
-    // A hint over its control, low on the screen: clear of the skater and of the shot's instruction
-    // above it, and tall enough for a tour's text on two lines. A tour points it at a spot on the
-    // rink by its position from the canvas's middle, so it is anchored there. Its bob moves the
-    // pointer inside it, not the panel, which would otherwise be drawn to the canvas's middle over
-    // the skater. Its text stands below the spot it points at, clear of the read-outs' captions
-    // above the rink. Presses go through it to the control below.
-    Game::HintPanel* MakeHint(SceneParts& parts, GameObject* canvas, const char* name, bool right, const char* text)
-    {
-        constexpr float kTextDrop = 40.0f;
-        const Vector2f rest((right ? 0.25f : -0.25f) * SceneKit::kReferenceWidth, -0.38f * SceneKit::kReferenceHeight + kTextDrop);
-        GameObject* panel = parts.Rect(name, canvas, Place(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), rest, Vector2f(220.0f, 60.0f)));
-        Game::HintPanel* hint = parts.Behaviour<Game::HintPanel>(panel);
-        GameObject* pointer = parts.Rect("HintPointer", panel, Stretch());
-        OrvixEngine::UI::Text* label = parts.Label(pointer, "HintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, -kTextDrop), Vector2f(0.0f, 0.0f)), text, 20);
-        if (label != nullptr)
-            label->m_RaycastTarget = false;
-        if (hint != nullptr && label != nullptr)
-        {
-            hint->label = label;
-            hint->pointer = Wrap<OrvixEngine::Component>(TransformOf(pointer));
-            hint->bobHeight = 8;
-        }
-        if (panel != nullptr)
-            panel->SetActive(false);
-        return hint;
-    }
-
     // The duel screen's parts under its host: the intro banner with the opponent's line, the count,
     // a comment over each fighter, the two health meters that slide in from below, the result
     // banner and the tutorial's two pointers; controls of its own where the HUD's stand (the
@@ -233,54 +206,18 @@ namespace
             shaker->minFactor = 0.2f;
             shaker->duration = 0.3f;
         }
-        // The opponent's line wraps within the screen's width, on two lines at most. It shows where
-        // the read-outs stand (they stay during a duel), so it sits on a plate of its own, below the
-        // top row's buttons.
-        GameObject* banner = parts.Rect("DuelIntroBanner", host, Place(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 1.0f), Vector2f(0.0f, -132.0f), Vector2f(600.0f, 80.0f)));
-        screen->introBanner = Wrap<OrvixEngine::GameObject>(banner);
-        if (OrvixEngine::UI::Image* plate = parts.Graphic<OrvixEngine::UI::Image>(banner))
+        // The banner with the opponent's line (on a plate of its own below the top row's buttons,
+        // as it shows where the read-outs stand), the count, a comment over each fighter, the result
+        // banner, the two meters that slide up from below the screen to rest under the read-outs at
+        // its sides, and the tutorial's two pointers: the duel screen's data file.
+        GameDataFile file;
+        UiTreeDesc tree;
+        if (!file.Load(GetDuelScreenDataPath()) || !ReadDuelScreenData(file, tree))
         {
-            plate->m_Color = MenuKit::kPanel;
-            plate->m_RaycastTarget = false;
-        }
-        screen->bannerText = parts.Label(banner, "DuelBannerText", Stretch(), "", 30);
-        screen->countText = parts.Label(host, "DuelCount", Centred(Vector2f(0.5f, 0.55f), Vector2f(400.0f, 140.0f)), "", 110);
-        screen->playerText = parts.Label(host, "DuelPlayerComment", Centred(Vector2f(0.3f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
-        screen->opponentText = parts.Label(host, "DuelOpponentComment", Centred(Vector2f(0.7f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
-        // The result stands over the fighters, below the read-outs.
-        GameObject* result = parts.Rect("DuelResultBanner", host, Centred(Vector2f(0.5f, 0.5f), Vector2f(600.0f, 120.0f)));
-        screen->resultBanner = Wrap<OrvixEngine::GameObject>(result);
-        parts.Label(result, "DuelResultText", Stretch(), "K.O.!", 96);
-        // The meters slide up to a fixed height over their holder, which stands low enough that they
-        // come to rest under the top row's buttons and read-outs, at the screen's sides, clear of the
-        // opponent in the middle.
-        GameObject* meters = parts.Rect("DuelMeters", host, Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, -120.0f), Vector2f(200.0f, 0.0f)));
-        for (bool right : { false, true })
-        {
-            // Below the screen until the duel slides them up.
-            UIRectSettings place = Place(Vector2f(right ? 0.8f : 0.2f, 0.5f), Vector2f(right ? 0.8f : 0.2f, 0.5f), Vector2f(0.0f, -512.0f), Vector2f(200.0f, 16.0f));
-            GameObject* group = parts.Rect(right ? "OpponentMeter" : "PlayerMeter", meters, place);
-            GameObject* fill = parts.Rect("Fill", group, Stretch());
-            OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(fill);
-            Game::FillBar* meter = parts.Behaviour<Game::FillBar>(group);
-            if (image == nullptr || meter == nullptr)
-                return false;
-            image->m_DrawMode = OrvixEngine::UI::ImageDrawMode::Filled;
-            image->m_FillMethod = OrvixEngine::UI::ImageFillMethod::FillHorizontal;
-            image->m_FillAmount = 1.0f;
-            image->m_Color = right ? OrvixEngine::Color::Make(0.8f, 0.15f, 0.1f, 1.0f) : OrvixEngine::Color::Make(0.1f, 0.55f, 0.2f, 1.0f);
-            meter->fillImage = image;
-            (right ? screen->opponentMeterGroup : screen->playerMeterGroup) = Wrap<OrvixEngine::GameObject>(group);
-            (right ? screen->opponentMeter : screen->playerMeter) = meter;
-        }
-        screen->blockHint = MakeHint(parts, host, "DuelBlockHint", false, "HOLD TO BLOCK");
-        screen->attackHint = MakeHint(parts, host, "DuelAttackHint", true, "TAP TO ATTACK");
-        if (!parts.ok || screen->bannerText == nullptr || screen->countText == nullptr || screen->playerText == nullptr || screen->opponentText == nullptr ||
-            screen->blockHint == nullptr || screen->attackHint == nullptr)
+            ErrorString("The duel screen cannot be made: " + GetDuelScreenDataPath() + " is wrong");
             return false;
-        banner->SetActive(false);
-        result->SetActive(false);
-        return true;
+        }
+        return BuildUiTree(tree, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *host, { { "screen", screen } });
     }
 
     // Every reference the controller checks on start is filled here; an empty one names its field.
@@ -302,6 +239,16 @@ namespace
 std::string GetPlayHudDataPath()
 {
     return GetGameDataPath("PlayHud.json");
+}
+
+std::string GetDuelScreenDataPath()
+{
+    return GetGameDataPath("DuelScreen.json");
+}
+
+bool ReadDuelScreenData(GameDataFile& file, UiTreeDesc& tree)
+{
+    return ReadUiTree(file, { { "screen", Game::PlayScreen::Class() } }, tree);
 }
 
 bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree)

@@ -29,6 +29,11 @@ constexpr float kControlHeightShare = 0.45f;
 // HUD's and the camera's classes.
 std::string GetPlayHudDataPath();
 bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree);
+// The duel screen's parts under the play screen's host beside its two controls (the banners, the
+// count, the comments, the meters and the tutorial's pointers): Data/DuelScreen.json, checked
+// against the play screen's class.
+std::string GetDuelScreenDataPath();
+bool ReadDuelScreenData(GameDataFile& file, UiTreeDesc& tree);
 
 // The build list of the game's data folder: the start-up scene, the play scene, then the loading
 // scene the start-up loader loads by name (last, so that the play scene keeps its index).

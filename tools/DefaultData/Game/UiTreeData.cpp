@@ -84,6 +84,7 @@ namespace
         { "PlayScreen", &ClassOf<Game::PlayScreen> },
         { "CounterLabel", &ClassOf<Game::CounterLabel> },
         { "DelayedActivator", &ClassOf<Game::DelayedActivator> },
+        { "FillBar", &ClassOf<Game::FillBar> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -97,7 +98,7 @@ namespace
     const BuiltinComponent kBuiltinComponents[] = {
         { "Canvas", Type::Canvas, { "type", "sortingOrder", "overrideSorting" } },
         { "GraphicRaycaster", Type::GraphicRaycaster, { "type" } },
-        { "Image", Type::Image, { "type", "colour", "raycastTarget" } },
+        { "Image", Type::Image, { "type", "colour", "raycastTarget", "drawMode", "fillMethod", "fillAmount" } },
         { "Text", Type::Text, { "type", "text", "size", "colour", "align", "raycastTarget" } },
         { "Button", Type::Button, { "type", "onClick", "label", "labelSize", "labelColour" } },
         { "Shadow", Type::Shadow, { "type", "colour", "offset", "outline" } },
@@ -113,6 +114,25 @@ namespace
     const NamedWholes kNamedWholes[] = {
         { "slideFrom", { "None", "FromBelow", "FromAbove", "FromLeft", "FromRight" } },
     };
+
+    // A member of a script enumeration by its name; -1 kept when the field is absent.
+    template<class E>
+    bool ReadEnumName(const GameDataField& field, int32_t& out, const char* enumeration)
+    {
+        std::string name;
+        if (!field.Present())
+            return true;
+        if (!field.Read(name))
+            return false;
+        const Tarmic::EnumTable& table = TarmicEnumTable(static_cast<E*>(nullptr));
+        for (size_t i = 0; i < table.m_Count; ++i)
+            if (name == table.m_Values[i].m_Name)
+            {
+                out = static_cast<int32_t>(table.m_Values[i].m_Value);
+                return true;
+            }
+        return field.Fail("\"" + name + "\" is not a member of " + enumeration);
+    }
 
     const TarmicField* FindField(const TarmicClass* klass, const std::string& name)
     {
@@ -456,6 +476,12 @@ namespace
                     }
                     break;
                 }
+                case Type::Image:
+                    read = ReadEnumName<OrvixEngine::UI::ImageDrawMode>(Pick(field, typeName, "drawMode"), component.drawMode, "ImageDrawMode") && read;
+                    read = ReadEnumName<OrvixEngine::UI::ImageFillMethod>(Pick(field, typeName, "fillMethod"), component.fillMethod, "ImageFillMethod") && read;
+                    component.setsFillAmount = Pick(field, typeName, "fillAmount").Present();
+                    read = Pick(field, typeName, "fillAmount").Read(component.fillAmount) && read;
+                    break;
                 case Type::Shadow:
                     read = ReadVector2(Pick(field, typeName, "offset"), component.offset) && read;
                     read = Pick(field, typeName, "outline").Read(component.outline) && read;
@@ -798,6 +824,12 @@ namespace
                             image->m_Color = component.colour;
                             if (component.setsRaycastTarget)
                                 image->m_RaycastTarget = component.raycastTarget;
+                            if (component.drawMode >= 0)
+                                image->m_DrawMode = static_cast<OrvixEngine::UI::ImageDrawMode>(component.drawMode);
+                            if (component.fillMethod >= 0)
+                                image->m_FillMethod = static_cast<OrvixEngine::UI::ImageFillMethod>(component.fillMethod);
+                            if (component.setsFillAmount)
+                                image->m_FillAmount = component.fillAmount;
                             out.behaviours[i] = BehaviourOfGraphic(image);
                         }
                         break;

@@ -101,6 +101,11 @@ struct UiComponentDesc
     // A graphic keeps its class's default unless the file names one.
     bool setsRaycastTarget = false;
     bool raycastTarget = true;
+    // An image's draw mode and fill, each kept unless the file names it.
+    int32_t drawMode = -1;
+    int32_t fillMethod = -1;
+    bool setsFillAmount = false;
+    float fillAmount = 1.0f;
     std::string text;
     int32_t size = 0;
     int32_t alignment = 0;
