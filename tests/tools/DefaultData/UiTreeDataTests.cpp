@@ -63,6 +63,10 @@ namespace
             "bad.json:8: objects/1/components/0/onClick/0/method: \"Open\" is not a method of Game.MainMenu taking one argument" },
         { "an outside object the tree lacks", R"(    { "name": "Other", "components": [ { "type": "Button", "onClick": [ { "target": "@camera", "method": "Close" } ] } ] })",
             "bad.json:8: objects/1/components/0/onClick/0/target: \"@camera\" is not an outside object of this tree" },
+        { "an event the trigger lacks", R"(    { "name": "Other", "components": [ { "type": "EventTrigger", "entries": [ { "event": "PointerSideways", "target": "Window:MainMenu", "method": "Close" } ] } ] })",
+            "bad.json:8: objects/1/components/0/entries/0/event: \"PointerSideways\" is not a member of UIEventKind" },
+        { "a sprite that is no sprite", R"(    { "name": "Other", "components": [ { "type": "Image", "sprite": "@controller" } ] })",
+            "bad.json:8: objects/1/components/0/sprite: \"@controller\" is a Game.GameController, which a field of the type OrvixEngine.Sprite cannot hold" },
         { "a named value the field lacks", R"(    { "name": "Other", "components": [ { "type": "MainMenu", "fields": { "slideFrom": "FromNowhere" } } ] })",
             "bad.json:8: objects/1/components/0/fields/slideFrom: \"FromNowhere\" names no value of the field" },
     };

@@ -1,5 +1,6 @@
 #include "tools/DefaultData/Game/GameScenes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Platform/Tarmic/TarmicArray.h"
@@ -19,6 +20,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Font.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameScriptImage.h"
@@ -110,7 +112,7 @@ namespace
         GameObject* playScreenHost = nullptr;
     };
 
-    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::ControlHud* hud, GameObject* zoomCamera, MenuParts& menus)
+    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::ControlHud* hud, GameObject* zoomCamera, const ControlSprites& sprites, MenuParts& menus)
     {
         GameDataFile file;
         if (!parts.ok || canvas == nullptr || hud == nullptr || !file.Load(GetPlayHudDataPath()) || !ReadPlayHudData(file, menus.tree))
@@ -119,66 +121,12 @@ namespace
             return parts.ok = false;
         }
         // The controller is made later: its fields are filled once it stands.
-        const std::map<std::string, TarmicObject*> outside = { { "hud", hud }, { "goalieCamera", Wrap<OrvixEngine::Camera>(zoomCamera->QueryComponent<::Camera>()) } };
+        const std::map<std::string, TarmicObject*> outside = { { "hud", hud }, { "goalieCamera", Wrap<OrvixEngine::Camera>(zoomCamera->QueryComponent<::Camera>()) },
+            { "plate", sprites.plate }, { "leftArrow", sprites.arrows[0] }, { "rightArrow", sprites.arrows[1] } };
         parts.ok = BuildUiTree(menus.tree, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, outside, &menus.made);
         menus.playScreenHost = menus.made.Find(menus.tree, "PlayScreen");
         menus.playScreen = static_cast<Game::PlayScreen*>(menus.made.FindComponent(menus.tree, "PlayScreen", "PlayScreen"));
         return parts.ok = parts.ok && menus.playScreen != nullptr;
-    }
-
-    // What a control is drawn with, and what it drew: its plate, and its arrow when it has one.
-    struct ControlLook
-    {
-        const ControlSprites& sprites;
-        bool arrow = false;
-        OrvixEngine::UI::Image* plate = nullptr;
-        OrvixEngine::UI::Image* arrowImage = nullptr;
-    };
-
-    // One on-screen control: a panel over the whole canvas (the HUD slides it out sideways and back
-    // to the canvas's middle) holding a half of the screen's lower part whose rounded plate raises
-    // its hub's press and release through an event trigger; the HUD's controls show an arrow to
-    // their side in the plate's middle.
-    Game::GameEventHub* MakeControl(SceneParts& parts, GameObject* canvas, const char* name, bool right, GameObject*& panel, ControlLook& look)
-    {
-        const float left = right ? 0.5f : 0.0f;
-        panel = parts.Rect(name, canvas, Stretch());
-        UIRectSettings place = Place(Vector2f(left, 0.0f), Vector2f(left + 0.5f, kControlHeightShare), Vector2f(0.0f, 0.0f), Vector2f(-24.0f, -24.0f));
-        place.pivot = Vector2f(0.5f, 0.5f);
-        const std::string buttonName = std::string(name) + "Button";
-        GameObject* button = parts.Rect(buttonName.c_str(), panel, place);
-        OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(button);
-        Game::GameEventHub* hub = parts.Behaviour<Game::GameEventHub>(button);
-        TarmicBehaviour* trigger = parts.ok ? AddUIEventTrigger(*button, parts.uiScripts) : nullptr;
-        parts.ok = trigger != nullptr;
-        GameObject* arrow = look.arrow ? parts.Rect("Arrow", button, Centred(Vector2f(0.5f, 0.5f), Vector2f(kControlArrowSize, kControlArrowSize))) : nullptr;
-        look.arrowImage = arrow != nullptr ? parts.Graphic<OrvixEngine::UI::Image>(arrow) : nullptr;
-        if (!parts.ok)
-            return nullptr;
-        image->m_Sprite = look.sprites.plate;
-        image->m_DrawMode = OrvixEngine::UI::ImageDrawMode::Sliced;
-        image->m_Color = OrvixEngine::Color::Make(0.12f, 0.25f, 0.6f, 0.45f);
-        look.plate = image;
-        if (look.arrowImage != nullptr)
-        {
-            look.arrowImage->m_Sprite = look.sprites.arrows[right ? 1 : 0];
-            look.arrowImage->m_Color = OrvixEngine::Color::Make(1.0f, 1.0f, 1.0f, 0.8f);
-            // Presses on the arrow are the plate's.
-            look.arrowImage->m_RaycastTarget = false;
-        }
-        Object* hubObject = BehaviourOf(*button, Game::GameEventHub::Class());
-        // The trigger calls the hub by its method's name, so the name must be one of the hub's.
-        for (const char* method : { "RaisePressed", "RaiseReleased" })
-        {
-            if (Tarmic::ClassGetMethodFromName(Game::GameEventHub::Class(), method, 0) == nullptr)
-            {
-                ErrorString((std::string("The control's event trigger calls \"") + method + "\", which the event hub does not have").c_str());
-                parts.ok = false;
-            }
-        }
-        parts.ok = parts.ok && AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerDown), hubObject, "RaisePressed", kListenerNoArgument) &&
-            AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerUp), hubObject, "RaiseReleased", kListenerNoArgument);
-        return parts.ok ? hub : nullptr;
     }
 
     // The duel screen's parts under its host: the intro banner with the opponent's line, the count,
@@ -192,12 +140,6 @@ namespace
         GameObject* host = menus.playScreenHost;
         if (!parts.ok || screen == nullptr || host == nullptr)
             return false;
-        GameObject* controlPanel = nullptr;
-        ControlLook blockLook{ sprites }, attackLook{ sprites };
-        screen->blockHub = MakeControl(parts, host, "DuelBlockControl", false, controlPanel, blockLook);
-        screen->attackHub = MakeControl(parts, host, "DuelAttackControl", true, controlPanel, attackLook);
-        if (screen->blockHub == nullptr || screen->attackHub == nullptr)
-            return false;
         screen->duelCamera = Wrap<OrvixEngine::Camera>(duelCamera->QueryComponent<::Camera>());
         if (Game::Shaker* shaker = parts.Behaviour<Game::Shaker>(duelCamera))
         {
@@ -206,7 +148,8 @@ namespace
             shaker->minFactor = 0.2f;
             shaker->duration = 0.3f;
         }
-        // The banner with the opponent's line (on a plate of its own below the top row's buttons,
+        // Controls of its own where the HUD's stand (the encounter slides the HUD's away), the right
+        // one attacks, the left one blocks; the banner with the opponent's line (on a plate of its own below the top row's buttons,
         // as it shows where the read-outs stand), the count, a comment over each fighter, the result
         // banner, the two meters that slide up from below the screen to rest under the read-outs at
         // its sides, and the tutorial's two pointers: the duel screen's data file.
@@ -217,7 +160,7 @@ namespace
             ErrorString("The duel screen cannot be made: " + GetDuelScreenDataPath() + " is wrong");
             return false;
         }
-        return BuildUiTree(tree, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *host, { { "screen", screen } });
+        return BuildUiTree(tree, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *host, { { "screen", screen }, { "plate", sprites.plate } });
     }
 
     // Every reference the controller checks on start is filled here; an empty one names its field.
@@ -241,6 +184,26 @@ std::string GetPlayHudDataPath()
     return GetGameDataPath("PlayHud.json");
 }
 
+namespace
+{
+    // The recorded sessions press the controls within the screen's lower part the header gives them.
+    bool ControlsShareTheLowerPart(const GameDataFile& file, const UiTreeDesc& tree, std::initializer_list<const char*> buttons)
+    {
+        bool share = true;
+        for (const char* path : buttons)
+        {
+            auto node = std::find_if(tree.nodes.begin(), tree.nodes.end(), [path](const UiNodeDesc& n) { return n.path == path; });
+            if (node == tree.nodes.end() || node->place.anchorMin.y != 0.0f || node->place.anchorMax.y != kControlHeightShare)
+            {
+                ErrorString(file.Name() + ": " + path + " must reach from the screen's bottom to " + std::to_string(kControlHeightShare) +
+                    " of its height, where the recorded sessions press it");
+                share = false;
+            }
+        }
+        return share;
+    }
+}
+
 std::string GetDuelScreenDataPath()
 {
     return GetGameDataPath("DuelScreen.json");
@@ -248,13 +211,16 @@ std::string GetDuelScreenDataPath()
 
 bool ReadDuelScreenData(GameDataFile& file, UiTreeDesc& tree)
 {
-    return ReadUiTree(file, { { "screen", Game::PlayScreen::Class() } }, tree);
+    return ReadUiTree(file, { { "screen", Game::PlayScreen::Class() }, { "plate", OrvixEngine::Sprite::Class() } }, tree) &&
+        ControlsShareTheLowerPart(file, tree, { "DuelBlockControl/DuelBlockControlButton", "DuelAttackControl/DuelAttackControlButton" });
 }
 
 bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree)
 {
-    return ReadUiTree(file, { { "controller", Game::GameController::Class() }, { "hud", Game::ControlHud::Class() }, { "goalieCamera", OrvixEngine::Camera::Class() } },
-        tree);
+    const std::map<std::string, TarmicClass*> outside = { { "controller", Game::GameController::Class() }, { "hud", Game::ControlHud::Class() },
+        { "goalieCamera", OrvixEngine::Camera::Class() }, { "plate", OrvixEngine::Sprite::Class() }, { "leftArrow", OrvixEngine::Sprite::Class() },
+        { "rightArrow", OrvixEngine::Sprite::Class() } };
+    return ReadUiTree(file, outside, tree) && ControlsShareTheLowerPart(file, tree, { "LeftControl/LeftControlButton", "RightControl/RightControlButton" });
 }
 
 const std::vector<std::string>& GetGameSceneNames()
@@ -391,21 +357,19 @@ bool WritePlayScene(const std::string& dataFolder)
 
     // The HUD: two controls, the read-outs, the control hint and the two hint panels.
     GameObject* canvas = parts.Canvas("HudCanvas", true);
-    GameObject* leftPanel = nullptr;
-    GameObject* rightPanel = nullptr;
     ControlSprites controlSprites;
     parts.ok = parts.ok && MakeControlSprites(parts.kit.assets, controlSprites);
-    ControlLook leftLook{ controlSprites, true }, rightLook{ controlSprites, true };
-    Game::GameEventHub* leftHub = MakeControl(parts, canvas, "LeftControl", false, leftPanel, leftLook);
-    Game::GameEventHub* rightHub = MakeControl(parts, canvas, "RightControl", true, rightPanel, rightLook);
-    // The two read-outs at the top, each on a pale plate of its own so that they read over the
+    // The two controls, each a panel over the whole canvas (the HUD slides it out sideways and back
+    // to the canvas's middle) holding a half of the screen's lower part whose rounded plate raises
+    // its hub's press and release through an event trigger, with an arrow to its side that presses
+    // go through; the two read-outs at the top, each on a pale plate of its own so that they read over the
     // stands and the boards as over the ice, side by side and clear of the top row's buttons (the
     // coins within the width of the end of a run's offers panel, which covers the middle); the
     // control hint; a hint over each control, low on the screen, clear of the skater and of the
     // shot's instruction, pointed by a tour at a spot on the rink from the canvas's middle; and the
     // menus' panels: the HUD's data file.
     MenuParts menus;
-    parts.ok = parts.ok && MakeMenus(parts, canvas, hud, goalieCamera, menus);
+    parts.ok = parts.ok && MakeMenus(parts, canvas, hud, goalieCamera, controlSprites, menus);
     GameObject* coinsHost = menus.made.Find(menus.tree, "Coins");
     Game::HintPanel* leftHint = static_cast<Game::HintPanel*>(menus.made.FindComponent(menus.tree, "LeftHint", "HintPanel"));
     Game::HintPanel* rightHint = static_cast<Game::HintPanel*>(menus.made.FindComponent(menus.tree, "RightHint", "HintPanel"));
@@ -424,24 +388,16 @@ bool WritePlayScene(const std::string& dataFolder)
     GameObject* controllerHost = parts.Root("GameController", Vector3f(0.0f, 0.0f, 0.0f));
     Game::GameController* controller = parts.Behaviour<Game::GameController>(controllerHost);
     if (parts.ok && (hud == nullptr || pointsPopup == nullptr || placer == nullptr || controller == nullptr || coinsHost == nullptr ||
-                        leftHint == nullptr || rightHint == nullptr || leftHub == nullptr || rightHub == nullptr))
+                        leftHint == nullptr || rightHint == nullptr))
         parts.ok = false;
     if (parts.ok)
     {
         coin->SetActive(false);
         placer->prefabs = Tarmic::Array<OrvixEngine::GameObject*>::New(1);
         placer->prefabs->Data()[0] = Wrap<OrvixEngine::GameObject>(coin);
+        // The control HUD's panels, hubs and the graphics that fade after the first presses are the
+        // HUD's data file's.
         hud->player = player;
-        hud->leftPanel = Wrap<OrvixEngine::GameObject>(leftPanel);
-        hud->rightPanel = Wrap<OrvixEngine::GameObject>(rightPanel);
-        hud->leftHub = leftHub;
-        hud->rightHub = rightHub;
-        hud->stepDelayFrames = 2;
-        // After the first presses the controls fade, plates and arrows alike.
-        OrvixEngine::UI::Graphic* const faded[] = { leftLook.plate, leftLook.arrowImage, rightLook.plate, rightLook.arrowImage };
-        hud->fadeGraphics = Tarmic::Array<OrvixEngine::UI::Graphic*>::New(4);
-        for (uint32_t i = 0; i < 4; ++i)
-            hud->fadeGraphics->Data()[i] = faded[i];
         controller->runCamera = Wrap<OrvixEngine::Camera>(runCamera->QueryComponent<::Camera>());
         controller->goalieCamera = Wrap<OrvixEngine::Behaviour>(goalieCamera->QueryComponent<::Camera>());
         controller->enemyCamera = Wrap<OrvixEngine::Behaviour>(enemyCamera->QueryComponent<::Camera>());

@@ -13,6 +13,7 @@
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/TextGenerator.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Events/ScriptEvent.h"
@@ -27,12 +28,14 @@
 #include "Scripts/Game/Menus/PlayScreen.h"
 #include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Menus/TuningPanel.h"
+#include "Scripts/Game/Play/GameEventHub.h"
 #include "Scripts/Game/Menus/MainMenu.h"
 #include "Scripts/Game/Menus/OptionsPanel.h"
 #include "Scripts/Game/Menus/PauseMenu.h"
 #include "Scripts/Game/Menus/PopupBase.h"
 #include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
@@ -85,6 +88,7 @@ namespace
         { "CounterLabel", &ClassOf<Game::CounterLabel> },
         { "DelayedActivator", &ClassOf<Game::DelayedActivator> },
         { "FillBar", &ClassOf<Game::FillBar> },
+        { "GameEventHub", &ClassOf<Game::GameEventHub> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -98,10 +102,11 @@ namespace
     const BuiltinComponent kBuiltinComponents[] = {
         { "Canvas", Type::Canvas, { "type", "sortingOrder", "overrideSorting" } },
         { "GraphicRaycaster", Type::GraphicRaycaster, { "type" } },
-        { "Image", Type::Image, { "type", "colour", "raycastTarget", "drawMode", "fillMethod", "fillAmount" } },
+        { "Image", Type::Image, { "type", "colour", "raycastTarget", "drawMode", "fillMethod", "fillAmount", "sprite" } },
         { "Text", Type::Text, { "type", "text", "size", "colour", "align", "raycastTarget" } },
         { "Button", Type::Button, { "type", "onClick", "label", "labelSize", "labelColour" } },
         { "Shadow", Type::Shadow, { "type", "colour", "offset", "outline" } },
+        { "EventTrigger", Type::EventTrigger, { "type", "entries" } },
     };
 
     // Names of the values of whole-number fields that hold a C++ enumeration of the scripts.
@@ -179,6 +184,8 @@ namespace
             int listener = -1;
             // The listener's object argument rather than its target.
             bool argument = false;
+            // The image's sprite.
+            bool sprite = false;
         };
         struct Pending
         {
@@ -277,6 +284,8 @@ namespace
 
         UiReference& Locate(const Place& place)
         {
+            if (place.sprite)
+                return tree.nodes[size_t(place.node)].components[size_t(place.component)].sprite;
             if (place.listener >= 0)
             {
                 UiListenerDesc& listener = tree.nodes[size_t(place.node)].components[size_t(place.component)].onClick[size_t(place.listener)];
@@ -477,11 +486,47 @@ namespace
                     break;
                 }
                 case Type::Image:
+                    if (field.Field("sprite").Present())
+                    {
+                        component.hasSprite = true;
+                        Place sprite = place;
+                        sprite.sprite = true;
+                        Refer(field.Field("sprite"), sprite, OrvixEngine::Sprite::Class());
+                    }
                     read = ReadEnumName<OrvixEngine::UI::ImageDrawMode>(Pick(field, typeName, "drawMode"), component.drawMode, "ImageDrawMode") && read;
                     read = ReadEnumName<OrvixEngine::UI::ImageFillMethod>(Pick(field, typeName, "fillMethod"), component.fillMethod, "ImageFillMethod") && read;
                     component.setsFillAmount = Pick(field, typeName, "fillAmount").Present();
                     read = Pick(field, typeName, "fillAmount").Read(component.fillAmount) && read;
                     break;
+                case Type::EventTrigger:
+                {
+                    const GameDataField entries = field.Field("entries");
+                    if (!entries.IsArray())
+                    {
+                        read = false;
+                        break;
+                    }
+                    component.onClick.resize(entries.Size());
+                    for (size_t i = 0; i < entries.Size(); ++i)
+                    {
+                        const GameDataField entry = entries.Element(i);
+                        if (!entry.IsObject())
+                        {
+                            read = false;
+                            continue;
+                        }
+                        read = entry.OnlyKeys({ "event", "target", "method" }) && read;
+                        read = entry.Field("method").Read(component.onClick[i].method, true) && read;
+                        component.onClick[i].event = -1;
+                        read = ReadEnumName<OrvixEngine::UI::UIEventKind>(entry.Field("event"), component.onClick[i].event, "UIEventKind") && read;
+                        if (!entry.Field("event").Present())
+                            read = entry.Field("event").Fail("is missing") && read;
+                        Place target = place;
+                        target.listener = static_cast<int>(i);
+                        Refer(entry.Field("target"), target, nullptr, entry.Field("method"), 0);
+                    }
+                    break;
+                }
                 case Type::Shadow:
                     read = ReadVector2(Pick(field, typeName, "offset"), component.offset) && read;
                     read = Pick(field, typeName, "outline").Read(component.outline) && read;
@@ -824,6 +869,8 @@ namespace
                             image->m_Color = component.colour;
                             if (component.setsRaycastTarget)
                                 image->m_RaycastTarget = component.raycastTarget;
+                            if (component.hasSprite)
+                                image->m_Sprite = static_cast<OrvixEngine::Sprite*>(ScriptOf(component.sprite));
                             if (component.drawMode >= 0)
                                 image->m_DrawMode = static_cast<OrvixEngine::UI::ImageDrawMode>(component.drawMode);
                             if (component.fillMethod >= 0)
@@ -848,6 +895,9 @@ namespace
                         break;
                     case Type::Button:
                         out.behaviours[i] = AddUIButton(host, tools.uiScripts);
+                        break;
+                    case Type::EventTrigger:
+                        out.behaviours[i] = AddUIEventTrigger(host, tools.uiScripts);
                         break;
                     case Type::Shadow:
                         out.behaviours[i] = AddUIShadow(host, component.outline, ColorRGBAf(component.colour.r, component.colour.g, component.colour.b, component.colour.a),
@@ -935,6 +985,23 @@ namespace
 
 bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made)
 {
+    // The tree's own fields, listeners and sprites may name only the outside objects that are made.
+    for (const UiNodeDesc& node : tree.nodes)
+        for (const UiComponentDesc& component : node.components)
+        {
+            bool named = true;
+            for (const UiListenerDesc& listener : component.onClick)
+                named = named && NamesOutside(listener.target, outside) && NamesOutside(listener.object, outside);
+            for (const UiFieldValue& value : component.fields)
+                for (const UiReference& reference : value.references)
+                    named = named && NamesOutside(reference, outside);
+            named = named && (!component.hasSprite || NamesOutside(component.sprite, outside));
+            if (!named)
+            {
+                ErrorString("The described object " + node.path + " names an outside object the builder was not given");
+                tools.ok = false;
+            }
+        }
     TreeBuilder builder{ tree, &tools, outside, {} };
     builder.made.resize(tree.nodes.size());
     for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
@@ -957,27 +1024,14 @@ bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObje
         else
             TransformOf(builder.made[i].object)->SetSiblingIndex(standing + 1, false);
     }
-    // The tree's own fields and listeners may name only the outside objects that are made.
-    for (const UiNodeDesc& node : tree.nodes)
-        for (const UiComponentDesc& component : node.components)
-        {
-            bool named = true;
-            for (const UiListenerDesc& listener : component.onClick)
-                named = named && NamesOutside(listener.target, outside) && NamesOutside(listener.object, outside);
-            for (const UiFieldValue& value : component.fields)
-                for (const UiReference& reference : value.references)
-                    named = named && NamesOutside(reference, outside);
-            if (!named)
-            {
-                ErrorString("The described object " + node.path + " names an outside object the builder was not given");
-                tools.ok = false;
-            }
-        }
     // Once every object stands: the listeners, the fields, and last which objects start hidden.
     for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
         for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
             for (const UiListenerDesc& listener : tree.nodes[i].components[c].onClick)
-                tools.ok = tools.ok && builder.Listen(*builder.made[i].behaviours[c], listener);
+                tools.ok = tools.ok &&
+                    (tree.nodes[i].components[c].type == Type::EventTrigger
+                            ? AddUIEventTriggerEntry(*builder.made[i].behaviours[c], listener.event, builder.NativeOf(listener.target), listener.method.c_str(), kListenerNoArgument)
+                            : builder.Listen(*builder.made[i].behaviours[c], listener));
     for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
         for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
             for (const UiFieldValue& value : tree.nodes[i].components[c].fields)

@@ -75,6 +75,8 @@ struct UiListenerDesc
     };
     UiReference target;
     std::string method;
+    // An event trigger's entry: the pointer event it answers.
+    int32_t event = 0;
     Argument argumentKind = Argument::None;
     bool argument = false;
     float number = 0.0f;
@@ -92,6 +94,7 @@ struct UiComponentDesc
         Text,
         Button,
         Shadow,
+        EventTrigger,
         Behaviour
     };
     Type type = Type::Image;
@@ -109,7 +112,11 @@ struct UiComponentDesc
     std::string text;
     int32_t size = 0;
     int32_t alignment = 0;
+    // A button's click listeners; an event trigger's entries.
     std::vector<UiListenerDesc> onClick;
+    // An image's sprite: an outside object.
+    bool hasSprite = false;
+    UiReference sprite;
     bool outline = true;
     Vector2f offset;
     UICanvasSettings canvas;
