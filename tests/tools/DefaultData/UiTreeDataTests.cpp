@@ -11,6 +11,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameScenes.h"
+#include "tools/DefaultData/Game/LoadingContent.h"
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
@@ -128,7 +129,8 @@ namespace
         };
         for (const Shipped& shipped :
             { Shipped{ GetMenuDataPath(), &ReadMenuData, 50 }, Shipped{ GetUnlockDataPath(), &ReadUnlockData, 50 }, Shipped{ GetPlayHudDataPath(), &ReadPlayHudData, 20 },
-                Shipped{ GetDuelScreenDataPath(), &ReadDuelScreenData, 10 } })
+                Shipped{ GetDuelScreenDataPath(), &ReadDuelScreenData, 10 }, Shipped{ GetLoadingSceneDataPath(), &ReadLoadingSceneData, 2 },
+                Shipped{ GetStartupSceneDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 0 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;

@@ -204,6 +204,11 @@ namespace
     }
 }
 
+std::string GetStartupSceneDataPath()
+{
+    return GetGameDataPath("StartupScene.json");
+}
+
 std::string GetDuelScreenDataPath()
 {
     return GetGameDataPath("DuelScreen.json");
@@ -248,7 +253,9 @@ namespace
         parts.Behaviour<Game::AnalyticsAutoStart>(loader);
         parts.Behaviour<Game::AdEventLogger>(loader);
         GameObject* canvas = parts.Canvas("TitleCanvas", false);
-        parts.Label(canvas, "Title", Place(Vector2f(0.5f, 0.7f), Vector2f(0.5f, 0.7f), Vector2f(0.0f, 0.0f), Vector2f(900.0f, 140.0f)), "RINK RUN", 96);
+        UiTreeDesc title;
+        parts.ok = parts.ok && canvas != nullptr && LoadUiTree(GetStartupSceneDataPath(), {}, title) &&
+            BuildUiTree(title, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, {});
         if (!parts.ok)
             ErrorString("The start-up scene cannot be made");
         return parts.ok;

@@ -33,6 +33,8 @@ bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree);
 // count, the comments, the meters and the tutorial's pointers): Data/DuelScreen.json, checked
 // against the play screen's class.
 std::string GetDuelScreenDataPath();
+// The start-up scene's title on its canvas: Data/StartupScene.json, a tree without outside objects.
+std::string GetStartupSceneDataPath();
 bool ReadDuelScreenData(GameDataFile& file, UiTreeDesc& tree);
 
 // The build list of the game's data folder: the start-up scene, the play scene, then the loading

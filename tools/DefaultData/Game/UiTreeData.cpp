@@ -399,6 +399,7 @@ namespace
             }
             component.type = builtin->type;
             bool read = field.OnlyKeys(builtin->fields);
+            component.setsColour = Pick(field, typeName, "colour").Present();
             read = ReadColour(Pick(field, typeName, "colour"), component.colour) && read;
             component.setsRaycastTarget = Pick(field, typeName, "raycastTarget").Present();
             read = Pick(field, typeName, "raycastTarget").Read(component.raycastTarget) && read;
@@ -598,6 +599,7 @@ namespace
                 UiComponentDesc labelText;
                 labelText.type = Type::Text;
                 labelText.colour = OrvixEngine::Color::Make(1.0f, 1.0f, 1.0f, 1.0f);
+                labelText.setsColour = true;
                 labelText.text = *label;
                 const GameDataField button = components.Element(FindButton(index));
                 ok = ReadColour(Pick(button, "Button", "labelColour"), labelText.colour) && ok;
@@ -866,7 +868,8 @@ namespace
                     case Type::Image:
                         if (OrvixEngine::UI::Image* image = b.MenuGraphic<OrvixEngine::UI::Image>(&host))
                         {
-                            image->m_Color = component.colour;
+                            if (component.setsColour)
+                                image->m_Color = component.colour;
                             if (component.setsRaycastTarget)
                                 image->m_RaycastTarget = component.raycastTarget;
                             if (component.hasSprite)
@@ -887,7 +890,8 @@ namespace
                             label->m_FontSettings->m_Font = Wrap<OrvixEngine::Font>(tools.font);
                             label->m_FontSettings->m_FontSize = component.size;
                             label->m_FontSettings->m_Alignment = static_cast<OrvixEngine::TextAnchor>(component.alignment);
-                            label->m_Color = component.colour;
+                            if (component.setsColour)
+                                label->m_Color = component.colour;
                             if (component.setsRaycastTarget)
                                 label->m_RaycastTarget = component.raycastTarget;
                             out.behaviours[i] = BehaviourOfGraphic(label);
@@ -1106,6 +1110,15 @@ bool FillUiTreeOutside(const UiTreeDesc& tree, const UiTreeMade& made, const std
     if (!filled)
         ErrorString("The fields of the outside object \"" + name + "\" cannot be filled from the described tree");
     return filled;
+}
+
+bool LoadUiTree(const std::string& path, const std::map<std::string, TarmicClass*>& outsideClasses, UiTreeDesc& tree)
+{
+    GameDataFile file;
+    if (file.Load(path) && ReadUiTree(file, outsideClasses, tree))
+        return true;
+    ErrorString("The described UI tree cannot be made: " + path + " is wrong");
+    return false;
 }
 
 bool StandsWhereTheWalksTap(const GameDataFile& file, const UiTreeDesc& tree, const std::vector<UiTappedPlace>& places)

@@ -101,7 +101,8 @@ struct UiComponentDesc
     // The behaviour's class; the script class a reference to the component finds.
     TarmicClass* klass = nullptr;
     OrvixEngine::Color colour{};
-    // A graphic keeps its class's default unless the file names one.
+    // A graphic keeps its class's defaults unless the file (or its defaults) names one.
+    bool setsColour = false;
     bool setsRaycastTarget = false;
     bool raycastTarget = true;
     // An image's draw mode and fill, each kept unless the file names it.
@@ -165,6 +166,9 @@ struct UiTreeMade
     // The script object of the object's first component of the type ("SwipeInput", "Text"), or null.
     TarmicObject* FindComponent(const UiTreeDesc& tree, const std::string& path, const std::string& type) const;
 };
+
+// Loads and reads the data file's tree; false, logged with the file's name, when it is wrong.
+bool LoadUiTree(const std::string& path, const std::map<std::string, TarmicClass*>& outsideClasses, UiTreeDesc& tree);
 
 // Makes the tree's objects under the parent and fills every reference; the outside objects are
 // script objects of the classes the tree was read with. An outside object left out of the map (one
