@@ -142,4 +142,28 @@ namespace
             EXPECT_GT(tree.nodes.size(), shipped.objects);
         }
     }
+
+    TEST(UiTreeDataTests, ThePlaySceneCamerasReadCleanAndAWrongOneIsNamed)
+    {
+        LogCapture log;
+        GameDataFile shipped;
+        PlayCamerasDesc cameras;
+        ASSERT_TRUE(shipped.Load(GetPlayCamerasDataPath()));
+        ASSERT_TRUE(ReadPlayCameras(shipped, cameras)) << log.Problems();
+        ASSERT_EQ(cameras.cameras.size(), 4u);
+        EXPECT_TRUE(cameras.cameras[0].enabled);
+        EXPECT_TRUE(cameras.cameras[3].shakes);
+        EXPECT_FLOAT_EQ(cameras.cameras[0].position[1], kRunCameraPosition[1]);
+
+        GameDataFile bad;
+        ASSERT_TRUE(bad.Parse("cameras.json", R"({ "follower": { "speed": 8, "followFactors": [1, 1, 1] },
+  "cameras": [ { "name": "RunCamera", "position": [-5, 3.2, 0], "target": [3, 0.6, 0], "enabled": true },
+    { "name": "SideCamera", "position": [0, 1, 0], "target": [1, 1, 0] },
+    { "name": "EnemyCamera", "position": [-3, 2, -2.5], "target": [4, 0.8, 0], "shaker": { "amplitude": 0.5, "duration": 0.3 } },
+    { "name": "CrashCamera", "position": [-2, 4.5], "target": [0.5, 0, 0] } ] })"));
+        EXPECT_FALSE(ReadPlayCameras(bad, cameras));
+        EXPECT_TRUE(log.Contains("cameras.json:3: cameras/1/name: \"SideCamera\" stands where the controller's GoalieCamera must")) << log.Problems();
+        EXPECT_TRUE(log.Contains("cameras.json:4: cameras/2/shaker/amplitude: must be three numbers [x, y, z]")) << log.Problems();
+        EXPECT_TRUE(log.Contains("cameras.json:5: cameras/3/position: must be three numbers [x, y, z]")) << log.Problems();
+    }
 }

@@ -140,14 +140,8 @@ namespace
         GameObject* host = menus.playScreenHost;
         if (!parts.ok || screen == nullptr || host == nullptr)
             return false;
+        // The enemy camera the duel is seen through zooms and shakes (its shaker is the cameras' file's).
         screen->duelCamera = Wrap<OrvixEngine::Camera>(duelCamera->QueryComponent<::Camera>());
-        if (Game::Shaker* shaker = parts.Behaviour<Game::Shaker>(duelCamera))
-        {
-            shaker->amplitude = OrvixEngine::Vector3{ 0.15f, 0.15f, 0.0f };
-            shaker->magnitude = 1.0f;
-            shaker->minFactor = 0.2f;
-            shaker->duration = 0.3f;
-        }
         // Controls of its own where the HUD's stand (the encounter slides the HUD's away), the right
         // one attacks, the left one blocks; the banner with the opponent's line (on a plate of its own below the top row's buttons,
         // as it shows where the read-outs stand), the count, a comment over each fighter, the result
@@ -202,6 +196,73 @@ namespace
         }
         return share;
     }
+}
+
+std::string GetPlayCamerasDataPath()
+{
+    return GetGameDataPath("PlayCameras.json");
+}
+
+bool ReadPlayCameras(GameDataFile& file, PlayCamerasDesc& desc)
+{
+    desc = PlayCamerasDesc();
+    const GameDataField root = RootField(file);
+    if (!root.IsObject())
+        return false;
+    bool ok = root.OnlyKeys({ "follower", "cameras" });
+    const GameDataField follower = root.Field("follower");
+    if (follower.IsObject())
+    {
+        ok = follower.OnlyKeys({ "speed", "followFactors" }) && ok;
+        Vector3f factors;
+        ok = follower.Field("speed").Read(desc.followSpeed, true) && follower.Field("followFactors").Read(factors, true) && ok;
+        desc.followFactors[0] = factors.x, desc.followFactors[1] = factors.y, desc.followFactors[2] = factors.z;
+    }
+    else
+        ok = false;
+    // The controller's fields name the cameras in this order.
+    const char* const kNames[] = { "RunCamera", "GoalieCamera", "EnemyCamera", "CrashCamera" };
+    const GameDataField cameras = root.Field("cameras");
+    if (!cameras.IsArray())
+        return false;
+    if (cameras.Size() != std::size(kNames))
+        ok = cameras.Fail("must hold the four cameras RunCamera, GoalieCamera, EnemyCamera and CrashCamera");
+    for (size_t i = 0; i < cameras.Size() && i < std::size(kNames); ++i)
+    {
+        const GameDataField entry = cameras.Element(i);
+        if (!entry.IsObject())
+        {
+            ok = false;
+            continue;
+        }
+        PlayCameraDesc camera;
+        Vector3f position, target;
+        ok = entry.OnlyKeys({ "name", "position", "target", "enabled", "shaker" }) && ok;
+        ok = entry.Field("name").Read(camera.name, true) && ok;
+        if (!camera.name.empty() && camera.name != kNames[i])
+            ok = entry.Field("name").Fail("\"" + camera.name + "\" stands where the controller's " + kNames[i] + " must");
+        ok = entry.Field("position").Read(position, true) && entry.Field("target").Read(target, true) && entry.Field("enabled").Read(camera.enabled) && ok;
+        camera.position[0] = position.x, camera.position[1] = position.y, camera.position[2] = position.z;
+        camera.target[0] = target.x, camera.target[1] = target.y, camera.target[2] = target.z;
+        const GameDataField shaker = entry.Field("shaker");
+        camera.shakes = shaker.IsObject(false);
+        if (camera.shakes)
+        {
+            Vector3f amplitude;
+            ok = shaker.OnlyKeys({ "amplitude", "magnitude", "minFactor", "duration" }) && ok;
+            ok = shaker.Field("amplitude").Read(amplitude, true) && shaker.Field("magnitude").Read(camera.magnitude) &&
+                shaker.Field("minFactor").Read(camera.minFactor) && shaker.Field("duration").Read(camera.duration, true) && ok;
+            camera.amplitude[0] = amplitude.x, camera.amplitude[1] = amplitude.y, camera.amplitude[2] = amplitude.z;
+        }
+        else if (shaker.Present())
+            ok = false;
+        desc.cameras.push_back(camera);
+    }
+    // The recorded sessions and the golden images see the run from where the header puts the camera.
+    if (ok && (!std::equal(std::begin(kRunCameraPosition), std::end(kRunCameraPosition), desc.cameras[0].position) ||
+                  !std::equal(std::begin(kRunCameraTarget), std::end(kRunCameraTarget), desc.cameras[0].target)))
+        ok = cameras.Element(0).Fail("must stand and look where kRunCameraPosition and kRunCameraTarget put the run camera");
+    return ok && file.Problems() == 0;
 }
 
 std::string GetStartupSceneDataPath()
@@ -330,18 +391,23 @@ bool WritePlayScene(const std::string& dataFolder)
         TransformOf(vehicle)->SetPosition(Vector3f(-resurfacer->maxGap, 0.0f, 0.0f));
     }
 
-    // Four cameras: the run's behind the skater, the goalie's and the enemy's ahead of it, the crash's
-    // above it with a shaker; each follows the skater.
-    GameObject* runCamera = parts.Camera("RunCamera", Vector3f(kRunCameraPosition[0], kRunCameraPosition[1], kRunCameraPosition[2]),
-        Vector3f(kRunCameraTarget[0], kRunCameraTarget[1], kRunCameraTarget[2]), true);
-    GameObject* goalieCamera = parts.Camera("GoalieCamera", Vector3f(-3.0f, 1.8f, 2.0f), Vector3f(4.0f, 0.8f, 0.0f), false);
-    GameObject* enemyCamera = parts.Camera("EnemyCamera", Vector3f(-3.0f, 2.0f, -2.5f), Vector3f(4.0f, 0.8f, 0.0f), false);
-    GameObject* crashCamera = parts.Camera("CrashCamera", Vector3f(-2.0f, 4.5f, 0.0f), Vector3f(0.5f, 0.0f, 0.0f), false);
-    // Each camera follows an anchor on the skater and looks at a point ahead of it.
+    // Four cameras, from the cameras' data file; each follows an anchor on the skater and looks at a
+    // point ahead of it, and those that shake get their shakers once every camera follows.
+    PlayCamerasDesc cameraDesc;
+    GameDataFile cameraFile;
+    if (!cameraFile.Load(GetPlayCamerasDataPath()) || !ReadPlayCameras(cameraFile, cameraDesc))
+    {
+        ErrorString("The play scene's cameras cannot be made: " + GetPlayCamerasDataPath() + " is wrong");
+        parts.ok = false;
+    }
+    std::vector<GameObject*> cameras;
+    for (const PlayCameraDesc& camera : cameraDesc.cameras)
+        cameras.push_back(parts.Camera(camera.name.c_str(), Vector3f(camera.position[0], camera.position[1], camera.position[2]),
+            Vector3f(camera.target[0], camera.target[1], camera.target[2]), camera.enabled));
     GameObject* look = parts.ok ? Node("CameraLook", skater, Vector3f(0.0f, 0.0f, 0.0f), parts.made) : nullptr;
     if (look != nullptr)
         TransformOf(look)->SetPosition(Vector3f(kRunCameraTarget[0], kRunCameraTarget[1], kRunCameraTarget[2]));
-    for (GameObject* camera : { runCamera, goalieCamera, enemyCamera, crashCamera })
+    for (GameObject* camera : cameras)
     {
         Game::PositionFollower* follower = parts.Behaviour<Game::PositionFollower>(camera);
         if (follower == nullptr || look == nullptr)
@@ -351,16 +417,26 @@ bool WritePlayScene(const std::string& dataFolder)
         TransformOf(anchor)->SetPosition(TransformOf(camera)->GetPosition());
         follower->target = Wrap<OrvixEngine::Component>(TransformOf(anchor));
         follower->lookTarget = Wrap<OrvixEngine::Transform>(TransformOf(look));
-        follower->speed = 8.0f;
-        follower->followFactors = OrvixEngine::Vector3{ 1.0f, 1.0f, 1.0f };
+        follower->speed = cameraDesc.followSpeed;
+        follower->followFactors = OrvixEngine::Vector3{ cameraDesc.followFactors[0], cameraDesc.followFactors[1], cameraDesc.followFactors[2] };
     }
-    if (Game::Shaker* shaker = parts.Behaviour<Game::Shaker>(crashCamera))
+    for (size_t i = 0; parts.ok && i < cameras.size(); ++i)
     {
-        shaker->amplitude = OrvixEngine::Vector3{ 0.3f, 0.3f, 0.0f };
-        shaker->magnitude = 1.0f;
-        shaker->minFactor = 0.2f;
-        shaker->duration = 0.5f;
+        const PlayCameraDesc& camera = cameraDesc.cameras[i];
+        Game::Shaker* shaker = camera.shakes ? parts.Behaviour<Game::Shaker>(cameras[i]) : nullptr;
+        if (shaker == nullptr)
+            continue;
+        shaker->amplitude = OrvixEngine::Vector3{ camera.amplitude[0], camera.amplitude[1], camera.amplitude[2] };
+        shaker->magnitude = camera.magnitude;
+        shaker->minFactor = camera.minFactor;
+        shaker->duration = camera.duration;
     }
+    const bool fourCameras = parts.ok && cameras.size() == 4;
+    GameObject* runCamera = fourCameras ? cameras[0] : nullptr;
+    GameObject* goalieCamera = fourCameras ? cameras[1] : nullptr;
+    GameObject* enemyCamera = fourCameras ? cameras[2] : nullptr;
+    GameObject* crashCamera = fourCameras ? cameras[3] : nullptr;
+    parts.ok = fourCameras;
 
     // The HUD: two controls, the read-outs, the control hint and the two hint panels.
     GameObject* canvas = parts.Canvas("HudCanvas", true);

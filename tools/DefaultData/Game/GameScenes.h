@@ -37,6 +37,32 @@ std::string GetDuelScreenDataPath();
 std::string GetStartupSceneDataPath();
 bool ReadDuelScreenData(GameDataFile& file, UiTreeDesc& tree);
 
+// The play scene's four cameras (the run's behind the skater, the goalie's and the enemy's ahead of
+// it, the crash's above it), each following an anchor on the skater, and the shakes of the two that
+// shake: Data/PlayCameras.json. The run camera stands where the constants above put it.
+struct PlayCameraDesc
+{
+    std::string name;
+    float position[3] = {};
+    float target[3] = {};
+    bool enabled = false;
+    bool shakes = false;
+    float amplitude[3] = {};
+    float magnitude = 1.0f;
+    float minFactor = 0.0f;
+    float duration = 0.0f;
+};
+struct PlayCamerasDesc
+{
+    float followSpeed = 0.0f;
+    float followFactors[3] = {};
+    // In the order the controller's fields name them: the run's, the goalie's, the enemy's, the crash's.
+    std::vector<PlayCameraDesc> cameras;
+};
+std::string GetPlayCamerasDataPath();
+// False when a field is wrong, each one logged with its file, line and field.
+bool ReadPlayCameras(GameDataFile& file, PlayCamerasDesc& desc);
+
 // The build list of the game's data folder: the start-up scene, the play scene, then the loading
 // scene the start-up loader loads by name (last, so that the play scene keeps its index).
 const std::vector<std::string>& GetGameSceneNames();
