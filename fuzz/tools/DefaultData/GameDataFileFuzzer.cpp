@@ -1,8 +1,8 @@
 // Reads the input as one of the content builder's data files, the way the builder loads it: the
 // first byte picks the kind (rink pieces, characters, level layout, a language's string table, the
-// line table, the services' settings, a described UI tree), the rest is the file's text. A file the
-// reader refuses has logged at least one problem; one it passes has logged none, and a passed UI
-// tree's references all land inside the tree.
+// line table, the services' settings, a described UI tree, the play scene's cameras), the rest is
+// the file's text. A file the reader refuses has logged at least one problem; one it passes has
+// logged none, and a passed UI tree's references all land inside the tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +41,7 @@ namespace
         kLineTable,
         kServiceSettings,
         kUiTree,
+        kPlayCameras,
         kKindCount
     };
 
@@ -68,6 +69,7 @@ namespace
             { kUiTree, GetDuelScreenDataPath() },
             { kUiTree, GetLoadingSceneDataPath() },
             { kUiTree, GetStartupSceneDataPath() },
+            { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;
         for (const auto& [kind, path] : files)
@@ -169,6 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case kServiceSettings:
             passed = CheckServiceSettings(file);
             break;
+        case kPlayCameras:
+        {
+            PlayCamerasDesc cameras;
+            passed = ReadPlayCameras(file, cameras);
+            if (passed && cameras.cameras.size() != 4)
+                std::abort();
+            break;
+        }
         case kUiTree:
         case kKindCount:
         {
