@@ -65,6 +65,21 @@ namespace
         }
     }
 
+    TEST(RinkDataTests, NumbersBeyondTheirRangeAreNamed)
+    {
+        // A channel beyond a byte, and a length beyond a float: each a problem, not a wrapped value.
+        LogCapture log;
+        GameDataFile file;
+        RinkData data;
+        ASSERT_TRUE(file.Parse("range.json", R"({
+  "materials": [ { "name": "ice", "material": "RinkIce", "rgb": [510, 240, 255] } ],
+  "pieces": [ { "path": "Rink/FirstRun", "component": "LevelPiece", "length": 1e300 } ]
+})"));
+        EXPECT_FALSE(ReadRinkData(file, data));
+        EXPECT_TRUE(log.Contains("range.json:2: materials/0/rgb: must be three whole numbers from 0 to 255")) << log.Problems();
+        EXPECT_TRUE(log.Contains("range.json:3: pieces/0/length: is out of range")) << log.Problems();
+    }
+
     TEST(RinkDataTests, TextThatIsNotJsonNamesItsLine)
     {
         LogCapture log;

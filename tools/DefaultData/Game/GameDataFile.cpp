@@ -2,6 +2,7 @@
 #include "tools/DefaultData/Game/GameDataFile.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <fstream>
 #include <sstream>
 
@@ -41,7 +42,8 @@ namespace
         size_t lineStart = 0;
         int line = 1;
         std::string error;
-        int errorLine = 0;
+        // The keys met a second time in their object, with their lines.
+        std::vector<std::pair<std::string, int>> repeated;
 
         LineNotingReader(const std::string& source, std::map<std::string, int>& keyLines) : text(source), lines(keyLines) {}
 
@@ -105,7 +107,10 @@ namespace
                 cursor = at + quoted.size();
                 AdvanceTo(at);
             }
-            lines[pointers.back() + "/" + EscapePointer(name)] = line;
+            const std::string pointer = pointers.back() + "/" + EscapePointer(name);
+            if (stack.back()->contains(name))
+                repeated.emplace_back(pointer, line);
+            lines[pointer] = line;
             return true;
         }
         bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& problem) override
@@ -134,6 +139,7 @@ bool GameDataFile::Load(const std::string& path)
 bool GameDataFile::Parse(const std::string& name, const std::string& text)
 {
     m_Name = name;
+    m_Text.clear();
     m_Lines.clear();
     LineNotingReader reader(text, m_Lines);
     const bool parsed = Json::sax_parse(text, &reader, nlohmann::detail::input_format_t::json, true, false);
@@ -146,7 +152,23 @@ bool GameDataFile::Parse(const std::string& name, const std::string& text)
         return false;
     }
     m_Root = std::move(reader.root);
-    return true;
+    m_Text = text;
+    bool unique = true;
+    for (const auto& [pointer, line] : reader.repeated)
+    {
+        ++m_Problems;
+        unique = false;
+        ErrorString((m_Name + ":" + std::to_string(line) + ": " + pointer.substr(1) + ": stands twice in its object").c_str());
+    }
+    return unique;
+}
+
+std::string GameDataFile::TextAsWritten() const
+{
+    std::string text = m_Text;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
 }
 
 int GameDataFile::LineOf(const std::string& pointer) const
@@ -192,6 +214,13 @@ GameDataField GameDataField::Element(size_t index) const
     return GameDataField{ file, child, pointer + "/" + std::to_string(index) };
 }
 
+bool FitsFloat(const nlohmann::json& number)
+{
+    // Beyond the float's range a number has no float to be read as.
+    const double value = number.get<double>();
+    return value >= -static_cast<double>(FLT_MAX) && value <= static_cast<double>(FLT_MAX);
+}
+
 namespace
 {
     const char* TypeName(const nlohmann::json& value)
@@ -225,6 +254,8 @@ bool GameDataField::Read(float& out, bool required) const
         return Absent(*this, required);
     if (!value->is_number())
         return Fail(std::string("must be a number, not ") + TypeName(*value));
+    if (!FitsFloat(*value))
+        return Fail("is out of range");
     out = value->get<float>();
     return true;
 }
@@ -268,6 +299,8 @@ bool GameDataField::Read(Vector3f& out, bool required) const
         return Absent(*this, required);
     if (!value->is_array() || value->size() != 3 || !(*value)[0].is_number() || !(*value)[1].is_number() || !(*value)[2].is_number())
         return Fail("must be three numbers [x, y, z]");
+    if (!FitsFloat((*value)[0]) || !FitsFloat((*value)[1]) || !FitsFloat((*value)[2]))
+        return Fail("is out of range");
     out = Vector3f((*value)[0].get<float>(), (*value)[1].get<float>(), (*value)[2].get<float>());
     return true;
 }

@@ -1,6 +1,7 @@
 // A data file of the game's content: JSON read without exceptions, each field's line remembered, so
 // that a wrong field stops the build with its file, line and name. Fields are named by their JSON
-// pointer ("/pieces/3/length"); a field's problem is logged as "file:line: field: problem".
+// pointer ("/pieces/3/length"); a field's problem is logged as "file:line: field: problem". A key
+// that stands twice in one object is such a problem too (the parser would keep the last silently).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,8 @@ public:
 
     const nlohmann::json& Root() const { return m_Root; }
     const std::string& Name() const { return m_Name; }
+    // The file's text without its closing line breaks: what a table the game reads as JSON holds.
+    std::string TextAsWritten() const;
     // The line of the field, or of the nearest field within or above it.
     int LineOf(const std::string& pointer) const;
     // Logs the field's problem and returns false; every problem counts.
@@ -30,6 +33,7 @@ public:
 
 private:
     std::string m_Name;
+    std::string m_Text;
     nlohmann::json m_Root;
     std::map<std::string, int> m_Lines;
     int m_Problems = 0;
@@ -61,6 +65,9 @@ struct GameDataField
     // A problem for every key of the object not in the known ones.
     bool OnlyKeys(std::initializer_list<const char*> known) const;
 };
+
+// True when the JSON number is within a float's range (the readers' numbers are floats).
+bool FitsFloat(const nlohmann::json& number);
 
 inline GameDataField RootField(GameDataFile& file)
 {

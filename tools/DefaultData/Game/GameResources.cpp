@@ -3,6 +3,7 @@
 #include "tools/DefaultData/Game/GameResources.h"
 #include "tools/DefaultData/Game/CharacterData.h"
 #include "tools/DefaultData/Game/PortraitContent.h"
+#include "tools/DefaultData/Game/StringTableData.h"
 #include "tools/DefaultData/Game/WindowContent.h"
 
 #include <cmath>
@@ -369,20 +370,6 @@ const std::string& GetDefaultCharacterTable()
     return s_Table;
 }
 
-const std::string& GetDefaultLineTable()
-{
-    static const std::string s_Table = R"({"lines": ["Keep your head up on the ice.", "Swipe early, swipe often.", "The goalie guards one corner less than you think.",
-  "Coins add up faster than you skate.", "A brake at the right time beats a fall."]})";
-    return s_Table;
-}
-
-const std::string& GetDefaultServiceSettings()
-{
-    static const std::string s_Table = R"({"analyticsPhoneKey": "orvix-rink-phone-4c1d", "analyticsTabletKey": "orvix-rink-tablet-9e27",
-  "attributionDeveloperKey": "orvix-attrib-5b80", "storeAppId": "910000117", "socialAppId": "470000233", "backendTitleId": "RINK1"})";
-    return s_Table;
-}
-
 bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
 {
     ClipMaker make;
@@ -390,8 +377,8 @@ bool WriteGameResources(const std::string& dataFolder, GameResources& resources)
     resources.objects.insert(resources.objects.end(), make.clips.begin(), make.clips.end());
     ok = ok && !GetDefaultCharacterTable().empty() && AddTable(resources, GameTexts::kCharacterTablePath, GetDefaultCharacterTable()) &&
         !GetDefaultLevelLayout().empty() && AddTable(resources, GameTexts::kLevelLayoutPath, GetDefaultLevelLayout()) &&
-        AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) &&
-        AddTable(resources, GameTexts::kServiceSettingsPath, GetDefaultServiceSettings()) && AddCharacterPrefabs(resources);
+        !GetDefaultLineTable().empty() && AddTable(resources, GameTexts::kLineTablePath, GetDefaultLineTable()) &&
+        !GetDefaultServiceSettings().empty() && AddTable(resources, GameTexts::kServiceSettingsPath, GetDefaultServiceSettings()) && AddCharacterPrefabs(resources);
     ok = ok && AddStringTables(resources) && AddOverlayPrefab(resources);
     ok = ok && AddPortraits(resources);
     ok = ok && WriteBytes(AppendPathName(dataFolder, kGameClipResourceName), make.bytes);

@@ -18,11 +18,9 @@ class SerializedFileWriter;
 constexpr const char* kGameResourcesFileName = "resources.assets";
 constexpr const char* kGameClipResourceName = "resources.resource";
 
-// The character table and the line table the builder writes, as JSON text.
+// The character table the builder writes, as JSON text (the line table and the services' settings
+// are in StringTableData.h).
 const std::string& GetDefaultCharacterTable();
-const std::string& GetDefaultLineTable();
-// The outside services' keys and ids.
-const std::string& GetDefaultServiceSettings();
 
 struct GameResourceEntry
 {

@@ -1,5 +1,6 @@
 #include "tools/DefaultData/Game/GameScenes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Platform/Tarmic/TarmicArray.h"
@@ -19,6 +20,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Font.h"
+#include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameScriptImage.h"
@@ -64,6 +66,8 @@
 #include "tools/DefaultData/Game/SceneParts.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
 #include "tools/DefaultData/Game/CarouselCardContent.h"
+#include "tools/DefaultData/Game/GameDataFile.h"
+#include "tools/DefaultData/Game/UiTreeData.h"
 #include "tools/DefaultData/Game/WindowContent.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
@@ -85,7 +89,6 @@ namespace
     constexpr uint32_t kMarkerLayer = Game::GameLayers::kMarkers;
     // The arrow on a HUD control, in canvas units.
     constexpr float kControlArrowSize = 96.0f;
-    const OrvixEngine::Color kReadoutPlate = OrvixEngine::Color::Make(0.93f, 0.96f, 1.0f, 0.75f);
 
     using SceneKit::BehaviourOf;
     using SceneKit::Centred;
@@ -99,155 +102,31 @@ namespace
     using SceneKit::Stretch;
 
     // The menus' panels, popups and labels the controller shows and hides through a run, each a rect
-    // of the HUD canvas with its behaviour; those a run's events bring up start inactive.
+    // of the HUD canvas with its behaviour, described by the HUD's data file; those a run's events
+    // bring up start inactive. The duel screen's parts go under the play screen's host afterwards.
     struct MenuParts
     {
-        Game::SlidePanel* titleSlide = nullptr;
-        Game::SwipeInput* swipeInput = nullptr;
+        UiTreeDesc tree;
+        UiTreeMade made;
         Game::PlayScreen* playScreen = nullptr;
-        Game::CounterLabel* popupOne = nullptr;
-        Game::CounterLabel* rewardCounter = nullptr;
-        Game::DelayedActivator* messageLabel = nullptr;
         GameObject* playScreenHost = nullptr;
     };
 
-    template<class T>
-    T* MenuPanel(SceneParts& parts, GameObject* canvas, const char* name, const UIRectSettings& place, bool active, GameObject** host = nullptr)
+    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::ControlHud* hud, GameObject* zoomCamera, const ControlSprites& sprites, MenuParts& menus)
     {
-        GameObject* object = parts.Rect(name, canvas, place);
-        T* behaviour = parts.Behaviour<T>(object);
-        if (object != nullptr && !active)
-            object->SetActive(false);
-        if (host != nullptr)
-            *host = object;
-        return behaviour;
-    }
-
-    bool MakeMenus(SceneParts& parts, GameObject* canvas, Game::HintPanel* hintPanel, MenuParts& menus)
-    {
-        GameObject* host = nullptr;
-        menus.titleSlide = MenuPanel<Game::SlidePanel>(parts, canvas, "TitleSlide", Centred(Vector2f(0.5f, 0.85f), Vector2f(400.0f, 60.0f)), true, &host);
-        if (menus.titleSlide != nullptr)
+        GameDataFile file;
+        if (!parts.ok || canvas == nullptr || hud == nullptr || !file.Load(GetPlayHudDataPath()) || !ReadPlayHudData(file, menus.tree))
         {
-            menus.titleSlide->hintPanel = hintPanel;
-            menus.titleSlide->items = Tarmic::Array<OrvixEngine::GameObject*>::New(1);
-            menus.titleSlide->items->Data()[0] = Wrap<OrvixEngine::GameObject>(parts.Rect("TitleSlideItem", host, Stretch()));
+            ErrorString("The play scene's HUD panels cannot be made: " + GetPlayHudDataPath() + " is wrong");
+            return parts.ok = false;
         }
-        GameObject* swipeHost = nullptr;
-        menus.swipeInput = MenuPanel<Game::SwipeInput>(parts, canvas, "SwipeInput", Stretch(), false, &swipeHost);
-        if (menus.swipeInput != nullptr)
-        {
-            // The countdown in the middle, below the read-outs, the instruction under it; the shot's hint
-            // is the HUD's.
-            menus.swipeInput->countdownText = parts.Label(swipeHost, "SwipeCountdown", Centred(Vector2f(0.5f, 0.5f), Vector2f(400.0f, 120.0f)), "", 96);
-            menus.swipeInput->hintText = parts.Label(swipeHost, "SwipeHint", Centred(Vector2f(0.5f, 0.3f), Vector2f(600.0f, 56.0f)), "", 32);
-            menus.swipeInput->hintPanel = hintPanel;
-        }
-        menus.playScreen = MenuPanel<Game::PlayScreen>(parts, canvas, "PlayScreen", Stretch(), false, &menus.playScreenHost);
-        // A popup slides its panel to the panel's local origin, so each panel is a child filling its
-        // host, and the host's place is where the popup comes to rest. An encounter's coins and its
-        // reward's seconds show together, below the shield bar that slides in under the read-outs.
-        for (Game::CounterLabel** counter : { &menus.popupOne, &menus.rewardCounter })
-        {
-            *counter = MenuPanel<Game::CounterLabel>(parts, canvas, counter == &menus.popupOne ? "CounterPopup" : "RewardCounter",
-                Centred(Vector2f(0.5f, 0.38f), Vector2f(360.0f, 90.0f)), false, &host);
-            if (*counter == nullptr)
-                break;
-            GameObject* panel = parts.Rect("CounterPanel", host, Stretch());
-            (*counter)->panel = RectOf(panel);
-            (*counter)->titleText = parts.Label(panel, "CounterTitle", Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
-            (*counter)->amountText = parts.Label(panel, "CounterAmount", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "", 28);
-        }
-        menus.messageLabel = MenuPanel<Game::DelayedActivator>(parts, canvas, "MessageLabel", Centred(Vector2f(0.5f, 0.22f), Vector2f(500.0f, 60.0f)), false, &host);
-        if (menus.messageLabel != nullptr)
-        {
-            GameObject* panel = parts.Rect("MessagePanel", host, Stretch());
-            menus.messageLabel->panel = RectOf(panel);
-            menus.messageLabel->messageText = parts.Label(panel, "MessageText", Stretch(), "", 32);
-        }
-        return parts.ok;
-    }
-
-    // What a control is drawn with, and what it drew: its plate, and its arrow when it has one.
-    struct ControlLook
-    {
-        const ControlSprites& sprites;
-        bool arrow = false;
-        OrvixEngine::UI::Image* plate = nullptr;
-        OrvixEngine::UI::Image* arrowImage = nullptr;
-    };
-
-    // One on-screen control: a panel over the whole canvas (the HUD slides it out sideways and back
-    // to the canvas's middle) holding a half of the screen's lower part whose rounded plate raises
-    // its hub's press and release through an event trigger; the HUD's controls show an arrow to
-    // their side in the plate's middle.
-    Game::GameEventHub* MakeControl(SceneParts& parts, GameObject* canvas, const char* name, bool right, GameObject*& panel, ControlLook& look)
-    {
-        const float left = right ? 0.5f : 0.0f;
-        panel = parts.Rect(name, canvas, Stretch());
-        UIRectSettings place = Place(Vector2f(left, 0.0f), Vector2f(left + 0.5f, kControlHeightShare), Vector2f(0.0f, 0.0f), Vector2f(-24.0f, -24.0f));
-        place.pivot = Vector2f(0.5f, 0.5f);
-        const std::string buttonName = std::string(name) + "Button";
-        GameObject* button = parts.Rect(buttonName.c_str(), panel, place);
-        OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(button);
-        Game::GameEventHub* hub = parts.Behaviour<Game::GameEventHub>(button);
-        TarmicBehaviour* trigger = parts.ok ? AddUIEventTrigger(*button, parts.uiScripts) : nullptr;
-        parts.ok = trigger != nullptr;
-        GameObject* arrow = look.arrow ? parts.Rect("Arrow", button, Centred(Vector2f(0.5f, 0.5f), Vector2f(kControlArrowSize, kControlArrowSize))) : nullptr;
-        look.arrowImage = arrow != nullptr ? parts.Graphic<OrvixEngine::UI::Image>(arrow) : nullptr;
-        if (!parts.ok)
-            return nullptr;
-        image->m_Sprite = look.sprites.plate;
-        image->m_DrawMode = OrvixEngine::UI::ImageDrawMode::Sliced;
-        image->m_Color = OrvixEngine::Color::Make(0.12f, 0.25f, 0.6f, 0.45f);
-        look.plate = image;
-        if (look.arrowImage != nullptr)
-        {
-            look.arrowImage->m_Sprite = look.sprites.arrows[right ? 1 : 0];
-            look.arrowImage->m_Color = OrvixEngine::Color::Make(1.0f, 1.0f, 1.0f, 0.8f);
-            // Presses on the arrow are the plate's.
-            look.arrowImage->m_RaycastTarget = false;
-        }
-        Object* hubObject = BehaviourOf(*button, Game::GameEventHub::Class());
-        // The trigger calls the hub by its method's name, so the name must be one of the hub's.
-        for (const char* method : { "RaisePressed", "RaiseReleased" })
-        {
-            if (Tarmic::ClassGetMethodFromName(Game::GameEventHub::Class(), method, 0) == nullptr)
-            {
-                ErrorString((std::string("The control's event trigger calls \"") + method + "\", which the event hub does not have").c_str());
-                parts.ok = false;
-            }
-        }
-        parts.ok = parts.ok && AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerDown), hubObject, "RaisePressed", kListenerNoArgument) &&
-            AddUIEventTriggerEntry(*trigger, static_cast<int32_t>(OrvixEngine::UI::UIEventKind::PointerUp), hubObject, "RaiseReleased", kListenerNoArgument);
-        return parts.ok ? hub : nullptr;
-    }
-
-    // A hint over its control, low on the screen: clear of the skater and of the shot's instruction
-    // above it, and tall enough for a tour's text on two lines. A tour points it at a spot on the
-    // rink by its position from the canvas's middle, so it is anchored there. Its bob moves the
-    // pointer inside it, not the panel, which would otherwise be drawn to the canvas's middle over
-    // the skater. Its text stands below the spot it points at, clear of the read-outs' captions
-    // above the rink. Presses go through it to the control below.
-    Game::HintPanel* MakeHint(SceneParts& parts, GameObject* canvas, const char* name, bool right, const char* text)
-    {
-        constexpr float kTextDrop = 40.0f;
-        const Vector2f rest((right ? 0.25f : -0.25f) * SceneKit::kReferenceWidth, -0.38f * SceneKit::kReferenceHeight + kTextDrop);
-        GameObject* panel = parts.Rect(name, canvas, Place(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), rest, Vector2f(220.0f, 60.0f)));
-        Game::HintPanel* hint = parts.Behaviour<Game::HintPanel>(panel);
-        GameObject* pointer = parts.Rect("HintPointer", panel, Stretch());
-        OrvixEngine::UI::Text* label = parts.Label(pointer, "HintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, -kTextDrop), Vector2f(0.0f, 0.0f)), text, 20);
-        if (label != nullptr)
-            label->m_RaycastTarget = false;
-        if (hint != nullptr && label != nullptr)
-        {
-            hint->label = label;
-            hint->pointer = Wrap<OrvixEngine::Component>(TransformOf(pointer));
-            hint->bobHeight = 8;
-        }
-        if (panel != nullptr)
-            panel->SetActive(false);
-        return hint;
+        // The controller is made later: its fields are filled once it stands.
+        const std::map<std::string, TarmicObject*> outside = { { "hud", hud }, { "goalieCamera", Wrap<OrvixEngine::Camera>(zoomCamera->QueryComponent<::Camera>()) },
+            { "plate", sprites.plate }, { "leftArrow", sprites.arrows[0] }, { "rightArrow", sprites.arrows[1] } };
+        parts.ok = BuildUiTree(menus.tree, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, outside, &menus.made);
+        menus.playScreenHost = menus.made.Find(menus.tree, "PlayScreen");
+        menus.playScreen = static_cast<Game::PlayScreen*>(menus.made.FindComponent(menus.tree, "PlayScreen", "PlayScreen"));
+        return parts.ok = parts.ok && menus.playScreen != nullptr;
     }
 
     // The duel screen's parts under its host: the intro banner with the opponent's line, the count,
@@ -261,68 +140,21 @@ namespace
         GameObject* host = menus.playScreenHost;
         if (!parts.ok || screen == nullptr || host == nullptr)
             return false;
-        GameObject* controlPanel = nullptr;
-        ControlLook blockLook{ sprites }, attackLook{ sprites };
-        screen->blockHub = MakeControl(parts, host, "DuelBlockControl", false, controlPanel, blockLook);
-        screen->attackHub = MakeControl(parts, host, "DuelAttackControl", true, controlPanel, attackLook);
-        if (screen->blockHub == nullptr || screen->attackHub == nullptr)
-            return false;
+        // The enemy camera the duel is seen through zooms and shakes (its shaker is the cameras' file's).
         screen->duelCamera = Wrap<OrvixEngine::Camera>(duelCamera->QueryComponent<::Camera>());
-        if (Game::Shaker* shaker = parts.Behaviour<Game::Shaker>(duelCamera))
+        // Controls of its own where the HUD's stand (the encounter slides the HUD's away), the right
+        // one attacks, the left one blocks; the banner with the opponent's line (on a plate of its own below the top row's buttons,
+        // as it shows where the read-outs stand), the count, a comment over each fighter, the result
+        // banner, the two meters that slide up from below the screen to rest under the read-outs at
+        // its sides, and the tutorial's two pointers: the duel screen's data file.
+        GameDataFile file;
+        UiTreeDesc tree;
+        if (!file.Load(GetDuelScreenDataPath()) || !ReadDuelScreenData(file, tree))
         {
-            shaker->amplitude = OrvixEngine::Vector3{ 0.15f, 0.15f, 0.0f };
-            shaker->magnitude = 1.0f;
-            shaker->minFactor = 0.2f;
-            shaker->duration = 0.3f;
-        }
-        // The opponent's line wraps within the screen's width, on two lines at most. It shows where
-        // the read-outs stand (they stay during a duel), so it sits on a plate of its own, below the
-        // top row's buttons.
-        GameObject* banner = parts.Rect("DuelIntroBanner", host, Place(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 1.0f), Vector2f(0.0f, -132.0f), Vector2f(600.0f, 80.0f)));
-        screen->introBanner = Wrap<OrvixEngine::GameObject>(banner);
-        if (OrvixEngine::UI::Image* plate = parts.Graphic<OrvixEngine::UI::Image>(banner))
-        {
-            plate->m_Color = MenuKit::kPanel;
-            plate->m_RaycastTarget = false;
-        }
-        screen->bannerText = parts.Label(banner, "DuelBannerText", Stretch(), "", 30);
-        screen->countText = parts.Label(host, "DuelCount", Centred(Vector2f(0.5f, 0.55f), Vector2f(400.0f, 140.0f)), "", 110);
-        screen->playerText = parts.Label(host, "DuelPlayerComment", Centred(Vector2f(0.3f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
-        screen->opponentText = parts.Label(host, "DuelOpponentComment", Centred(Vector2f(0.7f, 0.62f), Vector2f(260.0f, 60.0f)), "", 36);
-        // The result stands over the fighters, below the read-outs.
-        GameObject* result = parts.Rect("DuelResultBanner", host, Centred(Vector2f(0.5f, 0.5f), Vector2f(600.0f, 120.0f)));
-        screen->resultBanner = Wrap<OrvixEngine::GameObject>(result);
-        parts.Label(result, "DuelResultText", Stretch(), "K.O.!", 96);
-        // The meters slide up to a fixed height over their holder, which stands low enough that they
-        // come to rest under the top row's buttons and read-outs, at the screen's sides, clear of the
-        // opponent in the middle.
-        GameObject* meters = parts.Rect("DuelMeters", host, Place(Vector2f(0.0f, 0.5f), Vector2f(1.0f, 0.5f), Vector2f(0.0f, -120.0f), Vector2f(200.0f, 0.0f)));
-        for (bool right : { false, true })
-        {
-            // Below the screen until the duel slides them up.
-            UIRectSettings place = Place(Vector2f(right ? 0.8f : 0.2f, 0.5f), Vector2f(right ? 0.8f : 0.2f, 0.5f), Vector2f(0.0f, -512.0f), Vector2f(200.0f, 16.0f));
-            GameObject* group = parts.Rect(right ? "OpponentMeter" : "PlayerMeter", meters, place);
-            GameObject* fill = parts.Rect("Fill", group, Stretch());
-            OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(fill);
-            Game::FillBar* meter = parts.Behaviour<Game::FillBar>(group);
-            if (image == nullptr || meter == nullptr)
-                return false;
-            image->m_DrawMode = OrvixEngine::UI::ImageDrawMode::Filled;
-            image->m_FillMethod = OrvixEngine::UI::ImageFillMethod::FillHorizontal;
-            image->m_FillAmount = 1.0f;
-            image->m_Color = right ? OrvixEngine::Color::Make(0.8f, 0.15f, 0.1f, 1.0f) : OrvixEngine::Color::Make(0.1f, 0.55f, 0.2f, 1.0f);
-            meter->fillImage = image;
-            (right ? screen->opponentMeterGroup : screen->playerMeterGroup) = Wrap<OrvixEngine::GameObject>(group);
-            (right ? screen->opponentMeter : screen->playerMeter) = meter;
-        }
-        screen->blockHint = MakeHint(parts, host, "DuelBlockHint", false, "HOLD TO BLOCK");
-        screen->attackHint = MakeHint(parts, host, "DuelAttackHint", true, "TAP TO ATTACK");
-        if (!parts.ok || screen->bannerText == nullptr || screen->countText == nullptr || screen->playerText == nullptr || screen->opponentText == nullptr ||
-            screen->blockHint == nullptr || screen->attackHint == nullptr)
+            ErrorString("The duel screen cannot be made: " + GetDuelScreenDataPath() + " is wrong");
             return false;
-        banner->SetActive(false);
-        result->SetActive(false);
-        return true;
+        }
+        return BuildUiTree(tree, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *host, { { "screen", screen }, { "plate", sprites.plate } });
     }
 
     // Every reference the controller checks on start is filled here; an empty one names its field.
@@ -339,6 +171,122 @@ namespace
 #undef ORVIX_GAME_CONTROLLER_REFERENCE_CHECK
         return filled;
     }
+}
+
+std::string GetPlayHudDataPath()
+{
+    return GetGameDataPath("PlayHud.json");
+}
+
+namespace
+{
+    // The recorded sessions press the controls within the screen's lower part the header gives them.
+    bool ControlsShareTheLowerPart(const GameDataFile& file, const UiTreeDesc& tree, std::initializer_list<const char*> buttons)
+    {
+        bool share = true;
+        for (const char* path : buttons)
+        {
+            auto node = std::find_if(tree.nodes.begin(), tree.nodes.end(), [path](const UiNodeDesc& n) { return n.path == path; });
+            if (node == tree.nodes.end() || node->place.anchorMin.y != 0.0f || node->place.anchorMax.y != kControlHeightShare)
+            {
+                ErrorString(file.Name() + ": " + path + " must reach from the screen's bottom to " + std::to_string(kControlHeightShare) +
+                    " of its height, where the recorded sessions press it");
+                share = false;
+            }
+        }
+        return share;
+    }
+}
+
+std::string GetPlayCamerasDataPath()
+{
+    return GetGameDataPath("PlayCameras.json");
+}
+
+bool ReadPlayCameras(GameDataFile& file, PlayCamerasDesc& desc)
+{
+    desc = PlayCamerasDesc();
+    const GameDataField root = RootField(file);
+    if (!root.IsObject())
+        return false;
+    bool ok = root.OnlyKeys({ "follower", "cameras" });
+    const GameDataField follower = root.Field("follower");
+    if (follower.IsObject())
+    {
+        ok = follower.OnlyKeys({ "speed", "followFactors" }) && ok;
+        Vector3f factors;
+        ok = follower.Field("speed").Read(desc.followSpeed, true) && follower.Field("followFactors").Read(factors, true) && ok;
+        desc.followFactors[0] = factors.x, desc.followFactors[1] = factors.y, desc.followFactors[2] = factors.z;
+    }
+    else
+        ok = false;
+    // The controller's fields name the cameras in this order.
+    const char* const kNames[] = { "RunCamera", "GoalieCamera", "EnemyCamera", "CrashCamera" };
+    const GameDataField cameras = root.Field("cameras");
+    if (!cameras.IsArray())
+        return false;
+    if (cameras.Size() != std::size(kNames))
+        ok = cameras.Fail("must hold the four cameras RunCamera, GoalieCamera, EnemyCamera and CrashCamera");
+    for (size_t i = 0; i < cameras.Size() && i < std::size(kNames); ++i)
+    {
+        const GameDataField entry = cameras.Element(i);
+        if (!entry.IsObject())
+        {
+            ok = false;
+            continue;
+        }
+        PlayCameraDesc camera;
+        Vector3f position, target;
+        ok = entry.OnlyKeys({ "name", "position", "target", "enabled", "shaker" }) && ok;
+        ok = entry.Field("name").Read(camera.name, true) && ok;
+        if (!camera.name.empty() && camera.name != kNames[i])
+            ok = entry.Field("name").Fail("\"" + camera.name + "\" stands where the controller's " + kNames[i] + " must");
+        ok = entry.Field("position").Read(position, true) && entry.Field("target").Read(target, true) && entry.Field("enabled").Read(camera.enabled) && ok;
+        camera.position[0] = position.x, camera.position[1] = position.y, camera.position[2] = position.z;
+        camera.target[0] = target.x, camera.target[1] = target.y, camera.target[2] = target.z;
+        const GameDataField shaker = entry.Field("shaker");
+        camera.shakes = shaker.IsObject(false);
+        if (camera.shakes)
+        {
+            Vector3f amplitude;
+            ok = shaker.OnlyKeys({ "amplitude", "magnitude", "minFactor", "duration" }) && ok;
+            ok = shaker.Field("amplitude").Read(amplitude, true) && shaker.Field("magnitude").Read(camera.magnitude) &&
+                shaker.Field("minFactor").Read(camera.minFactor) && shaker.Field("duration").Read(camera.duration, true) && ok;
+            camera.amplitude[0] = amplitude.x, camera.amplitude[1] = amplitude.y, camera.amplitude[2] = amplitude.z;
+        }
+        else if (shaker.Present())
+            ok = false;
+        desc.cameras.push_back(camera);
+    }
+    // The recorded sessions and the golden images see the run from where the header puts the camera.
+    if (ok && (!std::equal(std::begin(kRunCameraPosition), std::end(kRunCameraPosition), desc.cameras[0].position) ||
+                  !std::equal(std::begin(kRunCameraTarget), std::end(kRunCameraTarget), desc.cameras[0].target)))
+        ok = cameras.Element(0).Fail("must stand and look where kRunCameraPosition and kRunCameraTarget put the run camera");
+    return ok && file.Problems() == 0;
+}
+
+std::string GetStartupSceneDataPath()
+{
+    return GetGameDataPath("StartupScene.json");
+}
+
+std::string GetDuelScreenDataPath()
+{
+    return GetGameDataPath("DuelScreen.json");
+}
+
+bool ReadDuelScreenData(GameDataFile& file, UiTreeDesc& tree)
+{
+    return ReadUiTree(file, { { "screen", Game::PlayScreen::Class() }, { "plate", OrvixEngine::Sprite::Class() } }, tree) &&
+        ControlsShareTheLowerPart(file, tree, { "DuelBlockControl/DuelBlockControlButton", "DuelAttackControl/DuelAttackControlButton" });
+}
+
+bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree)
+{
+    const std::map<std::string, TarmicClass*> outside = { { "controller", Game::GameController::Class() }, { "hud", Game::ControlHud::Class() },
+        { "goalieCamera", OrvixEngine::Camera::Class() }, { "plate", OrvixEngine::Sprite::Class() }, { "leftArrow", OrvixEngine::Sprite::Class() },
+        { "rightArrow", OrvixEngine::Sprite::Class() } };
+    return ReadUiTree(file, outside, tree) && ControlsShareTheLowerPart(file, tree, { "LeftControl/LeftControlButton", "RightControl/RightControlButton" });
 }
 
 const std::vector<std::string>& GetGameSceneNames()
@@ -366,7 +314,9 @@ namespace
         parts.Behaviour<Game::AnalyticsAutoStart>(loader);
         parts.Behaviour<Game::AdEventLogger>(loader);
         GameObject* canvas = parts.Canvas("TitleCanvas", false);
-        parts.Label(canvas, "Title", Place(Vector2f(0.5f, 0.7f), Vector2f(0.5f, 0.7f), Vector2f(0.0f, 0.0f), Vector2f(900.0f, 140.0f)), "RINK RUN", 96);
+        UiTreeDesc title;
+        parts.ok = parts.ok && canvas != nullptr && LoadUiTree(GetStartupSceneDataPath(), {}, title) &&
+            BuildUiTree(title, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, {});
         if (!parts.ok)
             ErrorString("The start-up scene cannot be made");
         return parts.ok;
@@ -441,18 +391,23 @@ bool WritePlayScene(const std::string& dataFolder)
         TransformOf(vehicle)->SetPosition(Vector3f(-resurfacer->maxGap, 0.0f, 0.0f));
     }
 
-    // Four cameras: the run's behind the skater, the goalie's and the enemy's ahead of it, the crash's
-    // above it with a shaker; each follows the skater.
-    GameObject* runCamera = parts.Camera("RunCamera", Vector3f(kRunCameraPosition[0], kRunCameraPosition[1], kRunCameraPosition[2]),
-        Vector3f(kRunCameraTarget[0], kRunCameraTarget[1], kRunCameraTarget[2]), true);
-    GameObject* goalieCamera = parts.Camera("GoalieCamera", Vector3f(-3.0f, 1.8f, 2.0f), Vector3f(4.0f, 0.8f, 0.0f), false);
-    GameObject* enemyCamera = parts.Camera("EnemyCamera", Vector3f(-3.0f, 2.0f, -2.5f), Vector3f(4.0f, 0.8f, 0.0f), false);
-    GameObject* crashCamera = parts.Camera("CrashCamera", Vector3f(-2.0f, 4.5f, 0.0f), Vector3f(0.5f, 0.0f, 0.0f), false);
-    // Each camera follows an anchor on the skater and looks at a point ahead of it.
+    // Four cameras, from the cameras' data file; each follows an anchor on the skater and looks at a
+    // point ahead of it, and those that shake get their shakers once every camera follows.
+    PlayCamerasDesc cameraDesc;
+    GameDataFile cameraFile;
+    if (!cameraFile.Load(GetPlayCamerasDataPath()) || !ReadPlayCameras(cameraFile, cameraDesc))
+    {
+        ErrorString("The play scene's cameras cannot be made: " + GetPlayCamerasDataPath() + " is wrong");
+        parts.ok = false;
+    }
+    std::vector<GameObject*> cameras;
+    for (const PlayCameraDesc& camera : cameraDesc.cameras)
+        cameras.push_back(parts.Camera(camera.name.c_str(), Vector3f(camera.position[0], camera.position[1], camera.position[2]),
+            Vector3f(camera.target[0], camera.target[1], camera.target[2]), camera.enabled));
     GameObject* look = parts.ok ? Node("CameraLook", skater, Vector3f(0.0f, 0.0f, 0.0f), parts.made) : nullptr;
     if (look != nullptr)
         TransformOf(look)->SetPosition(Vector3f(kRunCameraTarget[0], kRunCameraTarget[1], kRunCameraTarget[2]));
-    for (GameObject* camera : { runCamera, goalieCamera, enemyCamera, crashCamera })
+    for (GameObject* camera : cameras)
     {
         Game::PositionFollower* follower = parts.Behaviour<Game::PositionFollower>(camera);
         if (follower == nullptr || look == nullptr)
@@ -462,50 +417,45 @@ bool WritePlayScene(const std::string& dataFolder)
         TransformOf(anchor)->SetPosition(TransformOf(camera)->GetPosition());
         follower->target = Wrap<OrvixEngine::Component>(TransformOf(anchor));
         follower->lookTarget = Wrap<OrvixEngine::Transform>(TransformOf(look));
-        follower->speed = 8.0f;
-        follower->followFactors = OrvixEngine::Vector3{ 1.0f, 1.0f, 1.0f };
+        follower->speed = cameraDesc.followSpeed;
+        follower->followFactors = OrvixEngine::Vector3{ cameraDesc.followFactors[0], cameraDesc.followFactors[1], cameraDesc.followFactors[2] };
     }
-    if (Game::Shaker* shaker = parts.Behaviour<Game::Shaker>(crashCamera))
+    for (size_t i = 0; parts.ok && i < cameras.size(); ++i)
     {
-        shaker->amplitude = OrvixEngine::Vector3{ 0.3f, 0.3f, 0.0f };
-        shaker->magnitude = 1.0f;
-        shaker->minFactor = 0.2f;
-        shaker->duration = 0.5f;
+        const PlayCameraDesc& camera = cameraDesc.cameras[i];
+        Game::Shaker* shaker = camera.shakes ? parts.Behaviour<Game::Shaker>(cameras[i]) : nullptr;
+        if (shaker == nullptr)
+            continue;
+        shaker->amplitude = OrvixEngine::Vector3{ camera.amplitude[0], camera.amplitude[1], camera.amplitude[2] };
+        shaker->magnitude = camera.magnitude;
+        shaker->minFactor = camera.minFactor;
+        shaker->duration = camera.duration;
     }
+    const bool fourCameras = parts.ok && cameras.size() == 4;
+    GameObject* runCamera = fourCameras ? cameras[0] : nullptr;
+    GameObject* goalieCamera = fourCameras ? cameras[1] : nullptr;
+    GameObject* enemyCamera = fourCameras ? cameras[2] : nullptr;
+    GameObject* crashCamera = fourCameras ? cameras[3] : nullptr;
+    parts.ok = fourCameras;
 
     // The HUD: two controls, the read-outs, the control hint and the two hint panels.
     GameObject* canvas = parts.Canvas("HudCanvas", true);
-    GameObject* leftPanel = nullptr;
-    GameObject* rightPanel = nullptr;
     ControlSprites controlSprites;
     parts.ok = parts.ok && MakeControlSprites(parts.kit.assets, controlSprites);
-    ControlLook leftLook{ controlSprites, true }, rightLook{ controlSprites, true };
-    Game::GameEventHub* leftHub = MakeControl(parts, canvas, "LeftControl", false, leftPanel, leftLook);
-    Game::GameEventHub* rightHub = MakeControl(parts, canvas, "RightControl", true, rightPanel, rightLook);
-    // The two read-outs at the top, each on a pale plate of its own so that they read over the
-    // stands and the boards as over the ice, side by side and clear of the top row's buttons.
-    // The coins stay within the width of the end of a run's offers panel, which covers the middle.
-    const UIRectSettings distancePlace = Place(Vector2f(0.5f, 1.0f), Vector2f(0.5f, 1.0f), Vector2f(0.0f, -50.0f), Vector2f(176.0f, 80.0f));
-    if (OrvixEngine::UI::Image* plate = parts.Graphic<OrvixEngine::UI::Image>(parts.Rect("DistancePlate", canvas, distancePlace)))
-    {
-        plate->m_Color = kReadoutPlate;
-        plate->m_RaycastTarget = false;
-    }
-    OrvixEngine::UI::Text* distanceText = parts.Label(canvas, "DistanceText", distancePlace, "0", 64);
-    GameObject* coinsHost = parts.Rect("Coins", canvas, Place(Vector2f(1.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(-90.0f, -50.0f), Vector2f(140.0f, 70.0f)));
-    if (OrvixEngine::UI::Image* plate = parts.Graphic<OrvixEngine::UI::Image>(coinsHost))
-    {
-        plate->m_Color = kReadoutPlate;
-        plate->m_RaycastTarget = false;
-    }
-    OrvixEngine::UI::Text* coinsText = parts.Label(coinsHost, "CoinsText", Stretch(), "0", 48, OrvixEngine::TextAnchor::MiddleRight);
-    GameObject* controlHint = parts.Rect("ControlHint", canvas, Place(Vector2f(0.5f, 0.6f), Vector2f(0.5f, 0.6f), Vector2f(0.0f, 0.0f), Vector2f(700.0f, 80.0f)));
-    OrvixEngine::UI::Text* hint = parts.Label(controlHint, "ControlHintText", Place(Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)), "TAP TO SKATE", 40);
-    Game::HintPanel* leftHint = MakeHint(parts, canvas, "LeftHint", false, "STEP LEFT");
-    Game::HintPanel* rightHint = MakeHint(parts, canvas, "RightHint", true, "STEP RIGHT");
-
+    // The two controls, each a panel over the whole canvas (the HUD slides it out sideways and back
+    // to the canvas's middle) holding a half of the screen's lower part whose rounded plate raises
+    // its hub's press and release through an event trigger, with an arrow to its side that presses
+    // go through; the two read-outs at the top, each on a pale plate of its own so that they read over the
+    // stands and the boards as over the ice, side by side and clear of the top row's buttons (the
+    // coins within the width of the end of a run's offers panel, which covers the middle); the
+    // control hint; a hint over each control, low on the screen, clear of the skater and of the
+    // shot's instruction, pointed by a tour at a spot on the rink from the canvas's middle; and the
+    // menus' panels: the HUD's data file.
     MenuParts menus;
-    parts.ok = parts.ok && MakeMenus(parts, canvas, leftHint, menus);
+    parts.ok = parts.ok && MakeMenus(parts, canvas, hud, goalieCamera, controlSprites, menus);
+    GameObject* coinsHost = menus.made.Find(menus.tree, "Coins");
+    Game::HintPanel* leftHint = static_cast<Game::HintPanel*>(menus.made.FindComponent(menus.tree, "LeftHint", "HintPanel"));
+    Game::HintPanel* rightHint = static_cast<Game::HintPanel*>(menus.made.FindComponent(menus.tree, "RightHint", "HintPanel"));
 
     // The points popup, the prefab placer with its formation coin, the level spawner.
     GameObject* popup = parts.ok ? MakePointsPopup(parts.kit, parts.font, parts.made) : nullptr;
@@ -520,49 +470,29 @@ bool WritePlayScene(const std::string& dataFolder)
     // The controller with every reference.
     GameObject* controllerHost = parts.Root("GameController", Vector3f(0.0f, 0.0f, 0.0f));
     Game::GameController* controller = parts.Behaviour<Game::GameController>(controllerHost);
-    if (parts.ok && (hud == nullptr || pointsPopup == nullptr || placer == nullptr || controller == nullptr || distanceText == nullptr ||
-                        coinsText == nullptr || hint == nullptr || leftHub == nullptr || rightHub == nullptr))
+    if (parts.ok && (hud == nullptr || pointsPopup == nullptr || placer == nullptr || controller == nullptr || coinsHost == nullptr ||
+                        leftHint == nullptr || rightHint == nullptr))
         parts.ok = false;
     if (parts.ok)
     {
         coin->SetActive(false);
         placer->prefabs = Tarmic::Array<OrvixEngine::GameObject*>::New(1);
         placer->prefabs->Data()[0] = Wrap<OrvixEngine::GameObject>(coin);
+        // The control HUD's panels, hubs and the graphics that fade after the first presses are the
+        // HUD's data file's.
         hud->player = player;
-        hud->leftPanel = Wrap<OrvixEngine::GameObject>(leftPanel);
-        hud->rightPanel = Wrap<OrvixEngine::GameObject>(rightPanel);
-        hud->leftHub = leftHub;
-        hud->rightHub = rightHub;
-        hud->leftHint = leftHint;
-        hud->rightHint = rightHint;
-        hud->stepDelayFrames = 2;
-        // After the first presses the controls fade, plates and arrows alike.
-        OrvixEngine::UI::Graphic* const faded[] = { leftLook.plate, leftLook.arrowImage, rightLook.plate, rightLook.arrowImage };
-        hud->fadeGraphics = Tarmic::Array<OrvixEngine::UI::Graphic*>::New(4);
-        for (uint32_t i = 0; i < 4; ++i)
-            hud->fadeGraphics->Data()[i] = faded[i];
         controller->runCamera = Wrap<OrvixEngine::Camera>(runCamera->QueryComponent<::Camera>());
         controller->goalieCamera = Wrap<OrvixEngine::Behaviour>(goalieCamera->QueryComponent<::Camera>());
         controller->enemyCamera = Wrap<OrvixEngine::Behaviour>(enemyCamera->QueryComponent<::Camera>());
         controller->crashCamera = Wrap<OrvixEngine::Behaviour>(crashCamera->QueryComponent<::Camera>());
         controller->player = player;
         controller->hud = hud;
-        controller->controlHint = Wrap<OrvixEngine::GameObject>(controlHint);
         controller->pointsPopup = pointsPopup;
-        controller->distanceText = distanceText;
-        controller->coinsText = coinsText;
         controller->piecesRoot = Wrap<OrvixEngine::GameObject>(piecesRoot);
-        controller->hintPanel = leftHint;
-        controller->titleSlide = menus.titleSlide;
-        controller->swipeInput = menus.swipeInput;
-        // The swipe's countdown zooms the goalie camera it is seen through.
-        if (menus.swipeInput != nullptr)
-            menus.swipeInput->zoomCamera = Wrap<OrvixEngine::Camera>(goalieCamera->QueryComponent<::Camera>());
-        controller->playScreen = menus.playScreen;
+        // The HUD's panels the controller shows and hides, as the HUD's data file names them (the
+        // swipe's countdown zooms the goalie camera it is seen through).
         parts.ok = FillDuelScreen(parts, menus, enemyCamera, controlSprites);
-        controller->popupOne = menus.popupOne;
-        controller->rewardCounter = menus.rewardCounter;
-        controller->messageLabel = menus.messageLabel;
+        parts.ok = parts.ok && FillUiTreeOutside(menus.tree, menus.made, "controller", controller);
         parts.ok = AddMenuContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddUnlockContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddCarouselCardParts(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);

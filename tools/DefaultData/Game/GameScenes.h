@@ -12,6 +12,9 @@
 
 #include "tools/DefaultData/DefaultData.h"
 
+class GameDataFile;
+struct UiTreeDesc;
+
 // Where the run camera stands and what it looks at before a run (the skater stands at the origin,
 // facing +x), and its vertical field of view in degrees.
 constexpr float kRunCameraPosition[3] = { -5.0f, 3.2f, 0.0f };
@@ -19,6 +22,46 @@ constexpr float kRunCameraTarget[3] = { 3.0f, 0.6f, 0.0f };
 constexpr float kRunCameraFieldOfView = 55.0f;
 // The two on-screen controls share the screen's lower part, this much of its height.
 constexpr float kControlHeightShare = 0.45f;
+
+// The play scene's HUD parts (the read-outs, the control hint, the two hint panels, the title
+// slide, the swipe's input, the play screen's host, the two counters and the message label) are
+// described in Data/PlayHud.json; the reader checks the tree against the controller's, the control
+// HUD's and the camera's classes.
+std::string GetPlayHudDataPath();
+bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree);
+// The duel screen's parts under the play screen's host beside its two controls (the banners, the
+// count, the comments, the meters and the tutorial's pointers): Data/DuelScreen.json, checked
+// against the play screen's class.
+std::string GetDuelScreenDataPath();
+// The start-up scene's title on its canvas: Data/StartupScene.json, a tree without outside objects.
+std::string GetStartupSceneDataPath();
+bool ReadDuelScreenData(GameDataFile& file, UiTreeDesc& tree);
+
+// The play scene's four cameras (the run's behind the skater, the goalie's and the enemy's ahead of
+// it, the crash's above it), each following an anchor on the skater, and the shakes of the two that
+// shake: Data/PlayCameras.json. The run camera stands where the constants above put it.
+struct PlayCameraDesc
+{
+    std::string name;
+    float position[3] = {};
+    float target[3] = {};
+    bool enabled = false;
+    bool shakes = false;
+    float amplitude[3] = {};
+    float magnitude = 1.0f;
+    float minFactor = 0.0f;
+    float duration = 0.0f;
+};
+struct PlayCamerasDesc
+{
+    float followSpeed = 0.0f;
+    float followFactors[3] = {};
+    // In the order the controller's fields name them: the run's, the goalie's, the enemy's, the crash's.
+    std::vector<PlayCameraDesc> cameras;
+};
+std::string GetPlayCamerasDataPath();
+// False when a field is wrong, each one logged with its file, line and field.
+bool ReadPlayCameras(GameDataFile& file, PlayCamerasDesc& desc);
 
 // The build list of the game's data folder: the start-up scene, the play scene, then the loading
 // scene the start-up loader loads by name (last, so that the play scene keeps its index).

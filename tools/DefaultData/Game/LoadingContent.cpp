@@ -6,8 +6,12 @@
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/LoadingScreen.h"
 #include "Scripts/UI/Graphics/Image.h"
+#include "Scripts/Engine/Material.h"
+#include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameTextures.h"
+#include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/SceneParts.h"
+#include "tools/DefaultData/Game/UiTreeData.h"
 #include "tools/DefaultData/Game/WindowContent.h"
 
 namespace
@@ -15,31 +19,37 @@ namespace
     constexpr int32_t kLoadingPuckTexels = 96;
 }
 
+std::string GetLoadingSceneDataPath()
+{
+    return GetGameDataPath("LoadingScene.json");
+}
+
+bool ReadLoadingSceneData(GameDataFile& file, UiTreeDesc& tree)
+{
+    return ReadUiTree(file, { { "loading", Game::LoadingScreen::Class() }, { "puck", OrvixEngine::Sprite::Class() } }, tree);
+}
+
 bool WriteLoadingScene(const std::string& dataFolder, int32_t levelIndex)
 {
-    using SceneKit::Place;
-    using SceneKit::Stretch;
-
     SceneKit::SceneParts parts;
     parts.Start();
     parts.Camera("Main Camera", Vector3f(0.0f, 1.0f, -10.0f), Vector3f(0.0f, 1.0f, 0.0f), true);
     GameObject* canvas = parts.Canvas("LoadingCanvas", false);
-    GameObject* title = parts.Rect("LoadingTitle", canvas, Place(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), Vector2f(0.0f, kLoadingTitleY), Vector2f(600.0f, 110.0f)));
-    parts.Label(title, "LoadingTitleText", Stretch(), "RINK RUN", 80);
-    GameObject* puck = parts.Rect("LoadingPuck", canvas, Place(Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), Vector2f(0.0f, kLoadingPuckY), Vector2f(120.0f, 40.0f)));
-    if (OrvixEngine::UI::Image* image = parts.Graphic<OrvixEngine::UI::Image>(puck))
-    {
-        // A puck, not a bar: its picture fills the rect, whose colour leaves it as painted.
-        image->m_Sprite = MakeTexelSprite(parts.kit.assets, "LoadingPuck", PaintLoadingPuck(kLoadingPuckTexels), kLoadingPuckTexels);
-        parts.ok = parts.ok && image->m_Sprite != nullptr;
-    }
+    // The title, and a puck under it, not a bar: its picture fills the rect, whose colour leaves it
+    // as painted. The canvas's parts are the loading scene's data file.
+    UiTreeDesc tree;
+    UiTreeMade made;
+    GameDataFile file;
+    parts.ok = parts.ok && canvas != nullptr && file.Load(GetLoadingSceneDataPath()) && ReadLoadingSceneData(file, tree);
+    OrvixEngine::Sprite* puck = parts.ok ? MakeTexelSprite(parts.kit.assets, "LoadingPuck", PaintLoadingPuck(kLoadingPuckTexels), kLoadingPuckTexels) : nullptr;
+    parts.ok = parts.ok && puck != nullptr &&
+        BuildUiTree(tree, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, { { "puck", puck } }, &made);
     GameObject* host = parts.Root("LoadingScreen", Vector3f(0.0f, 0.0f, 0.0f));
     Game::LoadingScreen* screen = parts.Behaviour<Game::LoadingScreen>(host);
     if (screen != nullptr)
     {
         screen->levelName = Tarmic::StringNewUTF8(GameTexts::kPlaySceneName);
-        screen->firstPart = Wrap<OrvixEngine::GameObject>(title);
-        screen->secondPart = Wrap<OrvixEngine::GameObject>(puck);
+        parts.ok = parts.ok && FillUiTreeOutside(tree, made, "loading", screen);
     }
     bool ok = parts.ok;
     if (ok)

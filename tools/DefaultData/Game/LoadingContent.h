@@ -3,11 +3,16 @@
 // play scene.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-// The layout of the loading screen's two parts on the canvas, from its middle.
-constexpr float kLoadingTitleY = 60.0f;
-constexpr float kLoadingPuckY = -70.0f;
+class GameDataFile;
+struct UiTreeDesc;
+
+// The canvas's two parts (the title and the puck) and the loading screen's fields that name them:
+// Data/LoadingScene.json, checked against the loading screen's and the sprite's classes.
+std::string GetLoadingSceneDataPath();
+bool ReadLoadingSceneData(GameDataFile& file, UiTreeDesc& tree);
 
 // Writes the loading scene as the level file of that index. False, logged, when a part cannot be
 // made or the file cannot be written.

@@ -7,12 +7,15 @@
 // HUD; every button wired to its handler and every window to the controller.
 #pragma once
 
+#include <string>
 #include <vector>
 
+class GameDataFile;
 class GameObject;
 class Object;
 class UIScriptAssets;
 struct CharacterKit;
+struct UiTreeDesc;
 
 namespace Game
 {
@@ -45,6 +48,12 @@ struct MenuContentTools
     bool& ok;
 };
 
-// Adds the menus below the canvas and sets the controller's window fields. False, logged, when a
-// part cannot be made.
+// The menus' data file (Data/Menus.json) and its reader: the tree checked against the controller's
+// class, and the tapped buttons where the constants above put them. False when a field is wrong,
+// each one logged with its file, line and field.
+std::string GetMenuDataPath();
+bool ReadMenuData(GameDataFile& file, UiTreeDesc& tree);
+
+// Adds the menus described by the data file below the canvas and sets the controller's window
+// fields. False, logged, when the file is wrong or a part cannot be made.
 bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller);

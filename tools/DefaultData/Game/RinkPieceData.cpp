@@ -424,8 +424,12 @@ bool ReadRinkData(GameDataFile& file, RinkData& data)
                 const float channels[3] = { rgb.x, rgb.y, rgb.z };
                 for (int c = 0; c < 3; ++c)
                 {
-                    if (channels[c] < 0.0f || channels[c] > 255.0f || channels[c] != static_cast<float>(static_cast<int>(channels[c])))
+                    // The range first: a number beyond it has no whole value to compare with.
+                    if (!(channels[c] >= 0.0f && channels[c] <= 255.0f) || channels[c] != static_cast<float>(static_cast<int>(channels[c])))
+                    {
                         ok = entry.Field("rgb").Fail("must be three whole numbers from 0 to 255");
+                        continue;
+                    }
                     material.rgb[c] = static_cast<unsigned char>(channels[c]);
                 }
             }

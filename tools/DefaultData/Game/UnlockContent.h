@@ -8,9 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+class GameDataFile;
 class GameObject;
 struct MenuContentTools;
+struct UiTreeDesc;
 
 namespace Game
 {
@@ -42,6 +45,12 @@ constexpr float kFriendsCloseY = -122.0f;
 // The tuning panel's button pairs change their value by this much.
 constexpr float kTuningStep = 0.5f;
 
-// Adds the three windows below the canvas and sets the controller's unlock screen and side panel
+// The windows' data file (Data/Unlock.json) and its reader: the tree checked against the
+// controller's and the skater's classes, and the tapped buttons where the constants above put them.
+// False when a field is wrong, each one logged with its file, line and field.
+std::string GetUnlockDataPath();
+bool ReadUnlockData(GameDataFile& file, UiTreeDesc& tree);
+
+// Adds the three windows described by the data file below the canvas and sets the controller's unlock screen and side panel
 // (the friends board). False, logged, when a part cannot be made.
 bool AddUnlockContent(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller);

@@ -17,129 +17,13 @@
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/GameResources.h"
+#include "tools/DefaultData/Game/StringTableData.h"
 #include "tools/DefaultData/UIScene.h"
-
-const std::vector<StringTable>& GetDefaultStringTables()
-{
-    // The keys: the line table's lines, the settings' templates and their two words, the offers' texts,
-    // the run's and the duel's words, the characters' variants and kinds, the unlock and friends screens.
-    static const std::vector<StringTable> s_Tables = {
-        { "English", R"({
-  "Keep your head up on the ice.": "Keep your head up on the ice.",
-  "Swipe early, swipe often.": "Swipe early, swipe often.",
-  "The goalie guards one corner less than you think.": "The goalie guards one corner less than you think.",
-  "Coins add up faster than you skate.": "Coins add up faster than you skate.",
-  "A brake at the right time beats a fall.": "A brake at the right time beats a fall.",
-  "menu.sound": "Sound: {0}",
-  "menu.on": "On",
-  "menu.off": "Off",
-  "menu.steering": "Swipe not mirrored: {0}",
-  "offers.gift_wait": "Next gift in minutes: ",
-  "offers.free_gift": "Free gift!",
-  "offers.unlock": "New skater",
-  "offers.continue": "Watch and go on",
-  "offers.video_coins": "Watch for coins",
-  "offers.rate": "Rate the game",
-  "offers.unlock_now": "Unlock a skater now",
-  "offers.coins_needed": "coins needed",
-  "offers.coins_needed_for": "for a new skater",
-  "DuelFightWord": "FIGHT",
-  "SwipeStartWord": "SHOOT",
-  "SwipeInstruction": "Swipe toward the goal to shoot",
-  "VariantRookie": "Rookie",
-  "VariantPro": "Pro",
-  "VariantStar": "Star",
-  "KindSteady": "steady",
-  "KindSprinter": "sprinter",
-  "KindTough": "tough",
-  "KindBooster": "booster",
-  "KindDodger": "dodger",
-  "KindCollector": "collector",
-  "KindHoarder": "hoarder",
-  "KindBrawler": "brawler",
-  "KindSniper": "sniper",
-  "KindLucky": "lucky",
-  "KindGoalie": "goalie",
-  "run_level_signal": "New ice ahead!",
-  "run_reward_granted": "Reward granted",
-  "run_hint_message": "Follow the hint",
-  "run_reward_seconds": "Bonus seconds: ",
-  "run_shot_missed": "Missed!",
-  "run_shot_counter": "Goal!",
-  "run_shot_counter_custom": "Goal in style!",
-  "run_duel_counter": "Duel won!",
-  "hint_encounter": "Swipe to shoot past the goalie",
-  "hint_tour": "Steer with the buttons or tilt",
-  "hint_step": "Press both buttons to evade",
-  "popup_first_run": "Welcome bonus",
-  "UnlockPrice": "Price: ",
-  "UnlockOwned": "This skater is yours",
-  "FriendsLoginWait": "Signing in...",
-  "FriendsLoginSuccess": "Signed in",
-  "FriendsLoginFailure": "Could not sign in",
-  "FriendsLoginInvite": "Sign in to see your friends"
-})" },
-        { "German", R"({
-  "Keep your head up on the ice.": "Kopf hoch auf dem Eis.",
-  "Swipe early, swipe often.": "Früh wischen, oft wischen.",
-  "The goalie guards one corner less than you think.": "Der Torwart deckt eine Ecke weniger, als du denkst.",
-  "Coins add up faster than you skate.": "Münzen sammeln sich schneller, als du läufst.",
-  "A brake at the right time beats a fall.": "Rechtzeitig bremsen ist besser als fallen.",
-  "menu.sound": "Ton: {0}",
-  "menu.on": "An",
-  "menu.off": "Aus",
-  "menu.steering": "Wischen nicht gespiegelt: {0}",
-  "offers.gift_wait": "Nächstes Geschenk in Minuten: ",
-  "offers.free_gift": "Gratis-Geschenk!",
-  "offers.unlock": "Neuer Läufer",
-  "offers.continue": "Ansehen und weiter",
-  "offers.video_coins": "Ansehen für Münzen",
-  "offers.rate": "Spiel bewerten",
-  "offers.unlock_now": "Jetzt einen Läufer freischalten",
-  "offers.coins_needed": "Münzen fehlen",
-  "offers.coins_needed_for": "für einen neuen Läufer",
-  "DuelFightWord": "KAMPF",
-  "SwipeStartWord": "SCHIESS",
-  "SwipeInstruction": "Zum Tor wischen, um zu schießen",
-  "VariantRookie": "Neuling",
-  "VariantPro": "Profi",
-  "VariantStar": "Star",
-  "KindSteady": "standfest",
-  "KindSprinter": "Sprinter",
-  "KindTough": "zäh",
-  "KindBooster": "Antreiber",
-  "KindDodger": "Ausweicher",
-  "KindCollector": "Sammler",
-  "KindHoarder": "Hamsterer",
-  "KindBrawler": "Raufbold",
-  "KindSniper": "Scharfschütze",
-  "KindLucky": "Glückspilz",
-  "KindGoalie": "Torwart",
-  "run_level_signal": "Neues Eis voraus!",
-  "run_reward_granted": "Belohnung erhalten",
-  "run_hint_message": "Folge dem Hinweis",
-  "run_reward_seconds": "Bonussekunden: ",
-  "run_shot_missed": "Daneben!",
-  "run_shot_counter": "Tor!",
-  "run_shot_counter_custom": "Tor mit Stil!",
-  "run_duel_counter": "Duell gewonnen!",
-  "hint_encounter": "Wische, um am Torwart vorbei zu schießen",
-  "hint_tour": "Mit den Tasten lenken oder neigen",
-  "hint_step": "Beide Tasten: ausweichen",
-  "popup_first_run": "Willkommensbonus",
-  "UnlockPrice": "Preis: ",
-  "UnlockOwned": "Dieser Läufer gehört dir",
-  "FriendsLoginWait": "Anmeldung läuft...",
-  "FriendsLoginSuccess": "Angemeldet",
-  "FriendsLoginFailure": "Anmeldung fehlgeschlagen",
-  "FriendsLoginInvite": "Melde dich an, um deine Freunde zu sehen"
-})" },
-    };
-    return s_Tables;
-}
 
 bool AddStringTables(GameResources& resources)
 {
+    if (GetDefaultStringTables().size() != GetShippedLanguages().size())
+        return false;
     for (const StringTable& table : GetDefaultStringTables())
     {
         const std::string pattern = WindowTexts::kStringTablePattern;

@@ -1,5 +1,5 @@
-// The windows' resources: the string tables of the two languages the game ships (English, also
-// the fallback table, and German, with the same keys), as JSON text assets.
+// The windows' resources: the string tables of the languages the game ships (their data files), as
+// JSON text assets, and the overlay prefab.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +14,8 @@ namespace OrvixEngine
     struct Sprite;
 }
 
-struct StringTable
-{
-    // The language's name, as the engine names its system languages.
-    std::string language;
-    std::string json;
-};
-
-// Every table, the fallback's first.
-const std::vector<StringTable>& GetDefaultStringTables();
-// Adds each table at its language's path. False, logged, when one cannot be made.
+// Adds each language's table (StringTableData.h) at its language's path. False, logged, when one
+// cannot be made.
 bool AddStringTables(GameResources& resources);
 
 // The overlay prefab at the path the overlay loads: a screen-space canvas above every scene's,

@@ -1,0 +1,1143 @@
+// Reading a described UI tree against the script classes, and making it with the menus' builder.
+#include "tools/DefaultData/Game/UiTreeData.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "Platform/Tarmic/TarmicArray.h"
+#include "Platform/Tarmic/TarmicReflection.h"
+#include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Scripts/Engine/Font.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/TextGenerator.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Events/ScriptEvent.h"
+#include "Scripts/Game/Menus/CarouselItem.h"
+#include "Scripts/Game/Menus/CharacterCarousel.h"
+#include "Scripts/Game/Menus/CharacterUnlockScreen.h"
+#include "Scripts/Game/Menus/CoinRewards.h"
+#include "Scripts/Game/Menus/FriendsScreen.h"
+#include "Scripts/Game/Menus/HintPanel.h"
+#include "Scripts/Game/Menus/HudPanels.h"
+#include "Scripts/Game/Menus/MessagePopups.h"
+#include "Scripts/Game/Menus/PlayScreen.h"
+#include "Scripts/Game/Menus/SwipeInput.h"
+#include "Scripts/Game/Menus/TuningPanel.h"
+#include "Scripts/Game/Play/GameEventHub.h"
+#include "Scripts/Game/Menus/MainMenu.h"
+#include "Scripts/Game/Menus/OptionsPanel.h"
+#include "Scripts/Game/Menus/PauseMenu.h"
+#include "Scripts/Game/Menus/PopupBase.h"
+#include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/EventSystem/UIEventHandlers.h"
+#include "Scripts/UI/Graphics/Image.h"
+#include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/GameDataFile.h"
+#include "tools/DefaultData/Game/MenuBuilder.h"
+#include "tools/DefaultData/Game/MenuContent.h"
+#include "tools/DefaultData/UISceneGraphics.h"
+
+namespace BuildPaths
+{
+    extern const char* const kGameDataFolder;
+}
+
+namespace
+{
+    using Type = UiComponentDesc::Type;
+
+    // A button's label unless the file's defaults give another size; white unless they give a colour.
+    constexpr int32_t kButtonLabelSize = 20;
+
+    // The game's behaviours a tree may hold, by the name the data file gives them.
+    struct BehaviourClass
+    {
+        const char* name;
+        TarmicClass* (*klass)();
+    };
+
+    template<class T>
+    TarmicClass* ClassOf()
+    {
+        return T::Class();
+    }
+
+    const BehaviourClass kBehaviourClasses[] = {
+        { "MainMenu", &ClassOf<Game::MainMenu> },
+        { "PauseMenu", &ClassOf<Game::PauseMenu> },
+        { "OptionsPanel", &ClassOf<Game::OptionsPanel> },
+        { "PopupBase", &ClassOf<Game::PopupBase> },
+        { "CoinRewardPopup", &ClassOf<Game::CoinRewardPopup> },
+        { "FirstRunPopup", &ClassOf<Game::FirstRunPopup> },
+        { "CharacterUnlockScreen", &ClassOf<Game::CharacterUnlockScreen> },
+        { "CarouselItem", &ClassOf<Game::CarouselItem> },
+        { "CharacterCarousel", &ClassOf<Game::CharacterCarousel> },
+        { "HintPanel", &ClassOf<Game::HintPanel> },
+        { "FriendsScreen", &ClassOf<Game::FriendsScreen> },
+        { "PictureView", &ClassOf<Game::PictureView> },
+        { "TuningPanel", &ClassOf<Game::TuningPanel> },
+        { "SlidePanel", &ClassOf<Game::SlidePanel> },
+        { "SwipeInput", &ClassOf<Game::SwipeInput> },
+        { "PlayScreen", &ClassOf<Game::PlayScreen> },
+        { "CounterLabel", &ClassOf<Game::CounterLabel> },
+        { "DelayedActivator", &ClassOf<Game::DelayedActivator> },
+        { "FillBar", &ClassOf<Game::FillBar> },
+        { "GameEventHub", &ClassOf<Game::GameEventHub> },
+    };
+
+    // The UI's own components, with the fields each takes.
+    struct BuiltinComponent
+    {
+        const char* name;
+        Type type;
+        std::initializer_list<const char*> fields;
+    };
+
+    const BuiltinComponent kBuiltinComponents[] = {
+        { "Canvas", Type::Canvas, { "type", "sortingOrder", "overrideSorting" } },
+        { "GraphicRaycaster", Type::GraphicRaycaster, { "type" } },
+        { "Image", Type::Image, { "type", "colour", "raycastTarget", "drawMode", "fillMethod", "fillAmount", "sprite" } },
+        { "Text", Type::Text, { "type", "text", "size", "colour", "align", "raycastTarget" } },
+        { "Button", Type::Button, { "type", "onClick", "label", "labelSize", "labelColour" } },
+        { "Shadow", Type::Shadow, { "type", "colour", "offset", "outline" } },
+        { "EventTrigger", Type::EventTrigger, { "type", "entries" } },
+    };
+
+    // Names of the values of whole-number fields that hold a C++ enumeration of the scripts.
+    struct NamedWholes
+    {
+        const char* field;
+        std::initializer_list<const char*> names;
+    };
+
+    const NamedWholes kNamedWholes[] = {
+        { "slideFrom", { "None", "FromBelow", "FromAbove", "FromLeft", "FromRight" } },
+    };
+
+    // A member of a script enumeration by its name; -1 kept when the field is absent.
+    template<class E>
+    bool ReadEnumName(const GameDataField& field, int32_t& out, const char* enumeration)
+    {
+        std::string name;
+        if (!field.Present())
+            return true;
+        if (!field.Read(name))
+            return false;
+        const Tarmic::EnumTable& table = TarmicEnumTable(static_cast<E*>(nullptr));
+        for (size_t i = 0; i < table.m_Count; ++i)
+            if (name == table.m_Values[i].m_Name)
+            {
+                out = static_cast<int32_t>(table.m_Values[i].m_Value);
+                return true;
+            }
+        return field.Fail("\"" + name + "\" is not a member of " + enumeration);
+    }
+
+    const TarmicField* FindField(const TarmicClass* klass, const std::string& name)
+    {
+        for (; klass != nullptr; klass = klass->m_Parent)
+            if (const TarmicField* field = Tarmic::ClassGetFieldFromName(klass, name.c_str()))
+                return field;
+        return nullptr;
+    }
+
+    TarmicClass* ClassOfComponent(const UiComponentDesc& component)
+    {
+        switch (component.type)
+        {
+            case Type::Image:
+                return OrvixEngine::UI::Image::Class();
+            case Type::Text:
+                return OrvixEngine::UI::Text::Class();
+            case Type::Button:
+                return OrvixEngine::UI::Button::Class();
+            case Type::Behaviour:
+                return component.klass;
+            default:
+                return nullptr;
+        }
+    }
+
+    struct TreeReader
+    {
+        GameDataFile& file;
+        const std::map<std::string, TarmicClass*>& outsideClasses;
+        UiTreeDesc& tree;
+        GameDataField defaults;
+        GameDataField colours;
+        // The references to resolve once every object is read, found again by their places in the
+        // tree (its vectors grow while it is read): the field's text, the node it stands on, what it
+        // must be, and for a listener its method's field.
+        struct Place
+        {
+            int node = -1;
+            int outsideFields = -1;
+            int component = -1;
+            int field = -1;
+            int element = 0;
+            int listener = -1;
+            // The listener's object argument rather than its target.
+            bool argument = false;
+            // The image's sprite.
+            bool sprite = false;
+        };
+        struct Pending
+        {
+            GameDataField field;
+            Place place;
+            TarmicClass* wanted;
+            GameDataField method;
+            int listenerArgs;
+        };
+        std::vector<Pending> pending;
+        bool ok = true;
+
+        // The component's own field, or the default of its type when it has none.
+        GameDataField Pick(const GameDataField& own, const char* type, const char* key) const
+        {
+            GameDataField field = own.Field(key);
+            return field.Present() ? field : defaults.Field(type).Field(key);
+        }
+
+        bool ReadColour(const GameDataField& field, OrvixEngine::Color& out)
+        {
+            if (!field.Present())
+                return true;
+            const nlohmann::json* value = field.value;
+            if (value->is_string())
+            {
+                // A named colour is four numbers itself: a name does not stand for another name.
+                GameDataField named = colours.Field(value->get<std::string>());
+                if (!named.Present())
+                    return field.Fail("\"" + value->get<std::string>() + "\" is not one of the file's colours");
+                if (named.value->is_string())
+                    return named.Fail("must be four numbers [r, g, b, a], not another colour's name");
+                return ReadColour(named, out);
+            }
+            if (!value->is_array() || value->size() != 4 ||
+                !std::all_of(value->begin(), value->end(), [](const nlohmann::json& c) { return c.is_number() && FitsFloat(c); }))
+                return field.Fail("must be a colour's name or four numbers [r, g, b, a]");
+            out = OrvixEngine::Color::Make((*value)[0].get<float>(), (*value)[1].get<float>(), (*value)[2].get<float>(), (*value)[3].get<float>());
+            return true;
+        }
+
+        bool ReadVector2(const GameDataField& field, Vector2f& out)
+        {
+            if (!field.Present())
+                return true;
+            const nlohmann::json* value = field.value;
+            if (!value->is_array() || value->size() != 2 || !(*value)[0].is_number() || !(*value)[1].is_number() || !FitsFloat((*value)[0]) ||
+                !FitsFloat((*value)[1]))
+                return field.Fail("must be two numbers [x, y]");
+            out = Vector2f((*value)[0].get<float>(), (*value)[1].get<float>());
+            return true;
+        }
+
+        // "fill" stretches over the parent; an object gives the anchor, the pivot, the position
+        // from the anchor and the size, each from the place's defaults when left out.
+        bool ReadPlace(const GameDataField& field, UIRectSettings& place)
+        {
+            if (field.Present() && field.value->is_string())
+            {
+                if (field.value->get<std::string>() != "fill")
+                    return field.Fail("must be \"fill\" or an object of anchor, pivot, at and size");
+                place.anchorMin = Vector2f(0.0f, 0.0f);
+                place.anchorMax = Vector2f(1.0f, 1.0f);
+                place.sizeDelta = Vector2f(0.0f, 0.0f);
+                return true;
+            }
+            if (!field.Present())
+                return true;
+            if (!field.IsObject())
+                return false;
+            bool read = field.OnlyKeys({ "anchor", "anchorMin", "anchorMax", "pivot", "at", "size" });
+            Vector2f anchor = place.anchorMin;
+            read = ReadVector2(Pick(field, "place", "anchor"), anchor) && read;
+            place.anchorMin = anchor;
+            place.anchorMax = anchor;
+            read = ReadVector2(Pick(field, "place", "anchorMin"), place.anchorMin) && read;
+            read = ReadVector2(Pick(field, "place", "anchorMax"), place.anchorMax) && read;
+            read = ReadVector2(Pick(field, "place", "pivot"), place.pivot) && read;
+            read = ReadVector2(Pick(field, "place", "at"), place.anchoredPosition) && read;
+            read = ReadVector2(Pick(field, "place", "size"), place.sizeDelta) && read;
+            return read;
+        }
+
+        // A reference's text, checked once the tree is read; the wanted class is what the field or
+        // the listener's target must be.
+        void Refer(const GameDataField& field, const Place& place, TarmicClass* wanted, const GameDataField& method = GameDataField(), int listenerArgs = 0)
+        {
+            std::string text;
+            if (!field.Read(text, true))
+            {
+                ok = false;
+                return;
+            }
+            pending.push_back(Pending{ field, place, wanted, method, listenerArgs });
+        }
+
+        UiReference& Locate(const Place& place)
+        {
+            if (place.sprite)
+                return tree.nodes[size_t(place.node)].components[size_t(place.component)].sprite;
+            if (place.listener >= 0)
+            {
+                UiListenerDesc& listener = tree.nodes[size_t(place.node)].components[size_t(place.component)].onClick[size_t(place.listener)];
+                return place.argument ? listener.object : listener.target;
+            }
+            std::vector<UiFieldValue>& fields = place.outsideFields >= 0 ? tree.outsideFields[size_t(place.outsideFields)].fields
+                                                                         : tree.nodes[size_t(place.node)].components[size_t(place.component)].fields;
+            return fields[size_t(place.field)].references[size_t(place.element)];
+        }
+
+        bool ReadFieldValue(const GameDataField& field, const std::string& name, const TarmicClass* klass, Place place, UiFieldValue& value)
+        {
+            value.field = FindField(klass, name);
+            if (value.field == nullptr)
+                return field.Fail("is not a field of " + Tarmic::ClassGetFullName(klass));
+            const TarmicTypeCode code = value.field->m_Type->m_Code;
+            switch (code)
+            {
+                case kTarmicTypeBoolean:
+                    value.kind = UiFieldValue::Kind::Boolean;
+                    return field.Read(value.boolean, true);
+                case kTarmicTypeR4:
+                    value.kind = UiFieldValue::Kind::Number;
+                    return field.Read(value.number, true);
+                case kTarmicTypeString:
+                    value.kind = UiFieldValue::Kind::Text;
+                    return field.Read(value.text, true);
+                case kTarmicTypeI4:
+                {
+                    value.kind = UiFieldValue::Kind::Whole;
+                    if (!field.Present() || !field.value->is_string())
+                        return field.Read(value.whole, true);
+                    const std::string named = field.value->get<std::string>();
+                    for (const NamedWholes& wholes : kNamedWholes)
+                    {
+                        if (name != wholes.field)
+                            continue;
+                        auto found = std::find(wholes.names.begin(), wholes.names.end(), named);
+                        if (found == wholes.names.end())
+                            break;
+                        value.whole = static_cast<int32_t>(found - wholes.names.begin());
+                        return true;
+                    }
+                    return field.Fail("\"" + named + "\" names no value of the field");
+                }
+                case kTarmicTypeClass:
+                case kTarmicTypeObject:
+                    value.kind = UiFieldValue::Kind::Reference;
+                    value.references.resize(1);
+                    Refer(field, place, Tarmic::TypeGetClass(value.field->m_Type));
+                    return true;
+                case kTarmicTypeSZArray:
+                {
+                    value.kind = UiFieldValue::Kind::References;
+                    if (!field.IsArray())
+                        return false;
+                    TarmicClass* element = Tarmic::TypeGetClassOrElementClass(value.field->m_Type);
+                    if (element == nullptr || element->IsValueType())
+                        return field.Fail("is an array of values, which a tree's fields do not fill");
+                    value.references.resize(field.Size());
+                    for (size_t i = 0; i < field.Size(); ++i)
+                    {
+                        place.element = static_cast<int>(i);
+                        // A null leaves the slot empty.
+                        if (field.Element(i).value->is_null())
+                            value.references[i].kind = UiReference::Kind::Null;
+                        else
+                            Refer(field.Element(i), place, element);
+                    }
+                    return true;
+                }
+                default:
+                    return field.Fail("is of the type " + Tarmic::TypeGetName(value.field->m_Type) + ", which a tree's fields do not fill");
+            }
+        }
+
+        bool ReadFields(const GameDataField& fields, const TarmicClass* klass, Place place, std::vector<UiFieldValue>& out)
+        {
+            if (!fields.Present())
+                return true;
+            if (!fields.IsObject())
+                return false;
+            bool read = true;
+            out.reserve(fields.Size());
+            for (auto entry = fields.value->begin(); entry != fields.value->end(); ++entry)
+            {
+                place.field = static_cast<int>(out.size());
+                out.emplace_back();
+                read = ReadFieldValue(fields.Field(entry.key()), entry.key(), klass, place, out.back()) && read;
+            }
+            return read;
+        }
+
+        bool ReadComponent(const GameDataField& field, const Place& place, UiComponentDesc& component, std::optional<std::string>& label)
+        {
+            if (!field.IsObject())
+                return false;
+            std::string type;
+            if (!field.Field("type").Read(type, true))
+                return false;
+            const char* typeName = type.c_str();
+            auto builtin = std::find_if(std::begin(kBuiltinComponents), std::end(kBuiltinComponents), [&type](const BuiltinComponent& c) { return type == c.name; });
+            auto behaviour = std::find_if(std::begin(kBehaviourClasses), std::end(kBehaviourClasses), [&type](const BehaviourClass& c) { return type == c.name; });
+            if (builtin == std::end(kBuiltinComponents) && behaviour == std::end(kBehaviourClasses))
+                return field.Field("type").Fail("\"" + type + "\" is not a component the builder knows");
+            if (behaviour != std::end(kBehaviourClasses))
+            {
+                component.type = Type::Behaviour;
+                component.klass = behaviour->klass();
+                return field.OnlyKeys({ "type", "fields" }) && ReadFields(field.Field("fields"), component.klass, place, component.fields);
+            }
+            component.type = builtin->type;
+            bool read = field.OnlyKeys(builtin->fields);
+            component.setsColour = Pick(field, typeName, "colour").Present();
+            read = ReadColour(Pick(field, typeName, "colour"), component.colour) && read;
+            component.setsRaycastTarget = Pick(field, typeName, "raycastTarget").Present();
+            read = Pick(field, typeName, "raycastTarget").Read(component.raycastTarget) && read;
+            switch (component.type)
+            {
+                case Type::Canvas:
+                {
+                    int32_t order = 0;
+                    read = Pick(field, typeName, "sortingOrder").Read(order) && read;
+                    if (order < INT16_MIN || order > INT16_MAX)
+                        read = field.Field("sortingOrder").Fail("is out of range");
+                    component.canvas.sortingOrder = static_cast<int16_t>(order);
+                    read = Pick(field, typeName, "overrideSorting").Read(component.canvas.overrideSorting) && read;
+                    break;
+                }
+                case Type::Text:
+                {
+                    read = Pick(field, typeName, "text").Read(component.text) && read;
+                    read = Pick(field, typeName, "size").Read(component.size, true) && read;
+                    std::string align = "MiddleCenter";
+                    const GameDataField alignField = Pick(field, typeName, "align");
+                    read = alignField.Read(align) && read;
+                    const Tarmic::EnumTable& anchors = TarmicEnumTable(static_cast<OrvixEngine::TextAnchor*>(nullptr));
+                    const TarmicEnumValue* found = std::find_if(anchors.m_Values, anchors.m_Values + anchors.m_Count,
+                        [&align](const TarmicEnumValue& value) { return align == value.m_Name; });
+                    if (found == anchors.m_Values + anchors.m_Count)
+                        read = alignField.Fail("\"" + align + "\" is not a member of TextAnchor");
+                    else
+                        component.alignment = static_cast<int32_t>(found->m_Value);
+                    break;
+                }
+                case Type::Button:
+                {
+                    const GameDataField clicks = field.Field("onClick");
+                    if (clicks.Present() && clicks.IsArray())
+                    {
+                        component.onClick.resize(clicks.Size());
+                        for (size_t i = 0; i < clicks.Size(); ++i)
+                        {
+                            const GameDataField click = clicks.Element(i);
+                            UiListenerDesc& listener = component.onClick[i];
+                            if (!click.IsObject())
+                            {
+                                read = false;
+                                continue;
+                            }
+                            read = click.OnlyKeys({ "target", "method", "argument" }) && read;
+                            read = click.Field("method").Read(listener.method, true) && read;
+                            Place target = place;
+                            target.listener = static_cast<int>(i);
+                            // The argument: true or false, a number, or { "object": reference }.
+                            const GameDataField argument = click.Field("argument");
+                            if (argument.Present() && argument.value->is_boolean())
+                            {
+                                listener.argumentKind = UiListenerDesc::Argument::Boolean;
+                                listener.argument = argument.value->get<bool>();
+                            }
+                            else if (argument.Present() && argument.value->is_number())
+                            {
+                                listener.argumentKind = UiListenerDesc::Argument::Number;
+                                read = argument.Read(listener.number) && read;
+                            }
+                            else if (argument.Present() && argument.value->is_object())
+                            {
+                                listener.argumentKind = UiListenerDesc::Argument::Object;
+                                read = argument.OnlyKeys({ "object" }) && read;
+                                Place object = target;
+                                object.argument = true;
+                                Refer(argument.Field("object"), object, nullptr);
+                            }
+                            else if (argument.Present())
+                                read = argument.Fail("must be true or false, a number or { \"object\": reference }");
+                            Refer(click.Field("target"), target, nullptr, click.Field("method"), listener.argumentKind == UiListenerDesc::Argument::None ? 0 : 1);
+                        }
+                    }
+                    else if (clicks.Present())
+                        read = false;
+                    // With a label, a label fills the button: its first child.
+                    if (field.Field("label").Present())
+                    {
+                        std::string text;
+                        read = field.Field("label").Read(text) && read;
+                        label = text;
+                    }
+                    break;
+                }
+                case Type::Image:
+                    if (field.Field("sprite").Present())
+                    {
+                        component.hasSprite = true;
+                        Place sprite = place;
+                        sprite.sprite = true;
+                        Refer(field.Field("sprite"), sprite, OrvixEngine::Sprite::Class());
+                    }
+                    read = ReadEnumName<OrvixEngine::UI::ImageDrawMode>(Pick(field, typeName, "drawMode"), component.drawMode, "ImageDrawMode") && read;
+                    read = ReadEnumName<OrvixEngine::UI::ImageFillMethod>(Pick(field, typeName, "fillMethod"), component.fillMethod, "ImageFillMethod") && read;
+                    component.setsFillAmount = Pick(field, typeName, "fillAmount").Present();
+                    read = Pick(field, typeName, "fillAmount").Read(component.fillAmount) && read;
+                    break;
+                case Type::EventTrigger:
+                {
+                    const GameDataField entries = field.Field("entries");
+                    if (!entries.IsArray())
+                    {
+                        read = false;
+                        break;
+                    }
+                    component.onClick.resize(entries.Size());
+                    for (size_t i = 0; i < entries.Size(); ++i)
+                    {
+                        const GameDataField entry = entries.Element(i);
+                        if (!entry.IsObject())
+                        {
+                            read = false;
+                            continue;
+                        }
+                        read = entry.OnlyKeys({ "event", "target", "method" }) && read;
+                        read = entry.Field("method").Read(component.onClick[i].method, true) && read;
+                        component.onClick[i].event = -1;
+                        read = ReadEnumName<OrvixEngine::UI::UIEventKind>(entry.Field("event"), component.onClick[i].event, "UIEventKind") && read;
+                        if (!entry.Field("event").Present())
+                            read = entry.Field("event").Fail("is missing") && read;
+                        Place target = place;
+                        target.listener = static_cast<int>(i);
+                        Refer(entry.Field("target"), target, nullptr, entry.Field("method"), 0);
+                    }
+                    break;
+                }
+                case Type::Shadow:
+                    read = ReadVector2(Pick(field, typeName, "offset"), component.offset) && read;
+                    read = Pick(field, typeName, "outline").Read(component.outline) && read;
+                    break;
+                default:
+                    break;
+            }
+            return read;
+        }
+
+        void ReadNode(const GameDataField& field, int parent, const std::string& parentPath)
+        {
+            if (!field.IsObject())
+            {
+                ok = false;
+                return;
+            }
+            ok = field.OnlyKeys({ "name", "place", "active", "after", "components", "children" }) && ok;
+            UiNodeDesc node;
+            node.parent = parent;
+            if (!field.Field("name").Read(node.name, true))
+            {
+                ok = false;
+                return;
+            }
+            if (node.name.empty() || node.name.find_first_of("/:@") != std::string::npos)
+                ok = field.Field("name").Fail("\"" + node.name + "\" cannot name an object: it is empty or holds / : or @");
+            node.path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
+            for (const UiNodeDesc& other : tree.nodes)
+                if (other.path == node.path)
+                {
+                    ok = field.Field("name").Fail("\"" + node.name + "\" names a second object under one parent");
+                    break;
+                }
+            ok = ReadPlace(field.Field("place").Present() ? field.Field("place") : defaults.Field("place"), node.place) && ok;
+            ok = field.Field("active").Read(node.active) && ok;
+            ok = field.Field("after").Read(node.after) && ok;
+            if (!node.after.empty() && parent >= 0)
+                ok = field.Field("after").Fail("only an object at the tree's top stands after one of its parent's children");
+            const int index = static_cast<int>(tree.nodes.size());
+            tree.nodes.push_back(node);
+            const GameDataField components = field.Field("components");
+            std::optional<std::string> label;
+            std::vector<UiComponentDesc> read;
+            if (components.Present() && components.IsArray())
+            {
+                read.resize(components.Size());
+                for (size_t i = 0; i < components.Size(); ++i)
+                {
+                    Place place;
+                    place.node = index;
+                    place.component = static_cast<int>(i);
+                    ok = ReadComponent(components.Element(i), place, read[i], label) && ok;
+                    if (read[i].type == Type::Canvas && i != 0)
+                        ok = components.Element(i).Fail("a canvas must be an object's first component");
+                }
+            }
+            else if (components.Present())
+                ok = false;
+            tree.nodes[static_cast<size_t>(index)].components = std::move(read);
+            if (label.has_value())
+            {
+                // The button's label: a text over the whole button, named after it.
+                UiNodeDesc text;
+                text.name = node.name + "Label";
+                text.path = node.path + "/" + text.name;
+                text.parent = index;
+                ReadPlace(GameDataField{ &file, &s_Fill, "" }, text.place);
+                UiComponentDesc labelText;
+                labelText.type = Type::Text;
+                labelText.colour = OrvixEngine::Color::Make(1.0f, 1.0f, 1.0f, 1.0f);
+                labelText.setsColour = true;
+                labelText.text = *label;
+                const GameDataField button = components.Element(FindButton(index));
+                ok = ReadColour(Pick(button, "Button", "labelColour"), labelText.colour) && ok;
+                labelText.size = kButtonLabelSize;
+                ok = Pick(button, "Button", "labelSize").Read(labelText.size) && ok;
+                labelText.alignment = static_cast<int32_t>(OrvixEngine::TextAnchor::MiddleCenter);
+                text.components.push_back(labelText);
+                tree.nodes.push_back(text);
+            }
+            const GameDataField children = field.Field("children");
+            if (children.Present() && children.IsArray())
+                for (size_t i = 0; i < children.Size(); ++i)
+                    ReadNode(children.Element(i), index, node.path);
+            else if (children.Present())
+                ok = false;
+        }
+
+        size_t FindButton(int node) const
+        {
+            const std::vector<UiComponentDesc>& components = tree.nodes[static_cast<size_t>(node)].components;
+            for (size_t i = 0; i < components.size(); ++i)
+                if (components[i].type == Type::Button)
+                    return i;
+            return 0;
+        }
+
+        // The class of what the reference finds, for the checks against fields and methods.
+        TarmicClass* Resolve(const Pending& reference)
+        {
+            const std::string text = reference.field.value->get<std::string>();
+            UiReference& out = Locate(reference.place);
+            if (text.rfind('@', 0) == 0)
+            {
+                auto found = outsideClasses.find(text.substr(1));
+                if (found == outsideClasses.end())
+                {
+                    reference.field.Fail("\"" + text + "\" is not an outside object of this tree");
+                    return nullptr;
+                }
+                out.kind = UiReference::Kind::Outside;
+                out.outside = found->first;
+                return found->second;
+            }
+            const size_t colon = text.find(':');
+            std::string path = text.substr(0, colon);
+            const std::string component = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+            if (path == "." || path.rfind("./", 0) == 0)
+            {
+                if (reference.place.node < 0)
+                {
+                    reference.field.Fail("\"" + text + "\" is relative, which an outside object's field cannot be");
+                    return nullptr;
+                }
+                path = tree.nodes[static_cast<size_t>(reference.place.node)].path + path.substr(1);
+            }
+            auto node = std::find_if(tree.nodes.begin(), tree.nodes.end(), [&path](const UiNodeDesc& n) { return n.path == path; });
+            if (node == tree.nodes.end())
+            {
+                reference.field.Fail("\"" + path + "\" names no object of the file");
+                return nullptr;
+            }
+            out.node = static_cast<int>(node - tree.nodes.begin());
+            if (component.empty() || component == "Transform")
+            {
+                const bool object = component.empty() && (reference.wanted == nullptr ||
+                                                             !Tarmic::ClassIsSubclassOf(OrvixEngine::Transform::Class(), reference.wanted));
+                out.kind = object ? UiReference::Kind::Object : UiReference::Kind::Transform;
+                return object ? OrvixEngine::GameObject::Class() : OrvixEngine::Transform::Class();
+            }
+            for (size_t i = 0; i < node->components.size(); ++i)
+            {
+                TarmicClass* klass = ClassOfComponent(node->components[i]);
+                if (klass != nullptr && (component == klass->m_Name))
+                {
+                    out.kind = UiReference::Kind::Component;
+                    out.component = static_cast<int>(i);
+                    return klass;
+                }
+            }
+            reference.field.Fail("\"" + path + "\" has no component " + component);
+            return nullptr;
+        }
+
+        static inline const nlohmann::json s_Fill = "fill";
+    };
+
+}
+
+bool ReadUiTree(GameDataFile& file, const std::map<std::string, TarmicClass*>& outsideClasses, UiTreeDesc& tree)
+{
+    tree = UiTreeDesc();
+    const GameDataField root = RootField(file);
+    if (!root.IsObject())
+        return false;
+    TreeReader reader{ file, outsideClasses, tree, root.Field("defaults"), root.Field("colours"), {}, true };
+    reader.ok = root.OnlyKeys({ "colours", "defaults", "objects", "outside" });
+    if (reader.colours.Present())
+        reader.ok = reader.colours.IsObject() && reader.ok;
+    if (reader.defaults.Present())
+    {
+        reader.ok = reader.defaults.IsObject() && reader.ok;
+        std::vector<const char*> types = { "place" };
+        for (const BuiltinComponent& component : kBuiltinComponents)
+            types.push_back(component.name);
+        for (auto entry = reader.defaults.value->begin(); reader.defaults.value->is_object() && entry != reader.defaults.value->end(); ++entry)
+            if (std::find_if(types.begin(), types.end(), [&entry](const char* type) { return entry.key() == type; }) == types.end())
+                reader.ok = reader.defaults.Field(entry.key()).Fail("is not a component with defaults");
+    }
+    const GameDataField objects = root.Field("objects");
+    if (!objects.IsArray())
+        return false;
+    for (size_t i = 0; i < objects.Size(); ++i)
+        reader.ReadNode(objects.Element(i), -1, "");
+    // The outside objects' fields the tree fills: "@name": { field: value }.
+    const GameDataField outside = root.Field("outside");
+    if (outside.Present() && outside.IsObject())
+    {
+        for (auto entry = outside.value->begin(); entry != outside.value->end(); ++entry)
+        {
+            const GameDataField fields = outside.Field(entry.key());
+            auto klass = entry.key().rfind('@', 0) == 0 ? outsideClasses.find(entry.key().substr(1)) : outsideClasses.end();
+            if (klass == outsideClasses.end())
+            {
+                reader.ok = fields.Fail("is not an outside object of this tree");
+                continue;
+            }
+            TreeReader::Place place;
+            place.outsideFields = static_cast<int>(tree.outsideFields.size());
+            tree.outsideFields.push_back(UiOutsideFields{ klass->first, {} });
+            reader.ok = reader.ReadFields(fields, klass->second, place, tree.outsideFields.back().fields) && reader.ok;
+        }
+    }
+    else if (outside.Present())
+        reader.ok = false;
+    // Every reference once every object stands: the tree's own objects may be named before they are
+    // read. The listeners' methods are checked on what their targets find.
+    {
+        std::vector<TarmicClass*> targets(reader.pending.size(), nullptr);
+        for (size_t i = 0; i < reader.pending.size(); ++i)
+        {
+            const TreeReader::Pending& reference = reader.pending[i];
+            TarmicClass* found = reader.Resolve(reference);
+            if (found == nullptr)
+            {
+                reader.ok = false;
+                continue;
+            }
+            if (reference.place.argument)
+            {
+                UiListenerDesc& listener =
+                    tree.nodes[size_t(reference.place.node)].components[size_t(reference.place.component)].onClick[size_t(reference.place.listener)];
+                listener.objectClass = Tarmic::ClassGetFullName(found);
+                continue;
+            }
+            if (reference.method.Present() && reference.method.value->is_string())
+            {
+                const std::string method = reference.method.value->get<std::string>();
+                if (Tarmic::ClassFindMethodInHierarchy(found, method.c_str(), reference.listenerArgs) == nullptr)
+                    reader.ok = reference.method.Fail("\"" + method + "\" is not a method of " + Tarmic::ClassGetFullName(found) +
+                        (reference.listenerArgs == 1 ? " taking one argument" : " taking no argument"));
+                continue;
+            }
+            if (reference.wanted != nullptr && !Tarmic::ClassIsSubclassOf(found, reference.wanted))
+                reader.ok = reference.field.Fail("\"" + reference.field.value->get<std::string>() + "\" is a " + Tarmic::ClassGetFullName(found) +
+                    ", which a field of the type " + Tarmic::ClassGetFullName(reference.wanted) + " cannot hold");
+        }
+    }
+    return reader.ok && file.Problems() == 0;
+}
+
+namespace
+{
+    // What the builder made for each described object.
+    struct MadeNode
+    {
+        GameObject* object = nullptr;
+        // Per component: the behaviour made for it (null for the canvas and its raycaster's kin).
+        std::vector<TarmicBehaviour*> behaviours;
+    };
+
+    bool NamesOutside(const UiReference& reference, const std::map<std::string, TarmicObject*>& outside)
+    {
+        return reference.kind != UiReference::Kind::Outside || outside.count(reference.outside) != 0;
+    }
+
+    TarmicBehaviour* BehaviourOfGraphic(TarmicObject* graphic)
+    {
+        return graphic != nullptr ? static_cast<TarmicBehaviour*>(static_cast<OrvixEngine::Object*>(graphic)->GetCachedPtr()) : nullptr;
+    }
+
+    struct TreeBuilder
+    {
+        const UiTreeDesc& tree;
+        // Null when the builder only fills fields of what was made.
+        const MenuContentTools* tools;
+        const std::map<std::string, TarmicObject*>& outside;
+        std::vector<MadeNode> made;
+
+        TarmicObject* Instance(TarmicBehaviour* behaviour) const
+        {
+            return behaviour != nullptr ? static_cast<TarmicObject*>(behaviour->GetInstance()) : nullptr;
+        }
+
+        // The script object a field holds for the reference.
+        TarmicObject* ScriptOf(const UiReference& reference) const
+        {
+            switch (reference.kind)
+            {
+                case UiReference::Kind::Outside:
+                    return outside.at(reference.outside);
+                case UiReference::Kind::Object:
+                    return Wrap<OrvixEngine::GameObject>(made[static_cast<size_t>(reference.node)].object);
+                case UiReference::Kind::Transform:
+                    return Wrap<OrvixEngine::Transform>(TransformOf(made[static_cast<size_t>(reference.node)].object));
+                case UiReference::Kind::Component:
+                    return Instance(made[static_cast<size_t>(reference.node)].behaviours[static_cast<size_t>(reference.component)]);
+                case UiReference::Kind::Null:
+                    return nullptr;
+            }
+            return nullptr;
+        }
+
+        // The engine object a listener calls.
+        Object* NativeOf(const UiReference& reference) const
+        {
+            switch (reference.kind)
+            {
+                case UiReference::Kind::Outside:
+                    return static_cast<Object*>(static_cast<OrvixEngine::Object*>(outside.at(reference.outside))->GetCachedPtr());
+                case UiReference::Kind::Object:
+                    return made[static_cast<size_t>(reference.node)].object;
+                case UiReference::Kind::Transform:
+                    return TransformOf(made[static_cast<size_t>(reference.node)].object);
+                case UiReference::Kind::Component:
+                    return made[static_cast<size_t>(reference.node)].behaviours[static_cast<size_t>(reference.component)];
+                case UiReference::Kind::Null:
+                    return nullptr;
+            }
+            return nullptr;
+        }
+
+        bool Make(const UiNodeDesc& node, GameObject& parent, MadeNode& out)
+        {
+            const MenuContentTools& tools = *this->tools;
+            MenuKit::MenuBuilder b{ tools };
+            const bool canvas = !node.components.empty() && node.components[0].type == Type::Canvas;
+            if (canvas)
+            {
+                out.object = tools.ok ? MakeUICanvas(node.name.c_str(), node.components[0].canvas, &parent) : nullptr;
+                tools.ok = out.object != nullptr && PlaceUIRect(*out.object, node.place);
+            }
+            else
+                out.object = b.MenuRect(node.name.c_str(), &parent, node.place);
+            out.behaviours.assign(node.components.size(), nullptr);
+            for (size_t i = 0; tools.ok && i < node.components.size(); ++i)
+            {
+                const UiComponentDesc& component = node.components[i];
+                GameObject& host = *out.object;
+                switch (component.type)
+                {
+                    case Type::Canvas:
+                        break;
+                    case Type::GraphicRaycaster:
+                        out.behaviours[i] = AddUIGraphicRaycaster(host, tools.uiScripts);
+                        break;
+                    case Type::Image:
+                        if (OrvixEngine::UI::Image* image = b.MenuGraphic<OrvixEngine::UI::Image>(&host))
+                        {
+                            if (component.setsColour)
+                                image->m_Color = component.colour;
+                            if (component.setsRaycastTarget)
+                                image->m_RaycastTarget = component.raycastTarget;
+                            if (component.hasSprite)
+                                image->m_Sprite = static_cast<OrvixEngine::Sprite*>(ScriptOf(component.sprite));
+                            if (component.drawMode >= 0)
+                                image->m_DrawMode = static_cast<OrvixEngine::UI::ImageDrawMode>(component.drawMode);
+                            if (component.fillMethod >= 0)
+                                image->m_FillMethod = static_cast<OrvixEngine::UI::ImageFillMethod>(component.fillMethod);
+                            if (component.setsFillAmount)
+                                image->m_FillAmount = component.fillAmount;
+                            out.behaviours[i] = BehaviourOfGraphic(image);
+                        }
+                        break;
+                    case Type::Text:
+                        if (OrvixEngine::UI::Text* label = b.MenuGraphic<OrvixEngine::UI::Text>(&host))
+                        {
+                            label->m_Text = Tarmic::StringNewUTF8(component.text.c_str());
+                            label->m_FontSettings->m_Font = Wrap<OrvixEngine::Font>(tools.font);
+                            label->m_FontSettings->m_FontSize = component.size;
+                            label->m_FontSettings->m_Alignment = static_cast<OrvixEngine::TextAnchor>(component.alignment);
+                            if (component.setsColour)
+                                label->m_Color = component.colour;
+                            if (component.setsRaycastTarget)
+                                label->m_RaycastTarget = component.raycastTarget;
+                            out.behaviours[i] = BehaviourOfGraphic(label);
+                        }
+                        break;
+                    case Type::Button:
+                        out.behaviours[i] = AddUIButton(host, tools.uiScripts);
+                        break;
+                    case Type::EventTrigger:
+                        out.behaviours[i] = AddUIEventTrigger(host, tools.uiScripts);
+                        break;
+                    case Type::Shadow:
+                        out.behaviours[i] = AddUIShadow(host, component.outline, ColorRGBAf(component.colour.r, component.colour.g, component.colour.b, component.colour.a),
+                            component.offset, tools.uiScripts);
+                        break;
+                    case Type::Behaviour:
+                        if (TarmicObject* instance = AddScriptBehaviour(tools.kit, host, component.klass))
+                            out.behaviours[i] = BehaviourOfGraphic(instance);
+                        break;
+                }
+                tools.ok = tools.ok && (component.type == Type::Canvas || out.behaviours[i] != nullptr);
+            }
+            return tools.ok;
+        }
+
+        // The click's listener; the button's helper stores no object or number arguments, so they
+        // are written on the listener it added.
+        bool Listen(TarmicBehaviour& button, const UiListenerDesc& listener) const
+        {
+            using OrvixEngine::Events::ListenerMode;
+            const bool boolean = listener.argumentKind == UiListenerDesc::Argument::Boolean;
+            if (!AddUIButtonListener(button, NativeOf(listener.target), listener.method.c_str(), boolean ? &listener.argument : nullptr))
+                return false;
+            if (listener.argumentKind != UiListenerDesc::Argument::Number && listener.argumentKind != UiListenerDesc::Argument::Object)
+                return true;
+            auto* click = static_cast<OrvixEngine::UI::Button*>(Instance(&button))->m_OnClick;
+            auto* records = click != nullptr && click->m_ListenerGroup != nullptr ? click->m_ListenerGroup->m_Records : nullptr;
+            OrvixEngine::Events::PersistentListener* added = records != nullptr && records->get_Count() > 0 ? records->get_Item(records->get_Count() - 1) : nullptr;
+            if (added == nullptr || added->m_Arguments == nullptr)
+                return false;
+            const bool object = listener.argumentKind == UiListenerDesc::Argument::Object;
+            added->m_Mode = object ? ListenerMode::ObjectArgument : ListenerMode::FloatArgument;
+            added->m_Arguments->m_ObjectArgument = object ? static_cast<OrvixEngine::Object*>(ScriptOf(listener.object)) : nullptr;
+            added->m_Arguments->m_ObjectArgumentTypeName = object ? Tarmic::StringNewUTF8(listener.objectClass.c_str()) : nullptr;
+            added->m_Arguments->m_FloatArgument = object ? 0.0f : listener.number;
+            return true;
+        }
+
+        bool Fill(TarmicObject* instance, const UiFieldValue& value) const
+        {
+            switch (value.kind)
+            {
+                case UiFieldValue::Kind::Boolean:
+                    Tarmic::FieldSetValue(instance, value.field, &value.boolean);
+                    return true;
+                case UiFieldValue::Kind::Whole:
+                    Tarmic::FieldSetValue(instance, value.field, &value.whole);
+                    return true;
+                case UiFieldValue::Kind::Number:
+                    Tarmic::FieldSetValue(instance, value.field, &value.number);
+                    return true;
+                case UiFieldValue::Kind::Text:
+                {
+                    TarmicString* text = Tarmic::StringNewUTF8(value.text.c_str());
+                    Tarmic::FieldSetValue(instance, value.field, &text);
+                    return true;
+                }
+                case UiFieldValue::Kind::Reference:
+                {
+                    TarmicObject* object = ScriptOf(value.references[0]);
+                    Tarmic::FieldSetValue(instance, value.field, &object);
+                    return object != nullptr;
+                }
+                case UiFieldValue::Kind::References:
+                {
+                    TarmicArray* array = Tarmic::ArrayNew(Tarmic::TypeGetClassOrElementClass(value.field->m_Type), static_cast<uint32_t>(value.references.size()));
+                    bool filled = array != nullptr;
+                    for (size_t i = 0; filled && i < value.references.size(); ++i)
+                    {
+                        if (value.references[i].kind == UiReference::Kind::Null)
+                            continue;
+                        TarmicObject* object = ScriptOf(value.references[i]);
+                        filled = object != nullptr;
+                        if (filled)
+                            Tarmic::ArraySetReference(array, static_cast<uint32_t>(i), object);
+                    }
+                    Tarmic::FieldSetValue(instance, value.field, &array);
+                    return filled;
+                }
+            }
+            return false;
+        }
+    };
+}
+
+bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made)
+{
+    // The tree's own fields, listeners and sprites may name only the outside objects that are made.
+    for (const UiNodeDesc& node : tree.nodes)
+        for (const UiComponentDesc& component : node.components)
+        {
+            bool named = true;
+            for (const UiListenerDesc& listener : component.onClick)
+                named = named && NamesOutside(listener.target, outside) && NamesOutside(listener.object, outside);
+            for (const UiFieldValue& value : component.fields)
+                for (const UiReference& reference : value.references)
+                    named = named && NamesOutside(reference, outside);
+            named = named && (!component.hasSprite || NamesOutside(component.sprite, outside));
+            if (!named)
+            {
+                ErrorString("The described object " + node.path + " names an outside object the builder was not given");
+                tools.ok = false;
+            }
+        }
+    TreeBuilder builder{ tree, &tools, outside, {} };
+    builder.made.resize(tree.nodes.size());
+    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+    {
+        const UiNodeDesc& node = tree.nodes[i];
+        GameObject& host = node.parent < 0 ? parent : *builder.made[static_cast<size_t>(node.parent)].object;
+        builder.Make(node, host, builder.made[i]);
+        if (!tools.ok || node.after.empty())
+            continue;
+        Transform* parentTransform = TransformOf(&host);
+        int32_t standing = -1;
+        for (int32_t c = 0; c < parentTransform->GetChildrenCount(); ++c)
+            if (node.after == parentTransform->GetChild(c).GetGameObject().GetName())
+                standing = c;
+        if (standing < 0)
+        {
+            ErrorString("The described object " + node.path + " stands after \"" + node.after + "\", which its parent does not hold");
+            tools.ok = false;
+        }
+        else
+            TransformOf(builder.made[i].object)->SetSiblingIndex(standing + 1, false);
+    }
+    // Once every object stands: the listeners, the fields, and last which objects start hidden.
+    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+        for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
+            for (const UiListenerDesc& listener : tree.nodes[i].components[c].onClick)
+                tools.ok = tools.ok &&
+                    (tree.nodes[i].components[c].type == Type::EventTrigger
+                            ? AddUIEventTriggerEntry(*builder.made[i].behaviours[c], listener.event, builder.NativeOf(listener.target), listener.method.c_str(), kListenerNoArgument)
+                            : builder.Listen(*builder.made[i].behaviours[c], listener));
+    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+        for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
+            for (const UiFieldValue& value : tree.nodes[i].components[c].fields)
+                tools.ok = builder.Fill(builder.Instance(builder.made[i].behaviours[c]), value) && tools.ok;
+    for (const UiOutsideFields& fields : tree.outsideFields)
+        for (const UiFieldValue& value : fields.fields)
+            if (outside.count(fields.outside) != 0)
+                tools.ok = tools.ok && builder.Fill(outside.at(fields.outside), value);
+    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+        if (!tree.nodes[i].active)
+            builder.made[i].object->SetActive(false);
+    if (!tools.ok)
+        ErrorString("A described UI tree cannot be made");
+    if (made != nullptr)
+    {
+        made->objects.clear();
+        made->behaviours.clear();
+        for (const MadeNode& node : builder.made)
+        {
+            made->objects.push_back(node.object);
+            made->behaviours.push_back(node.behaviours);
+        }
+    }
+    return tools.ok;
+}
+
+GameObject* UiTreeMade::Find(const UiTreeDesc& tree, const std::string& path) const
+{
+    for (size_t i = 0; i < tree.nodes.size() && i < objects.size(); ++i)
+        if (tree.nodes[i].path == path)
+            return objects[i];
+    return nullptr;
+}
+
+TarmicObject* UiTreeMade::FindComponent(const UiTreeDesc& tree, const std::string& path, const std::string& type) const
+{
+    for (size_t i = 0; i < tree.nodes.size() && i < behaviours.size(); ++i)
+    {
+        if (tree.nodes[i].path != path)
+            continue;
+        for (size_t c = 0; c < tree.nodes[i].components.size() && c < behaviours[i].size(); ++c)
+        {
+            TarmicClass* klass = ClassOfComponent(tree.nodes[i].components[c]);
+            if (klass != nullptr && type == klass->m_Name && behaviours[i][c] != nullptr)
+                return static_cast<TarmicObject*>(behaviours[i][c]->GetInstance());
+        }
+    }
+    return nullptr;
+}
+
+bool FillUiTreeOutside(const UiTreeDesc& tree, const UiTreeMade& made, const std::string& name, TarmicObject* object)
+{
+    if (object == nullptr || made.objects.size() != tree.nodes.size())
+        return false;
+    const std::map<std::string, TarmicObject*> outside = { { name, object } };
+    TreeBuilder builder{ tree, nullptr, outside, {} };
+    for (size_t i = 0; i < made.objects.size(); ++i)
+        builder.made.push_back(MadeNode{ made.objects[i], made.behaviours[i] });
+    bool filled = true;
+    for (const UiOutsideFields& fields : tree.outsideFields)
+    {
+        if (fields.outside != name)
+            continue;
+        for (const UiFieldValue& value : fields.fields)
+        {
+            bool named = true;
+            for (const UiReference& reference : value.references)
+                named = named && NamesOutside(reference, outside);
+            filled = named && builder.Fill(object, value) && filled;
+        }
+    }
+    if (!filled)
+        ErrorString("The fields of the outside object \"" + name + "\" cannot be filled from the described tree");
+    return filled;
+}
+
+bool LoadUiTree(const std::string& path, const std::map<std::string, TarmicClass*>& outsideClasses, UiTreeDesc& tree)
+{
+    GameDataFile file;
+    if (file.Load(path) && ReadUiTree(file, outsideClasses, tree))
+        return true;
+    ErrorString("The described UI tree cannot be made: " + path + " is wrong");
+    return false;
+}
+
+bool StandsWhereTheWalksTap(const GameDataFile& file, const UiTreeDesc& tree, const std::vector<UiTappedPlace>& places)
+{
+    bool agrees = true;
+    for (const UiTappedPlace& tapped : places)
+    {
+        auto node = std::find_if(tree.nodes.begin(), tree.nodes.end(), [&tapped](const UiNodeDesc& n) { return n.path == tapped.path; });
+        if (node == tree.nodes.end() || node->place.anchoredPosition != tapped.at)
+        {
+            ErrorString(file.Name() + ": " + tapped.path + " must stand at (" + std::to_string(tapped.at.x) + ", " + std::to_string(tapped.at.y) +
+                "), where the recorded walks tap it");
+            agrees = false;
+        }
+    }
+    return agrees;
+}
+
+std::string GetGameDataPath(const std::string& name)
+{
+    return std::string(BuildPaths::kGameDataFolder) + "/" + name;
+}

@@ -1,0 +1,192 @@
+// A tree of UI objects described in a data file: each object with its name, its rect and its
+// components in order (images, labels, buttons with their listeners, shadows, sub-canvases and the
+// game's behaviours with their fields), the fields of the outside objects the tree fills, and a
+// table of defaults per component. References name objects by path ("Window/Panel/Close"), a
+// component after a colon ("Window:MainMenu"), an outside object after an at sign ("@controller").
+// The reader checks every field, reference and listener against the script classes before anything
+// is made; the builder then makes the objects in the file's order and fills the references.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Scripts/Engine/ValueTypes.h"
+#include "tools/DefaultData/UIScene.h"
+
+class GameDataFile;
+class GameObject;
+class Object;
+struct MenuContentTools;
+struct TarmicClass;
+struct TarmicField;
+struct TarmicObject;
+class TarmicBehaviour;
+
+struct UiReference
+{
+    enum class Kind
+    {
+        Object,
+        Transform,
+        Component,
+        Outside,
+        // An array's empty slot.
+        Null
+    };
+    Kind kind = Kind::Object;
+    // The object's index among the tree's; the component's index on it.
+    int node = -1;
+    int component = -1;
+    std::string outside;
+};
+
+struct UiFieldValue
+{
+    enum class Kind
+    {
+        Boolean,
+        Whole,
+        Number,
+        Text,
+        Reference,
+        References
+    };
+    const TarmicField* field = nullptr;
+    Kind kind = Kind::Boolean;
+    bool boolean = false;
+    int32_t whole = 0;
+    float number = 0.0f;
+    std::string text;
+    std::vector<UiReference> references;
+};
+
+struct UiListenerDesc
+{
+    enum class Argument
+    {
+        None,
+        Boolean,
+        Number,
+        // The object the argument names, with its class's name.
+        Object
+    };
+    UiReference target;
+    std::string method;
+    // An event trigger's entry: the pointer event it answers.
+    int32_t event = 0;
+    Argument argumentKind = Argument::None;
+    bool argument = false;
+    float number = 0.0f;
+    UiReference object;
+    std::string objectClass;
+};
+
+struct UiComponentDesc
+{
+    enum class Type
+    {
+        Canvas,
+        GraphicRaycaster,
+        Image,
+        Text,
+        Button,
+        Shadow,
+        EventTrigger,
+        Behaviour
+    };
+    Type type = Type::Image;
+    // The behaviour's class; the script class a reference to the component finds.
+    TarmicClass* klass = nullptr;
+    OrvixEngine::Color colour{};
+    // A graphic keeps its class's defaults unless the file (or its defaults) names one.
+    bool setsColour = false;
+    bool setsRaycastTarget = false;
+    bool raycastTarget = true;
+    // An image's draw mode and fill, each kept unless the file names it.
+    int32_t drawMode = -1;
+    int32_t fillMethod = -1;
+    bool setsFillAmount = false;
+    float fillAmount = 1.0f;
+    std::string text;
+    int32_t size = 0;
+    int32_t alignment = 0;
+    // A button's click listeners; an event trigger's entries.
+    std::vector<UiListenerDesc> onClick;
+    // An image's sprite: an outside object.
+    bool hasSprite = false;
+    UiReference sprite;
+    bool outline = true;
+    Vector2f offset;
+    UICanvasSettings canvas;
+    std::vector<UiFieldValue> fields;
+};
+
+struct UiNodeDesc
+{
+    std::string name;
+    std::string path;
+    int parent = -1;
+    UIRectSettings place;
+    bool active = true;
+    // When set, the object stands right after its parent's child of this name (one the tree's parent
+    // already holds), not at the end.
+    std::string after;
+    std::vector<UiComponentDesc> components;
+};
+
+struct UiOutsideFields
+{
+    std::string outside;
+    std::vector<UiFieldValue> fields;
+};
+
+struct UiTreeDesc
+{
+    // Parents before their children, in the order they are made.
+    std::vector<UiNodeDesc> nodes;
+    std::vector<UiOutsideFields> outsideFields;
+};
+
+// Reads the tree, checking it against the outside objects' classes (by name, without the at sign).
+// False when any field is wrong, each one logged with the file, the line and the field.
+bool ReadUiTree(GameDataFile& file, const std::map<std::string, TarmicClass*>& outsideClasses, UiTreeDesc& tree);
+
+// What the builder made for each of the tree's objects, for the scene writer that goes on with them.
+struct UiTreeMade
+{
+    std::vector<GameObject*> objects;
+    // Per object, per component: the behaviour made for it (null for a canvas).
+    std::vector<std::vector<TarmicBehaviour*>> behaviours;
+
+    // The object at the path, or null.
+    GameObject* Find(const UiTreeDesc& tree, const std::string& path) const;
+    // The script object of the object's first component of the type ("SwipeInput", "Text"), or null.
+    TarmicObject* FindComponent(const UiTreeDesc& tree, const std::string& path, const std::string& type) const;
+};
+
+// Loads and reads the data file's tree; false, logged with the file's name, when it is wrong.
+bool LoadUiTree(const std::string& path, const std::map<std::string, TarmicClass*>& outsideClasses, UiTreeDesc& tree);
+
+// Makes the tree's objects under the parent and fills every reference; the outside objects are
+// script objects of the classes the tree was read with. An outside object left out of the map (one
+// not made yet) has its fields filled later by FillUiTreeOutside; the tree's own fields and
+// listeners must not name it. False, logged, when a part cannot be made.
+bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside,
+    UiTreeMade* made = nullptr);
+// Fills the fields the tree gives the outside object of the name, once it is made.
+bool FillUiTreeOutside(const UiTreeDesc& tree, const UiTreeMade& made, const std::string& name, TarmicObject* object);
+
+// The data file of the name in the builder's data folder.
+std::string GetGameDataPath(const std::string& name);
+
+// Where a recorded walk taps an object of the tree: its position from its anchor.
+struct UiTappedPlace
+{
+    std::string path;
+    Vector2f at;
+};
+// True when each object stands where the walks tap it; each one that does not is logged.
+bool StandsWhereTheWalksTap(const GameDataFile& file, const UiTreeDesc& tree, const std::vector<UiTappedPlace>& places);
