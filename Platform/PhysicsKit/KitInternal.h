@@ -207,6 +207,14 @@ namespace PhysicsKit
             bool impulses = false;
         };
 
+        // A touch's sort key and its place in the step's list.
+        struct TouchPlace
+        {
+            uint64_t key;
+            uint32_t sequence;
+            uint32_t index;
+        };
+
         // What the reports found for a manifold's first pair of children at the last step: kept
         // while the manifold names the same two objects and children and the scene's shapes and
         // pair flags have not changed since, so that a resting pair's manifold is reported without
@@ -263,6 +271,9 @@ namespace PhysicsKit
             // allocate them anew (freeing them each step trimmed and regrew the heap). The reports
             // of the step name their points here until the next step.
             KitVector<CurrentTouch> currentTouches;
+            // Scratch of the touches' sort: their keys and places, and the touches in order.
+            KitVector<TouchPlace> touchPlaces;
+            KitVector<CurrentTouch> sortedTouches;
             KitVector<ContactPairPoint> currentPoints;
             // By manifold index, and the version its entries must carry to hold: it moves on with
             // every change of the pair flags and every shape or actor that joins or leaves.

@@ -30,6 +30,21 @@ namespace PhysicsKit
             return a.entry.key != b.entry.key ? a.entry.key < b.entry.key : a.sequence < b.sequence;
         }
 
+        // The same order as sorting the touches by key, then sequence: the keys and places are
+        // sorted (sixteen bytes each, compared inline), then the touches moved once to theirs.
+        void SortTouches(KitVector<CurrentTouch>& touches, KitVector<TouchPlace>& places, KitVector<CurrentTouch>& sorted)
+        {
+            places.clear();
+            for (size_t i = 0; i < touches.size(); ++i)
+                places.push_back(TouchPlace{ touches[i].entry.key, touches[i].sequence, static_cast<uint32_t>(i) });
+            std::sort(places.begin(), places.end(),
+                [](const TouchPlace& a, const TouchPlace& b) { return a.key != b.key ? a.key < b.key : a.sequence < b.sequence; });
+            sorted.clear();
+            for (const TouchPlace& place : places)
+                sorted.push_back(touches[place.index]);
+            touches.swap(sorted);
+        }
+
         // A touching pair keeps touching while its points stay within the contact offset, so a
         // resting body does not flicker between found and lost.
         float TouchDistance(const ShapeImpl& a, const ShapeImpl& b, bool wasTouching)
@@ -144,7 +159,9 @@ namespace PhysicsKit
                     if (!joins)
                     {
                         last = current.size();
-                        CurrentTouch touch;
+                        // Filled in place: a copy built on the stack was read back in pieces
+                        // other than those it was written in.
+                        CurrentTouch& touch = current.emplace_back();
                         touch.entry.key = key;
                         touch.entry.a = a;
                         touch.entry.b = b;
@@ -153,7 +170,6 @@ namespace PhysicsKit
                         touch.sequence = static_cast<uint32_t>(last);
                         touch.firstPoint = static_cast<uint32_t>(points.size());
                         touch.manifold = static_cast<uint32_t>(m);
-                        current.push_back(touch);
                     }
                     CurrentTouch& found = current[last];
                     if (found.entry.trigger)
@@ -172,7 +188,7 @@ namespace PhysicsKit
             }
             // Manifolds mostly come in pair order already.
             if (!std::is_sorted(current.begin(), current.end(), ByKeyThenSequence))
-                std::sort(current.begin(), current.end(), ByKeyThenSequence);
+                SortTouches(current, touchPlaces, sortedTouches);
             current.erase(std::unique(current.begin(), current.end(), [](const CurrentTouch& x, const CurrentTouch& y) { return x.entry.key == y.entry.key; }), current.end());
             // The touches below are these entries in this order.
             for (size_t i = 0; i < current.size(); ++i)

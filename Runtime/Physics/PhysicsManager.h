@@ -179,6 +179,7 @@ private:
     void ProcessTriggerEnterExit();
     void ProcessTriggerStay();
     void ProcessCollisions();
+    void PrefetchReceivers(size_t record) const;
     void ProcessJointBreaks();
     void WriteBackPoses();
 

@@ -81,11 +81,9 @@ void PhysicsManager::onContact(const PhysicsKit::ContactPairHeader& header, cons
         if (m_CollisionRecordCount == m_CollisionRecords.size())
             m_CollisionRecords.emplace_back();
         CollisionRecord& record = m_CollisionRecords[m_CollisionRecordCount++];
-        auto contacts = std::move(record.contacts);
-        contacts.clear();
-        record = CollisionRecord();
-        record.contacts = std::move(contacts);
+        // Every field is set again; the contact list keeps its storage from earlier steps.
         record.events = pair.events;
+        record.receiverSide = 0;
         record.rigidbody0 = RigidbodyOf(header.actors[0]);
         record.rigidbody1 = RigidbodyOf(header.actors[1]);
         record.collider0 = ColliderOf(pair.shapes[0]);
@@ -93,18 +91,22 @@ void PhysicsManager::onContact(const PhysicsKit::ContactPairHeader& header, cons
         // Kept between calls: a fresh array, zeroed for every pair, cost more than its copies.
         thread_local PhysicsKit::ContactPairPoint points[kMaxContactPoints];
         const uint32_t extracted = pair.extractContacts(points, kMaxContactPoints);
-        record.contacts.reserve(extracted);
+        record.contacts.resize(extracted);
+        // Summed in a local in the same order as before: the sum through the record was a store
+        // and a load per point.
+        Vector3f totalImpulse(0.0f, 0.0f, 0.0f);
+        const bool hasImpulses = (pair.flags & PhysicsKit::eHAS_IMPULSES) != 0;
         for (uint32_t p = 0; p < extracted; ++p)
         {
-            ContactPointRecord point;
+            ContactPointRecord& point = record.contacts[p];
             point.collider0 = record.collider0;
             point.collider1 = record.collider1;
             point.point = FromKit(points[p].position);
             point.normal = FromKit(points[p].normal);
-            record.contacts.push_back(point);
-            if ((pair.flags & PhysicsKit::eHAS_IMPULSES) != 0)
-                record.totalImpulse += FromKit(points[p].impulse);
+            if (hasImpulses)
+                totalImpulse += FromKit(points[p].impulse);
         }
+        record.totalImpulse = totalImpulse;
         Vector3f velocity[2] = { Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f) };
         for (int side = 0; side < 2; ++side)
             if (header.actors[side] != nullptr && header.actors[side]->getConcreteType() == PhysicsKit::ActorType::eRIGID_DYNAMIC)
@@ -206,6 +208,8 @@ void PhysicsManager::ProcessCollisions()
     static const uint32_t kEvents[3] = { kTouchFound, kTouchLost, kTouchPersists };
     const MessageIdentifier* messages[3] = { &kCollisionEnter, &kCollisionExit, &kCollisionStay };
     for (size_t i = 0; i < m_CollisionRecordCount; ++i)
+    {
+        PrefetchReceivers(i);
         for (int e = 0; e < 3; ++e)
         {
             if ((m_CollisionRecords[i].events & kEvents[e]) == 0)
@@ -222,7 +226,40 @@ void PhysicsManager::ProcessCollisions()
                 static_cast<Component*>(receiver)->SendMessage(*messages[e], data);
             }
         }
+    }
     m_CollisionRecordCount = 0;
+}
+
+// A send reads the receiver, its game object and the game object's component list, which lie apart
+// from each other and from the last pair's: one miss after another over many pairs. The records a
+// few places on are asked for early, a step of that chain per record. The receivers stay alive
+// meanwhile (destruction waits until the reports are sent), and nothing is read but pointers.
+void PhysicsManager::PrefetchReceivers(size_t record) const
+{
+    enum { kComponentsAhead = 1, kGameObjectAhead = 3, kReceiverAhead = 6 };
+    auto receiverOf = [this](size_t index, int side) -> const Component* {
+        const CollisionRecord& at = m_CollisionRecords[index];
+        const Object* body = side == 0 ? at.rigidbody0 : at.rigidbody1;
+        const Object* collider = side == 0 ? at.collider0 : at.collider1;
+        return static_cast<const Component*>(body != nullptr ? body : collider);
+    };
+    for (int side = 0; side < 2; ++side)
+    {
+        if (record + kReceiverAhead < m_CollisionRecordCount)
+            if (const Component* receiver = receiverOf(record + kReceiverAhead, side))
+                __builtin_prefetch(receiver);
+        if (record + kGameObjectAhead < m_CollisionRecordCount)
+            if (const Component* receiver = receiverOf(record + kGameObjectAhead, side))
+                if (const GameObject* gameObject = receiver->GetGameObjectPtr())
+                {
+                    __builtin_prefetch(gameObject);
+                    __builtin_prefetch(reinterpret_cast<const char*>(gameObject) + 64);
+                }
+        if (record + kComponentsAhead < m_CollisionRecordCount)
+            if (const Component* receiver = receiverOf(record + kComponentsAhead, side))
+                if (const GameObject* gameObject = receiver->GetGameObjectPtr())
+                    __builtin_prefetch(gameObject->GetComponentContainer().data());
+    }
 }
 
 void PhysicsManager::ProcessJointBreaks()

@@ -316,7 +316,9 @@ void SortBatchEntries(const BatchEntry* entries, int32_t count, BatchEntry* out,
         ++i;
     }
     grid.Reset(0);
-    std::sort(keys.begin(), keys.end(), KeyLess);
+    // The sequence makes every key distinct, so the order is the same whichever sort finds it;
+    // through a lambda the comparison is inlined rather than called through a pointer.
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return KeyLess(a, b); });
     for (int32_t j = 0; j < count; ++j)
     {
         out[j] = entries[keys[size_t(j)].sequence];

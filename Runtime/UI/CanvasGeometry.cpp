@@ -115,6 +115,24 @@ namespace
         };
         const float defaultNormal[3] = {0.0f, 0.0f, -1.0f};
         const float defaultTangent[4] = {1.0f, 0.0f, 0.0f, -1.0f};
+        const float tint[4] = {r.color.r, r.color.g, r.color.b, r.color.a};
+        auto shade = [linear, &tint](const uint8_t* c, uint8_t* out) {
+            for (int k = 0; k < 4; ++k)
+            {
+                const uint8_t byte = c != nullptr ? c[k] : 255;
+                const float value = linear && k < 3 ? s_LinearTable.values[byte] : float(byte) / 255.0f;
+                out[k] = FloatToColorByte(value * tint[k]);
+            }
+        };
+        // A channel the mesh lacks gives every vertex of the record the same value: it is worked
+        // out once, the same way, rather than for each vertex.
+        float sharedNormal[3];
+        rotate(defaultNormal, sharedNormal);
+        uint8_t sharedColor[4];
+        shade(nullptr, sharedColor);
+        float sharedTangent[4];
+        rotate(defaultTangent, sharedTangent);
+        sharedTangent[3] = defaultTangent[3];
         for (uint32_t i = 0; i < r.vertexCount; ++i)
         {
             UIVertexOut& v = vertices[vertexOffset + i];
@@ -123,26 +141,28 @@ namespace
             v.position[0] = wp.x;
             v.position[1] = wp.y;
             v.position[2] = wp.z;
-            rotate(normals != nullptr ? Advance(normals, ns, i) : defaultNormal, v.normal);
-            const uint8_t* c = colors != nullptr ? colors + size_t(cs) * i : nullptr;
-            float rgba[4];
-            for (int k = 0; k < 4; ++k)
-            {
-                const uint8_t byte = c != nullptr ? c[k] : 255;
-                rgba[k] = linear && k < 3 ? s_LinearTable.values[byte] : float(byte) / 255.0f;
-            }
-            const float tint[4] = {r.color.r, r.color.g, r.color.b, r.color.a};
-            for (int k = 0; k < 4; ++k)
-                v.color[k] = FloatToColorByte(rgba[k] * tint[k]);
+            if (normals != nullptr)
+                rotate(Advance(normals, ns, i), v.normal);
+            else
+                std::memcpy(v.normal, sharedNormal, sizeof(sharedNormal));
+            if (colors != nullptr)
+                shade(colors + size_t(cs) * i, v.color);
+            else
+                std::memcpy(v.color, sharedColor, sizeof(sharedColor));
             const float* a = uv0 != nullptr ? Advance(uv0, u0s, i) : nullptr;
             v.uv0[0] = a != nullptr ? a[0] : 0.0f;
             v.uv0[1] = a != nullptr ? a[1] : 0.0f;
             const float* b = uv1 != nullptr ? Advance(uv1, u1s, i) : nullptr;
             v.uv1[0] = b != nullptr ? b[0] : 0.0f;
             v.uv1[1] = b != nullptr ? b[1] : 0.0f;
-            const float* t = tangents != nullptr ? Advance(tangents, ts, i) : defaultTangent;
-            rotate(t, v.tangent);
-            v.tangent[3] = t[3];
+            if (tangents != nullptr)
+            {
+                const float* t = Advance(tangents, ts, i);
+                rotate(t, v.tangent);
+                v.tangent[3] = t[3];
+            }
+            else
+                std::memcpy(v.tangent, sharedTangent, sizeof(sharedTangent));
         }
         const uint8_t* sourceIndices = mesh.m_IndexBuffer.data() + r.firstIndexByte;
         const uint16_t shift = uint16_t(vertexOffset - r.firstVertex - uint32_t(r.batchFirstVertex));

@@ -198,6 +198,10 @@ namespace
     {
         static MeshObjects thousand(1000, 1, 1);
         static MeshObjects tenThousand(10000, 1, 1);
+        // Every renderer joins the scene before the first benchmark, so whichever runs first, the
+        // bounds refresh queues the same scene nodes.
+        static const bool s_InScene = (Renderer::UpdateQueuedRenderers(1), true);
+        (void)s_InScene;
         return count == 1000 ? thousand : tenThousand;
     }
 

@@ -1,12 +1,13 @@
 // The canvas batch build on the null device for 100, 1000 and 5000 quads: the main thread's share
 // (scheduling only) and the whole build on 0 and 3 workers (fewer where the process may use fewer
 // processors), beside one std::sort of the same keys
-// plus a plain loop writing the same vertices; and the geometry job's vertex writing beside memcpy
+// plus a hand loop reading the same mesh and writing the same vertices; and the geometry job's vertex writing beside memcpy
 // of its output bytes. The build runs over a canvas's render-data entries as Canvas::UpdateBatches
 // hands them over after its sync.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -135,41 +136,65 @@ namespace
         state.SetItemsProcessed(state.iterations() * state.range(0));
     }
 
-    // The peer: one std::sort of the same (material, position) keys and a plain loop writing the
-    // same 60-byte vertices and indices.
+    // The UI vertex the build writes: position, normal, colour bytes, two uv sets, tangent.
+    struct PeerVertex
+    {
+        float position[3];
+        float normal[3];
+        uint8_t color[4];
+        float uv0[2];
+        float uv1[2];
+        float tangent[4];
+    };
+    static_assert(sizeof(PeerVertex) == UI::kUIVertexStride, "the peer writes the build's vertex");
+
+    // The peer: one std::sort of the same (material, position) keys and a hand loop doing the
+    // geometry's work on the same data: it reads each quad's mesh positions and indices, moves the
+    // positions by the entry's matrix, turns the default normal and tangent by the matrix's
+    // rotation (its columns over the first column's length), writes the white colour and empty uvs
+    // of a mesh without those channels, and the indices shifted to the quad's place.
     void BM_CanvasBatchBuild_SortAndLoopPeer(benchmark::State& state)
     {
         const Quads q = MakeQuads(int32_t(state.range(0)));
         std::vector<uint64_t> keys(q.entries.size());
-        std::vector<uint8_t> vertices(size_t(q.vertices) * UI::kUIVertexStride);
+        std::vector<PeerVertex> vertices(size_t(q.vertices));
         std::vector<uint16_t> indices(size_t(q.indices));
         for (auto _ : state)
         {
             for (size_t i = 0; i < q.entries.size(); ++i)
                 keys[i] = (uint64_t(uint32_t(q.entries[i].materials[0])) << 32) | uint32_t(i);
             std::sort(keys.begin(), keys.end());
-            float* out = reinterpret_cast<float*>(vertices.data());
+            PeerVertex* out = vertices.data();
             uint16_t* index = indices.data();
+            uint32_t firstVertex = 0;
             for (size_t k = 0; k < keys.size(); ++k)
             {
                 const UI::InstructionEntry& e = q.entries[size_t(keys[k] & 0xFFFFFFFFu)];
-                const Vector3f p = e.matrix.GetPosition();
-                const uint16_t base = uint16_t(k * 4);
-                for (int v = 0; v < 4; ++v)
+                const VertexData& data = e.meshData->m_VertexData;
+                uint32_t stride = 0;
+                const uint8_t* positions = data.GetChannelIteratorIfFormat(kShaderChannelVertex, kChannelFormatFloat, 3, stride);
+                const Matrix4x4f& m = e.matrix;
+                const float length = std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) + m.Get(2, 0) * m.Get(2, 0));
+                const float scale = length > 1e-6f ? length : 1.0f;
+                for (uint32_t v = 0; v < e.subMeshes[0].vertexCount; ++v, ++out)
                 {
-                    out[0] = p.x + (v >= 2 ? 10.0f : 0.0f);
-                    out[1] = p.y + (v == 1 || v == 2 ? 10.0f : 0.0f);
-                    out[2] = p.z;
-                    out[3] = 0.0f;
-                    out[4] = 0.0f;
-                    out[5] = -1.0f;
-                    std::memset(out + 6, 0xFF, 4);
-                    std::memset(out + 7, 0, 8 * sizeof(float));
-                    out += 15;
+                    const Vector3f p = m.MultiplyPoint3(Vector3f(reinterpret_cast<const float*>(positions + size_t(stride) * v)));
+                    out->position[0] = p.x;
+                    out->position[1] = p.y;
+                    out->position[2] = p.z;
+                    for (int row = 0; row < 3; ++row)
+                    {
+                        out->normal[row] = -m.Get(row, 2) / scale;
+                        out->tangent[row] = m.Get(row, 0) / scale;
+                    }
+                    out->tangent[3] = -1.0f;
+                    std::memset(out->color, 0xFF, sizeof(out->color));
+                    out->uv0[0] = out->uv0[1] = out->uv1[0] = out->uv1[1] = 0.0f;
                 }
-                const uint16_t quad[6] = { base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 3), base };
-                std::memcpy(index, quad, sizeof(quad));
-                index += 6;
+                const uint16_t* source = reinterpret_cast<const uint16_t*>(e.meshData->m_IndexBuffer.data());
+                for (uint32_t i = 0; i < e.subMeshes[0].indexCount; ++i)
+                    *index++ = uint16_t(source[i] + firstVertex);
+                firstVertex += e.subMeshes[0].vertexCount;
             }
             benchmark::DoNotOptimize(vertices.data());
             benchmark::DoNotOptimize(indices.data());

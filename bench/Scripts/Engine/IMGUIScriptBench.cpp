@@ -1,6 +1,7 @@
 // One GUI frame of an OnGUI that lays out 300 labels and buttons in rows (one input event and the
-// repaint, each after its Layout pass) beside a plain loop that computes the same 300 rects and draws them with
-// the native style; a skin's style lookup by name beside a std::unordered_map with a
+// repaint, each after its Layout pass) beside a plain loop that runs the same four passes over the
+// same 300 controls with the native style (measures and places them, tests the buttons against the
+// mouse, draws them); a skin's style lookup by name beside a std::unordered_map with a
 // case-insensitive hash over the same names; one GUI frame of a laid-out scroll area holding 200
 // labels beside the same 200 labels laid out without it.
 #include <benchmark/benchmark.h>
@@ -123,6 +124,9 @@ namespace IMGUIScriptBench
         });
     }
 
+    // The same four passes by hand: each Layout pass measures every control's content with the
+    // native style and places the rows, the mouse-move pass tests every button's rect against the
+    // mouse, and the repaint draws every control with its hover state.
     void PlainLoopOf300Rects(benchmark::State& state)
     {
         StartScripts();
@@ -132,15 +136,33 @@ namespace IMGUIScriptBench
         GUIContent content;
         for (char16_t unit : std::u16string(u"score"))
             content.m_Text.push_back(uint16_t(unit));
-        gui.GetCurrentEvent().type = int32_t(OrvixEngine::EventType::Repaint);
-        for (auto _ : state)
-        {
+        std::vector<Rectf> rects(size_t(kRows) * 2);
+        std::vector<uint8_t> hover(rects.size());
+        const Vector2f mouse(kControlWidth * 1.5f, kRowHeight * 0.5f);
+        auto layout = [&] {
+            gui.GetCurrentEvent().type = int32_t(OrvixEngine::EventType::Layout);
             for (int row = 0; row < kRows; ++row)
             {
                 const float y = float(row) * kRowHeight;
-                style.Draw(gui, Rectf(0.0f, y, kControlWidth, kRowHeight), content, false, false, false, false);
-                style.Draw(gui, Rectf(kControlWidth, y, kControlWidth, kRowHeight), content, false, false, false, false);
+                float x = 0.0f;
+                for (int control = 0; control < 2; ++control)
+                {
+                    const float width = style.CalcMinMaxWidth(gui, content).y;
+                    rects[size_t(row) * 2 + size_t(control)] = Rectf(x, y, width, kRowHeight);
+                    x += width;
+                }
             }
+        };
+        for (auto _ : state)
+        {
+            layout();
+            gui.GetCurrentEvent().type = int32_t(OrvixEngine::EventType::MouseMove);
+            for (size_t i = 1; i < rects.size(); i += 2)
+                hover[i] = rects[i].Contains(mouse.x, mouse.y) ? 1 : 0;
+            layout();
+            gui.GetCurrentEvent().type = int32_t(OrvixEngine::EventType::Repaint);
+            for (size_t i = 0; i < rects.size(); ++i)
+                style.Draw(gui, rects[i], content, hover[i] != 0, false, false, false);
             benchmark::ClobberMemory();
         }
     }
