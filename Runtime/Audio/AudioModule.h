@@ -30,10 +30,6 @@ public:
 // slot, free it and empty the slot.
 void CreateAudioModule();
 void DestroyAudioModule();
-struct GlobalCallbacks;
-// The module's registration: CreateAudioModule for the engine's start-up, an empty entry and
-// DestroyAudioModule for its clean-up.
-void RegisterAudioModule(GlobalCallbacks& record);
 
 // The script bridge reaches a behaviour's filter by a handle (never 0); these keep the table.
 // Filling the bridge's audio-filter entries makes behaviours with "OnAudioFilterRead" get filters

@@ -156,7 +156,6 @@ DirectorManager::DirectorManager()
     m_NodePool = ORVIX_NEW(PlayableNodePool, kMemDirector)();
     m_NodePool->SetPreGrowthFraction(1.0f);
     EngineCallbacks::Get().unloadPreviousLevel.Register(&ResetScriptPlayablesEvent);
-    EngineCallbacks::Get().neverInvoked20.Register(&ResetScriptPlayablesEvent);
 }
 
 DirectorManager::~DirectorManager()
@@ -170,7 +169,6 @@ DirectorManager::~DirectorManager()
     }
     ResetScriptPlayables();
     EngineCallbacks::Get().unloadPreviousLevel.Unregister(&ResetScriptPlayablesEvent);
-    EngineCallbacks::Get().neverInvoked20.Unregister(&ResetScriptPlayablesEvent);
     ORVIX_DELETE(m_NodePool, kMemDirector);
     m_NodePool = nullptr;
     if (s_Manager == this)

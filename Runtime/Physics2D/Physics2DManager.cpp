@@ -7,7 +7,6 @@
 
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
@@ -335,18 +334,4 @@ void RemovePhysics2DManager()
     SetIPhysics2D(nullptr);
     if (s_State != nullptr)
         s_State->manager = nullptr;
-}
-
-namespace
-{
-    void Physics2DModuleRegistered()
-    {
-    }
-}
-
-void RegisterPhysics2DModule(GlobalCallbacks& record)
-{
-    record.moduleRegistered.Register(&Physics2DModuleRegistered);
-    record.moduleInitialize.Register(&InstallPhysics2DManager);
-    record.moduleCleanup.Register(&RemovePhysics2DManager);
 }

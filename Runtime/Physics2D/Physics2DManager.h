@@ -99,10 +99,6 @@ Physics2DManager* GetPhysics2DManager();
 // The module's start-up installs a manager in the slot; its clean-up removes and deletes it.
 void InstallPhysics2DManager();
 void RemovePhysics2DManager();
-struct GlobalCallbacks;
-// The module's registration: InstallPhysics2DManager for the engine's start-up, an empty entry and
-// RemovePhysics2DManager for its clean-up.
-void RegisterPhysics2DModule(GlobalCallbacks& record);
 
 // The rotation a body's angle gives a transform whose world rotation is q: the twist about the
 // world Z axis (2*atan2(z, w) of q with w >= 0) becomes the angle, tilts about X and Y stay.

@@ -11,36 +11,21 @@ class AwakeFromLoadQueue;
 
 struct EngineCallbacks
 {
-    enum { kArrayCount = 14 };
+    enum { kArrayCount = 6 };
 
     // 0: at the end of a single-mode level activation.
     CallbackArray levelWasLoaded;
-    // 1: registered into but never invoked.
-    CallbackArray neverInvoked1;
     // 2: when a loaded scene is unloaded, with the scene's handle.
     TypedCallbackArray<void(int)> sceneUnloaded;
     // 3: when the previous level's objects are unloaded.
     CallbackArray unloadPreviousLevel;
-    // 4: by the preload thread after each wake-up; the only array invoked off the main thread.
-    CallbackArray preloadThreadWakeUp;
-    // 5 and 6: before and after a loaded scene's objects are woken, with the scene's handle, the
-    // load's awake queue and the load mode.
-    TypedCallbackArray<void(int, AwakeFromLoadQueue&, int)> beforeSceneAwake;
+    // 6: after a loaded scene's objects are woken, with the scene's handle, the load's awake queue
+    // and the load mode.
     TypedCallbackArray<void(int, AwakeFromLoadQueue&, int)> afterSceneAwake;
-    // 7: after a level load's clean-up step and during engine clean-up.
-    CallbackArray levelLoadCleanup;
-    // 9: end of engine initialisation without graphics.
-    CallbackArray endOfInitEngineNoGraphics;
-    // 10: during graphics-device start-up.
-    CallbackArray gfxDeviceStartup;
     // 11: during graphics initialisation of the engine.
     CallbackArray initializeEngineGraphics;
     // 12: start of engine clean-up.
     CallbackArray startOfEngineCleanup;
-    // 17: during player clean-up.
-    CallbackArray playerCleanup;
-    // 20: registered into but never invoked.
-    CallbackArray neverInvoked20;
     // 21 (each camera's render) is no array: a camera's render calls its one listener, the tree
     // billboards' BillboardBatchManager::OnCameraPreRender, by name.
 

@@ -35,6 +35,7 @@
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Player/Startup/StartupState.h"
+#include "Runtime/Player/Startup/StaticModules.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/SceneManager.h"
@@ -101,7 +102,6 @@ bool PlayerCleanup(bool force)
         SetPlayerPauseState(kPlayerRunning);
         return false;
     }
-    EngineCallbacks::Get().playerCleanup.Invoke();
     StopAndDeletePreloadManager();
     PlayerPrefs::OnPlayerQuit();
     EngineCleanup();
@@ -129,7 +129,8 @@ void EngineCleanup()
     // managers the class registrations' cleanup is about to destroy.
     WaitForBatchDeleteIdle();
     CleanupClassRegistrations();
-    GlobalCallbacks::InvokeModuleCleanupCallbacks(GlobalCallbacks::Get());
+    GlobalCallbacks::Initialize(GlobalCallbacks::Get());
+    StopStaticallyLinkedModules();
     ReleasePendingDeviceObjects();
     RenderBufferManager::CleanupClass();
     CleanupEngineGraphics();
@@ -242,7 +243,6 @@ void UnloadPreviousLevelObjects()
 
 void PostLevelLoadCleanup()
 {
-    EngineCallbacks::Get().levelLoadCleanup.Invoke();
     // Every free temporary render texture goes: the new level's cameras take what they need.
     constexpr int32_t kKeepNoFreeFrames = 0;
     if (RenderBufferManager* renderBuffers = GetRenderBufferManagerPtr())

@@ -5,7 +5,6 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
@@ -167,12 +166,6 @@ namespace
             renderManager->UpdateAllRenderers();
     }
 
-    void ClearIntermediateRenderersCallback()
-    {
-        if (RendererScene* scene = GetRendererScenePtr())
-            scene->ClearIntermediateRenderers();
-    }
-
     void AudioLevelChange()
     {
         if (IAudio* audio = GetIAudio())
@@ -204,7 +197,6 @@ namespace
     {
         AudioHostHooks hooks;
         hooks.getCommandLineValue = &GetFirstCommandLineValue;
-        hooks.hasCommandLineArgument = &HasCommandLineArgument;
         hooks.getAudioSessionCategory = &AudioSessionCategory;
         hooks.getAllowOtherAudio = &AudioAllowsOtherAudio;
         hooks.steppedOutputRate = IsBatchMode() ? 30 : 0;
@@ -248,7 +240,6 @@ void RemoveStartupHooks()
     FileSystem::ResetCurrentDirectory();
     SetBuiltinShaderLookup(nullptr);
     RemoveGlobalManagerFileHooks();
-    EngineCallbacks::Get().neverInvoked20.Unregister(&ClearIntermediateRenderersCallback);
     std::string().swap(s_MainDataPath);
 }
 
@@ -291,7 +282,6 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
-    EngineCallbacks::Get().endOfInitEngineNoGraphics.Invoke();
     return true;
 }
 
@@ -308,9 +298,9 @@ bool InitializeEngineNoGraphics()
     RenderBufferManager::InitializeClass();
     InstallAudioHostHooks();
     ParticleSystem::SetRaycastBudgetQuery(&ParticleRaycastBudget);
-    GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
-    RegisterStaticallyLinkedModules(globalCallbacks);
-    GlobalCallbacks::InvokeModuleInitializeCallbacks(globalCallbacks);
+    // The static initialisers run once, before the first module starts.
+    GlobalCallbacks::Initialize(GlobalCallbacks::Get());
+    StartStaticallyLinkedModules();
     CreateScreenManager();
     // The settings read next call the hooks (default cursor, device queries).
     InstallStartupHooks();
@@ -374,7 +364,6 @@ bool InitializeEngineGraphics()
     Shader::LoadErrorShader();
     if (GraphicsSettings* graphicsSettings = GetGraphicsSettingsPtr())
         graphicsSettings->WarmUpPreloadedShaders();
-    EngineCallbacks::Get().neverInvoked20.Register(&ClearIntermediateRenderersCallback);
     s_EngineGraphicsInitialized = true;
     EngineCallbacks::Get().initializeEngineGraphics.Invoke();
     return true;
