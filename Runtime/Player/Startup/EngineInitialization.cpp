@@ -5,50 +5,49 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Destroy/BatchDelete.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
-#include "Runtime/Core/GlobalManagers/GlobalManagerLoading.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/IAudio.h"
-#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Utilities/CursorDefaults.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/GfxDevice/CheckGPUSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
-#include "Runtime/Player/Loop/PlayerLoop.h"
-#include "Runtime/Player/Startup/StaticModules.h"
+#include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
-#include "Runtime/Player/Resources/GlobalManagerFileAccess.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/HardwareStatsStep.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/PlayerSettingsHooks.h"
-#include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Player/Startup/ShaderWarmUp.h"
 #include "Runtime/Player/Startup/StartupState.h"
-#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Player/Startup/StaticModules.h"
+#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
+#include "Runtime/Serialize/GlobalManagerLoading.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SceneLoadingHooks.h"
 #include "Runtime/Serialize/SceneManager.h"
@@ -239,7 +238,6 @@ void RemoveStartupHooks()
     SetAudioHostHooks(AudioHostHooks());
     FileSystem::ResetCurrentDirectory();
     SetBuiltinShaderLookup(nullptr);
-    RemoveGlobalManagerFileHooks();
     std::string().swap(s_MainDataPath);
 }
 
@@ -271,7 +269,6 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     FileSystem::SetCurrentDirectory(dataFolder.c_str());
 
     InitPersistentManager();
-    InstallGlobalManagerFileHooks();
     RegisterBuiltinResourcePaths(bundlePath);
     InitializeEngineNoGraphics();
 
