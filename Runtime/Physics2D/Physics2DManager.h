@@ -89,6 +89,9 @@ void Physics2DUpdateCallback();
 // After an unload: a world left with only its bare ground body is made anew with the settings'
 // gravity.
 void RecreatePhysics2DWorldIfEmpty();
+// The player's step after it unloaded the previous level: RecreatePhysics2DWorldIfEmpty, nothing
+// between CleanupPhysics2D and the next InitializePhysics2D.
+void RecreatePhysics2DWorldAfterUnload();
 
 b2World* GetPhysics2DWorld();
 // Bodies in the world, the ground body included; 0 without a world.

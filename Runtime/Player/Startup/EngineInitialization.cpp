@@ -8,7 +8,6 @@
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Destroy/BatchDelete.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
@@ -53,6 +52,7 @@
 #include "Runtime/Serialize/SceneManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -362,7 +362,8 @@ bool InitializeEngineGraphics()
     if (GraphicsSettings* graphicsSettings = GetGraphicsSettingsPtr())
         graphicsSettings->WarmUpPreloadedShaders();
     s_EngineGraphicsInitialized = true;
-    EngineCallbacks::Get().initializeEngineGraphics.Invoke();
+    // The sprites' default material comes from the built-in resources loaded above.
+    SpriteRenderer::LoadDefaultSpriteMaterial();
     return true;
 }
 
