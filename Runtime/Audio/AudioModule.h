@@ -26,7 +26,7 @@ public:
     void AwakeAudioManager(AwakeFromLoadMode mode) override;
 };
 
-// The module's initialise and clean-up callbacks: allocate the module under "Audio" and fill the
+// The module's start-up and clean-up, called by name from the player's: allocate the module under "Audio" and fill the
 // slot, free it and empty the slot.
 void CreateAudioModule();
 void DestroyAudioModule();

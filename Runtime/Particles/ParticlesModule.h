@@ -1,4 +1,4 @@
-// The particle module object behind the engine's particle slot, and its start-up and clean-up hooks.
+// The particle module object behind the engine's particle slot, and its start-up and clean-up.
 #pragma once
 
 #include "Runtime/Core/Managers/IParticleSystem.h"

@@ -241,10 +241,10 @@ void UnloadPreviousLevelObjects()
     }
 
     // What the previous level's objects leave behind, by name: the director's script playables,
-    // then the 3D and 2D physics worlds made anew when emptied.
+    // then the 2D and 3D physics worlds made anew when emptied.
     ResetScriptPlayablesAfterUnload();
-    RecreatePhysicsAfterUnload();
     RecreatePhysics2DWorldAfterUnload();
+    RecreatePhysicsAfterUnload();
 
     const int64_t nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     const float milliseconds = static_cast<float>(static_cast<double>(nanoseconds) * 1e-9) * 1000.0f;
