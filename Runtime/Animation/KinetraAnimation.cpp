@@ -9,7 +9,6 @@
 #include "Runtime/Kinetra/AvatarConstant.h"
 #include "Runtime/Kinetra/Math/XformMath.h"
 #include "Runtime/Kinetra/Skeleton.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -136,18 +135,4 @@ void DestroyAnimationModule()
         SetIAnimation(nullptr);
     module->~KinetraAnimation();
     ORVIX_FREE(kMemAnimation, module);
-}
-
-namespace
-{
-    void AnimationModuleRegistered()
-    {
-    }
-}
-
-void RegisterAnimationModule(GlobalCallbacks& record)
-{
-    record.moduleRegistered.Register(&AnimationModuleRegistered);
-    record.moduleInitialize.Register(&CreateAnimationModule);
-    record.moduleCleanup.Register(&DestroyAnimationModule);
 }

@@ -18,10 +18,5 @@ public:
 // bone's node, times the bind poses) and frees the record; identity matrices without a pose.
 void CalculateAnimatorSkinMatrices(void* jobData);
 
-struct GlobalCallbacks;
-
 void CreateAnimationModule();
 void DestroyAnimationModule();
-// The module's registration: CreateAnimationModule for the engine's start-up, an empty entry and
-// DestroyAnimationModule for its clean-up.
-void RegisterAnimationModule(GlobalCallbacks& record);

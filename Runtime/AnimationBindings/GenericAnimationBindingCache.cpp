@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
@@ -38,12 +37,6 @@ namespace
 
     // The registry creates the cache before any module registers a binding.
     InitCleanupRegistration s_Registration(&GenericAnimationBindingCache::Initialize, &GenericAnimationBindingCache::Cleanup);
-
-    void ClearScriptTablesCallback()
-    {
-        if (s_Cache != nullptr)
-            s_Cache->ClearScriptTables();
-    }
 
     uint32_t Continue(uint32_t state, const char* text)
     {
@@ -229,12 +222,10 @@ GenericAnimationBindingCache::GenericAnimationBindingCache()
     , m_NativeTables(kNativeTableCount, nullptr)
     , m_ActiveStateHash(Crc32Finish(Continue(Crc32Init(), "m_IsActive")))
 {
-    GlobalCallbacks::Get().moduleRegistered.Register(&ClearScriptTablesCallback);
 }
 
 GenericAnimationBindingCache::~GenericAnimationBindingCache()
 {
-    GlobalCallbacks::Get().moduleRegistered.Unregister(&ClearScriptTablesCallback);
     ClearScriptTables();
     for (PropertyTable*& table : m_NativeTables)
     {

@@ -11,7 +11,6 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioScriptBufferCache.h"
 #include "Runtime/Audio/Mixer/AudioMixer.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioErrors.h"
@@ -90,9 +89,6 @@ AudioManager::AudioManager(MemLabelId label)
     , m_SoundManager(nullptr)
     , m_ScriptBufferCache(nullptr)
 {
-    // One entry however many managers a process makes (tests make many).
-    static const bool s_Registered = EngineCallbacks::Get().neverInvoked1.Register(&AudioManager::ReleaseScriptBuffers);
-    (void)s_Registered;
 }
 
 AudioManager::~AudioManager()

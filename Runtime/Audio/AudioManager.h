@@ -44,7 +44,6 @@ struct AudioHostHooks
 {
     // The first value after "-" + name on the command line, "" when absent.
     std::string (*getCommandLineValue)(const char* name) = nullptr;
-    bool (*hasCommandLineArgument)(const char* name) = nullptr;
     // The player settings' audio start-up values: the session category (4, 2 or 1) and whether
     // other audio may go on playing.
     int32_t (*getAudioSessionCategory)() = nullptr;

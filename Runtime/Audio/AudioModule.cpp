@@ -10,7 +10,6 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/Sound/SoundManager.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -208,20 +207,6 @@ void DestroyAudioModule()
     AudioModule* module = static_cast<AudioModule*>(GetIAudio());
     SetIAudio(nullptr);
     ORVIX_DELETE(module, kMemAudio);
-}
-
-namespace
-{
-    void AudioModuleRegistered()
-    {
-    }
-}
-
-void RegisterAudioModule(GlobalCallbacks& record)
-{
-    record.moduleRegistered.Register(&AudioModuleRegistered);
-    record.moduleInitialize.Register(&CreateAudioModule);
-    record.moduleCleanup.Register(&DestroyAudioModule);
 }
 
 bool IsAudioFileFormatSupported(const char* fileName)

@@ -26,14 +26,10 @@ public:
     void AwakeAudioManager(AwakeFromLoadMode mode) override;
 };
 
-// The module's initialise and clean-up callbacks: allocate the module under "Audio" and fill the
+// The module's start-up and clean-up, called by name from the player's: allocate the module under "Audio" and fill the
 // slot, free it and empty the slot.
 void CreateAudioModule();
 void DestroyAudioModule();
-struct GlobalCallbacks;
-// The module's registration: CreateAudioModule for the engine's start-up, an empty entry and
-// DestroyAudioModule for its clean-up.
-void RegisterAudioModule(GlobalCallbacks& record);
 
 // The script bridge reaches a behaviour's filter by a handle (never 0); these keep the table.
 // Filling the bridge's audio-filter entries makes behaviours with "OnAudioFilterRead" get filters

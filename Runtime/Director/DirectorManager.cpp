@@ -6,7 +6,6 @@
 
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableNodePool.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Time/TimeManager.h"
@@ -104,12 +103,6 @@ namespace
         CheckTopology(job.records[index], &PrepareOnWorkerVisitor, &job.needsMainThread[index]);
     }
 
-    void ResetScriptPlayablesEvent()
-    {
-        if (s_Manager != nullptr)
-            s_Manager->ResetScriptPlayables();
-    }
-
     void CreateDirectorManager(void*)
     {
         if (s_Manager == nullptr)
@@ -155,8 +148,6 @@ DirectorManager::DirectorManager()
     s_Manager = this;
     m_NodePool = ORVIX_NEW(PlayableNodePool, kMemDirector)();
     m_NodePool->SetPreGrowthFraction(1.0f);
-    EngineCallbacks::Get().unloadPreviousLevel.Register(&ResetScriptPlayablesEvent);
-    EngineCallbacks::Get().neverInvoked20.Register(&ResetScriptPlayablesEvent);
 }
 
 DirectorManager::~DirectorManager()
@@ -169,8 +160,6 @@ DirectorManager::~DirectorManager()
             FreePlayerData(data);
     }
     ResetScriptPlayables();
-    EngineCallbacks::Get().unloadPreviousLevel.Unregister(&ResetScriptPlayablesEvent);
-    EngineCallbacks::Get().neverInvoked20.Unregister(&ResetScriptPlayablesEvent);
     ORVIX_DELETE(m_NodePool, kMemDirector);
     m_NodePool = nullptr;
     if (s_Manager == this)
@@ -532,4 +521,10 @@ void DirectorManager::ResetScriptPlayables()
     for (Playable* playable : playables)
         QueuePlayableDestroy(playable);
     DrainQueues();
+}
+
+void ResetScriptPlayablesAfterUnload()
+{
+    if (s_Manager != nullptr)
+        s_Manager->ResetScriptPlayables();
 }

@@ -138,3 +138,6 @@ private:
 
 DirectorManager& GetDirectorManager();
 DirectorManager* GetDirectorManagerPtr();
+// The player's step after it unloaded the previous level: the manager's script playables reset;
+// nothing without a manager.
+void ResetScriptPlayablesAfterUnload();

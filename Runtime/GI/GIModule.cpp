@@ -3,7 +3,6 @@
 #include "Runtime/GI/GIModule.h"
 
 #include "Platform/GIKit/GIKit.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
@@ -63,7 +62,6 @@ void InitializeEnlightenModule()
     s_Manager = ORVIX_NEW(EnlightenRuntimeManager, kMemGI)(GetLightmapSettingsGISource());
     SetIEnlighten(s_Manager);
     SetAnimatedEmissionHook(&AnimatedEmission);
-    EngineCallbacks::Get().startOfEngineCleanup.Register(&CleanupEnlightenModule);
     LightmapSettingsGIHooks hooks;
     hooks.loadSceneGI = &LoadSceneGIHook;
     hooks.updateGIData = &UpdateGIDataHook;
@@ -74,7 +72,6 @@ void CleanupEnlightenModule()
 {
     if (s_Manager == nullptr)
         return;
-    EngineCallbacks::Get().startOfEngineCleanup.Unregister(&CleanupEnlightenModule);
     SetIEnlighten(nullptr);
     SetAnimatedEmissionHook(nullptr);
     SetLightmapSettingsGIHooks(LightmapSettingsGIHooks());

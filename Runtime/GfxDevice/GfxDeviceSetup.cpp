@@ -3,7 +3,6 @@
 
 #include <pthread.h>
 
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Utilities/TextureSettings.h"
@@ -48,8 +47,6 @@ GfxDevice* InitializeGfxDevice(int api, bool batchMode)
         ErrorString("InitializeGfxDevice called while a graphics device exists");
         return s_GfxDevice;
     }
-    EngineCallbacks::Get().gfxDeviceStartup.Invoke();
-
     GfxDevice* device = nullptr;
     if (api == kRenderingAPINone)
     {
@@ -212,7 +209,5 @@ GfxDeviceCallbacks& GetGfxDeviceCallbacks()
 
 void InvokeGfxDeviceCallbacks()
 {
-    s_Callbacks.fontObjects.Invoke();
-    s_Callbacks.fontCaches.Invoke();
     s_Callbacks.uiRebuild.Invoke();
 }

@@ -66,12 +66,11 @@ void DestroyRealGfxDevice();
 void SetGfxThreadingMode(int32_t mode);
 int32_t GetGfxThreadingMode();
 
-// Lists the text and UI modules fill; fired after the device reloaded its resources.
-// Callback lists because the text and UI modules sit above the device, and several may listen.
+// The list the UI module fills; fired after the device reloaded its resources.
+// Upward call: the device reaches the UI module's canvas rebuild (CanvasManager), and the UI
+// library links the device.
 struct GfxDeviceCallbacks
 {
-    CallbackArray fontObjects;
-    CallbackArray fontCaches;
     CallbackArray uiRebuild;
 };
 GfxDeviceCallbacks& GetGfxDeviceCallbacks();

@@ -1,7 +1,6 @@
 // The module object, one behaviour's OnGUI call, and the module's engine hooks.
 #include "Runtime/IMGUIModule/IMGUIModule.h"
 
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/IMGUIModule/GUIContent.h"
@@ -16,10 +15,6 @@
 
 namespace
 {
-    void IMGUIModuleRegistered()
-    {
-    }
-
     void AddGUIBehaviourToModule(ListNode<Behaviour>& node)
     {
         if (IIMGUI* module = GetIIMGUI())
@@ -130,11 +125,4 @@ void DestroyIMGUIModule()
     SetIIMGUI(nullptr);
     if (module != nullptr)
         ORVIX_DELETE(static_cast<IMGUIModule*>(module), kMemIMGUI);
-}
-
-void RegisterIMGUIModule(GlobalCallbacks& record)
-{
-    record.moduleRegistered.Register(&IMGUIModuleRegistered);
-    record.moduleInitialize.Register(&CreateIMGUIModule);
-    record.moduleCleanup.Register(&DestroyIMGUIModule);
 }

@@ -42,12 +42,7 @@ public:
     static void Repaint();
 };
 
-struct GlobalCallbacks;
-
 // Publishes the module, creates the dispatcher and the GUI state, and fills the script behaviours'
 // GUI entries; clean-up undoes each step.
 void CreateIMGUIModule();
 void DestroyIMGUIModule();
-// The module's registration: CreateIMGUIModule for the engine's start-up, an empty entry and
-// DestroyIMGUIModule for its clean-up.
-void RegisterIMGUIModule(GlobalCallbacks& record);

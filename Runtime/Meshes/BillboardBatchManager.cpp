@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -145,20 +144,16 @@ BillboardBatchManager::BillboardBatchManager()
     : m_FaceCameraPosition(0)
 {
     Names();
-    // The first manager is the process-wide one and owns the clean-up callback.
+    // The first manager is the process-wide one, the one engine clean-up reaches.
     if (s_Manager != nullptr)
         return;
     s_Manager = this;
-    EngineCallbacks::Get().startOfEngineCleanup.Register(&BillboardBatchManager::OnEngineCleanup);
 }
 
 BillboardBatchManager::~BillboardBatchManager()
 {
     if (s_Manager == this)
-    {
-        EngineCallbacks::Get().startOfEngineCleanup.Unregister(&BillboardBatchManager::OnEngineCleanup);
         s_Manager = nullptr;
-    }
     for (size_t i = 0; i < m_Entries.size(); ++i)
         ReleaseCopy(m_Entries[i]);
     for (BillboardBatch& batch : m_Batches)

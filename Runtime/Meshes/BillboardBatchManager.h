@@ -56,8 +56,8 @@ public:
     // The quality level's "billboardsFaceCameraPosition". Installed by the quality settings.
     typedef bool (*FaceCameraPositionFunc)();
 
-    // The first manager made is the process-wide one: it registers the clean-up callback, and its
-    // destructor removes it.
+    // The first manager made is the process-wide one, the one OnEngineCleanup reaches, until its
+    // destructor.
     BillboardBatchManager();
     ~BillboardBatchManager();
     BillboardBatchManager(const BillboardBatchManager&) = delete;
@@ -69,7 +69,7 @@ public:
     static void SetFaceCameraPositionSource(FaceCameraPositionFunc source);
 
     // The camera's pre-render step, called by name from each camera's render before it draws; and
-    // the engine clean-up callback.
+    // the first step of engine clean-up, called by name from the player's.
     static void OnCameraPreRender(Camera& camera);
     static void OnEngineCleanup();
 

@@ -2,7 +2,6 @@
 #include "Runtime/Particles/ParticlesModule.h"
 
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -10,10 +9,6 @@
 namespace
 {
     ParticlesModule* s_Module = nullptr;
-
-    void ParticlesModuleRegistered()
-    {
-    }
 
     // The systems of a freshly loaded scene get their first update (and bounds) at once.
     void UpdateAfterSceneLoad()
@@ -56,11 +51,4 @@ void CleanupParticlesModule()
         SetIParticleSystem(nullptr);
     ORVIX_DELETE(s_Module, kMemParticles);
     s_Module = nullptr;
-}
-
-void RegisterParticlesModule(GlobalCallbacks& record)
-{
-    record.moduleRegistered.Register(&ParticlesModuleRegistered);
-    record.moduleInitialize.Register(&InitializeParticlesModule);
-    record.moduleCleanup.Register(&CleanupParticlesModule);
 }

@@ -1,4 +1,4 @@
-// The particle module object behind the engine's particle slot, and its start-up and clean-up hooks.
+// The particle module object behind the engine's particle slot, and its start-up and clean-up.
 #pragma once
 
 #include "Runtime/Core/Managers/IParticleSystem.h"
@@ -18,11 +18,6 @@ public:
     static void LateUpdate();
 };
 
-struct GlobalCallbacks;
-
-// The module's registration: InitializeParticlesModule for the engine's start-up, an empty entry
-// and CleanupParticlesModule for its clean-up.
-void RegisterParticlesModule(GlobalCallbacks& record);
 // Creates the module, fills its slot and registers the scene-loaded update.
 void InitializeParticlesModule();
 // Removes all of that again.

@@ -5,7 +5,6 @@
 #include <thread>
 #include <vector>
 
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -26,7 +25,8 @@ namespace
     PhysicsCookingParams s_CookingParams;
     const PhysicsCookingParams* s_Cooking = nullptr;
     bool s_VehicleSupport = false;
-    bool s_UnloadHookRegistered = false;
+    // Between InitializePhysics and CleanupPhysics: what an unload recreates.
+    bool s_Initialized = false;
     double s_StepTimeout = 10.0;
     // Scenes given up on while a step ran; each is released when its step is over.
     std::vector<PhysicsKit::Scene*> s_SetAside;
@@ -53,12 +53,6 @@ namespace
         ErrorString(Format("The %s step did not finish in time; the scene is released once it does", what));
         scene->setSimulationEventCallback(nullptr);
         s_SetAside.push_back(scene);
-    }
-
-    void RecreateAfterUnload()
-    {
-        if (PhysicsManager* manager = GetPhysicsManagerPtr())
-            RecreatePhysicsSceneIfEmpty(*manager);
     }
 
     void ApplyKitMaterialDefaults(PhysicsKit::Material& material, int index)
@@ -114,8 +108,15 @@ void InitializePhysicsWithAllocator(PhysicsKit::AllocatorCallback& allocator)
 
     CreatePhysicsScene(false);
     CreateControllerManager();
-    if (!s_UnloadHookRegistered)
-        s_UnloadHookRegistered = EngineCallbacks::Get().unloadPreviousLevel.Register(&RecreateAfterUnload);
+    s_Initialized = true;
+}
+
+void RecreatePhysicsAfterUnload()
+{
+    if (!s_Initialized)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        RecreatePhysicsSceneIfEmpty(*manager);
 }
 
 void CreatePhysicsScene(bool adaptiveForce)
@@ -215,9 +216,7 @@ void CleanupPhysics()
     FreeVehicleContainers();
     RemovePhysicsRaycast();
     s_Cooking = nullptr;
-    if (s_UnloadHookRegistered)
-        EngineCallbacks::Get().unloadPreviousLevel.Unregister(&RecreateAfterUnload);
-    s_UnloadHookRegistered = false;
+    s_Initialized = false;
     ReleaseFinishedSetAsideScenes();
     if (!s_SetAside.empty())
     {

@@ -9,7 +9,7 @@
 class PhysicsManager;
 
 // Start-up: the field rename, the foundation, the physics object, the extensions, the cooking
-// parameters, vehicle support, the scene and the clean-up hook after unloads. A kit that cannot be
+// parameters, vehicle support and the scene. A kit that cannot be
 // made logs "Couldn't load physics" once and leaves the kit down.
 void InitializePhysics();
 // As above with the allocator the kit is given (the module's own one by default).
@@ -32,6 +32,9 @@ bool WorkOffJobsWithinStepTimeout(const std::function<bool()>& done);
 bool FetchStepResultsWithin(PhysicsKit::Scene& scene);
 // After an unload that left the scene without actors: a fresh scene, materials re-applied.
 void RecreatePhysicsSceneIfEmpty(PhysicsManager& manager);
+// The player's step after it unloaded the previous level: the manager's scene recreated if empty;
+// nothing outside InitializePhysics .. CleanupPhysics.
+void RecreatePhysicsAfterUnload();
 
 // The cooking parameters kept for collision-mesh cooking.
 struct PhysicsCookingParams

@@ -1,7 +1,6 @@
 // The IPhysics table: each slot forwards to the rigidbody, the manager or the cooking code.
 #include "Runtime/Physics/PhysicsModuleInterface.h"
 
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -179,18 +178,4 @@ void DestroyPhysicsModule()
         SetIPhysics(nullptr);
     ORVIX_DELETE(s_Module, kMemPhysics);
     s_Module = nullptr;
-}
-
-namespace
-{
-    void PhysicsModuleRegistered()
-    {
-    }
-}
-
-void RegisterPhysicsModule(GlobalCallbacks& record)
-{
-    record.moduleRegistered.Register(&PhysicsModuleRegistered);
-    record.moduleInitialize.Register(&CreatePhysicsModule);
-    record.moduleCleanup.Register(&DestroyPhysicsModule);
 }

@@ -26,11 +26,6 @@ public:
     void FreeCookedData(void* data) override;
 };
 
-struct GlobalCallbacks;
-
 // The module's start-up and clean-up: a PhysicsModule in the IPhysics slot, then null.
 void CreatePhysicsModule();
 void DestroyPhysicsModule();
-// The module's registration: CreatePhysicsModule for the engine's start-up, an empty entry and
-// DestroyPhysicsModule for its clean-up.
-void RegisterPhysicsModule(GlobalCallbacks& record);

@@ -6,8 +6,6 @@
 #include <cmath>
 
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
@@ -79,17 +77,21 @@ void InitializePhysics2D()
     s_State = new Physics2DState();
     s_State->manager = static_cast<Physics2DManager*>(GetIPhysics2D());
     CreateWorld(Vector2f(0.0f, -9.81f));
-    EngineCallbacks::Get().unloadPreviousLevel.Register(&RecreatePhysics2DWorldIfEmpty);
 }
 
 void CleanupPhysics2D()
 {
     if (s_State == nullptr)
         return;
-    EngineCallbacks::Get().unloadPreviousLevel.Unregister(&RecreatePhysics2DWorldIfEmpty);
     DestroyWorld();
     delete s_State;
     s_State = nullptr;
+}
+
+void RecreatePhysics2DWorldAfterUnload()
+{
+    if (s_State != nullptr)
+        RecreatePhysics2DWorldIfEmpty();
 }
 
 void Physics2DFixedUpdateCallback()
@@ -335,18 +337,4 @@ void RemovePhysics2DManager()
     SetIPhysics2D(nullptr);
     if (s_State != nullptr)
         s_State->manager = nullptr;
-}
-
-namespace
-{
-    void Physics2DModuleRegistered()
-    {
-    }
-}
-
-void RegisterPhysics2DModule(GlobalCallbacks& record)
-{
-    record.moduleRegistered.Register(&Physics2DModuleRegistered);
-    record.moduleInitialize.Register(&InstallPhysics2DManager);
-    record.moduleCleanup.Register(&RemovePhysics2DManager);
 }

@@ -89,6 +89,9 @@ void Physics2DUpdateCallback();
 // After an unload: a world left with only its bare ground body is made anew with the settings'
 // gravity.
 void RecreatePhysics2DWorldIfEmpty();
+// The player's step after it unloaded the previous level: RecreatePhysics2DWorldIfEmpty, nothing
+// between CleanupPhysics2D and the next InitializePhysics2D.
+void RecreatePhysics2DWorldAfterUnload();
 
 b2World* GetPhysics2DWorld();
 // Bodies in the world, the ground body included; 0 without a world.
@@ -99,10 +102,6 @@ Physics2DManager* GetPhysics2DManager();
 // The module's start-up installs a manager in the slot; its clean-up removes and deletes it.
 void InstallPhysics2DManager();
 void RemovePhysics2DManager();
-struct GlobalCallbacks;
-// The module's registration: InstallPhysics2DManager for the engine's start-up, an empty entry and
-// RemovePhysics2DManager for its clean-up.
-void RegisterPhysics2DModule(GlobalCallbacks& record);
 
 // The rotation a body's angle gives a transform whose world rotation is q: the twist about the
 // world Z axis (2*atan2(z, w) of q with w >= 0) becomes the angle, tilts about X and Y stay.

@@ -64,7 +64,7 @@ public:
     void Transfer(TransferFunction& transfer);
     static const char* GetTypeString() { return kClassName; }
 
-    // Class initialisation: the field rename, the unload hook and the module's world.
+    // Class initialisation: the field rename and the module's world.
     static void InitializeClass();
     static void CleanupClass();
 

@@ -285,10 +285,8 @@ void LoadSceneOperation::Cleanup()
 void LoadSceneOperation::AwakeSceneObjects()
 {
     const int32_t handle = m_Scene != nullptr ? m_Scene->m_Handle : 0;
-    EngineCallbacks& callbacks = EngineCallbacks::Get();
-    callbacks.beforeSceneAwake.Invoke(handle, m_AwakeQueue, m_LoadMode);
     m_AwakeQueue.AwakeAllInInstanceIDOrder();
-    callbacks.afterSceneAwake.Invoke(handle, m_AwakeQueue, m_LoadMode);
+    EngineCallbacks::Get().afterSceneAwake.Invoke(handle, m_AwakeQueue, m_LoadMode);
 }
 
 void LoadSceneOperation::RepairSceneObjects()
@@ -339,9 +337,6 @@ void LoadSceneOperation::IntegrateSingle()
 {
     const SceneLoadingHooks& hooks = GetSceneLoadingHooks();
     SceneManager& sceneManager = GetSceneManager();
-    if (hooks.hideOnScreenKeyboard != nullptr)
-        hooks.hideOnScreenKeyboard();
-
     std::set<int32_t> kept;
     sceneManager.CollectDontDestroyOnLoadObjects(kept);
     // Only the flags this load sets are taken back afterwards.

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "Runtime/Core/Logging/FrameTrace.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/AtomicOps.h"
@@ -172,7 +171,6 @@ void PreloadManager::Run()
     for (;;)
     {
         m_QueueSemaphore.WaitForSignal();
-        EngineCallbacks::Get().preloadThreadWakeUp.Invoke();
         if (m_Thread.IsQuitSignaled())
             break;
         ProcessSingleOperation();

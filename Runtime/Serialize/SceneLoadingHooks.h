@@ -23,7 +23,6 @@ struct SceneLoadingHooks
     void (*applyQualitySettings)() = nullptr;
     // RenderManager::UpdateAllRenderers.
     void (*updateAllRenderers)() = nullptr;
-    void (*hideOnScreenKeyboard)() = nullptr;
     // The audio module's notice before a single-mode level change.
     void (*audioLevelChange)() = nullptr;
     // Uploads every texture that its threaded after-load queued for the main thread.

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -345,13 +344,11 @@ void SpriteRenderer::LoadDefaultSpriteMaterial()
 
 void SpriteRenderer::InitializeClass()
 {
-    EngineCallbacks::Get().initializeEngineGraphics.Register(&LoadDefaultSpriteMaterial);
     RegisterSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
 {
-    EngineCallbacks::Get().initializeEngineGraphics.Unregister(&LoadDefaultSpriteMaterial);
     s_DefaultSpriteMaterial = PPtr<Orvix::Material>();
 }
 

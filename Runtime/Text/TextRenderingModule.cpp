@@ -2,7 +2,6 @@
 #include "Runtime/Text/TextRenderingModule.h"
 
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Text/Font.h"
@@ -15,10 +14,6 @@ namespace
 {
     // Between CreateTextRenderingModule and DestroyTextRenderingModule.
     bool s_ModuleCreated = false;
-
-    void TextRenderingModuleRegistered()
-    {
-    }
 
     // Generators made for the old scene's texts would otherwise linger for five frames.
     void FlushAfterSceneAwake(int, AwakeFromLoadQueue&, int)
@@ -81,10 +76,3 @@ void DestroyTextRenderingModule()
     TextMeshGenerator::Flush();
 }
 } // namespace TextRenderingPrivate
-
-void RegisterTextRenderingModule(GlobalCallbacks& record)
-{
-    record.moduleRegistered.Register(&TextRenderingPrivate::TextRenderingModuleRegistered);
-    record.moduleInitialize.Register(&TextRenderingPrivate::CreateTextRenderingModule);
-    record.moduleCleanup.Register(&TextRenderingPrivate::DestroyTextRenderingModule);
-}

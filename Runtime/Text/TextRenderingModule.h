@@ -29,8 +29,3 @@ void CreateTextRenderingModule();
 void DestroyTextRenderingModule();
 } // namespace TextRenderingPrivate
 
-struct GlobalCallbacks;
-
-// The module's registration: CreateTextRenderingModule for the engine's start-up, an empty entry
-// and DestroyTextRenderingModule for its clean-up.
-void RegisterTextRenderingModule(GlobalCallbacks& record);

@@ -2,7 +2,6 @@
 #include "Runtime/UI/UIModule.h"
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -17,15 +16,3 @@ void RegisterUIClasses(ClassRegistry& registry)
     registry.RegisterClassCallback(CanvasGroup::kClassID, &CanvasGroup::RegisterClass, &CanvasGroup::InitializeClass, nullptr, nullptr);
 }
 } // namespace UI
-
-namespace
-{
-    void UIModuleRegistered()
-    {
-    }
-}
-
-void RegisterUIModule(GlobalCallbacks& record)
-{
-    record.moduleRegistered.Register(&UIModuleRegistered);
-}

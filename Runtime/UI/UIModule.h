@@ -3,11 +3,6 @@
 #pragma once
 
 class ClassRegistry;
-struct GlobalCallbacks;
-
-// The module's registration: only the empty entry of the second list, because the UI's start-up
-// and clean-up are the canvas class's (Canvas::InitializeClass and Canvas::CleanupClass).
-void RegisterUIModule(GlobalCallbacks& record);
 
 namespace UI
 {

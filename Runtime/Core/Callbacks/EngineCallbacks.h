@@ -1,8 +1,9 @@
-// The engine-wide event hooks: callback arrays, each invoked at one fixed point of the engine's
-// life. Upward calls: the core's level loading, preload thread, start-up and clean-up reach
-// listeners in the libraries above it (audio, physics, particles, text, lighting, sprites, tree
-// billboards, GI, the director), and several may listen at one point. The numbers are the events'
-// own; the events that nothing registers for and nothing invokes have no array.
+// The engine-wide event hooks of level loading: callback arrays, each invoked at one fixed point.
+// Upward calls: serialization's scene loading and unloading (LoadSceneOperation, SceneManager)
+// reach listeners in the libraries above it (particles, the on-screen keyboard, text, lighting),
+// which link serialization, and several may listen at one point. The numbers are the events' own;
+// the events that nothing registers for or nothing invokes have no array, and the start-up,
+// clean-up and unload steps the player runs call their listeners by name.
 #pragma once
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
@@ -11,36 +12,15 @@ class AwakeFromLoadQueue;
 
 struct EngineCallbacks
 {
-    enum { kArrayCount = 14 };
+    enum { kArrayCount = 3 };
 
     // 0: at the end of a single-mode level activation.
     CallbackArray levelWasLoaded;
-    // 1: registered into but never invoked.
-    CallbackArray neverInvoked1;
     // 2: when a loaded scene is unloaded, with the scene's handle.
     TypedCallbackArray<void(int)> sceneUnloaded;
-    // 3: when the previous level's objects are unloaded.
-    CallbackArray unloadPreviousLevel;
-    // 4: by the preload thread after each wake-up; the only array invoked off the main thread.
-    CallbackArray preloadThreadWakeUp;
-    // 5 and 6: before and after a loaded scene's objects are woken, with the scene's handle, the
-    // load's awake queue and the load mode.
-    TypedCallbackArray<void(int, AwakeFromLoadQueue&, int)> beforeSceneAwake;
+    // 6: after a loaded scene's objects are woken, with the scene's handle, the load's awake queue
+    // and the load mode.
     TypedCallbackArray<void(int, AwakeFromLoadQueue&, int)> afterSceneAwake;
-    // 7: after a level load's clean-up step and during engine clean-up.
-    CallbackArray levelLoadCleanup;
-    // 9: end of engine initialisation without graphics.
-    CallbackArray endOfInitEngineNoGraphics;
-    // 10: during graphics-device start-up.
-    CallbackArray gfxDeviceStartup;
-    // 11: during graphics initialisation of the engine.
-    CallbackArray initializeEngineGraphics;
-    // 12: start of engine clean-up.
-    CallbackArray startOfEngineCleanup;
-    // 17: during player clean-up.
-    CallbackArray playerCleanup;
-    // 20: registered into but never invoked.
-    CallbackArray neverInvoked20;
     // 21 (each camera's render) is no array: a camera's render calls its one listener, the tree
     // billboards' BillboardBatchManager::OnCameraPreRender, by name.
 

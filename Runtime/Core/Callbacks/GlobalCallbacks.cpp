@@ -28,20 +28,7 @@ void GlobalCallbacks::Initialize(GlobalCallbacks& record)
 {
     if (record.initialized)
         return;
-    // Set first: a static initialiser or start-up hook that asks again must not run them twice.
+    // Set first: a static initialiser that asks again must not run them twice.
     record.initialized = true;
     InitCleanupRegistry::RunInitializers();
-    record.startupHooks.Invoke(record);
-}
-
-void GlobalCallbacks::InvokeModuleInitializeCallbacks(GlobalCallbacks& record)
-{
-    Initialize(record);
-    record.moduleInitialize.Invoke();
-}
-
-void GlobalCallbacks::InvokeModuleCleanupCallbacks(GlobalCallbacks& record)
-{
-    Initialize(record);
-    record.moduleCleanup.Invoke();
 }

@@ -1,4 +1,4 @@
-// The module slots: plain pointers set by each module's initialise and clean-up callbacks.
+// The module slots: plain pointers set by each module's start-up and clean-up functions.
 #include "Runtime/Core/Managers/ModuleSlots.h"
 
 namespace

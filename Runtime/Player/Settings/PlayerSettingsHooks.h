@@ -1,6 +1,8 @@
 // What the player settings call in other subsystems: the default cursor and two graphics-device
 // queries. Each is a function the owning subsystem installs once; while none is installed the settings
 // act as if there were no device and no cursor support.
+// Not an upward call: the player's start-up installs them, in this library, from the device and
+// the cursor module it links; the table lets the settings tests stand in for the device and cursor.
 #pragma once
 
 class Object;

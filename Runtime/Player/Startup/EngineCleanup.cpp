@@ -8,7 +8,6 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
 #include "Runtime/Core/Destroy/BatchDelete.h"
@@ -21,20 +20,27 @@
 #include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/CursorDefaults.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
 #include "Runtime/Input/GameCenterCallbacks.h"
+#include "Runtime/Meshes/BillboardBatchManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
+#include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
-#include "Runtime/Player/Settings/HardwareStatsReport.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
+#include "Runtime/Player/Settings/HardwareStatsReport.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Player/Startup/StartupState.h"
+#include "Runtime/Player/Startup/StaticModules.h"
+#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/SceneManager.h"
@@ -42,7 +48,6 @@
 #include "Runtime/Streams/DownloadCache.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
 #include "Runtime/Tarmic/TarmicManager.h"
-#include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Tarmic/UnloadScriptRoots.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -101,7 +106,6 @@ bool PlayerCleanup(bool force)
         SetPlayerPauseState(kPlayerRunning);
         return false;
     }
-    EngineCallbacks::Get().playerCleanup.Invoke();
     StopAndDeletePreloadManager();
     PlayerPrefs::OnPlayerQuit();
     EngineCleanup();
@@ -129,7 +133,8 @@ void EngineCleanup()
     // managers the class registrations' cleanup is about to destroy.
     WaitForBatchDeleteIdle();
     CleanupClassRegistrations();
-    GlobalCallbacks::InvokeModuleCleanupCallbacks(GlobalCallbacks::Get());
+    GlobalCallbacks::Initialize(GlobalCallbacks::Get());
+    StopStaticallyLinkedModules();
     ReleasePendingDeviceObjects();
     RenderBufferManager::CleanupClass();
     CleanupEngineGraphics();
@@ -148,7 +153,9 @@ void EngineCleanup()
 
 void CleanupEngine()
 {
-    EngineCallbacks::Get().startOfEngineCleanup.Invoke();
+    // The tree billboards' removed batches and the realtime GI go first, by name.
+    BillboardBatchManager::OnEngineCleanup();
+    CleanupEnlightenModule();
 
     // Pass 1 spares what must outlive a level (persistent or don't-save); pass 2 takes the
     // don't-save scene objects too.
@@ -233,7 +240,11 @@ void UnloadPreviousLevelObjects()
             DestroyObjectImmediately(manager);
     }
 
-    EngineCallbacks::Get().unloadPreviousLevel.Invoke();
+    // What the previous level's objects leave behind, by name: the director's script playables,
+    // then the 2D and 3D physics worlds made anew when emptied.
+    ResetScriptPlayablesAfterUnload();
+    RecreatePhysics2DWorldAfterUnload();
+    RecreatePhysicsAfterUnload();
 
     const int64_t nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     const float milliseconds = static_cast<float>(static_cast<double>(nanoseconds) * 1e-9) * 1000.0f;
@@ -242,7 +253,6 @@ void UnloadPreviousLevelObjects()
 
 void PostLevelLoadCleanup()
 {
-    EngineCallbacks::Get().levelLoadCleanup.Invoke();
     // Every free temporary render texture goes: the new level's cameras take what they need.
     constexpr int32_t kKeepNoFreeFrames = 0;
     if (RenderBufferManager* renderBuffers = GetRenderBufferManagerPtr())

@@ -5,56 +5,54 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Destroy/BatchDelete.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
-#include "Runtime/Core/GlobalManagers/GlobalManagerLoading.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/IAudio.h"
-#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Utilities/CursorDefaults.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/GfxDevice/CheckGPUSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
-#include "Runtime/Player/Loop/PlayerLoop.h"
-#include "Runtime/Player/Startup/StaticModules.h"
+#include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
-#include "Runtime/Player/Resources/GlobalManagerFileAccess.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/HardwareStatsStep.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/PlayerSettingsHooks.h"
-#include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Player/Startup/ShaderWarmUp.h"
 #include "Runtime/Player/Startup/StartupState.h"
-#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
+#include "Runtime/Player/Startup/StaticModules.h"
+#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
+#include "Runtime/Serialize/GlobalManagerLoading.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SceneLoadingHooks.h"
 #include "Runtime/Serialize/SceneManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
@@ -167,12 +165,6 @@ namespace
             renderManager->UpdateAllRenderers();
     }
 
-    void ClearIntermediateRenderersCallback()
-    {
-        if (RendererScene* scene = GetRendererScenePtr())
-            scene->ClearIntermediateRenderers();
-    }
-
     void AudioLevelChange()
     {
         if (IAudio* audio = GetIAudio())
@@ -204,7 +196,6 @@ namespace
     {
         AudioHostHooks hooks;
         hooks.getCommandLineValue = &GetFirstCommandLineValue;
-        hooks.hasCommandLineArgument = &HasCommandLineArgument;
         hooks.getAudioSessionCategory = &AudioSessionCategory;
         hooks.getAllowOtherAudio = &AudioAllowsOtherAudio;
         hooks.steppedOutputRate = IsBatchMode() ? 30 : 0;
@@ -247,8 +238,6 @@ void RemoveStartupHooks()
     SetAudioHostHooks(AudioHostHooks());
     FileSystem::ResetCurrentDirectory();
     SetBuiltinShaderLookup(nullptr);
-    RemoveGlobalManagerFileHooks();
-    EngineCallbacks::Get().neverInvoked20.Unregister(&ClearIntermediateRenderersCallback);
     std::string().swap(s_MainDataPath);
 }
 
@@ -280,7 +269,6 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     FileSystem::SetCurrentDirectory(dataFolder.c_str());
 
     InitPersistentManager();
-    InstallGlobalManagerFileHooks();
     RegisterBuiltinResourcePaths(bundlePath);
     InitializeEngineNoGraphics();
 
@@ -291,7 +279,6 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
-    EngineCallbacks::Get().endOfInitEngineNoGraphics.Invoke();
     return true;
 }
 
@@ -308,9 +295,9 @@ bool InitializeEngineNoGraphics()
     RenderBufferManager::InitializeClass();
     InstallAudioHostHooks();
     ParticleSystem::SetRaycastBudgetQuery(&ParticleRaycastBudget);
-    GlobalCallbacks& globalCallbacks = GlobalCallbacks::Get();
-    RegisterStaticallyLinkedModules(globalCallbacks);
-    GlobalCallbacks::InvokeModuleInitializeCallbacks(globalCallbacks);
+    // The static initialisers run once, before the first module starts.
+    GlobalCallbacks::Initialize(GlobalCallbacks::Get());
+    StartStaticallyLinkedModules();
     CreateScreenManager();
     // The settings read next call the hooks (default cursor, device queries).
     InstallStartupHooks();
@@ -374,9 +361,9 @@ bool InitializeEngineGraphics()
     Shader::LoadErrorShader();
     if (GraphicsSettings* graphicsSettings = GetGraphicsSettingsPtr())
         graphicsSettings->WarmUpPreloadedShaders();
-    EngineCallbacks::Get().neverInvoked20.Register(&ClearIntermediateRenderersCallback);
     s_EngineGraphicsInitialized = true;
-    EngineCallbacks::Get().initializeEngineGraphics.Invoke();
+    // The sprites' default material comes from the built-in resources loaded above.
+    SpriteRenderer::LoadDefaultSpriteMaterial();
     return true;
 }
 

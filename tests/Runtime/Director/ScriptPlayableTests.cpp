@@ -9,7 +9,6 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/Playable.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Tarmic/ScriptingRuntime.h"
@@ -186,7 +185,7 @@ namespace DirectorScriptTest
         manager.QueuePlayableDestroy(queued);
         auto* keptScript = reinterpret_cast<Mixer*>(kept->GetScriptObject());
         auto* lateScript = reinterpret_cast<Silent*>(late->GetScriptObject());
-        EngineCallbacks::Get().unloadPreviousLevel.Invoke();
+        ResetScriptPlayablesAfterUnload();
         EXPECT_TRUE(manager.GetScriptPlayables().empty());
         EXPECT_EQ(manager.GetCallbackCacheSize(), 0u);
         EXPECT_FALSE(keptScript->IsValid());

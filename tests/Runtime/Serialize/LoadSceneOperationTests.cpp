@@ -22,10 +22,6 @@
 namespace
 {
     std::vector<std::string> s_Callbacks;
-    void BeforeAwake(int handle, AwakeFromLoadQueue&, int mode)
-    {
-        s_Callbacks.push_back("before " + std::to_string(handle) + " " + std::to_string(mode));
-    }
     void AfterAwake(int handle, AwakeFromLoadQueue&, int mode)
     {
         s_Callbacks.push_back("after " + std::to_string(handle) + " " + std::to_string(mode));
@@ -61,7 +57,6 @@ namespace
             s_CompletionCalls = 0;
             s_CleanupCalls = 0;
             EngineCallbacks& callbacks = EngineCallbacks::Get();
-            callbacks.beforeSceneAwake.Register(&BeforeAwake);
             callbacks.afterSceneAwake.Register(&AfterAwake);
             callbacks.levelWasLoaded.Register(&LevelWasLoaded);
             callbacks.sceneUnloaded.Register(&SceneUnloaded);
@@ -70,7 +65,6 @@ namespace
         void TearDown() override
         {
             EngineCallbacks& callbacks = EngineCallbacks::Get();
-            callbacks.beforeSceneAwake.Unregister(&BeforeAwake);
             callbacks.afterSceneAwake.Unregister(&AfterAwake);
             callbacks.levelWasLoaded.Unregister(&LevelWasLoaded);
             callbacks.sceneUnloaded.Unregister(&SceneUnloaded);
@@ -175,7 +169,7 @@ namespace
         std::vector<std::string> events = TakeEvents();
         std::sort(events.begin(), events.end());
         EXPECT_EQ(events, (std::vector<std::string>{ "Awake A 3", "Awake A1 3", "Awake Keeper 3", "Awake KeeperChild 3" }));
-        EXPECT_EQ(s_Callbacks, (std::vector<std::string>{ "before 100 2", "after 100 2" }));
+        EXPECT_EQ(s_Callbacks, (std::vector<std::string>{ "after 100 2" }));
         // The preload list brought the mesh in.
         ASSERT_EQ(CountOfClass(MeshStandIn::kClassID), 1u);
         EXPECT_EQ(GetSceneManager().GetLoadedLevelIndex(), 0);
@@ -269,7 +263,7 @@ namespace
         std::vector<std::string> messages(events.begin() + 1, events.end());
         std::sort(messages.begin(), messages.end());
         EXPECT_EQ(messages, (std::vector<std::string>{ "OnLevelWasLoaded B 1", "OnLevelWasLoaded Keeper 1", "OnLevelWasLoaded KeeperChild 1" }));
-        EXPECT_EQ(s_Callbacks, (std::vector<std::string>{ "unloaded " + std::to_string(firstHandle), "before 101 0", "after 101 0", "levelWasLoaded" }));
+        EXPECT_EQ(s_Callbacks, (std::vector<std::string>{ "unloaded " + std::to_string(firstHandle), "after 101 0", "levelWasLoaded" }));
 
         EXPECT_EQ(GetSceneManager().GetLoadedLevelIndex(), 1);
         EXPECT_EQ(Value(kRenderSettingsSlot), 2);
@@ -299,7 +293,7 @@ namespace
         EXPECT_EQ(CountOfClass(LightmapSettingsStandIn::kClassID), 2u);
         EXPECT_EQ(GetManagerFromContext(kLightmapSettingsSlot)->GetInstanceID(), lightmapSlotID);
         EXPECT_EQ(TakeEvents(), std::vector<std::string>{ "Awake B 3" });
-        EXPECT_EQ(s_Callbacks, (std::vector<std::string>{ "before 101 1", "after 101 1" }));
+        EXPECT_EQ(s_Callbacks, (std::vector<std::string>{ "after 101 1" }));
         EXPECT_EQ(GetSceneManager().GetLoadedLevelIndex(), 0);
         EXPECT_EQ(GetSceneManager().GetScenes().size(), 2u);
     }
@@ -370,7 +364,7 @@ namespace
         EXPECT_TRUE(later->IsDone());
         EXPECT_NE(FindGameObject("B"), nullptr);
         // Integrated in the order queued.
-        EXPECT_EQ(s_Callbacks, (std::vector<std::string>{ "before 101 1", "after 101 1", "before 102 1", "after 102 1" }));
+        EXPECT_EQ(s_Callbacks, (std::vector<std::string>{ "after 101 1", "after 102 1" }));
         held->Release();
         later->Release();
     }

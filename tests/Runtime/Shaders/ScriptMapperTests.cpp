@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/GlobalManagers/GlobalManagerLoading.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Player/Resources/GlobalManagerFileAccess.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Serialize/GlobalManagerLoading.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -62,10 +61,8 @@ TEST_F(ScriptMapperTest, LoadedFromMainDataFindsShadersByNameAndThroughTheLegacy
     const std::string path = WriteFile("mainData", { { &source, 1 }, { &standard, 2 }, { &diffuse, 3 } });
     DestroySources();
 
-    InstallGlobalManagerFileHooks();
     std::string errorText;
     PlayerLoadGlobalManagers(errorText, path, 1 << kScriptMapperSlot);
-    RemoveGlobalManagerFileHooks();
     EXPECT_EQ(errorText, "");
     ScriptMapper* mapper = GetScriptMapperPtr();
     ASSERT_NE(mapper, nullptr);

@@ -13,14 +13,13 @@
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Core/GlobalManagers/GlobalManagerLoading.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Input/RegisterInputClasses.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
-#include "Runtime/Player/Resources/GlobalManagerFileAccess.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
+#include "Runtime/Serialize/GlobalManagerLoading.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
@@ -108,7 +107,6 @@ namespace
             state.SkipWithError("mainData could not be written");
             return;
         }
-        InstallGlobalManagerFileHooks();
         for (auto _ : state)
         {
             InitPersistentManager();
@@ -129,7 +127,6 @@ namespace
             DestroyManagers();
             CleanupPersistentManager();
         }
-        RemoveGlobalManagerFileHooks();
     }
 
     // The same bytes: open, size, one pread of the whole file, close.

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/GameManager.h"
-#include "Runtime/Core/GlobalManagers/GlobalManagerLoading.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Tags/TagManager.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "tests/Runtime/Core/GlobalManagers/GlobalManagerTestSupport.h"
+#include "Runtime/Serialize/GlobalManagerLoading.h"
+#include "tests/Runtime/Serialize/GlobalManagerTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Class registration, "mainData" writing and the console capture of the global-manager tests.
-#include "tests/Runtime/Core/GlobalManagers/GlobalManagerTestSupport.h"
+#include "tests/Runtime/Serialize/GlobalManagerTestSupport.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -12,14 +12,13 @@
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Transfer/TypeTree.h"
+#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Input/RegisterInputClasses.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
 #include "Runtime/Player/Preferences/PlayerPrefs.h"
-#include "Runtime/Player/Resources/GlobalManagerFileAccess.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
-#include "Runtime/Core/Transfer/TypeTree.h"
-#include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
 
 namespace
@@ -134,7 +133,6 @@ void GlobalManagerFileTest::SetUp()
     EnsureGlobalManagerClasses();
     m_PreviousPreferences = PlayerPrefs::SetStore(&m_Preferences);
     PersistentManagerTest::SetUp();
-    InstallGlobalManagerFileHooks();
     s_Console.clear();
     SetConsolePrintHook(CaptureConsole);
 }
@@ -143,7 +141,6 @@ void GlobalManagerFileTest::TearDown()
 {
     SetConsolePrintHook(nullptr);
     DestroyAllManagers();
-    RemoveGlobalManagerFileHooks();
     PersistentManagerTest::TearDown();
     PlayerPrefs::SetStore(m_PreviousPreferences);
 }

@@ -1,14 +1,14 @@
 // Loading and verifying the global game managers.
-#include "Runtime/Core/GlobalManagers/GlobalManagerLoading.h"
+#include "Runtime/Serialize/GlobalManagerLoading.h"
 
 #include <algorithm>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/GlobalManagers/GlobalManagerFileHooks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 const int32_t kPreloadManagerSlots[6] = {
     kPlayerSettingsSlot,
@@ -30,44 +30,38 @@ namespace
         return ((static_cast<uint32_t>(slotMask) >> slot) & 1u) != 0;
     }
 
+    // The persistent manager's load lock, held while a file's managers are read.
     class ScopedFileLock
     {
     public:
-        explicit ScopedFileLock(const GlobalManagerFileHooks& hooks) : m_Hooks(hooks)
-        {
-            if (m_Hooks.lock != nullptr)
-                m_Hooks.lock();
-        }
-        ~ScopedFileLock()
-        {
-            if (m_Hooks.unlock != nullptr)
-                m_Hooks.unlock();
-        }
+        explicit ScopedFileLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+        ~ScopedFileLock() { m_Manager.Unlock(); }
         ScopedFileLock(const ScopedFileLock&) = delete;
         ScopedFileLock& operator=(const ScopedFileLock&) = delete;
 
     private:
-        const GlobalManagerFileHooks& m_Hooks;
+        PersistentManager& m_Manager;
     };
 }
 
 void LoadManagersFromFile(const std::string& path, LoadedManagerList& outList)
 {
     outList.clear();
-    const GlobalManagerFileHooks& hooks = GetGlobalManagerFileHooks();
-    if (hooks.getFileObjects == nullptr || hooks.loadFileObject == nullptr)
+    // Without a persistent manager no file has any objects.
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
         return;
-    ScopedFileLock lock(hooks);
+    ScopedFileLock lock(*manager);
     std::vector<int64_t> pathIDs;
     std::vector<int32_t> classIDs;
-    hooks.getFileObjects(path, pathIDs, classIDs);
+    manager->GetAllFileIDsAndClassIDs(path, pathIDs, classIDs);
     const size_t count = std::min(pathIDs.size(), classIDs.size());
     for (size_t i = 0; i < count; ++i)
     {
         if (!IsDerivedFrom(classIDs[i], GlobalGameManager::kClassID))
             continue;
-        const int32_t instanceID = hooks.loadFileObject(path, pathIDs[i]);
-        if (instanceID != 0)
+        const int32_t instanceID = manager->SerializedObjectIdentifierToInstanceID(path, pathIDs[i]);
+        if (instanceID != 0 && manager->LoadObject(instanceID) != nullptr)
             outList.push_back(std::make_pair(classIDs[i], instanceID));
     }
     // Stable, so two managers of one class keep file order and the first one is found.
@@ -139,9 +133,8 @@ void PlayerLoadGlobalManagers(std::string& errorText, const std::string& path, i
         return;
     }
     // IDs handed out from now on never collide with the ones stored in "mainData".
-    const GlobalManagerFileHooks& hooks = GetGlobalManagerFileHooks();
-    if (hooks.reservePersistentInstanceIDs != nullptr)
-        hooks.reservePersistentInstanceIDs();
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->ReserveGlobalManagerInstanceIDs();
     else
         Object::ReserveRuntimeInstanceIDs();
 }
