@@ -338,7 +338,7 @@ void RenderDeferredLights(DeferredLightStage& stage, const DeferredLightList& li
         Matrix4x4f identity;
         identity.SetIdentity();
         device.SetWorldMatrix(identity.GetPtr());
-        ExecuteCameraEvent(*stage.camera, kCameraEventBeforeLighting);
+        ExecuteCameraEvent(device, *stage.camera, kCameraEventBeforeLighting);
         for (const DeferredLightRecord& record : lights)
             RenderDeferredLight(stage, record);
         if (mainLight.light != nullptr)
@@ -346,7 +346,7 @@ void RenderDeferredLights(DeferredLightStage& stage, const DeferredLightList& li
         ResetLightTypeKeywords(stage.passContext->keywords);
         ResetLightKeywordBits(stage.passContext->keywords);
         device.SetStencilState(stage.disabledStencil, 0);
-        ExecuteCameraEvent(*stage.camera, kCameraEventAfterLighting);
+        ExecuteCameraEvent(device, *stage.camera, kCameraEventAfterLighting);
     }
     device.SetSRGBWrite(savedSRGBWrite);
 }

@@ -244,7 +244,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         CameraRenderer::Clear(device, *camera, false);
     }
     if (camera != nullptr)
-        ExecuteCameraEvent(*camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
+        ExecuteCameraEvent(device, *camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 
     if (RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
@@ -398,6 +398,6 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         InvokeRenderables(nextRenderable, renderables, context.queueRange.last, false, context.Draw(), *output, passContext);
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     if (camera != nullptr)
-        ExecuteCameraEvent(*camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+        ExecuteCameraEvent(device, *camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
     ReleaseForwardShadowJobs(shadows);
 }

@@ -279,7 +279,7 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
     if (RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     if (camera != nullptr)
-        ExecuteCameraEvent(*camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
+        ExecuteCameraEvent(device, *camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
     RenderNodeBatcher batcher(context.Draw());
     LightmapSTState lightmapST(batcher);
     lightmapST.Init();
@@ -345,5 +345,5 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
     if (callbacks)
         InvokeRenderablesUpTo(nextRenderable, renderables, context.queueRange.last, false, context.Draw(), *output, passContext);
     if (camera != nullptr)
-        ExecuteCameraEvent(*camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+        ExecuteCameraEvent(device, *camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
 }
