@@ -217,7 +217,7 @@ void CameraRenderer::Render(GfxDevice& device, Camera& camera, CullOutput& outpu
                 manager->InvokeOnRenderObject();
         }
         ApplyCameraImageEffects(device, camera, camera.GetTargetTexture(), false);
-        RenderCameraGUILayer(camera);
+        RenderCameraGUILayer(device, camera);
     }
     camera.EndRender();
 
