@@ -138,7 +138,7 @@ RenderTexture* SetupDeferredLightShadows(DeferredLightStage& stage, const Deferr
         if (type == kLightDirectional)
         {
             SetBuiltinMatrixByName(device, "_World2Shadow", block.worldToShadow[0]);
-            SetupCascadeReceiverParams(block.worldToShadow, block.cascadeCount, block.splitDistances, block.splitSpheres, passContext);
+            SetupCascadeReceiverParams(device, block.worldToShadow, block.cascadeCount, block.splitDistances, block.splitSpheres, passContext);
             // A reused map is already the collected one.
             if (record.reused == nullptr)
             {

@@ -334,7 +334,7 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
         {
             SetupLightmapState(lightmapSettings, uint16_t(node.lightmapIndices & 0xFFFFu), uint16_t(node.lightmapIndices >> 16), passContext,
                 device.GetBuiltinParamValues());
-            SetupVertexLights(count, lights, passContext.keywords);
+            SetupVertexLights(device, count, lights, passContext.keywords);
             channels = node.material->SetPassWithShader(record.pass, passContext, node.shader);
         }
         if (channels != nullptr)
