@@ -235,7 +235,7 @@ bool RenderTexture::SetRenderTargets(const RenderTargetSetup& setup, RenderTextu
         if (staysBound && (setup.flags & kSetupDepthDontCare) == 0)
             continue;
         if (active[i] != nullptr && active[i]->GetAntiAliasing() >= 2)
-            active[i]->ResolveAntiAliasedSurface();
+            active[i]->ResolveAntiAliasedSurface(device);
     }
 
     device.SetRenderTargets(setup);
