@@ -101,11 +101,6 @@ bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const M
     return true;
 }
 
-void SetViewportFromRect(const Rectf& rect)
-{
-    GetGfxDevice().SetViewport(RoundRectToPixels(rect));
-}
-
 void ClipRectToRect(Rectf& rect, const Rectf& clip)
 {
     const float x = std::fmax(rect.x, clip.x);
@@ -123,19 +118,19 @@ namespace
     }
 }
 
-void GetHalfTexelOffset(float& x, float& y)
+void GetHalfTexelOffset(GfxDevice& device, float& x, float& y)
 {
     x = y = 0.0f;
     if (!GetGraphicsCaps().usesHalfTexelOffset)
         return;
     x = 0.5f;
-    y = IsRenderTextureActive(GetGfxDevice()) ? 0.5f : -0.5f;
+    y = IsRenderTextureActive(device) ? 0.5f : -0.5f;
 }
 
-void ApplyHalfTexelOffset(int32_t flipY, Matrix4x4f& m)
+void ApplyHalfTexelOffset(GfxDevice& device, int32_t flipY, Matrix4x4f& m)
 {
     float ox, oy;
-    GetHalfTexelOffset(ox, oy);
+    GetHalfTexelOffset(device, ox, oy);
     if (flipY == 1)
         oy = -oy;
     m[12] -= ox * m[0];
@@ -151,7 +146,7 @@ void SetupPixelOrthoProjection(const Rectf& rect, GfxDevice& device, int32_t set
 {
     Matrix4x4f m;
     OrthoFromPixelRect(rect, m);
-    ApplyHalfTexelOffset(flipY, m);
+    ApplyHalfTexelOffset(device, flipY, m);
     device.SetProjectionMatrix(m);
     if (setViewIdentity == 1)
     {

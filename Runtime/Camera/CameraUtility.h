@@ -43,15 +43,15 @@ bool CameraProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const Mat
 // empty or the point cannot be unprojected.
 bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const Matrix4x4f& clipToWorld, const RectInt& viewport, Vector3f& out);
 
-// Rounding to whole pixels lives with render-texture binding (RoundRectToPixels there).
-void SetViewportFromRect(const Rectf& rect);
 // The intersection; rectangles that do not overlap give a zero width or height.
 void ClipRectToRect(Rectf& rect, const Rectf& clip);
 // Viewport and scissor rectangles go to the device as they are: this leaves them unchanged.
 inline void AdjustDeviceRect(GfxDevice&, RectInt&) {}
 
-void GetHalfTexelOffset(float& x, float& y);
-void ApplyHalfTexelOffset(int32_t flipY, Matrix4x4f& m);
+// The half-texel shift of devices that need one, by the device's current target (a render texture
+// or the back buffer).
+void GetHalfTexelOffset(GfxDevice& device, float& x, float& y);
+void ApplyHalfTexelOffset(GfxDevice& device, int32_t flipY, Matrix4x4f& m);
 // Orthographic projection of the rectangle, near -1, far 100.
 void OrthoFromPixelRect(const Rectf& rect, Matrix4x4f& out);
 void SetupPixelOrthoProjection(const Rectf& rect, GfxDevice& device, int32_t setViewIdentity, int32_t flipY);

@@ -49,7 +49,7 @@ void DrawMeshWithVertexDeclaration(GfxDevice& device, const VertexChannelBinding
 {
     FrameTraceMark("DrawMeshWithVertexDeclaration");
     MeshBuffers buffers;
-    if (!mesh.GetVertexBufferData(buffers, channels.sourceMask, additionalStreams, false))
+    if (!mesh.GetVertexBufferData(device, buffers, channels.sourceMask, additionalStreams, false))
         return;
     if (buffers.indexBuffer != nullptr)
         DrawMeshRaw(device, buffers, mesh, channels, subMeshIndex);

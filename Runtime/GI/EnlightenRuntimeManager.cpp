@@ -24,15 +24,15 @@ namespace
 
     // An atlas texture's first upload makes its device texture; later ones replace its texels in
     // place, since a full upload would specify the (immutable) device storage a second time.
-    void UploadAtlasTexture(Texture2D& texture)
+    void UploadAtlasTexture(GfxDevice* device, Texture2D& texture)
     {
         SharedTextureData* data = texture.GetTexData();
-        if (!texture.IsUploaded() || data == nullptr || data->GetData() == nullptr || !IsGfxDeviceCreated())
+        if (!texture.IsUploaded() || data == nullptr || data->GetData() == nullptr || device == nullptr)
         {
             texture.Apply(false, false);
             return;
         }
-        GetGfxDevice().UploadTextureSubData2D(texture.GetTextureID(), data->GetData(), int32_t(data->GetImageSize()), 0, 0, 0,
+        device->UploadTextureSubData2D(texture.GetTextureID(), data->GetData(), int32_t(data->GetImageSize()), 0, 0, 0,
             texture.GetDataWidth(), texture.GetDataHeight(), texture.GetTextureFormat(), texture.GetActiveTextureColorSpace());
     }
 
@@ -368,12 +368,15 @@ void EnlightenRuntimeManager::Update()
     if (m_UpdateManager->IsBusy())
         return;
     const GIRealtimeSettings settings = m_Source.GetSettings();
+    // The frame's GI step is where the device comes in: the albedo renders, the environment's
+    // skybox capture and the atlas uploads below all go to it.
+    GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr;
     std::vector<Hash128> renders;
     renders.swap(m_PendingAlbedoRenders);
     for (const Hash128& guid : renders)
-        if (RenderSystemAlbedo(guid, settings.m_EnableRealtimeLightmaps, !settings.m_EnableBakedLightmaps))
+        if (RenderSystemAlbedo(device, guid, settings.m_EnableRealtimeLightmaps, !settings.m_EnableBakedLightmaps))
             InsertSorted(m_PendingAlbedoIssues, guid);
-    UpdateEnvironment();
+    UpdateEnvironment(device);
     UpdateLights();
     PushUpdateSettings(false);
     if (!m_PendingAlbedoIssues.empty())
@@ -386,7 +389,7 @@ void EnlightenRuntimeManager::Update()
     }
     // What the previous step wrote is uploaded before the next step is queued: once queued, the
     // kit's thread writes the same texel memory that the upload reads.
-    UploadAndReleaseAtlases();
+    UploadAndReleaseAtlases(device);
     m_UpdateManager->CommitProbeOutputs();
     m_UpdateManager->UpdateStep();
     ++m_UpdateCount;
@@ -573,7 +576,7 @@ bool EnlightenRuntimeManager::ReleaseAtlasRecord(AtlasRecord& record)
     return true;
 }
 
-void EnlightenRuntimeManager::UploadAndReleaseAtlases()
+void EnlightenRuntimeManager::UploadAndReleaseAtlases(GfxDevice* device)
 {
     bool written = false;
     for (auto& entry : m_Atlases)
@@ -587,7 +590,7 @@ void EnlightenRuntimeManager::UploadAndReleaseAtlases()
             written = true;
             Texture2D* texture = record.m_Textures[slot];
             if (texture != nullptr)
-                UploadAtlasTexture(*texture);
+                UploadAtlasTexture(device, *texture);
         }
     }
     if (written)

@@ -19,6 +19,7 @@
 
 struct AtlasRecord;
 class AtlasedSystem;
+class GfxDevice;
 class HLRTManager;
 class Texture2D;
 
@@ -62,14 +63,16 @@ public:
     uint8_t* GetSystemOutputTexels(const Hash128& systemGuid, AtlasRecord*& outRecord, int32_t outputIndex);
     int32_t GetSystemOutputRowBytes(const Hash128& systemGuid);
     Texture2D* GetSystemOutputTexture(const Hash128& systemDataHash, int32_t slot);
-    // Uploads written slots and releases records without users (steps 10 and 11 of Update).
-    void UploadAndReleaseAtlases();
+    // Uploads written slots to the device (none: through the textures' own apply) and releases
+    // records without users (steps 10 and 11 of Update).
+    void UploadAndReleaseAtlases(GfxDevice* device);
     // Destroys the record's textures when it has no users; false (logged) when it still has some.
     static bool ReleaseAtlasRecord(AtlasRecord& record);
 
-    // The input steps of the realtime GI periphery (lights, environment, albedo); see GIInputSteps.cpp.
-    bool RenderSystemAlbedo(const Hash128& systemGuid, bool withEmission, bool dynamicOnly);
-    void UpdateEnvironment();
+    // The input steps of the realtime GI periphery (lights, environment, albedo), rendered on the
+    // device Update hands them (null without one); see GIInputSteps.cpp.
+    bool RenderSystemAlbedo(GfxDevice* device, const Hash128& systemGuid, bool withEmission, bool dynamicOnly);
+    void UpdateEnvironment(GfxDevice* device);
     void UpdateLights();
     bool IssueAlbedoUpdate(const Hash128& systemGuid);
     const Enlighten::DefaultLightMethodSelector& GetLightMethodSelector();

@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Color/ColorRGBAf.h"
 #include "Runtime/GI/GIFiles.h"
@@ -41,7 +42,7 @@ namespace
     }
 }
 
-bool EnlightenRuntimeManager::RenderSystemAlbedo(const Hash128& systemGuid, bool withEmission, bool dynamicOnly)
+bool EnlightenRuntimeManager::RenderSystemAlbedo(GfxDevice* device, const Hash128& systemGuid, bool withEmission, bool dynamicOnly)
 {
     auto hash = m_SystemDataHashes.find(systemGuid);
     if (hash == m_SystemDataHashes.end())
@@ -68,16 +69,21 @@ bool EnlightenRuntimeManager::RenderSystemAlbedo(const Hash128& systemGuid, bool
         entry.scaleOffset = Vector4f(info.m_RealtimeLightmapST[0], info.m_RealtimeLightmapST[1], info.m_RealtimeLightmapST[2], info.m_RealtimeLightmapST[3]);
         entries.push_back(entry);
     }
+    if (device == nullptr)
+    {
+        ErrorString(kGIAlbedoNeedsDeviceMessage);
+        return false;
+    }
     const int32_t* ids = IdMapFor(*data, 2 * width, 2 * height);
     const size_t bytes = size_t(width) * size_t(height) * 4;
     std::vector<uint8_t> rendered(bytes, 0);
-    if (!RenderGIAlbedo(2 * width, 2 * height, entries, rendered.data(), 1, 1, kGIMetaAlbedo, 1, ids))
+    if (!RenderGIAlbedo(*device, 2 * width, 2 * height, entries, rendered.data(), 1, 1, kGIMetaAlbedo, 1, ids))
         return false;
     std::memcpy(albedo, rendered.data(), bytes);
     if (withEmission)
     {
         const uint32_t flags = dynamicOnly ? (kGIMetaRealtimeEmission | kGIMetaBakedEmission) : kGIMetaRealtimeEmission;
-        if (!RenderGIEmission(2 * width, 2 * height, entries, rendered.data(), 1, 1, flags, 1, ids))
+        if (!RenderGIEmission(*device, 2 * width, 2 * height, entries, rendered.data(), 1, 1, flags, 1, ids))
             return false;
         std::memcpy(emissive, rendered.data(), bytes);
     }
@@ -88,7 +94,7 @@ bool EnlightenRuntimeManager::RenderSystemAlbedo(const Hash128& systemGuid, bool
     return true;
 }
 
-void EnlightenRuntimeManager::UpdateEnvironment()
+void EnlightenRuntimeManager::UpdateEnvironment(GfxDevice* device)
 {
     if (m_UpdateManager == nullptr)
         return;
@@ -114,7 +120,7 @@ void EnlightenRuntimeManager::UpdateEnvironment()
             m_EnvironmentBufferSize = m_EnvironmentBuffer != nullptr ? kEnvironmentBytes : 0;
         }
         m_EnvironmentResolution = kGIEnvironmentResolution;
-        sent = m_EnvironmentBuffer != nullptr && FillGIEnvironment(m_EnvironmentResolution, m_EnvironmentBuffer);
+        sent = m_EnvironmentBuffer != nullptr && FillGIEnvironment(device, m_EnvironmentResolution, m_EnvironmentBuffer);
         TraceGIKitCall(sent ? "UpdateEnvironment" : "RemoveEnvironment", m_EnvironmentGuid);
         if (sent)
             m_UpdateManager->UpdateEnvironment(guid, m_EnvironmentResolution, m_EnvironmentBuffer);

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 
 class ClassRegistry;
+class GfxDevice;
 
 class GUIElement : public Behaviour
 {
@@ -27,8 +28,8 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    // Draws into the camera's pixel rectangle.
-    virtual void RenderGUIElement(const Rectf& cameraRect) = 0;
+    // Draws on the device into the camera's pixel rectangle.
+    virtual void RenderGUIElement(GfxDevice& device, const Rectf& cameraRect) = 0;
     // The rectangle covered on the screen, in pixels.
     virtual Rectf GetScreenRect(const Rectf& cameraRect) = 0;
     // Inside the screen rect: left and top inclusive, right and bottom exclusive.

@@ -188,7 +188,7 @@ void GUIClipStack::Apply(InputEvent& event, const GUIClipEntry& entry)
     const float pixelsPerPoint = m_PixelsPerPoint != nullptr ? *m_PixelsPerPoint : 1.0f;
     Matrix4x4f projection = CalculateGUIClipProjection(entry, m_Matrix, pixelsPerPoint, width, height);
     device.SetViewport(RectInt{ 0, 0, int32_t(width), int32_t(height) });
-    ApplyHalfTexelOffset(0, projection);
+    ApplyHalfTexelOffset(device, 0, projection);
     device.SetProjectionMatrix(projection);
     Matrix4x4f identity;
     identity.SetIdentity();

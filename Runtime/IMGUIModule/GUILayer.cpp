@@ -72,7 +72,7 @@ void GUILayer::Transfer(TransferFunction& transfer)
 
 ORVIX_IMPLEMENT_OBJECT_TRANSFERS(GUILayer)
 
-void GUILayer::Render()
+void GUILayer::Render(GfxDevice& device)
 {
     GUIElement::ApplyPendingRegistrations();
     std::vector<ElementAtDepth> elements;
@@ -81,18 +81,17 @@ void GUILayer::Render()
         return;
     std::stable_sort(elements.begin(), elements.end(), [](const ElementAtDepth& a, const ElementAtDepth& b) { return a.z < b.z; });
     Camera* camera = CameraOf(*this);
-    if (camera == nullptr || !IsGfxDeviceCreated())
+    if (camera == nullptr)
         return;
     const uint32_t cullingMask = camera->GetCullingMask();
     const Rectf cameraRect = camera->GetScreenViewportRect();
-    GfxDevice& device = GetGfxDevice();
     const bool sRGBWrite = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
     for (const ElementAtDepth& item : elements)
     {
         // A draw may destroy others: each is looked up again.
         if ((LayerMaskOf(*item.element) & cullingMask) != 0)
-            item.element->RenderGUIElement(cameraRect);
+            item.element->RenderGUIElement(device, cameraRect);
     }
     device.SetSRGBWrite(sRGBWrite);
 }
@@ -139,12 +138,12 @@ void GUILayer::CleanupClass()
     GUIElement::DestroyRegistry();
 }
 
-void RenderCameraGUILayer(Camera& camera)
+void RenderCameraGUILayer(GfxDevice& device, Camera& camera)
 {
     GameObject* owner = camera.GetGameObjectPtr();
     GUILayer* layer = owner != nullptr ? owner->QueryComponent<GUILayer>() : nullptr;
     if (layer != nullptr && layer->GetEnabled())
-        layer->Render();
+        layer->Render(device);
 }
 
 void RegisterGUILayerClasses(ClassRegistry& registry)

@@ -8,6 +8,7 @@
 class Camera;
 class ClassRegistry;
 class GUIElement;
+class GfxDevice;
 
 class GUILayer : public Behaviour
 {
@@ -27,7 +28,8 @@ public:
     void AddToManager() override {}
     void RemoveFromManager() override {}
 
-    void Render();
+    // Draws its camera's elements on the device, by local z.
+    void Render(GfxDevice& device);
     // The element with the largest local z under the point, or null. Elements on layer 2 are
     // drawn but never hit.
     GUIElement* HitTest(const Vector2f& screenPoint);
@@ -37,8 +39,9 @@ public:
     static void CleanupClass();
 };
 
-// The camera's render step: draws the camera's enabled GUI layer, if it has one.
-void RenderCameraGUILayer(Camera& camera);
+// The camera's render step: draws the camera's enabled GUI layer, if it has one, on the device of
+// the camera's render.
+void RenderCameraGUILayer(GfxDevice& device, Camera& camera);
 
 // GUILayer (92) with its class hooks and GUITexture (131).
 void RegisterGUILayerClasses(ClassRegistry& registry);

@@ -125,17 +125,16 @@ Rectf GUITexture::GetScreenRect(const Rectf& cameraRect)
     return Rectf(x, y, right - x, top - y);
 }
 
-void GUITexture::RenderGUIElement(const Rectf& cameraRect)
+void GUITexture::RenderGUIElement(GfxDevice& device, const Rectf& cameraRect)
 {
     Texture* texture = m_Texture.Dereference();
-    if (texture == nullptr || !IsGfxDeviceCreated())
+    if (texture == nullptr)
         return;
     if (texture->GetDataWidth() != m_CachedWidth || texture->GetDataHeight() != m_CachedHeight || MipLimitOf(*texture) != m_CachedMipLimit)
         BuildProperties();
     Material* material = GetGUITextureMaterial();
     if (material == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
     SavedDeviceMatrices saved(device);
     SetupPixelOrthoProjection(Rectf(0.0f, 0.0f, cameraRect.width, cameraRect.height), device, 1, 0);
     Matrix4x4f identity;

@@ -31,7 +31,7 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    void RenderGUIElement(const Rectf& cameraRect) override;
+    void RenderGUIElement(GfxDevice& device, const Rectf& cameraRect) override;
     Rectf GetScreenRect(const Rectf& cameraRect) override;
 
     Texture* GetTexture() const;

@@ -49,7 +49,6 @@ namespace
 namespace
 {
     LightCommandBufferRelease s_CommandBufferRelease = nullptr;
-    LightCommandBufferExecute s_CommandBufferExecute = nullptr;
 }
 
 float AttenuationTextureValue(float x)
@@ -99,17 +98,6 @@ void Light::SetCommandBuffers(CommandBufferEventLists* lists)
 void SetLightCommandBufferRelease(LightCommandBufferRelease release)
 {
     s_CommandBufferRelease = release;
-}
-
-void SetLightCommandBufferExecute(LightCommandBufferExecute execute)
-{
-    s_CommandBufferExecute = execute;
-}
-
-void ExecuteLightCommandBuffers(const Light& light, int32_t event, ShaderPassContext& context)
-{
-    if (light.GetCommandBuffers() != nullptr && s_CommandBufferExecute != nullptr)
-        s_CommandBufferExecute(light.GetCommandBuffers(), event, context);
 }
 
 void Light::Reset()

@@ -245,8 +245,3 @@ enum LightEvent : int32_t
     kLightEventAfterScreenspaceMask = 3,
 };
 
-// How a light's lists of one event run (installed by the render paths with the release function).
-typedef void (*LightCommandBufferExecute)(const CommandBufferEventLists* lists, int32_t event, ShaderPassContext& context);
-void SetLightCommandBufferExecute(LightCommandBufferExecute execute);
-// Runs the light's command buffers of the event; nothing when it has none.
-void ExecuteLightCommandBuffers(const Light& light, int32_t event, ShaderPassContext& context);

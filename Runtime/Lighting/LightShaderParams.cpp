@@ -22,11 +22,6 @@
 
 namespace
 {
-    BuiltinShaderParamValues& Builtins()
-    {
-        return GetGfxDevice().GetBuiltinParamValues();
-    }
-
     Vector4f ViewDirection(const Matrix4x4f& view, const Vector4f& d)
     {
         const Vector3f v = view.MultiplyVector3(Vector3f(d.x, d.y, d.z));
@@ -52,11 +47,11 @@ void ResetLightTypeKeywords(ShaderKeywordSet& keywords)
         keywords.Disable(i);
 }
 
-void SetVertexLightParams(int32_t count, const VertexLightData* records, ShaderKeywordSet& keywords)
+void SetVertexLightParams(GfxDevice& device, int32_t count, const VertexLightData* records, ShaderKeywordSet& keywords)
 {
-    BuiltinShaderParamValues& values = Builtins();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     Matrix4x4f view;
-    std::copy(GetGfxDevice().GetViewMatrix(), GetGfxDevice().GetViewMatrix() + 16, view.GetPtr());
+    std::copy(device.GetViewMatrix(), device.GetViewMatrix() + 16, view.GetPtr());
     const int32_t n = std::clamp(count, 0, 8);
     bool anySpot = false;
     bool anyLocal = false;
@@ -104,7 +99,7 @@ void SetVertexLightParams(int32_t count, const VertexLightData* records, ShaderK
         keywords.Enable(3);
 }
 
-void SetupVertexLights(int32_t count, const ActiveLight* const* lights, ShaderKeywordSet& keywords)
+void SetupVertexLights(GfxDevice& device, int32_t count, const ActiveLight* const* lights, ShaderKeywordSet& keywords)
 {
     const int32_t n = std::clamp(count, 0, 8);
     VertexLightData records[8];
@@ -114,7 +109,7 @@ void SetupVertexLights(int32_t count, const ActiveLight* const* lights, ShaderKe
         const float fade = lights[i]->fade;
         records[i].color = Vector4f(records[i].color.x * fade, records[i].color.y * fade, records[i].color.z * fade, 1.0f);
     }
-    SetVertexLightParams(n, records, keywords);
+    SetVertexLightParams(device, n, records, keywords);
 }
 
 void ComputeLightMatrix(const Light& light, const Matrix4x4f& worldToLight, Matrix4x4f& out)
@@ -162,10 +157,10 @@ void SetLightKeyword(const Light& light, ShaderKeywordSet& keywords)
     keywords.Enable(light.GetKeywordIndex());
 }
 
-void SetLightColorProperty(const Light& light, float fade, ShaderPassContext& passContext)
+void SetLightColorProperty(GfxDevice& device, const Light& light, float fade, ShaderPassContext& passContext)
 {
     const ColorRGBAf& c = light.GetFinalColor();
-    Builtins().SetVector(kLightVecLightColor0Pixel, Vector4f(c.r * fade, c.g * fade, c.b * fade, c.a * fade));
+    device.GetBuiltinParamValues().SetVector(kLightVecLightColor0Pixel, Vector4f(c.r * fade, c.g * fade, c.b * fade, c.a * fade));
     Texture* texture = light.GetLightTextureID() != 0 ? PPtr<Texture>(light.GetLightTextureID()).Dereference() : nullptr;
     // A spot light without any cookie (no render settings to lend theirs) shines unshaped: left
     // unset, its pass would read whatever texture the light before it left there.
@@ -175,9 +170,9 @@ void SetLightColorProperty(const Light& light, float fade, ShaderPassContext& pa
         passContext.properties.SetTexture(LightTextureName(), texture);
 }
 
-void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& passContext)
+void SetupForwardBaseLights(GfxDevice& device, const ForwardLightsBlock& block, ShaderPassContext& passContext)
 {
-    BuiltinShaderParamValues& values = Builtins();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const int32_t vertexCount = std::min(block.numVertexLights, 4);
     const ActiveLight* const* vertexLights = block.GetVertexLights();
     float posX[4] = {}, posY[4] = {}, posZ[4] = {}, atten[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
@@ -224,7 +219,7 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& 
         ComputeLightMatrix(light, light.GetWorldToLocalMatrix(), matrix);
         values.SetMatrix(kLightMatLightMatrix0, matrix);
         SetLightKeyword(light, passContext.keywords);
-        SetLightColorProperty(light, 1.0f, passContext);
+        SetLightColorProperty(device, light, 1.0f, passContext);
     }
     else
     {
@@ -232,9 +227,9 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& 
     }
 }
 
-void SetupForwardAddLight(Light& light, float fade, ShaderPassContext& passContext)
+void SetupForwardAddLight(GfxDevice& device, Light& light, float fade, ShaderPassContext& passContext)
 {
-    BuiltinShaderParamValues& values = Builtins();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     if (light.GetType() == kLightDirectional)
     {
         const Vector3f d = -light.GetWorldDirection();
@@ -249,7 +244,7 @@ void SetupForwardAddLight(Light& light, float fade, ShaderPassContext& passConte
     ComputeLightMatrix(light, light.GetWorldToLocalMatrix(), matrix);
     values.SetMatrix(kLightMatLightMatrix0, matrix);
     SetLightKeyword(light, passContext.keywords);
-    SetLightColorProperty(light, fade, passContext);
+    SetLightColorProperty(device, light, fade, passContext);
     // A spot light's falloff: bound with the light, as the deferred light stages bind it, rather
     // than left to the render settings' load (a world without them lit spots without falloff).
     if (light.GetType() == kLightSpot)

@@ -49,13 +49,13 @@ enum : int32_t
     kLightTypeKeywordMask = 0x1F,
 };
 
-void SetupVertexLights(int32_t count, const ActiveLight* const* lights, ShaderKeywordSet& keywords);
-void SetVertexLightParams(int32_t count, const VertexLightData* records, ShaderKeywordSet& keywords);
-void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& passContext);
-void SetupForwardAddLight(Light& light, float fade, ShaderPassContext& passContext);
+void SetupVertexLights(GfxDevice& device, int32_t count, const ActiveLight* const* lights, ShaderKeywordSet& keywords);
+void SetVertexLightParams(GfxDevice& device, int32_t count, const VertexLightData* records, ShaderKeywordSet& keywords);
+void SetupForwardBaseLights(GfxDevice& device, const ForwardLightsBlock& block, ShaderPassContext& passContext);
+void SetupForwardAddLight(GfxDevice& device, Light& light, float fade, ShaderPassContext& passContext);
 void ComputeLightMatrix(const Light& light, const Matrix4x4f& worldToLight, Matrix4x4f& out);
 void SetLightKeyword(const Light& light, ShaderKeywordSet& keywords);
-void SetLightColorProperty(const Light& light, float fade, ShaderPassContext& passContext);
+void SetLightColorProperty(GfxDevice& device, const Light& light, float fade, ShaderPassContext& passContext);
 // Clears the five light-type keywords.
 void ResetLightTypeKeywords(ShaderKeywordSet& keywords);
 void SetLightScissorRect(const float rect[4], const Rectf& viewport, bool viewportIsAbsolute, GfxDevice& device);

@@ -404,10 +404,10 @@ Vector4f ComputeShadowFadeParams(Camera& camera, float strength, float shadowDis
     return Vector4f(1.0f - strength, kInfinity, 0.0f, 1.0f);
 }
 
-void SetupCascadeReceiverParams(const Matrix4x4f worldToShadow[4], int32_t cascadeCount, const float splitDistances[5],
+void SetupCascadeReceiverParams(GfxDevice& device, const Matrix4x4f worldToShadow[4], int32_t cascadeCount, const float splitDistances[5],
     const Vector4f splitSpheres[4], ShaderPassContext& passContext)
 {
-    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     for (int32_t i = 1; i < 4; ++i)
         values.SetMatrix(kShadowMatWorld2Shadow + i, worldToShadow[i]);
     values.SetVector(kShadowVecLightSplitsNear, Vector4f(splitDistances[0], splitDistances[1], splitDistances[2], splitDistances[3]));

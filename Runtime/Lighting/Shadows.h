@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 class Camera;
+class GfxDevice;
 class Light;
 class RenderTexture;
 class Shader;
@@ -262,7 +263,7 @@ float GetShadowCenterFactor(Camera& camera);
 bool CalculateSphereShadowCenter(Camera& camera, Vector3f& centre, float& fadeDistance);
 void GetShadowFadeCenterAndType(Camera& camera, Vector4f& out, float& shadowDistance, float& fadeDistance);
 Vector4f ComputeShadowFadeParams(Camera& camera, float strength, float shadowDistance, float fadeDistance);
-void SetupCascadeReceiverParams(const Matrix4x4f worldToShadow[4], int32_t cascadeCount, const float splitDistances[5],
+void SetupCascadeReceiverParams(GfxDevice& device, const Matrix4x4f worldToShadow[4], int32_t cascadeCount, const float splitDistances[5],
     const Vector4f splitSpheres[4], ShaderPassContext& passContext);
 
 // ---- Screen-space collection ---------------------------------------------------------------

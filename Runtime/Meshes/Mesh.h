@@ -19,6 +19,7 @@
 #include "Runtime/Vertex/VertexData.h"
 
 class ClassRegistry;
+class GfxDevice;
 class IndexBuffer;
 class VertexBuffer;
 class VertexFormat;
@@ -330,14 +331,16 @@ public:
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
     // 4, 2 or 1 bones per vertex: (data, byte size); null for an empty skin.
     const void* GetSkinData(int32_t bonesPerVertex, uint32_t& outByteSize);
-    VertexBuffer* GetSkinVertexBuffer(int32_t bonesPerVertex);
+    // The skin data in a vertex buffer made on the device on first use; null without a skin.
+    VertexBuffer* GetSkinVertexBuffer(GfxDevice& device, int32_t bonesPerVertex);
     bool IsMaxBoneIndexBelow(int32_t n);
     // Positions as points, normals and tangents through the inverse transpose, the rest copied.
     void CopyTransformed(Mesh& source, const Matrix4x4f& matrix);
 
     // Device buffers.
     void UploadMeshData(bool markNoLongerReadable);
-    bool GetVertexBufferData(MeshBuffers& buffers, uint32_t channels, Mesh* additionalStreams, bool append);
+    // The buffers a draw on the device binds (made on the device first when the mesh changed).
+    bool GetVertexBufferData(GfxDevice& device, MeshBuffers& buffers, uint32_t channels, Mesh* additionalStreams, bool append);
     MeshDrawRange GetSubMeshDrawRange(uint32_t subMesh, bool expandStrips) const;
     IndexBuffer* GetIndexBufferObject() const { return m_IndexBufferObject; }
     const MeshVertexBuffer& GetVertexBufferSlot(int32_t stream) const { return m_VertexBuffers[stream]; }
@@ -387,7 +390,7 @@ private:
     void RecalculateSubMeshVertexRange(SubMesh& subMesh);
     void RecalculateSubMeshBounds(SubMesh& subMesh);
     void FormatVerticesForDevice();
-    void CreateDeviceBuffers();
+    void CreateDeviceBuffers(GfxDevice& device);
     void BuildTriangulatedIndices(const SubMesh& subMesh, std::vector<uint16_t>& out) const;
     void DeleteDeviceBuffers();
     void DeleteSkinBuffers();

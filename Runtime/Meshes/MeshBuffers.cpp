@@ -40,11 +40,11 @@ void InstallMeshDeviceProviders()
         SetVertexDeclarationProviders(&s_EngineFacing, &s_Real);
 }
 
-bool AddDefaultStreams(MeshBuffers& buffers, uint32_t vertexCount, uint32_t requested, uint32_t available)
+bool AddDefaultStreams(GfxDevice& device, MeshBuffers& buffers, uint32_t vertexCount, uint32_t requested, uint32_t available)
 {
     const uint32_t required = GetGraphicsCaps().alwaysAcceptedChannelMask;
     const uint32_t missing = requested & ~available & required;
-    if (missing == 0 || !IsGfxDeviceCreated())
+    if (missing == 0)
         return true;
     bool added[2] = { false, false };
     for (int32_t c = 0; c < kShaderChannelCount; ++c)
@@ -56,7 +56,7 @@ bool AddDefaultStreams(MeshBuffers& buffers, uint32_t vertexCount, uint32_t requ
             continue;
         if (buffers.streamCount >= MeshBuffers::kMaxStreams)
             return false;
-        const VertexStreamSource source = GetGfxDevice().GetDefaultVertexStream(kind, vertexCount);
+        const VertexStreamSource source = device.GetDefaultVertexStream(kind, vertexCount);
         buffers.streams[buffers.streamCount++] = MeshVertexBuffer{ source.buffer, 8 };
         added[kind] = true;
     }
@@ -157,12 +157,9 @@ void Mesh::DeleteDeviceBuffers()
     }
 }
 
-void Mesh::CreateDeviceBuffers()
+void Mesh::CreateDeviceBuffers(GfxDevice& device)
 {
-    if (!IsGfxDeviceCreated())
-        return;
     InstallMeshDeviceProviders();
-    GfxDevice& device = GetGfxDevice();
     SharedMeshData* shared = AcquireSharedData();
     const uint32_t hint = (m_MeshFlags & kBufferHint) != 0 ? 1u : 0u;
     const char* name = GetName();
@@ -240,8 +237,9 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
         m_IsReadable = false;
     ClearDerivedData();
     FormatVerticesForDevice();
-    if ((m_MeshFlags & (kVerticesDirty | kIndicesDirty)) != 0)
-        CreateDeviceBuffers();
+    // A script's or a load's upload: where the mesh's buffers reach the device outside a draw.
+    if ((m_MeshFlags & (kVerticesDirty | kIndicesDirty)) != 0 && IsGfxDeviceCreated())
+        CreateDeviceBuffers(GetGfxDevice());
     if (m_IsReadable || !m_SharedMeshData->m_Skin.empty())
         return;
     UnshareMeshData();
@@ -254,11 +252,11 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
     }
 }
 
-bool Mesh::GetVertexBufferData(MeshBuffers& buffers, uint32_t channels, Mesh* additionalStreams, bool append)
+bool Mesh::GetVertexBufferData(GfxDevice& device, MeshBuffers& buffers, uint32_t channels, Mesh* additionalStreams, bool append)
 {
     InstallMeshDeviceProviders();
     if ((m_IsReadable || m_KeepVertices) && (m_MeshFlags & (kVerticesDirty | kIndicesDirty)) != 0)
-        CreateDeviceBuffers();
+        CreateDeviceBuffers(device);
     if (m_VertexFormat == nullptr || GetVertexCount() == 0)
     {
         buffers.Reset();
@@ -298,7 +296,7 @@ bool Mesh::GetVertexBufferData(MeshBuffers& buffers, uint32_t channels, Mesh* ad
     }
     if (fits && !append)
     {
-        fits = AddDefaultStreams(result, GetVertexCount(), channels, available);
+        fits = AddDefaultStreams(device, result, GetVertexCount(), channels, available);
         if (fits)
             result.declaration = m_VertexFormat->GetVertexDeclaration(channels, additionalFormat);
     }
@@ -328,16 +326,15 @@ MeshDrawRange Mesh::GetSubMeshDrawRange(uint32_t subMesh, bool expandStrips) con
     return range;
 }
 
-VertexBuffer* Mesh::GetSkinVertexBuffer(int32_t bonesPerVertex)
+VertexBuffer* Mesh::GetSkinVertexBuffer(GfxDevice& device, int32_t bonesPerVertex)
 {
-    if (m_SharedMeshData->m_Skin.empty() || m_VertexBuffers[0].buffer == nullptr || !IsGfxDeviceCreated())
+    if (m_SharedMeshData->m_Skin.empty() || m_VertexBuffers[0].buffer == nullptr)
         return nullptr;
     const int32_t slot = bonesPerVertex == 1 ? 0 : (bonesPerVertex == 2 ? 1 : 2);
     if (m_SkinBuffers[slot] == nullptr)
     {
         uint32_t size = 0;
         const void* data = GetSkinData(bonesPerVertex == 1 ? 1 : (bonesPerVertex == 2 ? 2 : 4), size);
-        GfxDevice& device = GetGfxDevice();
         m_SkinBuffers[slot] = device.CreateVertexBuffer();
         device.UpdateVertexBuffer(m_SkinBuffers[slot], 0, 0, static_cast<int32_t>(size), data, 0);
     }

@@ -73,10 +73,10 @@ namespace
         s_DefaultMetaPass = FindMetaPass(s_DefaultMetaMaterial);
     }
 
-    void SetBuiltinVector(FastPropertyName name, const Vector4f& value)
+    void SetBuiltinVector(GfxDevice& device, FastPropertyName name, const Vector4f& value)
     {
         if (name.IsBuiltin())
-            GetGfxDevice().GetBuiltinParamValues().SetVector(int32_t(uint32_t(name.index) & FastPropertyName::kIndexMask), value);
+            device.GetBuiltinParamValues().SetVector(int32_t(uint32_t(name.index) & FastPropertyName::kIndexMask), value);
         GetDefaultPassContext().properties.SetVector(name, value);
     }
 
@@ -90,11 +90,11 @@ namespace
             || ((metaFlags & kGIMetaBakedEmission) != 0 && (lightmapFlags & 2u) != 0);
     }
 
-    bool RenderToDestination(int32_t emissionMode, int32_t width, int32_t height, const GIDrawEntryList& entries, uint8_t* destination,
+    bool RenderToDestination(GfxDevice& device, int32_t emissionMode, int32_t width, int32_t height, const GIDrawEntryList& entries, uint8_t* destination,
         int32_t downsampleSteps, int32_t dilationPasses, uint32_t metaFlags, int32_t postProcess, const int32_t* ids)
     {
         std::vector<uint8_t> image;
-        if (!RenderMetaPassToImage(emissionMode, width, height, entries, metaFlags, image))
+        if (!RenderMetaPassToImage(device, emissionMode, width, height, entries, metaFlags, image))
             return false;
         if (postProcess == 1)
             DilateAndDownsample(image.data(), width, height, downsampleSteps, dilationPasses, destination, ids);
@@ -243,7 +243,7 @@ void DilateAndDownsample(const uint8_t* image, int32_t width, int32_t height, in
     std::memcpy(destination, a.data(), size_t(w) * size_t(h) * 4);
 }
 
-void DrawMetaPass(uint32_t metaFlags, const GIDrawEntryList& entries, int32_t emissionMode)
+void DrawMetaPass(GfxDevice& device, uint32_t metaFlags, const GIDrawEntryList& entries, int32_t emissionMode)
 {
     EnsureDefaultMetaMaterial();
     const MetaNames& names = GetMetaNames();
@@ -272,8 +272,8 @@ void DrawMetaPass(uint32_t metaFlags, const GIDrawEntryList& entries, int32_t em
         if (mesh == nullptr || slots == 0)
             continue;
         Mesh* streams = renderer->GetAdditionalVertexStreams();
-        SetBuiltinVector(names.lightmapST, entry.scaleOffset);
-        SetBuiltinVector(names.dynamicLightmapST, entry.scaleOffset);
+        SetBuiltinVector(device, names.lightmapST, entry.scaleOffset);
+        SetBuiltinVector(device, names.dynamicLightmapST, entry.scaleOffset);
         for (int32_t slot = 0; slot < slots; ++slot)
         {
             int32_t pass = -1;
@@ -288,18 +288,17 @@ void DrawMetaPass(uint32_t metaFlags, const GIDrawEntryList& entries, int32_t em
             Shader* shader = material->GetShader();
             const VertexChannelBindings* channels = material->SetPass(pass, context, shader != nullptr ? shader->GetActiveSubShaderIndex() : 0);
             if (channels != nullptr)
-                DrawMeshWithVertexDeclaration(GetGfxDevice(), *channels, *mesh, slot, streams);
+                DrawMeshWithVertexDeclaration(device, *channels, *mesh, slot, streams);
         }
     }
 }
 
-bool RenderMetaPassToImage(int32_t emissionMode, int32_t width, int32_t height, const GIDrawEntryList& entries, uint32_t metaFlags,
+bool RenderMetaPassToImage(GfxDevice& device, int32_t emissionMode, int32_t width, int32_t height, const GIDrawEntryList& entries, uint32_t metaFlags,
     std::vector<uint8_t>& image)
 {
     if (width <= 0 || height <= 0)
         return false;
     image.assign(size_t(width) * size_t(height) * 4, 0);
-    GfxDevice& device = GetGfxDevice();
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
         device.BeginFrame();
@@ -336,10 +335,10 @@ bool RenderMetaPassToImage(int32_t emissionMode, int32_t width, int32_t height, 
     device.SetViewMatrix(identity.GetPtr());
     device.SetWorldMatrix(identity.GetPtr());
 
-    DrawMetaPass(metaFlags, entries, emissionMode);
+    DrawMetaPass(device, metaFlags, entries, emissionMode);
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(true);
-    DrawMetaPass(metaFlags, entries, emissionMode);
+    DrawMetaPass(device, metaFlags, entries, emissionMode);
     device.SetWireframe(wireframe);
 
     ImageView view;
@@ -368,19 +367,19 @@ bool RenderMetaPassToImage(int32_t emissionMode, int32_t width, int32_t height, 
     return read;
 }
 
-bool RenderGIAlbedo(int32_t width, int32_t height, const GIDrawEntryList& entries, uint8_t* destination, int32_t downsampleSteps,
+bool RenderGIAlbedo(GfxDevice& device, int32_t width, int32_t height, const GIDrawEntryList& entries, uint8_t* destination, int32_t downsampleSteps,
     int32_t dilationPasses, uint32_t metaFlags, int32_t postProcess, const int32_t* systemIdMap)
 {
-    if (!IsGfxDeviceCreated() || GetGfxDevice().GetRenderer() == kGfxRendererNull)
+    if (device.GetRenderer() == kGfxRendererNull)
     {
         ErrorString(kGIAlbedoNeedsDeviceMessage);
         return false;
     }
-    return RenderToDestination(0, width, height, entries, destination, downsampleSteps, dilationPasses, metaFlags, postProcess, systemIdMap);
+    return RenderToDestination(device, 0, width, height, entries, destination, downsampleSteps, dilationPasses, metaFlags, postProcess, systemIdMap);
 }
 
-bool RenderGIEmission(int32_t width, int32_t height, const GIDrawEntryList& entries, uint8_t* destination, int32_t downsampleSteps,
+bool RenderGIEmission(GfxDevice& device, int32_t width, int32_t height, const GIDrawEntryList& entries, uint8_t* destination, int32_t downsampleSteps,
     int32_t dilationPasses, uint32_t metaFlags, int32_t postProcess, const int32_t* systemIdMap)
 {
-    return RenderToDestination(1, width, height, entries, destination, downsampleSteps, dilationPasses, metaFlags, postProcess, systemIdMap);
+    return RenderToDestination(device, 1, width, height, entries, destination, downsampleSteps, dilationPasses, metaFlags, postProcess, systemIdMap);
 }

@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Math/Vector4f.h"
 
+class GfxDevice;
 class Renderer;
 namespace Orvix { class Material; }
 
@@ -30,19 +31,19 @@ enum GIMetaFlags : uint32_t
 };
 
 // Renders albedo into width × height RGBA texels and (postProcess 1) dilates and downsamples it
-// into destination; an id map (one int32 per rendered texel) keeps systems apart. False, with an
-// error, without a graphics device that renders.
-bool RenderGIAlbedo(int32_t width, int32_t height, const GIDrawEntryList& entries, uint8_t* destination, int32_t downsampleSteps,
+// into destination on the device; an id map (one int32 per rendered texel) keeps systems apart.
+// False, with an error, when the device does not render (the null device).
+bool RenderGIAlbedo(GfxDevice& device, int32_t width, int32_t height, const GIDrawEntryList& entries, uint8_t* destination, int32_t downsampleSteps,
     int32_t dilationPasses, uint32_t metaFlags, int32_t postProcess, const int32_t* systemIdMap);
 // The same for emission; no device check.
-bool RenderGIEmission(int32_t width, int32_t height, const GIDrawEntryList& entries, uint8_t* destination, int32_t downsampleSteps,
+bool RenderGIEmission(GfxDevice& device, int32_t width, int32_t height, const GIDrawEntryList& entries, uint8_t* destination, int32_t downsampleSteps,
     int32_t dilationPasses, uint32_t metaFlags, int32_t postProcess, const int32_t* systemIdMap);
 
 // Draws the entries filled and as wireframe into a temporary target and reads it back as RGBA
 // bytes (A > 0 marks a covered texel).
-bool RenderMetaPassToImage(int32_t emissionMode, int32_t width, int32_t height, const GIDrawEntryList& entries, uint32_t metaFlags,
+bool RenderMetaPassToImage(GfxDevice& device, int32_t emissionMode, int32_t width, int32_t height, const GIDrawEntryList& entries, uint32_t metaFlags,
     std::vector<uint8_t>& image);
-void DrawMetaPass(uint32_t metaFlags, const GIDrawEntryList& entries, int32_t emissionMode);
+void DrawMetaPass(GfxDevice& device, uint32_t metaFlags, const GIDrawEntryList& entries, int32_t emissionMode);
 
 // dilationPasses passes fill uncovered texels from covered neighbours (of the same id with an id
 // map), then downsampleSteps halvings; the final image goes to destination. Images are at least

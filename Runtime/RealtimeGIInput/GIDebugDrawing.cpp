@@ -124,15 +124,15 @@ float GetGITextureConvertToLinear(int32_t type)
     return (type == 2 || type == 3) && GetActiveColorSpace() != 1 ? 1.0f : 0.0f;
 }
 
-void SetGIDebugLightmapST(const Vector4f& scaleOffset)
+void SetGIDebugLightmapST(GfxDevice& device, const Vector4f& scaleOffset)
 {
-    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     for (FastPropertyName name : { GetDebugNames().lightmapST, GetDebugNames().dynamicLightmapST })
         if (name.IsBuiltin())
             values.SetVector(int32_t(uint32_t(name.index) & FastPropertyName::kIndexMask), scaleOffset);
 }
 
-const VertexChannelBindings* ApplyGITextureMaterial(Texture* texture, int32_t type, const Vector4f& scaleOffset)
+const VertexChannelBindings* ApplyGITextureMaterial(GfxDevice& device, Texture* texture, int32_t type, const Vector4f& scaleOffset)
 {
     Orvix::Material* material = GetMaterial(s_Texture);
     if (material == nullptr)
@@ -143,7 +143,7 @@ const VertexChannelBindings* ApplyGITextureMaterial(Texture* texture, int32_t ty
     material->SetColor(names.decodeHDR, ColorRGBAf(decode.x, decode.y, decode.z, decode.w));
     material->SetFloat(names.toLinear, GetGITextureConvertToLinear(type));
     material->SetFloat(names.staticUV1, type == 5 || type == 6 ? 1.0f : 0.0f);
-    SetGIDebugLightmapST(scaleOffset);
+    SetGIDebugLightmapST(device, scaleOffset);
     return ApplyPass0(*material);
 }
 
@@ -156,7 +156,7 @@ const VertexChannelBindings* ApplyColorMaterial(const ColorRGBAf& color)
     return ApplyPass0(*material);
 }
 
-const VertexChannelBindings* ApplyUVOverlayMaterial(const ColorRGBAf& color, const Vector4f& scaleOffset, int32_t uvSet)
+const VertexChannelBindings* ApplyUVOverlayMaterial(GfxDevice& device, const ColorRGBAf& color, const Vector4f& scaleOffset, int32_t uvSet)
 {
     if (uvSet == -1)
         return nullptr;
@@ -165,13 +165,12 @@ const VertexChannelBindings* ApplyUVOverlayMaterial(const ColorRGBAf& color, con
         return nullptr;
     material->SetColor(GetDebugNames().color, color);
     material->SetFloat(GetDebugNames().staticUV1, uvSet == 0 ? 1.0f : 0.0f);
-    SetGIDebugLightmapST(scaleOffset);
+    SetGIDebugLightmapST(device, scaleOffset);
     return ApplyPass0(*material);
 }
 
-void DrawWireBounds(const AABB& bounds)
+void DrawWireBounds(GfxDevice& device, const AABB& bounds)
 {
-    GfxDevice& device = GetGfxDevice();
     Matrix4x4f savedWorld, identity;
     std::memcpy(savedWorld.GetPtr(), device.GetWorldMatrix(), sizeof(float) * 16);
     identity.SetIdentity();
@@ -197,7 +196,7 @@ void DrawWireBounds(const AABB& bounds)
     device.SetWorldMatrix(savedWorld.GetPtr());
 }
 
-void DrawRendererUVs(int32_t uvSet, Renderer& renderer)
+void DrawRendererUVs(GfxDevice& device, int32_t uvSet, Renderer& renderer)
 {
     MeshRenderer* meshRenderer = dynamic_cast<MeshRenderer*>(&renderer);
     if (meshRenderer == nullptr)
@@ -216,13 +215,12 @@ void DrawRendererUVs(int32_t uvSet, Renderer& renderer)
     {
         scaleOffset = renderer.m_LightmapTilingOffset;
     }
-    const VertexChannelBindings* channels = ApplyUVOverlayMaterial(kGIDebugUVOverlayColor, scaleOffset, uvSet);
+    const VertexChannelBindings* channels = ApplyUVOverlayMaterial(device, kGIDebugUVOverlayColor, scaleOffset, uvSet);
     Mesh* mesh = meshRenderer->GetCachedMesh();
     if (mesh == nullptr)
         mesh = PPtr<Mesh>(meshRenderer->GetSharedMeshID()).Dereference();
     if (channels == nullptr || mesh == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
     device.SetWireframe(true);
     for (int32_t slot = 0; slot < renderer.GetMaterialCount(); ++slot)
         DrawMeshWithVertexDeclaration(device, *channels, *mesh, slot, meshRenderer->GetAdditionalVertexStreams());
@@ -244,11 +242,10 @@ void GetGITextureDrawSize(int32_t w, int32_t h, int32_t sw, int32_t sh, float sc
     width = int32_t(float(height) / a);
 }
 
-void DrawGITexture(Texture* texture, int32_t uvSet, Renderer* selectedRenderer, int32_t textureType, float scale)
+void DrawGITexture(GfxDevice& device, Texture* texture, int32_t uvSet, Renderer* selectedRenderer, int32_t textureType, float scale)
 {
     if (texture == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
     const RectInt savedViewport = device.GetViewport();
     Matrix4x4f savedWorld, savedView, savedProjection;
     std::memcpy(savedWorld.GetPtr(), device.GetWorldMatrix(), sizeof(float) * 16);
@@ -280,7 +277,7 @@ void DrawGITexture(Texture* texture, int32_t uvSet, Renderer* selectedRenderer, 
     {
         SetViewport(device, 4, 4, width + 2, height + 2);
         DrawUnitQuad(device, frame);
-        if (const VertexChannelBindings* picture = ApplyGITextureMaterial(texture, textureType, Vector4f(1.0f, 1.0f, 0.0f, 0.0f)))
+        if (const VertexChannelBindings* picture = ApplyGITextureMaterial(device, texture, textureType, Vector4f(1.0f, 1.0f, 0.0f, 0.0f)))
         {
             SetViewport(device, 5, 5, width, height);
             DrawUnitQuad(device, picture);
@@ -288,7 +285,7 @@ void DrawGITexture(Texture* texture, int32_t uvSet, Renderer* selectedRenderer, 
         }
     }
     if (scale > 0.0f && drewBoth && selectedRenderer != nullptr)
-        DrawRendererUVs(uvSet, *selectedRenderer);
+        DrawRendererUVs(device, uvSet, *selectedRenderer);
 
     device.SetViewport(savedViewport);
     device.SetWorldMatrix(savedWorld.GetPtr());

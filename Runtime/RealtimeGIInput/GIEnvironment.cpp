@@ -64,11 +64,11 @@ namespace
         AddGIEnvironmentFace(buffer, r, 1.0f, image, face);
     }
 
-    bool CaptureSkybox(int32_t r, float* buffer, Orvix::Material* skybox, float intensity)
+    bool CaptureSkybox(GfxDevice* onDevice, int32_t r, float* buffer, Orvix::Material* skybox, float intensity)
     {
-        if (!IsGfxDeviceCreated() || !RenderTexture::IsEnabled())
+        if (onDevice == nullptr || !RenderTexture::IsEnabled())
             return false;
-        GfxDevice& device = GetGfxDevice();
+        GfxDevice& device = *onDevice;
         const bool beganFrame = !device.IsInsideFrame();
         if (beganFrame)
         {
@@ -194,7 +194,7 @@ void AddGIEnvironmentFace(float* buffer, int32_t r, float scale, const ImageView
     }
 }
 
-bool FillGIEnvironment(int32_t r, float* buffer)
+bool FillGIEnvironment(GfxDevice* device, int32_t r, float* buffer)
 {
     if (buffer == nullptr || r <= 0)
         return false;
@@ -202,7 +202,7 @@ bool FillGIEnvironment(int32_t r, float* buffer)
     const int32_t mode = settings != nullptr ? settings->GetAmbientMode() : kAmbientFlat;
     Orvix::Material* skybox = settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
     if (mode == kAmbientSkybox && skybox != nullptr)
-        return CaptureSkybox(r, buffer, skybox, settings->GetAmbientIntensity());
+        return CaptureSkybox(device, r, buffer, skybox, settings->GetAmbientIntensity());
     if (mode == kAmbientTrilight)
     {
         const ColorRGBAf sky = GetScaledAmbientSkyColor(), equator = GetScaledAmbientEquatorColor(), ground = GetScaledAmbientGroundColor();

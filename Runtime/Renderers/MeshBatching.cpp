@@ -98,7 +98,7 @@ namespace
         if (nodeMesh.mesh == nullptr)
             return;
         MeshBuffers buffers;
-        if (!nodeMesh.mesh->GetVertexBufferData(buffers, channels.sourceMask, nodeMesh.additionalStreams, false))
+        if (!nodeMesh.mesh->GetVertexBufferData(device, buffers, channels.sourceMask, nodeMesh.additionalStreams, false))
             return;
         if (properties != nullptr)
             device.ApplyShaderPropertyBlock(*properties);
@@ -298,7 +298,7 @@ void MeshRenderer::RenderBatch(const DrawContext& draw, const RenderNodeBatch& b
         MeshBuffers buffers;
         uint32_t subIndex = 0;
         const SubMesh* subMesh = nullptr;
-        if (nodeMesh.mesh == nullptr || !nodeMesh.mesh->GetVertexBufferData(buffers, requested, nullptr, false)
+        if (nodeMesh.mesh == nullptr || !nodeMesh.mesh->GetVertexBufferData(device, buffers, requested, nullptr, false)
             || (subMesh = NodeSubMesh(node, *nodeMesh.mesh, subIndex)) == nullptr)
         {
             ++i;
@@ -319,7 +319,7 @@ void MeshRenderer::RenderBatch(const DrawContext& draw, const RenderNodeBatch& b
                 const SubMesh* otherSub = NodeSubMesh(nodes[end], *other.mesh, otherIndex);
                 MeshBuffers otherBuffers;
                 if (otherSub == nullptr || otherSub->topology != subMesh->topology
-                    || !other.mesh->GetVertexBufferData(otherBuffers, requested, nullptr, false) || otherBuffers.indexBuffer != buffers.indexBuffer
+                    || !other.mesh->GetVertexBufferData(device, otherBuffers, requested, nullptr, false) || otherBuffers.indexBuffer != buffers.indexBuffer
                     || (other.mesh->GetAvailableChannels() & requested) != (nodeMesh.mesh->GetAvailableChannels() & requested))
                     break;
                 const uint32_t added = JoinedIndexCount(*otherSub);

@@ -320,7 +320,7 @@ bool SkinnedMeshRenderer::IsGPUSkinningEligible() const
     return false;
 }
 
-SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(GfxDevice* onDevice, uint32_t flags)
 {
     m_CachedMesh = GetMesh();
     Mesh* mesh = m_CachedMesh;
@@ -388,9 +388,9 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
         && IsGPUSkinningEligible();
 
     const int32_t size = info->outStride * info->vertexCount;
-    if ((flags & kPrepareKeepVertexBuffer) == 0 && IsGfxDeviceCreated())
+    if ((flags & kPrepareKeepVertexBuffer) == 0 && onDevice != nullptr)
     {
-        GfxDevice& device = GetGfxDevice();
+        GfxDevice& device = *onDevice;
         if (m_SkinVertexBuffer == nullptr)
             m_SkinVertexBuffer = device.CreateVertexBuffer();
         const int32_t usage = info->gpuSkinning ? kSkinBufferUsageGPU : kSkinBufferUsageCPU;
@@ -436,6 +436,8 @@ void SkinnedMeshRenderer::UpdateAllSkinning(int32_t normalPass, SkinnedRendererL
     if (s_Registered == nullptr || s_Walking)
         return;
     const uint32_t flags = normalPass != 0 ? uint32_t(kPrepareAllowGPUSkinning) : uint32_t(kPrepareClothVertices);
+    // The pass fetches the device once, for every renderer's buffers and the skin jobs.
+    GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr;
 
     std::vector<SkinnedMeshRenderer*, LabelAllocator<SkinnedMeshRenderer*, kMemTempAlloc>> kept;
     std::vector<SkinMeshInfo*, LabelAllocator<SkinMeshInfo*, kMemTempAlloc>> infos;
@@ -449,7 +451,7 @@ void SkinnedMeshRenderer::UpdateAllSkinning(int32_t normalPass, SkinnedRendererL
         SkinnedMeshRenderer* renderer = (*s_Registered)[static_cast<size_t>(s_WalkIndex)];
         if ((renderer->m_Cloth != nullptr) == (normalPass != 0))
             continue;
-        if (SkinMeshInfo* info = renderer->PrepareSkinWithGPUData(flags))
+        if (SkinMeshInfo* info = renderer->PrepareSkinWithGPUData(device, flags))
         {
             kept.push_back(renderer);
             infos.push_back(info);
@@ -484,9 +486,8 @@ void SkinnedMeshRenderer::UpdateAllSkinning(int32_t normalPass, SkinnedRendererL
                     job.tangents ? vertices + job.tangentOffset : nullptr, job.stride, 0);
         }
     }
-    else if (!infos.empty() && IsGfxDeviceCreated())
+    else if (!infos.empty() && device != nullptr)
     {
-        GfxDevice& device = GetGfxDevice();
         alignas(16) uint8_t stackRecords[kStackRecordBytes];
         const size_t bytes = infos.size() * sizeof(GeometryJobInstruction);
         const bool onStack = bytes + 15 < kStackRecordBytes;
@@ -495,9 +496,9 @@ void SkinnedMeshRenderer::UpdateAllSkinning(int32_t normalPass, SkinnedRendererL
             : static_cast<GeometryJobInstruction*>(AllocateLabeled(bytes, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
         int32_t count = 0;
         for (size_t i = 0; i < infos.size(); ++i)
-            kept[i]->PrepareDeviceSkin(infos[i], device, records, count);
+            kept[i]->PrepareDeviceSkin(infos[i], *device, records, count);
         if (count > 0)
-            device.ScheduleGeometryJobs(&SkinWriteJob, records, count);
+            device->ScheduleGeometryJobs(&SkinWriteJob, records, count);
         if (!onStack)
             ORVIX_FREE(kMemTempAlloc, records);
     }

@@ -77,8 +77,9 @@ public:
 
     // The skin job for this frame, or null when the renderer is skipped (no mesh or sub-meshes, bone
     // influences past the bind poses (logged), bones that do not resolve, a stride the kernels cannot
-    // take). Without flag 1 the skin vertex buffer is created or resized for the mesh.
-    SkinMeshInfo* PrepareSkin(uint32_t flags);
+    // take). Without flag 1 the skin vertex buffer is created or resized for the mesh on the device
+    // (none without a device).
+    SkinMeshInfo* PrepareSkin(GfxDevice* device, uint32_t flags);
 
     void SetMesh(Mesh* mesh);
     Mesh* GetMesh() const;
@@ -111,7 +112,7 @@ public:
 
 protected:
     // The step's preparation of one renderer; kinds that skin in their own way refine it.
-    virtual SkinMeshInfo* PrepareSkinWithGPUData(uint32_t flags) { return PrepareSkin(flags); }
+    virtual SkinMeshInfo* PrepareSkinWithGPUData(GfxDevice* device, uint32_t flags) { return PrepareSkin(device, flags); }
 
 private:
     // Appends the renderer's device write for the prepared job.

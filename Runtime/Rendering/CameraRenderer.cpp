@@ -217,12 +217,12 @@ void CameraRenderer::Render(GfxDevice& device, Camera& camera, CullOutput& outpu
                 manager->InvokeOnRenderObject();
         }
         ApplyCameraImageEffects(device, camera, camera.GetTargetTexture(), false);
-        RenderCameraGUILayer(camera);
+        RenderCameraGUILayer(device, camera);
     }
     camera.EndRender();
 
     if ((renderFlags & kRenderFlagEvenIfDisabled) != 0 || camera.GetEnabled())
-        ExecuteCameraEvent(camera, kCameraEventAfterEverything);
+        ExecuteCameraEvent(device, camera, kCameraEventAfterEverything);
     output.WaitForJobs();
     if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
         camera.ClearIntermediateRenderers(0);
@@ -262,7 +262,7 @@ void CameraRenderer::SetupRender(GfxDevice& device, Camera& camera, ShaderPassCo
             camera.SetCurrentTarget(GetCameraImageFilterFirstTarget(camera));
             // An uncleared camera keeps what its target held.
             if (camera.GetCurrentTarget() != nullptr && target != nullptr && (camera.GetClearFlags() == kClearDepthOnly || camera.GetClearFlags() == kClearNothing))
-                BlitCopy(target, camera.GetCurrentTarget());
+                BlitCopy(DrawContext{ device, &camera }, target, camera.GetCurrentTarget());
         }
         else
         {
@@ -427,12 +427,12 @@ void CameraRenderer::RenderDepthTexture(GfxDevice& device, Camera& camera, CullO
     if (!began)
         return;
     SetupRender(device, camera, passContext, camera.MakeRenderParams(), 0);
-    ExecuteCameraEvent(camera, kCameraEventBeforeDepthTexture);
+    ExecuteCameraEvent(device, camera, kCameraEventBeforeDepthTexture);
     RenderDepthFromCulling(DrawContext{ device, &camera }, output.visibleRenderers, camera.GetWorldToCameraMatrix(), ShaderReplaceData(), false, passContext);
     device.SetUserBackfaceMode(false);
     static const FastPropertyName kDepthName = MakePropertyName("_CameraDepthTexture");
     passContext.properties.SetTexture(kDepthName, camera.GetDepthTexture());
-    ExecuteCameraEvent(camera, kCameraEventAfterDepthTexture);
+    ExecuteCameraEvent(device, camera, kCameraEventAfterDepthTexture);
 }
 
 void CameraRenderer::RenderDepthNormalsTexture(GfxDevice& device, Camera& camera, CullOutput& output, ShaderPassContext& passContext)
@@ -447,12 +447,12 @@ void CameraRenderer::RenderDepthNormalsTexture(GfxDevice& device, Camera& camera
     if (!began)
         return;
     SetupRender(device, camera, passContext, camera.MakeRenderParams(), 0);
-    ExecuteCameraEvent(camera, kCameraEventBeforeDepthNormalsTexture);
+    ExecuteCameraEvent(device, camera, kCameraEventBeforeDepthNormalsTexture);
     RenderReplacementFromCulling(DrawContext{ device, &camera }, output.visibleRenderers, camera.GetWorldToCameraMatrix(), shader, "RenderType", passContext);
     device.SetUserBackfaceMode(false);
     static const FastPropertyName kDepthNormalsName = MakePropertyName("_CameraDepthNormalsTexture");
     passContext.properties.SetTexture(kDepthNormalsName, camera.GetDepthNormalsTexture());
-    ExecuteCameraEvent(camera, kCameraEventAfterDepthNormalsTexture);
+    ExecuteCameraEvent(device, camera, kCameraEventAfterDepthNormalsTexture);
 }
 
 void CameraRenderer::DoRender(GfxDevice& device, Camera& camera, CullOutput& output, int32_t renderFlags)
@@ -503,10 +503,10 @@ void CameraRenderer::RenderSkybox(GfxDevice& device, Camera& camera)
 {
     if (camera.GetClearFlags() != kClearSkybox)
         return;
-    ExecuteCameraEvent(camera, kCameraEventBeforeSkybox);
+    ExecuteCameraEvent(device, camera, kCameraEventBeforeSkybox);
     // Without a skybox material the clear's background colour stays.
     ::RenderSkybox(device, GetCameraSkyboxMaterial(camera), camera);
-    ExecuteCameraEvent(camera, kCameraEventAfterSkybox);
+    ExecuteCameraEvent(device, camera, kCameraEventAfterSkybox);
 }
 
 void CameraRenderer::StandaloneRender(GfxDevice& device, Camera& camera, int32_t renderFlags, Shader* replacementShader, const char* replacementTag)
@@ -641,7 +641,7 @@ bool CameraRenderer::RenderToCubemap(GfxDevice& device, Camera& camera, Texture*
         {
             RenderTexture::SetActive(cubeTexture, 0, face, 0);
             RenderTexture::DiscardContents(cubeTexture, true, true);
-            BlitCopyToActiveTarget(temporary);
+            BlitCopyToActiveTarget(device, temporary);
         }
         output.WaitForJobs();
     }

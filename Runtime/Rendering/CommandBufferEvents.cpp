@@ -1,6 +1,7 @@
 // The event lists of command buffers and their walks.
 #include "Runtime/Rendering/CommandBufferEvents.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Rendering/RenderLoop.h"
@@ -38,7 +39,7 @@ bool AddCommandBuffer(CommandBufferEventLists& lists, int32_t event, RenderingCo
     return true;
 }
 
-void ExecuteCommandBuffers(const CommandBufferEventLists* lists, int32_t event, ShaderPassContext& context)
+void ExecuteCommandBuffers(const DrawContext& draw, const CommandBufferEventLists* lists, int32_t event, ShaderPassContext& context)
 {
     const CommandBufferEventLists::List* list = lists != nullptr ? lists->GetList(event) : nullptr;
     if (list == nullptr)
@@ -50,7 +51,7 @@ void ExecuteCommandBuffers(const CommandBufferEventLists* lists, int32_t event, 
         buffer->AddRef();
     for (RenderingCommandBuffer* buffer : buffers)
     {
-        buffer->Execute(context);
+        buffer->Execute(draw, context);
         buffer->Release();
     }
 }
@@ -102,11 +103,11 @@ const char* GetCameraEventTraceName(int32_t cameraEvent)
     return cameraEvent >= 0 && cameraEvent < kCameraEventCount ? kCameraEventTraceNames[cameraEvent] : "CameraEvent:?";
 }
 
-void ExecuteCameraEvent(Camera& camera, int32_t cameraEvent)
+void ExecuteCameraEvent(GfxDevice& device, Camera& camera, int32_t cameraEvent)
 {
     FrameTraceMark(GetCameraEventTraceName(cameraEvent));
     if (CommandBufferEventLists* lists = GetCameraCommandBuffers(camera))
-        ExecuteCommandBuffers(lists, cameraEvent, GetDefaultPassContext());
+        ExecuteCommandBuffers(DrawContext{ device, &camera }, lists, cameraEvent, GetDefaultPassContext());
 }
 
 void ReleaseCameraCommandBufferTemporaries(Camera& camera, CullOutput& output)
@@ -141,7 +142,6 @@ CommandBufferEventLists& GetLightCommandBuffers(Light& light)
     if (CommandBufferEventLists* lists = light.GetCommandBuffers())
         return *lists;
     SetLightCommandBufferRelease(&FreeLightCommandBuffers);
-    SetLightCommandBufferExecute(&ExecuteCommandBuffers);
     CommandBufferEventLists* lists = ORVIX_NEW(CommandBufferEventLists, kMemRenderer)(kLightEventCount);
     light.SetCommandBuffers(lists);
     return *lists;

@@ -8,9 +8,11 @@
 #include "Runtime/Core/Memory/LabelAllocator.h"
 
 class Camera;
+class GfxDevice;
 class Light;
 class RenderingCommandBuffer;
 struct CullOutput;
+struct DrawContext;
 struct ShaderPassContext;
 
 // Camera events at which command buffers run; 23 in all.
@@ -66,8 +68,9 @@ struct CommandBufferEventLists
 
 // Appends the buffer to the event's list, taking a reference; false for an event outside the lists.
 bool AddCommandBuffer(CommandBufferEventLists& lists, int32_t event, RenderingCommandBuffer* buffer);
-// Every buffer of the event's list, in list order; nothing for null lists.
-void ExecuteCommandBuffers(const CommandBufferEventLists* lists, int32_t event, ShaderPassContext& context);
+// Every buffer of the event's list, in list order, on the draw's device and for its camera; nothing
+// for null lists.
+void ExecuteCommandBuffers(const DrawContext& draw, const CommandBufferEventLists* lists, int32_t event, ShaderPassContext& context);
 // The temporaries every buffer of every event still holds go back to the render buffer manager.
 void ReleaseCommandBufferTemporaries(const CommandBufferEventLists* lists);
 // Drops each buffer's reference and empties every list.
@@ -80,8 +83,9 @@ CommandBufferEventLists* GetCameraCommandBuffers(Camera& camera);
 CommandBufferEventLists& GetLightCommandBuffers(Light& light);
 // The event's mark in the frame trace ("CameraEvent:BeforeSkybox"), which ExecuteCameraEvent leaves.
 const char* GetCameraEventTraceName(int32_t cameraEvent);
-// Runs the camera's buffers of the event (none while the camera has no render-loop context).
-void ExecuteCameraEvent(Camera& camera, int32_t cameraEvent);
+// Runs the camera's buffers of the event on the device of its render (none while the camera has no
+// render-loop context).
+void ExecuteCameraEvent(GfxDevice& device, Camera& camera, int32_t cameraEvent);
 // After a camera rendered: what the buffers of the camera and of the cull's shadowed lights still
 // hold goes back to the pool.
 void ReleaseCameraCommandBufferTemporaries(Camera& camera, CullOutput& output);

@@ -138,7 +138,7 @@ RenderTexture* SetupDeferredLightShadows(DeferredLightStage& stage, const Deferr
         if (type == kLightDirectional)
         {
             SetBuiltinMatrixByName(device, "_World2Shadow", block.worldToShadow[0]);
-            SetupCascadeReceiverParams(block.worldToShadow, block.cascadeCount, block.splitDistances, block.splitSpheres, passContext);
+            SetupCascadeReceiverParams(device, block.worldToShadow, block.cascadeCount, block.splitDistances, block.splitSpheres, passContext);
             // A reused map is already the collected one.
             if (record.reused == nullptr)
             {
@@ -338,7 +338,7 @@ void RenderDeferredLights(DeferredLightStage& stage, const DeferredLightList& li
         Matrix4x4f identity;
         identity.SetIdentity();
         device.SetWorldMatrix(identity.GetPtr());
-        ExecuteCameraEvent(*stage.camera, kCameraEventBeforeLighting);
+        ExecuteCameraEvent(device, *stage.camera, kCameraEventBeforeLighting);
         for (const DeferredLightRecord& record : lights)
             RenderDeferredLight(stage, record);
         if (mainLight.light != nullptr)
@@ -346,7 +346,7 @@ void RenderDeferredLights(DeferredLightStage& stage, const DeferredLightList& li
         ResetLightTypeKeywords(stage.passContext->keywords);
         ResetLightKeywordBits(stage.passContext->keywords);
         device.SetStencilState(stage.disabledStencil, 0);
-        ExecuteCameraEvent(*stage.camera, kCameraEventAfterLighting);
+        ExecuteCameraEvent(device, *stage.camera, kCameraEventAfterLighting);
     }
     device.SetSRGBWrite(savedSRGBWrite);
 }

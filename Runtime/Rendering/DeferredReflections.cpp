@@ -111,7 +111,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* lightT
     RenderTexture::SetRenderTargetSurfaces(1, &color, depth, &texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     const float clear[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     device.Clear(kClearColor, clear, 1.0f, 0);
-    ExecuteCameraEvent(camera, kCameraEventBeforeReflections);
+    ExecuteCameraEvent(device, camera, kCameraEventBeforeReflections);
 
     const float nearPlane = camera.GetProjectionNear() * 1.001f;
     const float farPlane = camera.GetProjectionFar() * 0.999f;
@@ -213,7 +213,7 @@ void RenderDeferredReflections(RenderLoopContext& context, RenderTexture* lightT
         DrawMeshWithMatrix(context.Draw(), *channels, *cube, matrix, -1);
     }
     device.SetStencilState(disabled, 0);
-    ExecuteCameraEvent(camera, kCameraEventAfterReflections);
+    ExecuteCameraEvent(device, camera, kCameraEventAfterReflections);
 }
 
 void CompositeDeferredReflections(GfxDevice& device, Camera& camera, RenderTexture* reflections, RenderTexture* lightBuffer, bool hdr)

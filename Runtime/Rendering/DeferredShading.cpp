@@ -192,7 +192,7 @@ namespace
             BindTargets(targets.textures, kGBufferTargetCount, depth, load);
 
         device.SetViewMatrix(context.worldToCamera.GetPtr());
-        ExecuteCameraEvent(camera, kCameraEventBeforeGBuffer);
+        ExecuteCameraEvent(device, camera, kCameraEventBeforeGBuffer);
 
         const LightmapSettings* lightmapSettings = GetLightmapSettings();
         SetLightmapShaderProperties(lightmapSettings, passContext);
@@ -295,7 +295,7 @@ namespace
             }
         }
         batcher.Flush();
-        ExecuteCameraEvent(camera, kCameraEventAfterGBuffer);
+        ExecuteCameraEvent(device, camera, kCameraEventAfterGBuffer);
     }
 
     void SortDeferredNodesJob(void* userData)
@@ -463,9 +463,9 @@ void RenderDeferredFinalPass(GfxDevice& device, Camera& camera, Material& materi
     CameraRenderer::Clear(device, camera, true);
     Texture* source = lightBuffer != nullptr ? static_cast<Texture*>(lightBuffer) : static_cast<Texture*>(GetWhiteTexture());
     passContext.properties.SetTexture(names.lightBuffer, source);
-    ExecuteCameraEvent(camera, kCameraEventBeforeFinalPass);
-    Blit(nullptr, cameraTarget, &material, 1, false, 0);
-    ExecuteCameraEvent(camera, kCameraEventAfterFinalPass);
+    ExecuteCameraEvent(device, camera, kCameraEventBeforeFinalPass);
+    Blit(device, nullptr, cameraTarget, &material, 1, false, 0);
+    ExecuteCameraEvent(device, camera, kCameraEventAfterFinalPass);
     device.SetSRGBWrite(savedSRGBWrite);
 }
 
@@ -574,8 +574,8 @@ void DeferredShadingRenderLoop(RenderLoopContext& context, RenderNodeQueue& queu
 
     if (hdr)
     {
-        ExecuteCameraEvent(camera, kCameraEventBeforeFinalPass);
-        ExecuteCameraEvent(camera, kCameraEventAfterFinalPass);
+        ExecuteCameraEvent(device, camera, kCameraEventBeforeFinalPass);
+        ExecuteCameraEvent(device, camera, kCameraEventAfterFinalPass);
     }
     else
     {

@@ -430,7 +430,7 @@ RenderTexture* CombineDepthNormals(RenderLoopContext& context)
     RenderTexture::SetActive(texture, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
     const float white[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
     context.device->Clear(kClearColor, white, 1.0f, 0);
-    Blit(nullptr, texture, material, 0, false, 0);
+    Blit(*context.device, nullptr, texture, material, 0, false, 0);
     context.SetBuiltinTexture(4, texture);
     GetDefaultPassContext().properties.SetTexture(MakePropertyName("_CameraDepthNormalsTexture"), texture);
     return texture;

@@ -244,7 +244,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         CameraRenderer::Clear(device, *camera, false);
     }
     if (camera != nullptr)
-        ExecuteCameraEvent(*camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
+        ExecuteCameraEvent(device, *camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
 
     if (RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
@@ -341,7 +341,7 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
             {
                 const ActiveLight& active = *lights.GetLights()[j];
                 const float fade = j == lights.numPixelLights - 1 ? lights.lastPixelLightFade : 1.0f;
-                SetupForwardAddLight(*active.light, fade, passContext);
+                SetupForwardAddLight(device, *active.light, fade, passContext);
                 const bool local = active.lightType != kLightDirectional;
                 if (local && camera != nullptr)
                     SetLightScissorRect(active.screenRect, viewport, false, device);
@@ -365,18 +365,18 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
                 Matrix4x4f identity;
                 identity.SetIdentity();
                 device.SetWorldMatrix(identity.GetPtr());
-                SetupVertexLights(lights.numVertexLights, lights.GetVertexLights(), passContext.keywords);
+                SetupVertexLights(device, lights.numVertexLights, lights.GetVertexLights(), passContext.keywords);
             }
             else if (lightMode == PassForge::kLightModeForwardBase)
             {
-                SetupForwardBaseLights(lights, passContext);
+                SetupForwardBaseLights(device, lights, passContext);
                 // The main light's shadows: screen-space for the main record (and any directional one).
                 if (camera != nullptr && state.receivesShadows && lights.mainLight != nullptr)
                     SetForwardLightShadows(shadows, *lights.mainLight, true, true, passContext, *camera);
             }
             else
             {
-                SetVertexLightParams(0, nullptr, passContext.keywords);
+                SetVertexLightParams(device, 0, nullptr, passContext.keywords);
             }
             FrameTraceMark("ForwardRenderLoop:pass");
             channels = node.material->SetPassWithShader(record.pass, passContext, node.shader);
@@ -398,6 +398,6 @@ void ForwardRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, bool 
         InvokeRenderables(nextRenderable, renderables, context.queueRange.last, false, context.Draw(), *output, passContext);
     device.SetViewMatrix(context.worldToCamera.GetPtr());
     if (camera != nullptr)
-        ExecuteCameraEvent(*camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+        ExecuteCameraEvent(device, *camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
     ReleaseForwardShadowJobs(shadows);
 }

@@ -75,7 +75,7 @@ namespace
                 SetLightKeywordBits(passContext.keywords, kLightDirectional, shadowType, false, state.soft);
                 CameraRenderer::SetupRender(*state.device, camera, passContext, camera.MakeRenderParams(), kRenderFlagBindTargets);
                 SetForwardShadowProperties(state, *record.light, block.shadowMap, block.worldToShadow[0], passContext, camera);
-                SetupCascadeReceiverParams(block.worldToShadow, block.cascadeCount, block.splitDistances, block.splitSpheres, passContext);
+                SetupCascadeReceiverParams(*state.device, block.worldToShadow, block.cascadeCount, block.splitDistances, block.splitSpheres, passContext);
                 RenderTexture* collected = ResolveScreenSpaceShadows(*state.device, camera, light, block.shadowMap, shadowType, passContext);
                 record.texture = collected;
                 block.shadowMap = collected;

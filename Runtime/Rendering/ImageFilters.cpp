@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Rendering/RenderLoop.h"
@@ -61,12 +62,11 @@ namespace
         return owner != nullptr ? owner->GetComponentIndex(component) : -1;
     }
 
-    // The size of what the current camera renders into: its target texture, else the screen, else
-    // the device's current target.
-    void GetCameraTargetSize(GfxDevice& device, int32_t& width, int32_t& height)
+    // The size of what the camera renders into: its target texture, else the screen, else the
+    // device's current target.
+    void GetCameraTargetSize(GfxDevice& device, Camera* camera, int32_t& width, int32_t& height)
     {
         width = height = 0;
-        Camera* camera = GetCurrentCamera();
         if (camera != nullptr && camera->GetTargetTexture() != nullptr)
         {
             width = camera->GetTargetTexture()->GetWidth();
@@ -127,14 +127,15 @@ void ImageFilters::Remove(Component* component, ImageEffectCallback scriptCallba
     }
 }
 
-RenderTexture* ImageFilters::NewTemporary(GfxDevice* device, bool depth, bool hdr) const
+RenderTexture* ImageFilters::NewTemporary(const DrawContext& draw, bool depth, bool hdr) const
 {
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
-    if (pool == nullptr || device == nullptr)
+    if (pool == nullptr)
         return nullptr;
+    GfxDevice& device = draw.device;
     int32_t width = 0, height = 0;
-    GetCameraTargetSize(*device, width, height);
-    const int32_t format = hdr ? device->GetDefaultHDRRenderTextureFormat() : device->GetDefaultRenderTextureFormat();
+    GetCameraTargetSize(device, draw.camera, width, height);
+    const int32_t format = hdr ? device.GetDefaultHDRRenderTextureFormat() : device.GetDefaultRenderTextureFormat();
     RenderTexture* texture = pool->GetTempBuffer(width, height, depth ? kDepthFormat24 : kDepthFormatNone, format, kTempBufferNoFlags,
         kTempBufferReadWriteDefault, m_AntiAliasing);
     if (texture != nullptr)
@@ -145,7 +146,7 @@ RenderTexture* ImageFilters::NewTemporary(GfxDevice* device, bool depth, bool hd
     return texture;
 }
 
-void ImageFilters::Prepare(GfxDevice* device, bool needsIntermediate, bool hdr, int32_t antiAliasing)
+void ImageFilters::Prepare(const DrawContext& draw, bool needsIntermediate, bool hdr, int32_t antiAliasing)
 {
     if (!HasFilters() && !needsIntermediate)
         return;
@@ -159,8 +160,8 @@ void ImageFilters::Prepare(GfxDevice* device, bool needsIntermediate, bool hdr, 
     bool opaqueToLDR = false;
     for (const ImageFilterEntry& entry : m_Opaque)
         opaqueToLDR = opaqueToLDR || entry.transformsToLDR;
-    m_FirstTemp = NewTemporary(device, true, hdr);
-    m_SecondTemp = NewTemporary(device, false, hdr && !opaqueToLDR);
+    m_FirstTemp = NewTemporary(draw, true, hdr);
+    m_SecondTemp = NewTemporary(draw, false, hdr && !opaqueToLDR);
 }
 
 RenderTexture* ImageFilters::GetTarget(bool needsIntermediate, bool opaquePass) const
@@ -179,12 +180,12 @@ void ImageFilters::ReleaseTemporaries()
     m_FirstTemp = m_SecondTemp = nullptr;
 }
 
-void ImageFilters::RunChain(GfxDevice* target, RenderTexture* finalDestination, bool needsIntermediate, bool opaqueOnly, bool copiedFirst,
+void ImageFilters::RunChain(const DrawContext& draw, RenderTexture* finalDestination, bool needsIntermediate, bool opaqueOnly, bool copiedFirst,
     bool hdr)
 {
-    if (!FiltersSupported() || target == nullptr)
+    if (!FiltersSupported())
         return;
-    GfxDevice& device = *target;
+    GfxDevice& device = draw.device;
     m_LastOutput = RenderTexture::GetActive();
 
     const bool intermediateOut = needsIntermediate || (!m_Final.empty() && !copiedFirst);
@@ -219,7 +220,7 @@ void ImageFilters::RunChain(GfxDevice* target, RenderTexture* finalDestination, 
         {
             if (entry.transformsToLDR && chainHDR)
             {
-                RenderTexture* replacement = NewTemporary(&device, false, false);
+                RenderTexture* replacement = NewTemporary(draw, false, false);
                 if (spare != nullptr)
                 {
                     if (spare == m_FirstTemp)
@@ -233,7 +234,7 @@ void ImageFilters::RunChain(GfxDevice* target, RenderTexture* finalDestination, 
                 becameLDR = true;
             }
             else if (spare == nullptr)
-                spare = NewTemporary(&device, false, chainHDR);
+                spare = NewTemporary(draw, false, chainHDR);
             destination = spare;
             spare = nullptr;
         }
@@ -287,7 +288,7 @@ void ImageFilters::RunChain(GfxDevice* target, RenderTexture* finalDestination, 
     bool copied = false;
     if (!opaqueOnly && needsIntermediate && count == 0)
     {
-        BlitCopy(source, finalDestination);
+        BlitCopy(draw, source, finalDestination);
         copied = true;
     }
     if (finalDestination != nullptr && source != nullptr)
@@ -333,27 +334,28 @@ RenderTexture* GetImageFilterFinalDestination()
     return s_Chain.finalDestination;
 }
 
-void ApplyImageEffects(GfxDevice* device, Camera& camera, ImageFilters& filters, CommandBufferEventLists* events, RenderTexture* finalDestination,
+void ApplyImageEffects(GfxDevice& device, Camera& camera, ImageFilters& filters, CommandBufferEventLists* events, RenderTexture* finalDestination,
     bool opaqueOnly, ShaderPassContext& context)
 {
-    ExecuteCommandBuffers(events, opaqueOnly ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects, context);
+    const DrawContext draw{ device, &camera };
+    ExecuteCommandBuffers(draw, events, opaqueOnly ? kCameraEventBeforeImageEffectsOpaque : kCameraEventBeforeImageEffects, context);
     const bool needsIntermediate = camera.NeedsIntermediateTarget(camera.CalculateRenderingPath(), filters.HasFilters());
     const bool hasFilters = opaqueOnly ? !filters.GetOpaqueList().empty() : filters.HasFilters();
     bool copiedFirst = false;
-    if (hasFilters && camera.RendersDirectlyToBackBuffer(needsIntermediate) && device != nullptr)
+    if (hasFilters && camera.RendersDirectlyToBackBuffer(needsIntermediate))
     {
         RenderTexture* copy = opaqueOnly ? filters.GetFirstTarget() : filters.GetTarget(needsIntermediate, true);
         if (copy != nullptr)
         {
-            device->SetSurfaceFlags(device->GetActiveRenderColorSurface(0), 0, 0);
+            device.SetSurfaceFlags(device.GetActiveRenderColorSurface(0), 0, 0);
             RectInt rect = RoundRectToPixels(camera.GetScreenViewportRect());
-            AdjustDeviceRect(*device, rect);
+            AdjustDeviceRect(device, rect);
             copy->GrabPixels(rect.x, rect.y, std::min(rect.width, copy->GetWidth()), std::min(rect.height, copy->GetHeight()));
             copy->SetUVScaleYPositive(false);
             copiedFirst = true;
         }
     }
-    filters.RunChain(device, finalDestination, needsIntermediate, opaqueOnly, copiedFirst, camera.GetUsingHDR());
+    filters.RunChain(draw, finalDestination, needsIntermediate, opaqueOnly, copiedFirst, camera.GetUsingHDR());
     if (opaqueOnly && !copiedFirst)
     {
         // Transparent geometry goes where the opaque filters left the image.
@@ -365,7 +367,7 @@ void ApplyImageEffects(GfxDevice* device, Camera& camera, ImageFilters& filters,
                 RenderTexture::SetActive(target, kBindFirstMipLevel, kBindNoCubeFace, kBindNoFlags);
         }
     }
-    ExecuteCommandBuffers(events, opaqueOnly ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects, context);
+    ExecuteCommandBuffers(draw, events, opaqueOnly ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects, context);
 }
 
 Material* GetBlitCopyMaterial()
@@ -392,11 +394,10 @@ void CleanupImageFilters()
     s_BlitCopyMaterial = nullptr;
 }
 
-void Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass, bool setTarget, uint32_t targetFlags)
+void Blit(GfxDevice& device, Texture* source, RenderTexture* destination, Material* material, int32_t pass, bool setTarget, uint32_t targetFlags)
 {
-    if (material == nullptr || !IsGfxDeviceCreated())
+    if (material == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
     RenderTexture* active = RenderTexture::GetActive();
     if (setTarget || (active != nullptr && active->GetAntiAliasing() > 1))
         RenderTexture::SetActive(destination, kBindFirstMipLevel, kBindNoCubeFace, targetFlags);
@@ -437,19 +438,19 @@ void Blit(Texture* source, RenderTexture* destination, Material* material, int32
         material->SetTexture(mainTex, nullptr);
 }
 
-void BlitCopy(Texture* source, RenderTexture* destination)
+void BlitCopy(const DrawContext& draw, Texture* source, RenderTexture* destination)
 {
     if (source != nullptr || destination == nullptr)
     {
         if (Material* material = GetBlitCopyMaterial())
-            Blit(source, destination, material, -1, true, 0);
+            Blit(draw.device, source, destination, material, -1, true, 0);
         return;
     }
     int32_t width = destination->GetWidth();
     int32_t height = destination->GetHeight();
     if (width < 1 || height < 1)
     {
-        if (Camera* camera = GetCurrentCamera())
+        if (const Camera* camera = draw.camera)
         {
             const RectInt rect = camera->GetScreenViewportRectInt();
             width = rect.width;
@@ -478,7 +479,7 @@ bool CameraHasImageFilters(Camera& camera)
 void PrepareCameraImageFilters(GfxDevice& device, Camera& camera, bool needsIntermediate, bool hdr, int32_t antiAliasing)
 {
     if (s_ImageFiltersRegistered)
-        GetRenderLoopContext(camera)->imageFilters.Prepare(&device, needsIntermediate, hdr, antiAliasing);
+        GetRenderLoopContext(camera)->imageFilters.Prepare(DrawContext{ device, &camera }, needsIntermediate, hdr, antiAliasing);
 }
 
 RenderTexture* GetCameraImageFilterFirstTarget(Camera& camera)
@@ -496,15 +497,15 @@ void ApplyCameraImageEffects(GfxDevice& device, Camera& camera, RenderTexture* t
     if (!s_ImageFiltersRegistered)
         return;
     RenderLoopContext* context = GetRenderLoopContext(camera);
-    ApplyImageEffects(&device, camera, context->imageFilters, &context->commandBuffers, target, opaqueOnly, GetDefaultPassContext());
+    ApplyImageEffects(device, camera, context->imageFilters, &context->commandBuffers, target, opaqueOnly, GetDefaultPassContext());
 }
 
-void BlitCopyToActiveTarget(RenderTexture* source)
+void BlitCopyToActiveTarget(GfxDevice& device, RenderTexture* source)
 {
     if (!s_ImageFiltersRegistered)
         return;
     if (Material* material = GetBlitCopyMaterial())
-        Blit(source, RenderTexture::GetActive(), material, -1, false, 0);
+        Blit(device, source, RenderTexture::GetActive(), material, -1, false, 0);
 }
 
 namespace

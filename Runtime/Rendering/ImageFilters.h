@@ -16,6 +16,7 @@ class GfxDevice;
 class RenderTexture;
 class Texture;
 struct CommandBufferEventLists;
+struct DrawContext;
 struct ShaderPassContext;
 namespace Orvix { class Material; }
 
@@ -50,8 +51,9 @@ public:
     void Remove(Component* component, ImageEffectCallback scriptCallback, ImageFilterFunc callback = nullptr);
 
     // Makes the two temporaries the camera renders into while it has filters (or needs an
-    // intermediate target): the first with depth, the second its ping-pong partner.
-    void Prepare(GfxDevice* device, bool needsIntermediate, bool hdr, int32_t antiAliasing);
+    // intermediate target): the first with depth, the second its ping-pong partner, both the size of
+    // what the draw's camera renders into.
+    void Prepare(const DrawContext& draw, bool needsIntermediate, bool hdr, int32_t antiAliasing);
     RenderTexture* GetTarget(bool needsIntermediate, bool opaquePass) const;
     RenderTexture* GetFirstTarget() const { return m_FirstTemp; }
     RenderTexture* GetSecondTarget() const { return m_SecondTemp; }
@@ -59,7 +61,7 @@ public:
 
     // Runs one list from the stored temporaries into the final destination (null: the back buffer).
     // The final pass gives both stored temporaries back to the pool.
-    void RunChain(GfxDevice* device, RenderTexture* finalDestination, bool needsIntermediate, bool opaqueOnly, bool copiedFirst,
+    void RunChain(const DrawContext& draw, RenderTexture* finalDestination, bool needsIntermediate, bool opaqueOnly, bool copiedFirst,
         bool hdr);
     // Gives back what Prepare took and the chain did not (a render that ended early).
     void ReleaseTemporaries();
@@ -69,7 +71,7 @@ public:
     bool HasFilters() const { return !m_Opaque.empty() || !m_Final.empty(); }
 
 private:
-    RenderTexture* NewTemporary(GfxDevice* device, bool depth, bool hdr) const;
+    RenderTexture* NewTemporary(const DrawContext& draw, bool depth, bool hdr) const;
 
     List m_Opaque;
     List m_Final;
@@ -87,13 +89,16 @@ RenderTexture* GetImageFilterFinalDestination();
 // The camera's filters for the opaque or the final pass, between its command-buffer events 12 and
 // 13 or 18 and 19. The camera answers whether it needs an intermediate target, renders to the back
 // buffer and renders in HDR.
-void ApplyImageEffects(GfxDevice* device, Camera& camera, ImageFilters& filters, CommandBufferEventLists* events, RenderTexture* finalDestination,
+void ApplyImageEffects(GfxDevice& device, Camera& camera, ImageFilters& filters, CommandBufferEventLists* events, RenderTexture* finalDestination,
     bool opaqueOnly, ShaderPassContext& context);
 
-// A screen quad with one pass of the material (or all, pass -1) reading the source as "_MainTex".
-void Blit(Texture* source, RenderTexture* destination, Orvix::Material* material, int32_t pass, bool setTarget, uint32_t targetFlags);
-// With the blit-copy material; with no source and a destination, the current target's pixels.
-void BlitCopy(Texture* source, RenderTexture* destination);
+// A screen quad on the device with one pass of the material (or all, pass -1) reading the source as
+// "_MainTex".
+void Blit(GfxDevice& device, Texture* source, RenderTexture* destination, Orvix::Material* material, int32_t pass, bool setTarget,
+    uint32_t targetFlags);
+// With the blit-copy material; with no source and a destination, the current target's pixels (a
+// destination of no size takes the size of the draw's camera's viewport).
+void BlitCopy(const DrawContext& draw, Texture* source, RenderTexture* destination);
 // Made once on "Hidden/BlitCopy"; null (logged) while that shader cannot be found.
 Orvix::Material* GetBlitCopyMaterial();
 // Forgets the cached material (module clean-up).
@@ -113,7 +118,7 @@ RenderTexture* GetCameraImageFilterFinalTarget(Camera& camera);
 void ApplyCameraImageEffects(GfxDevice& device, Camera& camera, RenderTexture* target, bool opaqueOnly);
 // The blit copy into the target bound now (a cube face), which BlitCopy would rebind as face 0;
 // like the chains, only while the filters are registered.
-void BlitCopyToActiveTarget(RenderTexture* source);
+void BlitCopyToActiveTarget(GfxDevice& device, RenderTexture* source);
 // Starts the cameras' filter chains and fills the script bridge's image-effect entries (the bridge
 // sits below the rendering library); Unregister stops them and forgets the blit material.
 void RegisterImageFilters();

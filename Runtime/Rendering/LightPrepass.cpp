@@ -125,7 +125,7 @@ namespace
         const float black[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
         device.Clear(clearNothing ? kClearColor : (kClearColor | kClearDepth | kClearStencil), black, 1.0f, 0);
         device.SetViewMatrix(context.worldToCamera.GetPtr());
-        ExecuteCameraEvent(camera, kCameraEventBeforeGBuffer);
+        ExecuteCameraEvent(device, camera, kCameraEventBeforeGBuffer);
 
         forwardOnly.Reserve(queue.GetSize() / 16);
         const uint8_t probeFlags = GetSceneLightProbeFlags();
@@ -191,7 +191,7 @@ namespace
             }
         }
         batcher.Flush();
-        ExecuteCameraEvent(camera, kCameraEventAfterGBuffer);
+        ExecuteCameraEvent(device, camera, kCameraEventAfterGBuffer);
         return normals;
     }
 
@@ -256,7 +256,7 @@ namespace
         Texture* light = lightBuffer != nullptr ? static_cast<Texture*>(lightBuffer)
                                                 : static_cast<Texture*>(hdr ? GetBlackTexture() : GetWhiteTexture());
         passContext.properties.SetTexture(GetPrepassNames().lightBuffer, light);
-        ExecuteCameraEvent(camera, kCameraEventBeforeFinalPass);
+        ExecuteCameraEvent(device, camera, kCameraEventBeforeFinalPass);
         device.SetViewMatrix(context.worldToCamera.GetPtr());
         const LightmapSettings* lightmapSettings = GetLightmapSettings();
         SetLightmapShaderProperties(lightmapSettings, passContext);
@@ -341,7 +341,7 @@ namespace
             }
         }
         batcher.Flush();
-        ExecuteCameraEvent(camera, kCameraEventAfterFinalPass);
+        ExecuteCameraEvent(device, camera, kCameraEventAfterFinalPass);
     }
 }
 

@@ -230,9 +230,8 @@ bool IsExecutingCommandBuffer()
     return s_Executing;
 }
 
-RenderTexture* GetCurrentCameraBuiltinRenderTexture(int32_t builtinType)
+RenderTexture* GetCameraBuiltinRenderTexture(Camera* camera, int32_t builtinType)
 {
-    Camera* camera = GetCurrentCamera();
     if (camera == nullptr)
         return nullptr;
     if (builtinType == kBuiltinRTCameraTarget)
@@ -270,13 +269,13 @@ void RenderingCommandBuffer::ReleaseTemporaries()
     m_Temporaries.ReleaseTemporaries();
 }
 
-bool RenderingCommandBuffer::ResolveRenderTarget(const RenderTargetIdentifier& id, RenderTexture*& outTexture, const char* commandDescription) const
+bool RenderingCommandBuffer::ResolveRenderTarget(Camera* camera, const RenderTargetIdentifier& id, RenderTexture*& outTexture, const char* commandDescription) const
 {
     outTexture = nullptr;
     if (id.builtinType != kBuiltinRTNone)
     {
         if (id.builtinType > 0 && id.builtinType <= kBuiltinRTLast)
-            outTexture = GetCurrentCameraBuiltinRenderTexture(id.builtinType);
+            outTexture = GetCameraBuiltinRenderTexture(camera, id.builtinType);
         const bool mayBeBackBuffer = id.builtinType == kBuiltinRTCurrentActive || id.builtinType == kBuiltinRTCameraTarget;
         if (outTexture != nullptr || mayBeBackBuffer)
             return true;
@@ -301,14 +300,13 @@ bool RenderingCommandBuffer::ResolveRenderTarget(const RenderTargetIdentifier& i
     return true;
 }
 
-void RenderingCommandBuffer::Execute(ShaderPassContext& context)
+void RenderingCommandBuffer::Execute(const DrawContext& draw, ShaderPassContext& context)
 {
-    if (m_Stream.empty() || !IsGfxDeviceCreated())
+    if (m_Stream.empty())
         return;
-    // A command buffer runs from a camera's or a light's event and from a script's direct call: it
-    // draws on the device and for the camera being rendered, if any.
-    GfxDevice& device = GetGfxDevice();
-    const DrawContext draw{ device, GetCurrentCamera() };
+    // A command buffer runs from a camera's or a light's event: it draws on the device of that
+    // render and for its camera.
+    GfxDevice& device = draw.device;
     SavedDeviceMatrices savedMatrices(device);
     const SavedRenderTargets savedTargets(device);
     ScopedExecutingFlag executing;
@@ -458,7 +456,7 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
                 const int32_t mip = reader.Int32();
                 const int32_t face = reader.Int32();
                 RenderTexture* texture = nullptr;
-                if (!ResolveRenderTarget(id, texture, "SetRenderTarget"))
+                if (!ResolveRenderTarget(draw.camera, id, texture, "SetRenderTarget"))
                     break;
                 RenderTexture::SetActive(texture, mip, face, 0);
                 targetsChanged = true;
@@ -488,12 +486,12 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
                 bool resolved = true;
                 for (int32_t i = 0; i < count && resolved; ++i)
                 {
-                    resolved = ResolveRenderTarget(colors[i], textures[i], "SetRenderTarget color buffer");
+                    resolved = ResolveRenderTarget(draw.camera, colors[i], textures[i], "SetRenderTarget color buffer");
                     textures[i] = RenderTexture::EnsureCreated(textures[i]);
                     surfaces[i] = textures[i] != nullptr ? textures[i]->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
                 }
                 RenderTexture* depthTexture = nullptr;
-                if (!resolved || !ResolveRenderTarget(depthID, depthTexture, "SetRenderTarget depth buffer"))
+                if (!resolved || !ResolveRenderTarget(draw.camera, depthID, depthTexture, "SetRenderTarget depth buffer"))
                     break;
                 depthTexture = RenderTexture::EnsureCreated(depthTexture);
                 RenderSurfaceHandle depth = depthTexture != nullptr ? depthTexture->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
@@ -509,18 +507,18 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
                 const int32_t pass = reader.Int16();
                 Texture* source = FindObject<Texture>(sourceID.instanceID, Texture::kClassID);
                 RenderTexture* resolvedSource = nullptr;
-                if (!ResolveRenderTarget(sourceID, resolvedSource, "Blit source"))
+                if (!ResolveRenderTarget(draw.camera, sourceID, resolvedSource, "Blit source"))
                     break;
                 if (resolvedSource != nullptr)
                     source = resolvedSource;
                 RenderTexture* destination = nullptr;
-                if (!ResolveRenderTarget(destinationID, destination, "Blit destination"))
+                if (!ResolveRenderTarget(draw.camera, destinationID, destination, "Blit destination"))
                     break;
                 Material* material = FindObject<Material>(materialID, Material::kClassID);
                 if (material == nullptr)
-                    BlitCopy(source, destination);
+                    BlitCopy(draw, source, destination);
                 else
-                    Blit(source, destination, material, pass, true, 0);
+                    Blit(device, source, destination, material, pass, true, 0);
                 targetsChanged = true;
                 break;
             }
@@ -595,7 +593,7 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
                 const int32_t nameID = reader.Int32();
                 const RenderTargetIdentifier id = reader.Identifier();
                 RenderTexture* texture = nullptr;
-                if (ResolveRenderTarget(id, texture, "SetGlobalTexture") && texture != nullptr)
+                if (ResolveRenderTarget(draw.camera, id, texture, "SetGlobalTexture") && texture != nullptr)
                     context.properties.SetTexture(NameFromID(nameID), texture);
                 break;
             }

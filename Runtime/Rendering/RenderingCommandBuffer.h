@@ -10,7 +10,9 @@
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Textures/RenderBufferTemporaries.h"
 
+class Camera;
 class RenderTexture;
+struct DrawContext;
 struct ShaderPassContext;
 
 // The command numbers of the stream; anything else ends the buffer.
@@ -68,9 +70,10 @@ public:
     void Release();
     int32_t GetRefCount() const { return m_Holders.Get(); }
 
-    // Runs the stream with the keyword state and global sheet of the context. The stream comes from
-    // outside the engine: every payload is checked to fit before it is read.
-    void Execute(ShaderPassContext& context);
+    // Runs the stream on the device it is handed, for its camera (null outside a camera's render),
+    // with the keyword state and global sheet of the context. The stream comes from outside the
+    // engine: every payload is checked to fit before it is read.
+    void Execute(const DrawContext& draw, ShaderPassContext& context);
 
     // Gives every remaining temporary back to the render buffer manager.
     void ReleaseTemporaries();
@@ -83,8 +86,8 @@ public:
     void Clear() { m_Stream.clear(); }
 
     // False (logged once per text) when the identifier names nothing; outTexture is null for the
-    // back buffer.
-    bool ResolveRenderTarget(const RenderTargetIdentifier& id, RenderTexture*& outTexture, const char* commandDescription) const;
+    // back buffer. Built-in types name the camera's textures.
+    bool ResolveRenderTarget(Camera* camera, const RenderTargetIdentifier& id, RenderTexture*& outTexture, const char* commandDescription) const;
 
 private:
     template<class T>
@@ -101,7 +104,6 @@ private:
 // True while a command buffer executes.
 bool IsExecutingCommandBuffer();
 
-// What a built-in type answers: the current camera's render textures (type 2 its current target,
-// the others its render-loop context's slots, type 1 the active render texture); null without a
-// current camera.
-RenderTexture* GetCurrentCameraBuiltinRenderTexture(int32_t builtinType);
+// What a built-in type answers: the camera's render textures (type 2 its current target, the others
+// its render-loop context's slots, type 1 the active render texture); null without a camera.
+RenderTexture* GetCameraBuiltinRenderTexture(Camera* camera, int32_t builtinType);

@@ -2,7 +2,9 @@
 // the camera's depth texture and the cascaded map into "Screenspace ShadowMap".
 #include "Runtime/Rendering/ScreenSpaceShadows.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -75,7 +77,7 @@ RenderTexture* ResolveScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
         Shader* shader = material != nullptr ? material->GetShader() : nullptr;
         if (material != nullptr)
             material->SetTexture(GetShadowMapTextureName(), shadowMap);
-        ExecuteLightCommandBuffers(light, kLightEventBeforeScreenspaceMask, passContext);
+        ExecuteCommandBuffers(DrawContext{ device, &camera }, light.GetCommandBuffers(), kLightEventBeforeScreenspaceMask, passContext);
         if (shader != nullptr)
         {
             const int32_t subShader = ChooseCollectSubShader(*shader, shadowType);
@@ -104,7 +106,7 @@ RenderTexture* ResolveScreenSpaceShadows(GfxDevice& device, Camera& camera, cons
     // map back later: it goes back now, whether or not the camera draws straight to the screen.
     pool->ReleaseTempBuffer(shadowMap);
     SetLightKeywordBits(passContext.keywords, kLightDirectional, shadowType, true, true);
-    ExecuteLightCommandBuffers(light, kLightEventAfterScreenspaceMask, passContext);
+    ExecuteCommandBuffers(DrawContext{ device, &camera }, light.GetCommandBuffers(), kLightEventAfterScreenspaceMask, passContext);
     return texture;
 }
 

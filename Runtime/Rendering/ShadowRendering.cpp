@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Rendering/RenderNodeBatcher.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -101,7 +102,7 @@ void RenderShadowMap(const DrawContext& draw, ShadowMapJobHeader& header, Shader
     const Light* light = header.activeLight != nullptr ? header.activeLight->light : nullptr;
     auto runLightEvent = [&](int32_t event) {
         if (light != nullptr)
-            ExecuteLightCommandBuffers(*light, event, passContext);
+            ExecuteCommandBuffers(draw, light->GetCommandBuffers(), event, passContext);
     };
     // 3.
     SyncFence(header.jobFence);

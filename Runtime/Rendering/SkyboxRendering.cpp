@@ -243,7 +243,7 @@ void SetupSkyboxLighting(GfxDevice& device)
         values.SetVector(kLightVecLightColor0Pixel, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
         values.SetVector(kLightVecWorldSpaceLightPos0, Vector4f(0.0f, 0.0f, -1.0f, 0.0f));
     }
-    SetVertexLightParams(0, nullptr, GetDefaultPassContext().keywords);
+    SetVertexLightParams(device, 0, nullptr, GetDefaultPassContext().keywords);
     RenderNodeBatcher batcher(DrawContext{ device, nullptr });
     const float zero[kSHCoefficientCount] = {};
     batcher.SetSHProperties(zero);

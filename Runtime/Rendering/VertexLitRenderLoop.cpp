@@ -279,7 +279,7 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
     if (RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     if (camera != nullptr)
-        ExecuteCameraEvent(*camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
+        ExecuteCameraEvent(device, *camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha);
     RenderNodeBatcher batcher(context.Draw());
     LightmapSTState lightmapST(batcher);
     lightmapST.Init();
@@ -334,7 +334,7 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
         {
             SetupLightmapState(lightmapSettings, uint16_t(node.lightmapIndices & 0xFFFFu), uint16_t(node.lightmapIndices >> 16), passContext,
                 device.GetBuiltinParamValues());
-            SetupVertexLights(count, lights, passContext.keywords);
+            SetupVertexLights(device, count, lights, passContext.keywords);
             channels = node.material->SetPassWithShader(record.pass, passContext, node.shader);
         }
         if (channels != nullptr)
@@ -345,5 +345,5 @@ void VertexLitRenderLoop(RenderLoopContext& context, RenderNodeQueue& queue, boo
     if (callbacks)
         InvokeRenderablesUpTo(nextRenderable, renderables, context.queueRange.last, false, context.Draw(), *output, passContext);
     if (camera != nullptr)
-        ExecuteCameraEvent(*camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
+        ExecuteCameraEvent(device, *camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha);
 }

@@ -496,14 +496,15 @@ bool Font::ResetCachedTexture()
     texture->SetIsUnreloadable(true);
     const int32_t width = static_cast<int32_t>(m_TextureWidth);
     const int32_t height = static_cast<int32_t>(m_TextureHeight);
-    const bool metal = IsGfxDeviceCreated() && GetGfxDevice().GetRenderer() == kGfxRendererMetal;
+    GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr;
+    const bool metal = device != nullptr && device->GetRenderer() == kGfxRendererMetal;
     if (texture->GetDataWidth() != width || texture->GetDataHeight() != height || !texture->IsUploaded() || metal)
     {
         if (!texture->InitTexture(width, height, kTexFormatAlpha8, 0, 1, 1, 0))
             return false;
         texture->UploadTexture(false);
     }
-    if (IsGfxDeviceCreated() && texture->IsUploaded())
+    if (device != nullptr && texture->IsUploaded())
     {
         const size_t bytes = size_t(m_TextureWidth) * m_TextureHeight;
         alignas(16) uint8_t onStack[kClearBufferOnStack];
@@ -511,7 +512,7 @@ bool Font::ResetCachedTexture()
         if (zeros != nullptr)
         {
             std::memset(zeros, 0, bytes);
-            GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), zeros, static_cast<int32_t>(bytes), 0, 0, 0, width, height,
+            device->UploadTextureSubData2D(texture->GetTextureID(), zeros, static_cast<int32_t>(bytes), 0, 0, 0, width, height,
                 kTexFormatAlpha8, UploadColorSpace(*texture));
             if (zeros != onStack)
                 ORVIX_FREE(kMemTempAlloc, zeros);

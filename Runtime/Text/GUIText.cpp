@@ -167,9 +167,9 @@ TextMeshGenerator* GUIText::RequestGenerator(Font& font)
         m_RichText, m_PixelCorrect, m_Color, 1.0f, m_FontSize, m_FontStyle);
 }
 
-void GUIText::RenderGUIElement(const Rectf& cameraRect)
+void GUIText::RenderGUIElement(GfxDevice& device, const Rectf& cameraRect)
 {
-    if (m_Text.empty() || !IsGfxDeviceCreated())
+    if (m_Text.empty())
         return;
     Font* font = nullptr;
     Material* material = nullptr;
@@ -180,7 +180,6 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
     if (mesh == nullptr || mesh->GetVertexCount() == 0)
         return;
 
-    GfxDevice& device = GetGfxDevice();
     SavedDeviceMatrices saved(device);
     const float w = generator->GetRect().width;
     const float h = generator->GetRect().height;

@@ -37,7 +37,7 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    void RenderGUIElement(const Rectf& cameraRect) override;
+    void RenderGUIElement(GfxDevice& device, const Rectf& cameraRect) override;
     Rectf GetScreenRect(const Rectf& cameraRect) override;
 
     // Both or neither; the built-in font fills what is missing.

@@ -134,7 +134,8 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int32_t width, int32_t height,
         texture->GetSettings() = TextureSettings();
         texture->GetSettings().m_WrapMode = kTexWrapClamp;
         texture->GetSettings().m_Aniso = 0;
-        texture->ApplySettings();
+        if (device != nullptr)
+            texture->ApplySettingsTo(*device);
         if (flags & kTempBufferDontCreate)
             texture->DiscardContents();
         return texture;

@@ -235,7 +235,7 @@ bool RenderTexture::SetRenderTargets(const RenderTargetSetup& setup, RenderTextu
         if (staysBound && (setup.flags & kSetupDepthDontCare) == 0)
             continue;
         if (active[i] != nullptr && active[i]->GetAntiAliasing() >= 2)
-            active[i]->ResolveAntiAliasedSurface();
+            active[i]->ResolveAntiAliasedSurface(device);
     }
 
     device.SetRenderTargets(setup);
@@ -293,25 +293,21 @@ void SetRenderTargets(GfxDevice& device, int32_t count, const RenderSurfaceHandl
     device.SetRenderTargets(setup);
 }
 
-void GraphicsClear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil, const PassForge::PropertySheet* sheet)
+void GraphicsClear(GfxDevice& device, uint32_t clearFlags, const float color[4], float depth, int32_t stencil, const PassForge::PropertySheet* sheet)
 {
-    if (!IsGfxDeviceCreated())
-        return;
-    GfxDevice& device = GetGfxDevice();
     const RectInt viewport = device.GetViewport();
     const bool wholeTarget = viewport.x == 0 && viewport.y == 0 && viewport.width == device.GetCurrentTargetWidth()
         && viewport.height == device.GetCurrentTargetHeight();
     if (GetGraphicsCaps().hasPartialViewportClear || wholeTarget)
         device.Clear(clearFlags, color, depth, stencil);
     else
-        ClearWithShader(clearFlags, color, sheet);
+        ClearWithShader(device, clearFlags, color, sheet);
 }
 
-void ClearWithShader(uint32_t clearFlags, const float color[4], const PassForge::PropertySheet* sheet)
+void ClearWithShader(GfxDevice& device, uint32_t clearFlags, const float color[4], const PassForge::PropertySheet* sheet)
 {
-    if (!IsGfxDeviceCreated() || s_ShaderHooks.applyClearShaderPass == nullptr)
+    if (s_ShaderHooks.applyClearShaderPass == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
     const VertexChannelBindings* channels = nullptr;
     if (!s_ShaderHooks.applyClearShaderPass(int32_t(clearFlags & 7), sheet, &channels))
         return;

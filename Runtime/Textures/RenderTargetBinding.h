@@ -99,10 +99,11 @@ RectInt RoundRectToPixels(const Rectf& rect);
 void SetRenderTargets(GfxDevice& device, int32_t count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int32_t mipLevel,
     int32_t cubeFace, uint32_t flags);
 
-// Clears the current viewport: by the device when it can clear part of a target or the viewport
-// covers the whole target, else by drawing with the clear shader (depth and stencil unused then).
-void GraphicsClear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil, const PassForge::PropertySheet* sheet);
+// Clears the device's current viewport: by the device when it can clear part of a target or the
+// viewport covers the whole target, else by drawing with the clear shader (depth and stencil unused
+// then).
+void GraphicsClear(GfxDevice& device, uint32_t clearFlags, const float color[4], float depth, int32_t stencil, const PassForge::PropertySheet* sheet);
 // A quad at the far plane over the viewport, drawn with clear-shader pass (clearFlags & 7).
-void ClearWithShader(uint32_t clearFlags, const float color[4], const PassForge::PropertySheet* sheet);
+void ClearWithShader(GfxDevice& device, uint32_t clearFlags, const float color[4], const PassForge::PropertySheet* sheet);
 // The blit path's unit quad at z 0.1, texture coordinates up to (u, v), flipped vertically on request.
 void DrawBlitQuad(GfxDevice& device, const VertexChannelBindings* channels, bool flip, float u, float v);

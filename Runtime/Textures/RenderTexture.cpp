@@ -56,14 +56,15 @@ namespace
         return (format == kRTFormatDepth && SupportsNativeDepthTexture(caps)) || (format == kRTFormatShadowMap && SupportsNativeShadowMap(caps));
     }
 
-    int32_t ResolveFormat(int32_t format)
+    // The default formats as the device answers them (without a device, ARGB32 and ARGBHalf).
+    int32_t ResolveFormat(GfxDevice* device, int32_t format)
     {
-        if (!IsGfxDeviceCreated())
+        if (device == nullptr)
             return format == kRTFormatDefault ? 0 : format == kRTFormatDefaultHDR ? 2 : format;
         if (format == kRTFormatDefaultHDR)
-            return GetGfxDevice().GetDefaultHDRRenderTextureFormat();
+            return device->GetDefaultHDRRenderTextureFormat();
         if (format == kRTFormatDefault)
-            return GetGfxDevice().GetDefaultRenderTextureFormat();
+            return device->GetDefaultRenderTextureFormat();
         return format;
     }
 
@@ -245,7 +246,7 @@ void RenderTexture::SetSRGBReadWrite(bool sRGB)
         ErrorStringObject("Setting sRGB mode of already created render texture is not supported!", GetInstanceID());
         return;
     }
-    m_SRGB = sRGB && GetActiveColorSpace() == 1 && m_ColorFormat != ResolveFormat(kRTFormatDefaultHDR);
+    m_SRGB = sRGB && GetActiveColorSpace() == 1 && m_ColorFormat != ResolveFormat(IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr, kRTFormatDefaultHDR);
 }
 
 bool RenderTexture::IsPowerOfTwoSize() const
@@ -334,7 +335,7 @@ bool RenderTexture::Create()
         m_DepthFormat = kDepthFormat16;
     }
 
-    const int32_t format = ResolveFormat(m_ColorFormat);
+    const int32_t format = ResolveFormat(&device, m_ColorFormat);
     int32_t samples = std::clamp(m_AntiAliasing, 1, 8);
     if (!caps.hasMSAARenderTargets)
         samples = 1;
@@ -394,7 +395,7 @@ bool RenderTexture::Create()
         FailCreate("RenderTexture.Create failed");
         // DestroySurfaces deducts only what was registered, which is nothing yet.
         m_RegisteredMemorySize = 0;
-        DestroySurfaces();
+        DestroySurfaces(&device);
         return false;
     }
 
@@ -408,7 +409,7 @@ bool RenderTexture::Create()
     device.SetRenderSurfaceName(m_DepthHandle, GetName());
     SetStoredColorSpace(m_SRGB ? 1 : 0);
     UpdateTexelSizeAndMipCount(mipmapped);
-    ApplySettings();
+    ApplySettingsTo(device);
     return true;
 }
 
@@ -427,9 +428,10 @@ RenderTexture* RenderTexture::GetActive()
 
 void RenderTexture::Release()
 {
-    if (IsGfxDeviceCreated())
+    GfxDevice* device = IsGfxDeviceCreated() ? &GetGfxDevice() : nullptr;
+    if (device != nullptr)
     {
-        RenderTexture** active = GetGfxDevice().GetActiveRenderTextures();
+        RenderTexture** active = device->GetActiveRenderTextures();
         if (active[0] == this)
         {
             ErrorStringObject("Releasing render texture that is set to be RenderTexture.active!", GetInstanceID());
@@ -439,18 +441,18 @@ void RenderTexture::Release()
         // either: binding would resolve through it after it is gone.
         std::replace(active, active + kMaxSupportedRenderTargets, this, static_cast<RenderTexture*>(nullptr));
     }
-    DestroySurfaces();
+    DestroySurfaces(device);
 }
 
-void RenderTexture::DestroySurfaces()
+void RenderTexture::DestroySurfaces(GfxDevice* onDevice)
 {
-    if (!IsGfxDeviceCreated())
+    if (onDevice == nullptr)
     {
         m_ColorHandle = m_ResolvedColorHandle = m_DepthHandle = nullptr;
         m_RegisteredMemorySize = 0;
         return;
     }
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = *onDevice;
     if (IsCreated())
     {
         device.GetRenderTextureMemoryCounter() -= m_RegisteredMemorySize;
@@ -558,12 +560,9 @@ void RenderTexture::UpdateTexelSizeAndMipCount(bool mipmapped)
         m_MipCount = GetMipCount(m_Width, m_Height, 1);
 }
 
-void RenderTexture::ApplySettings()
+void RenderTexture::ApplySettingsTo(GfxDevice& device)
 {
-    if (!IsGfxDeviceCreated())
-        return;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    GfxDevice& device = GetGfxDevice();
     if (IsGLESRenderer(device.GetRenderer()))
     {
         if ((IsHalfOrDepthRenderTextureFormat(m_ColorFormat) && !caps.gles.hasHalfFloatLinear)
@@ -594,10 +593,10 @@ int32_t RenderTexture::GetMemoryUsage() const
     return int32_t(std::min<int64_t>(GetRuntimeMemorySize(), INT32_MAX));
 }
 
-void RenderTexture::ResolveAntiAliasedSurface()
+void RenderTexture::ResolveAntiAliasedSurface(GfxDevice& device)
 {
-    if (m_ResolvedColorHandle != nullptr && IsGfxDeviceCreated())
-        GetGfxDevice().ResolveColorSurface(m_ColorHandle, m_ResolvedColorHandle);
+    if (m_ResolvedColorHandle != nullptr)
+        device.ResolveColorSurface(m_ColorHandle, m_ResolvedColorHandle);
 }
 
 void RenderTexture::DiscardContents(RenderTexture* texture, bool color, bool depth)

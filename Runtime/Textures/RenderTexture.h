@@ -61,6 +61,8 @@ enum RenderSurfaceCreateFlags : uint32_t
 int64_t GetRenderTextureMemorySize(int32_t width, int32_t height, int32_t volumeDepth, int32_t format, int32_t depthFormat,
     int32_t dimension, bool mipmapped);
 
+class GfxDevice;
+
 class RenderTexture : public Texture
 {
 public:
@@ -87,7 +89,7 @@ public:
     bool ExtractImage(Bitmap&, int32_t) const override { return false; }
     int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
-    void ApplySettings() override;
+    void ApplySettingsTo(GfxDevice& device) override;
     void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override {}
 
@@ -131,12 +133,14 @@ public:
     static RenderTexture* EnsureCreated(RenderTexture* texture);
     // Frees the surfaces; the parameters stay and a later Create makes new ones.
     void Release();
-    void DestroySurfaces();
+    // Frees the surfaces on the device that made them (none: only forgets them).
+    void DestroySurfaces(GfxDevice* device);
     // After the device lost its resources: the back buffer becomes the target and every render
     // texture is released.
     static void ReleaseAll();
 
-    void ResolveAntiAliasedSurface();
+    // Resolves the multisampled colour into its resolve surface on the device.
+    void ResolveAntiAliasedSurface(GfxDevice& device);
     // No texture means the back buffer.
     static void DiscardContents(RenderTexture* texture, bool color, bool depth);
     void DiscardContents();

@@ -57,9 +57,15 @@ int32_t Texture::GetActiveTextureColorSpace() const
 
 void Texture::ApplySettings()
 {
-    if (!IsGfxDeviceCreated() || m_TexID == 0)
+    if (IsGfxDeviceCreated())
+        ApplySettingsTo(GetGfxDevice());
+}
+
+void Texture::ApplySettingsTo(GfxDevice& device)
+{
+    if (m_TexID == 0)
         return;
-    GetGfxDevice().SetTextureParams(m_TexID, GetDimension(), m_TextureSettings.m_FilterMode, m_TextureSettings.m_WrapMode,
+    device.SetTextureParams(m_TexID, GetDimension(), m_TextureSettings.m_FilterMode, m_TextureSettings.m_WrapMode,
         m_TextureSettings.EffectiveAniso(), m_TextureSettings.m_MipBias, HasMipMap(), GetActiveTextureColorSpace());
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/Textures/TextureDecodeValues.h"
 
 class ClassRegistry;
+class GfxDevice;
 struct Bitmap;
 
 
@@ -48,8 +49,10 @@ public:
     virtual int32_t GetGLHeight() const;
     virtual bool HasMipMap() const;
     virtual int32_t CountMipmaps() const;
-    // Hands the sampler settings to the device for m_TexID.
-    virtual void ApplySettings();
+    // Hands the sampler settings to the device for m_TexID: ApplySettings is where a settings change
+    // from a script or a load reaches the device; code that holds the device hands it over.
+    void ApplySettings();
+    virtual void ApplySettingsTo(GfxDevice& device);
     // Frees the device copy (the ID stays); forceUnloadAll also frees textures that cannot reload.
     virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;
     virtual void UploadToGfxDevice() = 0;

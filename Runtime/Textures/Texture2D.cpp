@@ -289,10 +289,11 @@ void Texture2D::DeleteGfxTextures()
         m_Uploaded = m_PaddedUploaded = false;
         return;
     }
+    GfxDevice& device = GetGfxDevice();
     if (m_Uploaded)
-        GetGfxDevice().DeleteTexture(m_TexID);
+        device.DeleteTexture(m_TexID);
     if (m_PaddedUploaded)
-        GetGfxDevice().DeleteTexture(m_UnscaledTexID);
+        device.DeleteTexture(m_UnscaledTexID);
     m_Uploaded = false;
     m_PaddedUploaded = false;
 }
@@ -525,11 +526,11 @@ void Texture2D::UploadTexture(bool forceFull)
         ReleaseCPUImage();
 }
 
-void Texture2D::ApplySettings()
+void Texture2D::ApplySettingsTo(GfxDevice& device)
 {
-    Super::ApplySettings();
-    if (m_PaddedUploaded && DeviceReady())
-        GetGfxDevice().SetTextureParams(m_UnscaledTexID, GetDimension(), m_TextureSettings.m_FilterMode, m_TextureSettings.m_WrapMode,
+    Super::ApplySettingsTo(device);
+    if (m_PaddedUploaded)
+        device.SetTextureParams(m_UnscaledTexID, GetDimension(), m_TextureSettings.m_FilterMode, m_TextureSettings.m_WrapMode,
             m_TextureSettings.EffectiveAniso(), m_TextureSettings.m_MipBias, HasMipMap(), GetActiveTextureColorSpace());
 }
 

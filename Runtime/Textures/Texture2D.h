@@ -65,7 +65,7 @@ public:
     bool IsNonPowerOfTwoSupported() const override;
     int32_t GetGLWidth() const override { return m_GLWidth; }
     int32_t GetGLHeight() const override { return m_GLHeight; }
-    void ApplySettings() override;
+    void ApplySettingsTo(GfxDevice& device) override;
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
     void UploadToGfxDevice() override;
 

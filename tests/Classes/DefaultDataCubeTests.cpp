@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Utilities/TextureSettings.h"
@@ -80,7 +81,7 @@ namespace
         MeshBuffers buffers;
         VertexChannelBindings channels;
         channels.Bind(0, 0);
-        EXPECT_TRUE(mesh->GetVertexBufferData(buffers, channels.sourceMask, nullptr, false));
+        EXPECT_TRUE(mesh->GetVertexBufferData(GetGfxDevice(), buffers, channels.sourceMask, nullptr, false));
         EXPECT_NE(buffers.indexBuffer, nullptr);
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Rendering/CommandStreamBuilder.h"
 #include "Runtime/Rendering/RenderingCommandBuffer.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -153,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stream.shrink_to_fit();
     // A fresh global sheet per input: arbitrary names would otherwise pile up in it.
     ShaderPassContext context;
-    s_Buffer->Execute(context);
+    s_Buffer->Execute(DrawContext{ GetGfxDevice(), nullptr }, context);
     s_Buffer->ReleaseTemporaries();
     RenderTexture::SetActive(nullptr, 0, -1, 0);
     GetRenderBufferManager().GarbageCollect(0);

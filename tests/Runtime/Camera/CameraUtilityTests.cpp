@@ -180,13 +180,13 @@ TEST_F(CameraDeviceMatricesTest, HalfTexelOffsetFollowsTheCapAndTheTarget)
     for (int i = 0; i < 16; ++i)
         EXPECT_FLOAT_EQ(m_Device->GetProjectionMatrix()[i], plain[i]);
     float x = 1.0f, y = 1.0f;
-    GetHalfTexelOffset(x, y);
+    GetHalfTexelOffset(*m_Device, x, y);
     EXPECT_EQ(x, 0.0f);
     EXPECT_EQ(y, 0.0f);
 
     // On with the back buffer as target: x shifts right by half a pixel, y the other way.
     GetGraphicsCaps().usesHalfTexelOffset = true;
-    GetHalfTexelOffset(x, y);
+    GetHalfTexelOffset(*m_Device, x, y);
     EXPECT_EQ(x, 0.5f);
     EXPECT_EQ(y, -0.5f);
     SetupOrthoProjection01(-1.0f, 100.0f, 0, *m_Device);
@@ -203,8 +203,8 @@ TEST_F(CameraDeviceMatricesTest, HalfTexelOffsetFollowsTheCapAndTheTarget)
     Matrix4x4f m, flipped;
     OrthoFromPixelRect(Rectf(0.0f, 0.0f, 200.0f, 100.0f), m);
     flipped = m;
-    ApplyHalfTexelOffset(0, m);
-    ApplyHalfTexelOffset(1, flipped);
+    ApplyHalfTexelOffset(*m_Device, 0, m);
+    ApplyHalfTexelOffset(*m_Device, 1, flipped);
     EXPECT_NEAR(m[13] - flipped[13], 2.0f * 0.5f * m[5], 1e-6f);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/GIKit/GIKit.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
@@ -255,7 +256,7 @@ TEST_F(GIInputStepsTest, TheGradientAndFlatFillsGiveEachFaceItsLinearColour)
     const int32_t r = kGIEnvironmentResolution;
     std::vector<float> buffer(size_t(6 * r * r * 4), -1.0f);
     settings->SetAmbient(kAmbientTrilight, kSky, kEquator, kGround, 1.0f);
-    ASSERT_TRUE(FillGIEnvironment(r, buffer.data()));
+    ASSERT_TRUE(FillGIEnvironment(GetGfxDevicePtr(), r, buffer.data()));
     // Quantised to 8 bits, then made linear.
     auto linear8 = [](float v) { return GammaToLinearSpace(std::floor(v * 255.0f + 0.5f) / 255.0f); };
     const ColorRGBAf faces[6] = { kEquator, kEquator, kSky, kGround, kEquator, kEquator };
@@ -272,7 +273,7 @@ TEST_F(GIInputStepsTest, TheGradientAndFlatFillsGiveEachFaceItsLinearColour)
         }
     }
     settings->SetAmbient(kAmbientFlat, ColorRGBAf(0.5f, 0.25f, 0.0f, 0.5f), kEquator, kGround, 1.0f);
-    ASSERT_TRUE(FillGIEnvironment(r, buffer.data()));
+    ASSERT_TRUE(FillGIEnvironment(GetGfxDevicePtr(), r, buffer.data()));
     for (size_t texel : { size_t(0), size_t(6 * r * r - 1) })
     {
         const float* t = buffer.data() + texel * 4;

@@ -400,7 +400,7 @@ TEST_P(DeferredPathsGLESTest, ADeferredCamerasDepthTextureHoldsTheDepthOfItsForw
 
     auto depthAfter = [&](int32_t path) {
         RenderPathFrame(path);
-        Blit(nullptr, target, depthView, 0, true, 0);
+        Blit(GetGfxDevice(), nullptr, target, depthView, 0, true, 0);
         return ReadTarget();
     };
     const std::vector<uint8_t> forward = depthAfter(kRenderPathForward);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -319,7 +320,7 @@ namespace
                     image.height = map->GetHeight();
                     image.worldToShadow = header->worldToShadow[0];
                     RenderTexture* tests = GetRenderBufferManager().GetTempBuffer(image.width, image.height, 0, kRTFormatARGB32, 0, 0, 1);
-                    Blit(map, tests, &depthTests, 0, true, 0);
+                    Blit(GetGfxDevice(), map, tests, &depthTests, 0, true, 0);
                     image.texels.assign(size_t(image.width * image.height * 4), 0);
                     ImageView view(image.width, image.height, image.width * 4, kTexFormatRGBA32, image.texels.data());
                     EXPECT_TRUE(device->ReadbackImage(view, 0, 0, image.width, image.height, 0, 0));

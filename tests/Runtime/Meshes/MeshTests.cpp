@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/GfxDevice/GfxBuffers.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -218,8 +219,8 @@ namespace
         mesh.SetVertices(p.data(), 24);
         EXPECT_EQ(CountPrefix(scoped.device.calls, "UpdateVertexBuffer"), 0u);
         MeshBuffers buffers;
-        EXPECT_TRUE(mesh.GetVertexBufferData(buffers, 0x0B, nullptr, false));
-        EXPECT_TRUE(mesh.GetVertexBufferData(buffers, 0x0B, nullptr, false));
+        EXPECT_TRUE(mesh.GetVertexBufferData(GetGfxDevice(), buffers, 0x0B, nullptr, false));
+        EXPECT_TRUE(mesh.GetVertexBufferData(GetGfxDevice(), buffers, 0x0B, nullptr, false));
         EXPECT_EQ(CountPrefix(scoped.device.calls, "UpdateVertexBuffer"), 1u);
         EXPECT_EQ(buffers.streamCount, 1);
         EXPECT_EQ(buffers.indexBuffer, mesh.GetIndexBufferObject());
@@ -268,12 +269,12 @@ namespace
         EXPECT_TRUE(mesh.GetIndexBuffer().empty());
         EXPECT_EQ(mesh.GetVertexCount(), 4u);
         MeshBuffers buffers;
-        EXPECT_TRUE(mesh.GetVertexBufferData(buffers, 0x0B, nullptr, false));
+        EXPECT_TRUE(mesh.GetVertexBufferData(GetGfxDevice(), buffers, 0x0B, nullptr, false));
         EXPECT_NE(buffers.indexBuffer, nullptr);
         EXPECT_EQ(buffers.streamCount, 1);
 
         Mesh empty(kMemDefault);
-        EXPECT_FALSE(empty.GetVertexBufferData(buffers, 0x0B, nullptr, false));
+        EXPECT_FALSE(empty.GetVertexBufferData(GetGfxDevice(), buffers, 0x0B, nullptr, false));
         EXPECT_EQ(buffers.streamCount, 0);
         EXPECT_EQ(buffers.indexBuffer, nullptr);
     }
@@ -308,7 +309,7 @@ namespace
         Mesh mesh(kMemDefault);
         BuildSampleMesh(mesh, kMeshSampleQuad);
         MeshBuffers buffers;
-        ASSERT_TRUE(mesh.GetVertexBufferData(buffers, 0x0F, nullptr, false));
+        ASSERT_TRUE(mesh.GetVertexBufferData(GetGfxDevice(), buffers, 0x0F, nullptr, false));
         EXPECT_EQ(buffers.streamCount, 2);
         EXPECT_EQ(buffers.streams[1].stride, 8u);
 
@@ -320,9 +321,9 @@ namespace
         other.ResizeVertices(4, other.GetAvailableChannels(), other.GetAvailableChannels(), kDefaultChannelFormats, kVertexStreamsSkinSplit);
         mesh.SetSkin(skin, 4);
         mesh.ResizeVertices(4, mesh.GetAvailableChannels(), mesh.GetAvailableChannels(), kDefaultChannelFormats, kVertexStreamsSkinSplit);
-        ASSERT_TRUE(other.GetVertexBufferData(buffers, 0x0B, nullptr, false));
+        ASSERT_TRUE(other.GetVertexBufferData(GetGfxDevice(), buffers, 0x0B, nullptr, false));
         LogCapture log;
-        EXPECT_FALSE(mesh.GetVertexBufferData(buffers, 0x0F, &other, false));
+        EXPECT_FALSE(mesh.GetVertexBufferData(GetGfxDevice(), buffers, 0x0F, &other, false));
         EXPECT_TRUE(log.Contains("needs more than 4 vertex streams"));
         EXPECT_EQ(buffers.streamCount, 0);
         GetGraphicsCaps().alwaysAcceptedChannelMask = 0;

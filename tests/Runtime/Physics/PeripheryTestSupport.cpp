@@ -72,7 +72,7 @@ void TestClothRenderer::Prepare()
     RegisterForSkinning();
 }
 
-SkinMeshInfo* TestClothRenderer::PrepareSkinWithGPUData(uint32_t)
+SkinMeshInfo* TestClothRenderer::PrepareSkinWithGPUData(GfxDevice*, uint32_t)
 {
     if (link == nullptr || mesh == nullptr)
         return nullptr;

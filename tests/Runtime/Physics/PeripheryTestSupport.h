@@ -119,7 +119,7 @@ public:
 
 protected:
     // The cloth pass: the copy above, handed to the cloth; no skin job.
-    SkinMeshInfo* PrepareSkinWithGPUData(uint32_t flags) override;
+    SkinMeshInfo* PrepareSkinWithGPUData(GfxDevice* device, uint32_t flags) override;
 };
 
 void EnsurePeripheryTestEnvironment();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/RealtimeGIInput/GIAlbedoRendering.h"
@@ -230,7 +231,7 @@ TEST_F(GIMetaPassTest, AlbedoNeedsADeviceThatRenders)
     // The test device is a null device.
     std::vector<uint8_t> out(16, 0xAB);
     LogCapture log;
-    EXPECT_FALSE(RenderGIAlbedo(4, 4, GIDrawEntryList(), out.data(), 1, 1, kGIMetaAlbedo, 1, nullptr));
+    EXPECT_FALSE(RenderGIAlbedo(GetGfxDevice(), 4, 4, GIDrawEntryList(), out.data(), 1, 1, kGIMetaAlbedo, 1, nullptr));
     EXPECT_TRUE(log.Contains(kGIAlbedoNeedsDeviceMessage));
     EXPECT_EQ(out[0], 0xAB);
 }

@@ -98,7 +98,7 @@ namespace
             device->SetViewport(full);
             const float black[4] = { 0.0f, 0.0f, 0.0f, 1.0f };
             device->Clear(kClearColor | kClearDepth, black, 1.0f, 0);
-            DrawGITexture(texture, -1, nullptr, 0, scale);
+            DrawGITexture(*device, texture, -1, nullptr, 0, scale);
             std::vector<uint8_t> pixels(1024 * 768 * 4, 0);
             ImageView image(1024, 768, 1024 * 4, kTexFormatRGBA32, pixels.data());
             EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 1024, 768, 0, 0));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/RealtimeGIInput/GIEnvironment.h"
@@ -66,7 +67,7 @@ TEST_P(GIEnvironmentGLESTest, EachFaceCapturesItsOwnSkyboxPass)
     settings->SetAmbient(kAmbientSkybox, none, none, none, 0.5f);
     const int32_t r = kGIEnvironmentResolution;
     std::vector<float> buffer(size_t(6 * r * r * 4), -1.0f);
-    ASSERT_TRUE(FillGIEnvironment(r, buffer.data()));
+    ASSERT_TRUE(FillGIEnvironment(GetGfxDevicePtr(), r, buffer.data()));
     // Every channel is 0 or 1, so only the intensity's linear value scales it.
     const float scale = std::pow((0.5f + 0.055f) / 1.055f, 2.4f);
     for (int32_t face = 0; face < 6; ++face)

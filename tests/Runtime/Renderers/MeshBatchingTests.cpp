@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Renderers/MeshBatching.h"
 #include "Runtime/Renderers/IntermediateRenderer.h"
@@ -137,7 +138,7 @@ TEST(MeshBatchingTest, StaticRunsKeepSeventyRangesOnTheStackAndStopAtTheIndexLim
         f.AddNode(renderer);
     }
     MeshBuffers buffers;
-    ASSERT_TRUE(cube.GetVertexBufferData(buffers, PositionNormalUVChannels().sourceMask, nullptr, false));
+    ASSERT_TRUE(cube.GetVertexBufferData(GetGfxDevice(), buffers, PositionNormalUVChannels().sourceMask, nullptr, false));
     StaticBatchDraw draw = DrawStaticBatch(f.Device(), buffers, f.nodes.data(), 70, PositionNormalUVChannels());
     EXPECT_EQ(draw.rangeCount, 70);
     EXPECT_FALSE(draw.rangesOnHeap);

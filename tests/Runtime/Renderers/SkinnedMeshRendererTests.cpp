@@ -20,7 +20,7 @@ namespace
 
     protected:
         // Traces the pass it is prepared in (1 normal, 0 cloth) and prepares no job.
-        SkinMeshInfo* PrepareSkinWithGPUData(uint32_t flags) override
+        SkinMeshInfo* PrepareSkinWithGPUData(GfxDevice*, uint32_t flags) override
         {
             const bool normal = (flags & kPrepareAllowGPUSkinning) != 0;
             EXPECT_EQ((flags & kPrepareClothVertices) != 0, !normal) << "the cloth pass writes the CPU array";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Rendering/ImageFilters.h"
 #include "Runtime/Shaders/Material.h"
@@ -41,7 +42,7 @@ namespace
     void InvertFilter(Component&, RenderTexture* source, RenderTexture* destination)
     {
         s_InvertDestinations.push_back(destination);
-        Blit(source, destination, s_Invert, 0, true, 0);
+        Blit(GetGfxDevice(), source, destination, s_Invert, 0, true, 0);
     }
 
     typedef GLESCameraTest ImageFiltersGLESTest;

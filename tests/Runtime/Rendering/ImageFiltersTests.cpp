@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/CommandStreamBuilder.h"
@@ -74,6 +75,9 @@ namespace
             return entry;
         }
 
+        // The camera's render the chains run in.
+        DrawContext Draw() { return DrawContext{ GetGfxDevice(), m_Camera }; }
+
         DrawWorld m_World;
         Camera* m_Camera = nullptr;
         RenderTexture* m_Target = nullptr;
@@ -110,12 +114,12 @@ TEST_F(ImageFiltersTest, OneFilterWritesIntoTheTargetAndTwoShareOneTemporary)
     {
         ImageFilters filters;
         filters.Add(Entry(a));
-        filters.Prepare(GetGfxDevicePtr(), false, false, 1);
+        filters.Prepare(Draw(), false, false, 1);
         ASSERT_NE(filters.GetFirstTarget(), nullptr);
         EXPECT_EQ(filters.GetFirstTarget()->GetDepthFormat(), kDepthFormat24);
         EXPECT_STREQ(filters.GetFirstTarget()->GetName(), "ImageEffects Temp");
         RenderTexture* first = filters.GetFirstTarget();
-        filters.RunChain(GetGfxDevicePtr(), m_Target, false, false, false, false);
+        filters.RunChain(Draw(), m_Target, false, false, false, false);
         ASSERT_EQ(s_Calls.size(), 1u);
         EXPECT_EQ(s_Calls[0].source, first);
         EXPECT_EQ(s_Calls[0].destination, m_Target);
@@ -127,10 +131,10 @@ TEST_F(ImageFiltersTest, OneFilterWritesIntoTheTargetAndTwoShareOneTemporary)
     ImageFilters filters;
     filters.Add(Entry(b));
     filters.Add(Entry(a));
-    filters.Prepare(GetGfxDevicePtr(), false, false, 1);
+    filters.Prepare(Draw(), false, false, 1);
     RenderTexture* first = filters.GetFirstTarget();
     RenderTexture* second = filters.GetSecondTarget();
-    filters.RunChain(GetGfxDevicePtr(), m_Target, false, false, false, false);
+    filters.RunChain(Draw(), m_Target, false, false, false, false);
     ASSERT_EQ(s_Calls.size(), 2u);
     EXPECT_EQ(s_Calls[0].component, &a);
     EXPECT_EQ(s_Calls[1].component, &b);
@@ -161,12 +165,12 @@ TEST_F(ImageFiltersTest, AnLDRFilterInAnHDRChainGivesBackTheHDRTemporary)
     filters.Add(Entry(a));
     filters.Add(Entry(b, true));
     filters.Add(Entry(c));
-    filters.Prepare(GetGfxDevicePtr(), false, true, 1);
+    filters.Prepare(Draw(), false, true, 1);
     RenderTexture* first = filters.GetFirstTarget();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetColorFormat(), hdrFormat);
     const size_t freeBefore = pool.GetFreeCount();
-    filters.RunChain(GetGfxDevicePtr(), m_Target, false, false, false, true);
+    filters.RunChain(Draw(), m_Target, false, false, false, true);
 
     ASSERT_EQ(s_Calls.size(), 3u);
     EXPECT_EQ(s_Calls[0].source, first);
@@ -192,7 +196,7 @@ TEST_F(ImageFiltersTest, OpaqueFiltersRunBetweenTheirEventsAndHandTheImageOn)
     filters.Add(Entry(b));
     // With a final filter waiting, the opaque one writes the second temporary, which the final
     // chain then reads.
-    filters.Prepare(GetGfxDevicePtr(), false, false, 1);
+    filters.Prepare(Draw(), false, false, 1);
     RenderTexture* first = filters.GetFirstTarget();
     RenderTexture* second = filters.GetSecondTarget();
     EXPECT_EQ(filters.GetTarget(false, true), first);
@@ -208,7 +212,7 @@ TEST_F(ImageFiltersTest, OpaqueFiltersRunBetweenTheirEventsAndHandTheImageOn)
         buffer->Release();
     }
     ShaderPassContext& context = GetDefaultPassContext();
-    ApplyImageEffects(GetGfxDevicePtr(), *m_Camera, filters, &events, m_Target, true, context);
+    ApplyImageEffects(GetGfxDevice(), *m_Camera, filters, &events, m_Target, true, context);
     ASSERT_EQ(s_Calls.size(), 1u);
     EXPECT_EQ(s_Calls[0].globalMark, 12);
     EXPECT_EQ(GlobalMark(), 13);
@@ -217,7 +221,7 @@ TEST_F(ImageFiltersTest, OpaqueFiltersRunBetweenTheirEventsAndHandTheImageOn)
     // The transparent pass draws where the opaque filter left the image.
     EXPECT_EQ(m_Camera->GetCurrentTarget(), second);
     EXPECT_EQ(RenderTexture::GetActive(), second);
-    ApplyImageEffects(GetGfxDevicePtr(), *m_Camera, filters, &events, m_Target, false, context);
+    ApplyImageEffects(GetGfxDevice(), *m_Camera, filters, &events, m_Target, false, context);
     ASSERT_EQ(s_Calls.size(), 2u);
     EXPECT_EQ(s_Calls[1].globalMark, 18);
     EXPECT_EQ(GlobalMark(), 19);
@@ -248,14 +252,14 @@ TEST_F(ImageFiltersTest, BlitChecksThePassAndDrawsEveryPassForMinusOne)
     {
         m_World.device->ClearRecords();
         LogCapture log;
-        Blit(m_Target, m_Target, material, c.pass, true, 0);
+        Blit(GetGfxDevice(), m_Target, m_Target, material, c.pass, true, 0);
         EXPECT_EQ(m_World.device->CountCalls("ImmediateEnd"), c.quads) << c.pass;
         EXPECT_EQ(log.Contains(Format("Invalid pass number (%d) for Graphics.Blit. Material=Triple, npasses=3", c.pass)), c.logs) << c.pass;
     }
     // Without the copy shader the copy logs and draws nothing.
     m_World.device->ClearRecords();
     LogCapture log;
-    BlitCopy(m_Target, nullptr);
+    BlitCopy(Draw(), m_Target, nullptr);
     EXPECT_TRUE(log.Contains("Unable to use Blit. Shader is not yet initialized!"));
     EXPECT_EQ(m_World.device->CountCalls("ImmediateEnd"), 0u);
 }
@@ -268,9 +272,9 @@ TEST_F(ImageFiltersTest, WithoutRenderTexturesFiltersAreOffSaidOnce)
     GetGraphicsCaps().hasRenderToTexture = false;
     ClearLogMessagesOnce();
     LogCapture log;
-    filters.Prepare(GetGfxDevicePtr(), false, false, 1);
-    filters.Prepare(GetGfxDevicePtr(), false, false, 1);
-    filters.RunChain(GetGfxDevicePtr(), m_Target, false, false, false, false);
+    filters.Prepare(Draw(), false, false, 1);
+    filters.Prepare(Draw(), false, false, 1);
+    filters.RunChain(Draw(), m_Target, false, false, false, false);
     GetGraphicsCaps().hasRenderToTexture = true;
     EXPECT_TRUE(s_Calls.empty());
     EXPECT_EQ(filters.GetFirstTarget(), nullptr);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Rendering/CameraRenderer.h"
 #include "Runtime/Rendering/CommandBufferEvents.h"
 #include "Runtime/Rendering/ImageFilters.h"
@@ -50,6 +51,8 @@ namespace
             ClearLogMessagesOnce();
         }
         ShaderPassContext& Context() { return GetDefaultPassContext(); }
+        // A buffer run outside a camera's render.
+        DrawContext Draw() { return DrawContext{ GetGfxDevice(), nullptr }; }
         float GlobalFloat(const char* name)
         {
             const int32_t offset = Context().properties.FindPropertyOffset(MakePropertyName(name), PassForge::kPropertyFloat);
@@ -78,7 +81,7 @@ TEST_F(CommandBufferTest, DrawMeshWithAllPassesDrawsOncePerPassAfterItsPassAndPr
     CommandStreamBuilder(*m_Buffer).DrawMesh(matrix, mesh->GetInstanceID(), material->GetInstanceID(), 0, -1, &properties);
 
     m_World.device->ClearRecords();
-    m_Buffer->Execute(Context());
+    m_Buffer->Execute(Draw(), Context());
     ASSERT_EQ(m_World.device->draws.size(), 2u);
     // Each draw follows its own property-block application.
     std::vector<std::string> order;
@@ -97,7 +100,7 @@ TEST_F(CommandBufferTest, DrawMeshWithAllPassesDrawsOncePerPassAfterItsPassAndPr
     builder.DrawMesh(matrix, mesh->GetInstanceID(), material->GetInstanceID(), 0, 2, nullptr);
     m_World.device->ClearRecords();
     LogCapture log;
-    m_Buffer->Execute(Context());
+    m_Buffer->Execute(Draw(), Context());
     EXPECT_EQ(m_World.device->draws.size(), 1u);
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_TRUE(log.Contains("RenderingCommandBuffer: invalid pass index 2 in DrawMesh"));
@@ -124,11 +127,11 @@ TEST_F(CommandBufferTest, ABufferAtEvent10DrawsIntoItsTargetAndTheTargetsInForce
 
     // Other events run nothing.
     m_World.device->ClearRecords();
-    ExecuteCommandBuffers(&lists, kCameraEventAfterForwardOpaque, Context());
+    ExecuteCommandBuffers(Draw(), &lists, kCameraEventAfterForwardOpaque, Context());
     EXPECT_TRUE(m_World.device->draws.empty());
 
     m_World.device->ClearRecords();
-    ExecuteCommandBuffers(&lists, kCameraEventBeforeForwardOpaque, Context());
+    ExecuteCommandBuffers(Draw(), &lists, kCameraEventBeforeForwardOpaque, Context());
     ASSERT_EQ(m_World.device->draws.size(), 1u);
     // The draw lands between the switch to the buffer's target and the switch back.
     std::vector<std::string> sequence;
@@ -160,13 +163,13 @@ TEST_F(CommandBufferTest, AnUnknownCommandStopsTheBufferQuotingThePreviousComman
     Context().properties.SetFloat(MakePropertyName("_After"), 0.0f);
 
     LogCapture log;
-    m_Buffer->Execute(Context());
+    m_Buffer->Execute(Draw(), Context());
     EXPECT_EQ(GlobalFloat("_Before"), 1.0f);
     EXPECT_EQ(GlobalFloat("_After"), 0.0f);
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_TRUE(log.Contains("Unknown RenderingCommandBuffer command: 15 (previous command: 10) in Test buffer"));
     // The same text again is not logged twice.
-    m_Buffer->Execute(Context());
+    m_Buffer->Execute(Draw(), Context());
     EXPECT_EQ(log.Messages().size(), 1u);
 }
 
@@ -224,7 +227,7 @@ TEST_F(CommandBufferTest, EveryCommandCutShortEndsTheBufferLoggedOnce)
             m_World.device->ClearRecords();
             s_PluginEvents.clear();
             LogCapture log;
-            m_Buffer->Execute(Context());
+            m_Buffer->Execute(Draw(), Context());
             EXPECT_EQ(GlobalFloat("_Cut"), 1.0f) << "command " << c.number << " cut at " << cut;
             EXPECT_TRUE(m_World.device->draws.empty()) << "command " << c.number << " cut at " << cut;
             EXPECT_TRUE(s_PluginEvents.empty()) << "command " << c.number << " cut at " << cut;
@@ -252,7 +255,7 @@ TEST_F(CommandBufferTest, PluginEventsCallOnlyRegisteredCallbacks)
     builder.IssuePluginEvent(&PluginCallback, 10);
 
     LogCapture log;
-    m_Buffer->Execute(Context());
+    m_Buffer->Execute(Draw(), Context());
     EXPECT_EQ(s_PluginEvents, (std::vector<int32_t> { 7, 10 }));
     EXPECT_EQ(m_World.device->CountCalls("BeginPluginEvent"), 2u);
     ASSERT_EQ(log.Messages().size(), 1u);
@@ -271,7 +274,7 @@ TEST_F(CommandBufferTest, TemporariesAreGlobalTexturesUntilReleasedOnce)
     CommandStreamBuilder(*reader).SetRenderTarget(scratch);
 
     RenderBufferManager& pool = GetRenderBufferManager();
-    m_Buffer->Execute(Context());
+    m_Buffer->Execute(Draw(), Context());
     ASSERT_EQ(m_Buffer->GetTemporaries().GetSize(), 1u);
     RenderTexture* texture = m_Buffer->GetTemporaries().GetEntry(0).texture;
     EXPECT_EQ(texture->GetWidth(), 32);
@@ -285,7 +288,7 @@ TEST_F(CommandBufferTest, TemporariesAreGlobalTexturesUntilReleasedOnce)
     CommandStreamBuilder(*reader).SetGlobalFloat(MakePropertyName("_Went").index, 4.0f);
     RenderTexture* activeBefore = RenderTexture::GetActive();
     LogCapture log;
-    reader->Execute(Context());
+    reader->Execute(Draw(), Context());
     EXPECT_TRUE(log.Contains("CommandBuffer: temporary render texture _Scratch not found while executing Reader (SetRenderTarget)"));
     EXPECT_EQ(RenderTexture::GetActive(), activeBefore);
     EXPECT_EQ(GlobalFloat("_Went"), 4.0f);
@@ -296,7 +299,7 @@ TEST_F(CommandBufferTest, TemporariesAreGlobalTexturesUntilReleasedOnce)
     CommandStreamBuilder again(*m_Buffer);
     again.ReleaseTemporaryRT(name);
     again.ReleaseTemporaryRT(name);
-    m_Buffer->Execute(Context());
+    m_Buffer->Execute(Draw(), Context());
     EXPECT_TRUE(m_Buffer->GetTemporaries().GetSize() == 0);
     EXPECT_EQ(pool.GetTakenCount(), 0u);
     EXPECT_EQ(pool.GetFreeCount(), 1u);
@@ -307,14 +310,14 @@ TEST_F(CommandBufferTest, TemporariesAreGlobalTexturesUntilReleasedOnce)
     CommandBufferEventLists lists(kCameraEventCount);
     AddCommandBuffer(lists, kCameraEventAfterEverything, m_Buffer);
     EXPECT_EQ(m_Buffer->GetRefCount(), 2);
-    ExecuteCommandBuffers(&lists, kCameraEventAfterEverything, Context());
+    ExecuteCommandBuffers(Draw(), &lists, kCameraEventAfterEverything, Context());
     EXPECT_EQ(pool.GetTakenCount(), 1u);
     ReleaseCommandBufferTemporaries(&lists);
     EXPECT_EQ(pool.GetTakenCount(), 0u);
     EXPECT_TRUE(m_Buffer->GetTemporaries().GetSize() == 0);
 }
 
-TEST_F(CommandBufferTest, BuiltinTargetsResolveThroughTheCurrentCamera)
+TEST_F(CommandBufferTest, BuiltinTargetsResolveThroughTheDrawsCamera)
 {
     struct Case
     {
@@ -328,13 +331,12 @@ TEST_F(CommandBufferTest, BuiltinTargetsResolveThroughTheCurrentCamera)
     Camera& camera = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
     for (const Case& c : cases)
     {
-        SetCurrentCamera(c.withCamera ? &camera : nullptr);
         RenderTargetIdentifier id;
         id.builtinType = c.type;
         RenderTexture* texture = reinterpret_cast<RenderTexture*>(uintptr_t(1));
         ClearLogMessagesOnce();
         LogCapture log;
-        EXPECT_EQ(m_Buffer->ResolveRenderTarget(id, texture, "Blit source"), c.resolves) << c.type;
+        EXPECT_EQ(m_Buffer->ResolveRenderTarget(c.withCamera ? &camera : nullptr, id, texture, "Blit source"), c.resolves) << c.type;
         EXPECT_EQ(texture, nullptr) << c.type;
         if (c.resolves)
             EXPECT_TRUE(log.Messages().empty()) << c.type;
@@ -342,7 +344,6 @@ TEST_F(CommandBufferTest, BuiltinTargetsResolveThroughTheCurrentCamera)
             EXPECT_TRUE(log.Contains(Format("CommandBuffer: built-in render texture type %i not found while executing Test buffer (Blit source)", c.type)))
                 << c.type;
     }
-    SetCurrentCamera(nullptr);
 }
 
 namespace

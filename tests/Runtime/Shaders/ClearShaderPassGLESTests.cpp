@@ -91,10 +91,10 @@ namespace
     {
         ASSERT_FALSE(GetGraphicsCaps().hasPartialViewportClear) << "the device clears only whole targets";
         const float blue[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
-        GraphicsClear(kClearColor | kClearDepth, blue, 1.0f, 0, nullptr);
+        GraphicsClear(GetGfxDevice(), kClearColor | kClearDepth, blue, 1.0f, 0, nullptr);
         device->SetViewport(RectInt { 16, 16, 32, 32 });
         const float red[4] = { 1.0f, 0.0f, 0.0f, 1.0f };
-        GraphicsClear(kClearColor | kClearDepth, red, 1.0f, 0, nullptr);
+        GraphicsClear(GetGfxDevice(), kClearColor | kClearDepth, red, 1.0f, 0, nullptr);
         EXPECT_EQ(Pixel(32, 32), (std::vector<uint8_t> { 255, 0, 0, 255 }));
         EXPECT_EQ(Pixel(20, 44), (std::vector<uint8_t> { 255, 0, 0, 255 }));
         EXPECT_EQ(Pixel(4, 4), (std::vector<uint8_t> { 0, 0, 255, 255 }));
@@ -102,7 +102,7 @@ namespace
 
         // The depth-only pass leaves the colour alone.
         const float green[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
-        GraphicsClear(kClearDepth, green, 1.0f, 0, nullptr);
+        GraphicsClear(GetGfxDevice(), kClearDepth, green, 1.0f, 0, nullptr);
         EXPECT_EQ(Pixel(32, 32), (std::vector<uint8_t> { 255, 0, 0, 255 }));
     }
 }

@@ -278,7 +278,7 @@ TEST_F(TextComponents, WithoutAnyFontAGUITextHasNeitherFontNorMaterial)
     EXPECT_EQ(font, nullptr);
     EXPECT_EQ(material, nullptr);
     EXPECT_TRUE(log.Contains("Couldn't load default font!"));
-    text.RenderGUIElement(Rectf(0.0f, 0.0f, 640.0f, 480.0f));
+    text.RenderGUIElement(*m_Device, Rectf(0.0f, 0.0f, 640.0f, 480.0f));
     EXPECT_TRUE(m_Device->draws.empty());
 }
 } // namespace

@@ -207,7 +207,7 @@ TEST_F(TextDrawGLES, TheGoldenTextMatchesItsReference)
     UseTarget(width, height);
     const Rectf camera(0.0f, 0.0f, float(width), float(height));
     for (GUIText* text : {&title, &rich, &small})
-        text->RenderGUIElement(camera);
+        text->RenderGUIElement(*m_Device, camera);
 
     // The odd-width rows this image exists for: the 12-pixel digits are 7 pixels wide.
     Rectf uv, vert;
@@ -254,7 +254,7 @@ TEST_F(TextDrawGLES, AGUITextAtTheViewportCentreDrawsInsideItsCentredScreenRecta
     const Rectf camera(0.0f, 0.0f, float(width), float(height));
 
     // An empty text draws nothing and covers nothing.
-    text.RenderGUIElement(camera);
+    text.RenderGUIElement(*m_Device, camera);
     const Rectf none = text.GetScreenRect(camera);
     EXPECT_EQ(none.x, 0.0f);
     EXPECT_EQ(none.y, 0.0f);
@@ -270,7 +270,7 @@ TEST_F(TextDrawGLES, AGUITextAtTheViewportCentreDrawsInsideItsCentredScreenRecta
     }
 
     text.SetText("HHHH");
-    text.RenderGUIElement(camera);
+    text.RenderGUIElement(*m_Device, camera);
     const Rectf rect = text.GetScreenRect(camera);
     EXPECT_NEAR(rect.x + rect.width * 0.5f, 320.0f, 1.0f);
     EXPECT_NEAR(rect.y + rect.height * 0.5f, 240.0f, 1.0f);

@@ -532,13 +532,13 @@ namespace
         const float color[4] = { 0.25f, 0.5f, 0.75f, 1.0f };
 
         // The whole target: the device clears.
-        GraphicsClear(3, color, 1.0f, 0, nullptr);
+        GraphicsClear(GetGfxDevice(), 3, color, 1.0f, 0, nullptr);
         EXPECT_EQ(Count("Clear"), 1u);
         EXPECT_TRUE(Device().immediateVertices.empty());
 
         Device().SetViewport(RectInt { 8, 8, 32, 32 });
         Device().calls.clear();
-        GraphicsClear(7 | 8, color, 1.0f, 0, nullptr);
+        GraphicsClear(GetGfxDevice(), 7 | 8, color, 1.0f, 0, nullptr);
         EXPECT_EQ(Count("Clear"), 0u);
         EXPECT_EQ(s_ClearPass, 7);
         const std::vector<std::vector<float>> quad = { { 0, 0, -100 }, { 0, 1, -100 }, { 1, 1, -100 }, { 1, 0, -100 } };
@@ -549,14 +549,14 @@ namespace
 
         // With partial-clear support the device clears whatever the viewport.
         Caps().hasPartialViewportClear = true;
-        GraphicsClear(1, color, 1.0f, 0, nullptr);
+        GraphicsClear(GetGfxDevice(), 1, color, 1.0f, 0, nullptr);
         EXPECT_EQ(Count("Clear"), 1u);
 
         // Without the clear shader a partial clear does nothing.
         Caps().hasPartialViewportClear = false;
         SetRenderTextureShaderHooks(RenderTextureShaderHooks());
         Device().immediateVertices.clear();
-        GraphicsClear(1, color, 1.0f, 0, nullptr);
+        GraphicsClear(GetGfxDevice(), 1, color, 1.0f, 0, nullptr);
         EXPECT_TRUE(Device().immediateVertices.empty());
     }
 

@@ -27,7 +27,7 @@ namespace
         TraceSkinnedRenderer() : SkinnedMeshRenderer(kMemRenderer) {}
 
     protected:
-        SkinMeshInfo* PrepareSkinWithGPUData(uint32_t flags) override
+        SkinMeshInfo* PrepareSkinWithGPUData(GfxDevice*, uint32_t flags) override
         {
             LoopTrace().push_back(std::string("SkinFrame ") + ((flags & kPrepareAllowGPUSkinning) != 0 ? "1" : "0") + " 0");
             return nullptr;
