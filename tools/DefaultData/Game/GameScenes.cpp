@@ -46,6 +46,7 @@
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
+#include "Scripts/Game/Services/OnlineLogin.h"
 #include "Scripts/Game/Services/SocialService.h"
 #include "Scripts/Game/Services/StartupComponents.h"
 #include "Scripts/UI/Core/Text.h"
@@ -365,6 +366,7 @@ namespace
         parts.Behaviour<Game::PluginStarter>(loader);
         parts.Behaviour<Game::AnalyticsAutoStart>(loader);
         parts.Behaviour<Game::AdEventLogger>(loader);
+        parts.Behaviour<Game::OnlineLogin>(loader);
         GameObject* canvas = parts.Canvas("TitleCanvas", false);
         parts.Label(canvas, "Title", Place(Vector2f(0.5f, 0.7f), Vector2f(0.5f, 0.7f), Vector2f(0.0f, 0.0f), Vector2f(900.0f, 140.0f)), "RINK RUN", 96);
         if (!parts.ok)
