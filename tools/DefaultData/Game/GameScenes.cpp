@@ -56,6 +56,7 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/Game/BannerContent.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/HudContent.h"
 #include "tools/DefaultData/Game/LoadingContent.h"
@@ -569,6 +570,7 @@ bool WritePlayScene(const std::string& dataFolder)
         parts.ok = parts.ok && AddUnlockContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddCarouselCardParts(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddHudContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller, *coinsHost, { leftHint, rightHint });
+        parts.ok = parts.ok && AddMessageBanner(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
     }
     parts.ok = parts.ok && FillsEveryControllerReference(*controller);
     bool ok = parts.ok;
