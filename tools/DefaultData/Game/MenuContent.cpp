@@ -20,6 +20,7 @@
 #include "Scripts/UI/Graphics/Image.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/MenuBuilder.h"
+#include "tools/DefaultData/Game/PopupFrame.h"
 #include "tools/DefaultData/UIScene.h"
 #include "tools/DefaultData/UISceneGraphics.h"
 
@@ -188,6 +189,7 @@ namespace
         GameObject* giftHost = b.MenuImage("GiftPopup", &canvas, At(0.0f, 60.0f, 300.0f, 110.0f), kPanel);
         Game::FirstRunPopup* gift = b.MenuBehaviour<Game::FirstRunPopup>(giftHost);
         b.MenuLabel(giftHost, "GiftText", Filling(), "A GIFT!", 28, kInk);
+        b.tools.ok = b.tools.ok && FramePopups(b, { giftHost, rewardHost });
         if (reward == nullptr || gift == nullptr)
             return nullptr;
         // The amount stays clear of the close button in the corner.

@@ -84,9 +84,9 @@ namespace
         item->kindTint = ImageOf(b, "KindTint", card, At(0.0f, 70.0f, 150.0f, 50.0f), Color::Make(1.0f, 1.0f, 1.0f, 1.0f));
         item->portrait = ImageOf(b, "Portrait", card, At(0.0f, 20.0f, 90.0f, 90.0f), Color::Make(1.0f, 1.0f, 1.0f, 1.0f));
         item->variantBadge = ImageOf(b, "VariantBadge", card, At(56.0f, 80.0f, 32.0f, 32.0f), kGold);
-        item->nameText = b.MenuLabel(card, "CardName", At(0.0f, -44.0f, 150.0f, 30.0f), "", 20, MenuKit::kWhite);
-        item->kindText = b.MenuLabel(card, "CardKind", At(0.0f, -70.0f, 150.0f, 22.0f), "", 14, MenuKit::kWhite);
-        item->variantText = b.MenuLabel(card, "CardVariant", At(0.0f, -92.0f, 150.0f, 22.0f), "", 14, kGold);
+        item->nameText = b.MenuLabel(card, "CardName", At(0.0f, -40.0f, 150.0f, 32.0f), "", 26, MenuKit::kWhite);
+        item->kindText = b.MenuLabel(card, "CardKind", At(0.0f, -68.0f, 150.0f, 24.0f), "", 19, MenuKit::kWhite);
+        item->variantText = b.MenuLabel(card, "CardVariant", At(0.0f, -92.0f, 150.0f, 24.0f), "", 19, kGold);
         GameObject* lock = b.MenuImage("LockIcon", card, At(0.0f, 20.0f, 40.0f, 40.0f), MenuKit::kInk);
         if (!b.tools.ok)
             return nullptr;
