@@ -21,6 +21,7 @@
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Effects/PrefabPool.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/BubbleCaption.h"
@@ -510,7 +511,8 @@ bool WritePlayScene(const std::string& dataFolder)
     MenuParts menus;
     parts.ok = parts.ok && MakeMenus(parts, canvas, leftHint, menus);
 
-    // The points popup, the prefab placer with its formation coin, the level spawner.
+    // The points popup, the prefab placer with its formation coin, the level spawner, and the pool the
+    // run's effects come from.
     GameObject* popup = parts.ok ? MakePointsPopup(parts.kit, parts.font, parts.made) : nullptr;
     parts.ok = parts.ok && popup != nullptr;
     Game::PointsPopup* pointsPopup = parts.ok ? ScriptBehaviourOf<Game::PointsPopup>(*popup) : nullptr;
@@ -518,6 +520,7 @@ bool WritePlayScene(const std::string& dataFolder)
     Game::PrefabPlacer* placer = parts.Behaviour<Game::PrefabPlacer>(placerHost);
     GameObject* coin = parts.Shape(placerHost, "FormationCoin", Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.4f, 0.4f, 0.08f), kCoin);
     GameObject* spawner = parts.Root("LevelSpawner", Vector3f(0.0f, 0.0f, 0.0f));
+    parts.Behaviour<Game::PrefabPool>(parts.Root("EffectPool", Vector3f(0.0f, 0.0f, 0.0f)));
     parts.Behaviour<Game::LevelSpawner>(spawner);
 
     // The controller with every reference.
