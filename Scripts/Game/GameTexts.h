@@ -62,6 +62,8 @@ namespace GameTexts
     inline constexpr const char* kSkaterPrefabPath = "Characters/Skater";
     inline constexpr const char* kGoalPrefabPath = "Rink/Goal";
     inline constexpr const char* kSmashPrefabPath = "Effects/Smash";
+    // The glints a picked-up coin leaves.
+    inline constexpr const char* kCoinEffectPath = "Effects/Run/CoinGlints";
     inline constexpr const char* kPointsPopupPath = "Effects/PointsPopup";
     // The particle effects, each under its name.
     inline constexpr const char* kEffectFolder = "Effects/Particles";

@@ -29,6 +29,35 @@
 
 namespace
 {
+    // The default data is the game's, whose start-up scene signs in to the (offline) online backend on
+    // every start: it announces the login, then logs its one outcome. The other logged messages.
+    std::vector<std::string> MessagesBesideTheLogin(const std::string& output, int& outcomes)
+    {
+        std::vector<std::string> others;
+        outcomes = 0;
+        for (const std::string& message : FindLoggedMessages(output))
+        {
+            if (message.find("Online login: signing in with the device id") != std::string::npos)
+                continue;
+            if (message.rfind("Online login failed: ", 0) == 0 || message.rfind("Online login: player ", 0) == 0)
+            {
+                ++outcomes;
+                continue;
+            }
+            others.push_back(message);
+        }
+        return others;
+    }
+
+    // A run too short to reach the start-up scene's start may log no outcome yet; never two.
+    std::vector<std::string> MessagesBesideOneLogin(const std::string& output, bool reached = true)
+    {
+        int outcomes = 0;
+        std::vector<std::string> others = MessagesBesideTheLogin(output, outcomes);
+        if (outcomes > 1 || (reached && outcomes == 0))
+            others.push_back("the login's outcome was logged " + std::to_string(outcomes) + " times");
+        return others;
+    }
     // Width and height from a PNG's header; zeros when the file is not there.
     std::pair<unsigned, unsigned> PngSize(const std::string& path)
     {
@@ -106,7 +135,7 @@ namespace
         const PlayerProcessResult result = RunPlayer({ "-batchmode", "-frames", "5" });
         EXPECT_EQ(result.exitStatus, 0) << Describe(result);
         EXPECT_EQ(CountOf(result.out, kEngineVersion), 1u) << Describe(result);
-        EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << Describe(result);
+        EXPECT_EQ(MessagesBesideOneLogin(result.out), std::vector<std::string>()) << Describe(result);
         EXPECT_EQ(FindLoggedMessages(result.err), std::vector<std::string>()) << Describe(result);
         // The shell's lifecycle lines, in order; the frame limit ends the process inside the loop,
         // so no terminate event follows.
@@ -124,7 +153,7 @@ namespace
         const PlayerProcessResult result = RunPlayer({ "-bundlePath", BuildPaths::kDefaultBundlePath, "-headless", "-api", "metal", "-frames", "10" });
         EXPECT_EQ(result.exitStatus, 0) << Describe(result);
         EXPECT_EQ(CountOf(result.out, "Initializing Metal device caps\n"), 1u) << Describe(result);
-        EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << Describe(result);
+        EXPECT_EQ(MessagesBesideOneLogin(result.out, false), std::vector<std::string>()) << Describe(result);
         EXPECT_EQ(result.err.find("Metal validation error"), std::string::npos) << Describe(result);
         // The built-in and default-data shaders carry Metal programs.
         EXPECT_EQ(result.out.find("WARNING: Shader "), std::string::npos) << Describe(result);
@@ -158,7 +187,7 @@ namespace
                 EXPECT_NE(result.out.find("Renderer:"), std::string::npos) << label;
                 // The default data's shaders and material load on the device without a warning.
                 EXPECT_EQ(result.out.find("WARNING: Shader "), std::string::npos) << label << "\n" << Describe(result);
-                EXPECT_EQ(FindLoggedMessages(result.out), std::vector<std::string>()) << label << "\n" << Describe(result);
+                EXPECT_EQ(MessagesBesideOneLogin(result.out), std::vector<std::string>()) << label << "\n" << Describe(result);
                 EXPECT_EQ(FindLoggedMessages(result.err), std::vector<std::string>()) << label << "\n" << Describe(result);
             }
         }

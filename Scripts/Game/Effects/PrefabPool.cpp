@@ -119,6 +119,14 @@ namespace Game
         return copy;
     }
 
+    bool PrefabPool::Holds(GameObject* prefab)
+    {
+        PrefabPool* pool = Current();
+        EffectCopies* copies = nullptr;
+        return pool != nullptr && prefab != nullptr && OrvixEngine::Object::IsNativeObjectAlive(prefab) &&
+            pool->pools->TryGetValue(prefab->GetInstanceID(), copies) && copies->get_Count() > 0;
+    }
+
     void PrefabPool::Unload(GameObject* prefab)
     {
         PrefabPool* pool = nullptr;

@@ -47,6 +47,9 @@ namespace Game
         // Destroys every copy, in use or not, and forgets the prefab.
         static void Unload(OrvixEngine::GameObject* prefab);
         static bool IsReady();
+        // True when the current pool holds copies of the prefab; false, without a message, when
+        // it holds none or no pool is awake.
+        static bool Holds(OrvixEngine::GameObject* prefab);
         static PrefabPool* Current();
 
     private:

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Audio/SoundBank.h"
+#include "Scripts/Game/Effects/RunEffects.h"
 
 namespace Game
 {
@@ -13,12 +14,7 @@ namespace Game
     {
         if (hitEffect == nullptr)
             return;
-        OrvixEngine::GameObject* effect = OrvixEngine::CastTo<OrvixEngine::GameObject>(OrvixEngine::Object::Instantiate(hitEffect));
-        if (effect == nullptr)
-            return;
-        OrvixEngine::Transform* transform = effect->GetTransform();
-        transform->SetParent(this->transform());
-        transform->SetLocalPosition(OrvixEngine::Vector3{ 0.0f, 0.0f, 0.0f });
+        ShowRunEffect(hitEffect, OrvixEngine::Vector3{ 0.0f, 0.0f, 0.0f }, this->transform());
     }
 
     void ContactTarget::OnHit()

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Game/Effects/RunEffects.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/YieldInstructions.h"
@@ -495,11 +496,7 @@ namespace Game
         if (bank->runEndClips != nullptr)
             bank->Play(bank->runEndClips->scored, 0.0f);
         if (IsSet(goalie) && IsSet(goalie->goalEffect) && IsSet(puck))
-            if (OrvixEngine::GameObject* effect = OrvixEngine::CastTo<OrvixEngine::GameObject>(OrvixEngine::Object::Instantiate(goalie->goalEffect)))
-            {
-                effect->GetTransform()->SetParent(puck->GetTransform());
-                effect->GetTransform()->SetLocalPosition(OrvixEngine::Vector3{ 0.0f, 0.0f, 0.0f });
-            }
+            ShowRunEffect(goalie->goalEffect, OrvixEngine::Vector3{ 0.0f, 0.0f, 0.0f }, puck->GetTransform());
         c->rewardCounter->gameObject()->SetActive(true);
         const char* counterKey = SaveData::Instance()->IsFirstPartCustom() ? GameTexts::kShotCounterCustomKey : GameTexts::kShotCounterKey;
         c->rewardCounter->ShowAmount(Localized(counterKey), kEncounterCoins);

@@ -130,6 +130,8 @@ namespace Game
         TARMIC_FIELD(OrvixEngine::AudioSource*, duelLoop, Tarmic::kFieldPrivate)
         // Coins of the points popup still flying.
         TARMIC_FIELD(int32_t, coinsInFlight, Tarmic::kFieldPrivate)
+        // The pick-up's effect, loaded on the first coin.
+        TARMIC_FIELD(OrvixEngine::GameObject*, pickupEffect, Tarmic::kFieldPrivate)
         // ---- the menu actions' windows; a handler whose window is unset raises a null reference ----
         TARMIC_FIELD(FirstRunPopup*, firstRunPopup, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::GameObject*, sidePanel, Tarmic::kFieldPublic)

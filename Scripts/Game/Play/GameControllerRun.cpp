@@ -16,6 +16,8 @@
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"
+#include "Scripts/Game/Effects/RunEffects.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Localization/Localization.h"
 #include "Scripts/Game/Menus/DistanceLabel.h"
@@ -143,7 +145,13 @@ namespace Game
         if (bank->playerClips != nullptr)
             bank->Play(bank->playerClips->coin, 0.0f);
         if (IsSet(coin))
+        {
+            // The glints of the pick-up where the coin was.
+            if (!IsSet(pickupEffect))
+                pickupEffect = OrvixEngine::Resources::Load<OrvixEngine::GameObject>(Tarmic::StringNewUTF8(GameTexts::kCoinEffectPath));
+            ShowRunEffect(pickupEffect, coin->GetTransform()->GetPosition());
             coin->SetActive(false);
+        }
     }
 
     void GameController::OnSkaterMet(GoalieController* goalie)

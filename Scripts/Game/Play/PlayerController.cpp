@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Audio/SoundBank.h"
+#include "Scripts/Game/Effects/RunEffects.h"
 #include "Scripts/Game/Data/GameEnums.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/GameEvents.h"
@@ -423,9 +424,7 @@ namespace Game
         auto smash = [this, at]() {
             if (outfit == nullptr || outfit->smashPrefab == nullptr)
                 return;
-            GameObject* made = OrvixEngine::CastTo<GameObject>(OrvixEngine::Object::Instantiate(outfit->smashPrefab));
-            if (made != nullptr)
-                made->GetTransform()->SetPosition(at);
+            ShowRunEffect(outfit->smashPrefab, at);
         };
         switch (static_cast<ContactKind>(contact->kind))
         {

@@ -21,6 +21,7 @@
 #include "Runtime/Core/Managers/GlobalRandom.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Input/PlatformEntries.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Camera.h"
@@ -51,6 +52,7 @@
 #include "Scripts/UI/Core/Text.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Scripts/Game/GameLogSupport.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Support/BuildPaths.h"
 #include "tests/Support/ChildProcess.h"
@@ -110,6 +112,13 @@ namespace GamePlayer
             if (bundle.empty() || setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1) != 0)
                 return "";
             std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
+            // The player's shell names the device; this in-process player has no shell, and the
+            // start-up scene's online login needs the device's identifier.
+            DeviceInformationFunctions device;
+            device.deviceUniqueIdentifier = [] { return "0D1CE5EE-0000-4000-8000-000000000151"; };
+            device.deviceModel = [] { return "x86_64"; };
+            device.systemName = [] { return "Linux"; };
+            SetDeviceInformationFunctions(device);
             const bool written = RunInChildProcess([&bundle] {
                 CreateFileSystem();
                 RegisterEngineClassesForTools();
@@ -154,10 +163,13 @@ namespace GamePlayer
             Check(musicSource != nullptr && musicSource->get_clip() == Game::SoundBank::Instance()->music && musicSource->get_isPlaying() &&
                     musicSource->get_clip()->get_length() >= 8.0f,
                 "the play scene plays the music's tune");
+            // Only the start-up scene's online login logged: its announcement and, on the offline
+            // backend, its one outcome.
             std::string logged;
             for (const std::string& message : log.Messages())
                 logged += message + "\n";
-            Check(logged.empty(), "nothing was logged:\n" + logged);
+            Check(log.Messages() == std::vector<std::string>({ "Online login: signing in with the device id", kOfflineLoginOutcome }),
+                "only the login was logged:\n" + logged);
             player.Quit();
             std::system(("rm -rf '" + bundle + "'").c_str());
             EndChild();
@@ -591,7 +603,9 @@ namespace GamePlayer
             const bool read = run.exitStatus == 0 && GoldenImage::ReadPicture(shot, frame);
             std::system(("rm -rf '" + bundle + "'").c_str());
             ASSERT_TRUE(read) << GoldenImage::Describe(run);
-            EXPECT_EQ(FindLoggedMessages(run.out), std::vector<std::string>()) << GoldenImage::Describe(run);
+            const LoggedBesideLogin logged = SplitLoginMessages(run.out);
+            EXPECT_EQ(logged.others, std::vector<std::string>()) << GoldenImage::Describe(run);
+            EXPECT_TRUE(logged.loginOutcomes == 1 && logged.announcedFirst) << GoldenImage::Describe(run);
 
             // What needs no reference. The corners are sky and ice, not one flat colour.
             const uint8_t* corners[4] = { frame.At(0, 0), frame.At(frame.width - 1, 0), frame.At(0, frame.height - 1), frame.At(frame.width - 1, frame.height - 1) };
@@ -766,8 +780,11 @@ namespace GamePlayer
                 read = GoldenImage::ReadPicture(AppendPathName(bundle, "run" + std::to_string(i + 1) + ".png"), frames[i]);
             std::system(("rm -rf '" + bundle + "'").c_str());
             ASSERT_TRUE(read) << GoldenImage::Describe(result);
-            // The only messages of the session: the best distance submitted at the end of a run.
-            for (const std::string& message : FindLoggedMessages(result.out))
+            // The only messages of the session: the login's on its start, and the best distance submitted
+            // at the end of a run.
+            const LoggedBesideLogin logged = SplitLoginMessages(result.out);
+            EXPECT_EQ(logged.loginOutcomes, 1) << GoldenImage::Describe(result);
+            for (const std::string& message : logged.others)
                 EXPECT_EQ(message.rfind("Social: best distance ", 0), 0u) << message;
             EXPECT_EQ(result.out.find("Exception"), std::string::npos) << GoldenImage::Describe(result);
             EXPECT_EQ(result.out.find("Loading manager failed"), std::string::npos);

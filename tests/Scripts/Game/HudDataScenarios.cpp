@@ -207,6 +207,19 @@ namespace GamePlayer
                 Check(!bar.Overlaps(other), "the shield bar " + bar.Text() + " clears the " + name + " " + other.Text());
             for (const ScreenRect& panel : shown)
                 Check(!bar.Overlaps(panel), "the shield bar " + bar.Text() + " clears the panels shown with the run");
+            // The banner came down with the shield's message, below the bar and clear of the
+            // read-outs and the top row's buttons.
+            Game::TweenSequenceProp* banner = game->messageBanner;
+            Check(banner != nullptr && banner->panel != nullptr && banner->label != nullptr, "the play scene holds the message banner");
+            if (banner == nullptr || banner->panel == nullptr || banner->label == nullptr)
+                EndChild();
+            const ScreenRect shownBanner = RectOnScreen(banner->panel);
+            const std::string message = Tarmic::StringToUTF8(banner->label->get_text());
+            Check(shownBanner.OnScreen() && shownBanner.top <= bar.bottom, "the banner shows below the shield bar: " + shownBanner.Text() + " under " + bar.Text());
+            Check(message.size() > 4 && message.rfind("~ ", 0) == 0 && message.compare(message.size() - 2, 2, " ~") == 0,
+                "the banner holds the shield's message: " + message);
+            for (const auto& [name, other] : fixed)
+                Check(!shownBanner.Overlaps(other), "the banner " + shownBanner.Text() + " clears the " + name + " " + other.Text());
             const float early = fill->get_fillAmount();
             Check(fill->get_drawMode() == OrvixEngine::UI::ImageDrawMode::Filled && early < 0.75f && early > 0.45f && Near(early, game->player->GetRewardLeft(), 0.02f),
                 "a third into the shield the bar's fill is what is left: " + std::to_string(early));
@@ -214,6 +227,7 @@ namespace GamePlayer
             Check(fill->get_fillAmount() < early - 0.2f, "the fill runs down: " + std::to_string(fill->get_fillAmount()));
             run(2.2);
             Check(!game->player->IsRewardActive() && RectOnScreen(game->titlePanel->panel).OffScreen(), "after the shield the bar went: " + RectOnScreen(game->titlePanel->panel).Text());
+            Check(RectOnScreen(banner->panel).OffScreen() && !banner->IsBusy(), "after its 3 s the banner went up again: " + RectOnScreen(banner->panel).Text());
 
             // 4. Three coins: visible once popped, gone after the last landing, each adding one.
             const int32_t coinsBefore = game->GetCoins();

@@ -16,6 +16,7 @@
 #include "Scripts/Game/GameTexts.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Scripts/Game/GameLogSupport.h"
 #include "tools/DefaultData/Game/GameResources.h"
 
 // Named, as the test files of this binary are compiled together.
@@ -69,7 +70,9 @@ TEST_F(SaveDataPlayerTest, ABalanceAtItsLimitIsShownClearOfTheDistanceReadOut)
     const PlayerProcessResult run = RunPlayer({ "-headless", "-bundlePath", m_Bundle, "-frames", kRestFrames, "-screenshot", shot });
     GoldenImage::Picture frame;
     ASSERT_TRUE(run.exitStatus == 0 && GoldenImage::ReadPicture(shot, frame)) << GoldenImage::Describe(run);
-    EXPECT_EQ(FindLoggedMessages(run.out), std::vector<std::string>()) << GoldenImage::Describe(run);
+    const GamePlayer::LoggedBesideLogin logged = GamePlayer::SplitLoginMessages(run.out);
+    EXPECT_EQ(logged.others, std::vector<std::string>()) << GoldenImage::Describe(run);
+    EXPECT_EQ(logged.loginOutcomes, 1) << GoldenImage::Describe(run);
 
     // From the distance read-out's "0" in the middle rightwards: its ink, then clear ice or stands,
     // then the balance's ink. A gap of a few columns is the space between two characters.
@@ -108,7 +111,9 @@ TEST_F(SaveDataPlayerTest, ABalanceOfAnotherKindIsLeftAsItIsWithTheOtherEntries)
     }
     const PlayerProcessResult run = RunPlayer({ "-headless", "-bundlePath", m_Bundle, "-frames", kRestFrames });
     ASSERT_EQ(0, run.exitStatus) << GoldenImage::Describe(run);
-    EXPECT_EQ(FindLoggedMessages(run.out), std::vector<std::string>()) << GoldenImage::Describe(run);
+    const GamePlayer::LoggedBesideLogin logged = GamePlayer::SplitLoginMessages(run.out);
+    EXPECT_EQ(logged.others, std::vector<std::string>()) << GoldenImage::Describe(run);
+    EXPECT_EQ(logged.loginOutcomes, 1) << GoldenImage::Describe(run);
 
     // The game read the balance as 0 and showed it, but wrote nothing over it; the rest is as saved.
     FilePlayerPrefsStore saved(m_PrefsPath);

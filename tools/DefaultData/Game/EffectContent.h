@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Game/GameTexts.h"
+
 struct CharacterKit;
 class GameObject;
 
@@ -38,7 +40,7 @@ enum class RunEffect
 // Where the run's effects other than the smash are found in the resources.
 constexpr const char* kGoalEffectPath = "Effects/Run/GoalBurst";
 constexpr const char* kHitEffectPath = "Effects/Run/HitSpray";
-constexpr const char* kCoinEffectPath = "Effects/Run/CoinGlints";
+constexpr const char* kCoinEffectPath = GameTexts::kCoinEffectPath;
 GameObject* MakeRunEffect(CharacterKit& kit, RunEffect which, std::vector<GameObject*>& made);
 // The skater's spray: a looping system of snow under the holder, thrown up behind the blades.
 // False, logged, when it cannot be made.

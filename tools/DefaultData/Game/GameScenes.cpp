@@ -23,6 +23,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Effects/PrefabPool.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/BubbleCaption.h"
@@ -48,6 +49,7 @@
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
+#include "Scripts/Game/Services/OnlineLogin.h"
 #include "Scripts/Game/Services/SocialService.h"
 #include "Scripts/Game/Services/StartupComponents.h"
 #include "Scripts/UI/Core/Text.h"
@@ -57,6 +59,7 @@
 #include "tools/DataWriter/SerializedFileWriter.h"
 #include "tools/DefaultData/DefaultData.h"
 #include "tools/DefaultData/FirstScene.h"
+#include "tools/DefaultData/Game/BannerContent.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/HudContent.h"
 #include "tools/DefaultData/Game/LoadingContent.h"
@@ -313,6 +316,7 @@ namespace
         parts.Behaviour<Game::PluginStarter>(loader);
         parts.Behaviour<Game::AnalyticsAutoStart>(loader);
         parts.Behaviour<Game::AdEventLogger>(loader);
+        parts.Behaviour<Game::OnlineLogin>(loader);
         GameObject* canvas = parts.Canvas("TitleCanvas", false);
         UiTreeDesc title;
         parts.ok = parts.ok && canvas != nullptr && LoadUiTree(GetStartupSceneDataPath(), {}, title) &&
@@ -457,7 +461,8 @@ bool WritePlayScene(const std::string& dataFolder)
     Game::HintPanel* leftHint = static_cast<Game::HintPanel*>(menus.made.FindComponent(menus.tree, "LeftHint", "HintPanel"));
     Game::HintPanel* rightHint = static_cast<Game::HintPanel*>(menus.made.FindComponent(menus.tree, "RightHint", "HintPanel"));
 
-    // The points popup, the prefab placer with its formation coin, the level spawner.
+    // The points popup, the prefab placer with its formation coin, the level spawner, and the pool the
+    // run's effects come from.
     GameObject* popup = parts.ok ? MakePointsPopup(parts.kit, parts.font, parts.made) : nullptr;
     parts.ok = parts.ok && popup != nullptr;
     Game::PointsPopup* pointsPopup = parts.ok ? ScriptBehaviourOf<Game::PointsPopup>(*popup) : nullptr;
@@ -465,6 +470,7 @@ bool WritePlayScene(const std::string& dataFolder)
     Game::PrefabPlacer* placer = parts.Behaviour<Game::PrefabPlacer>(placerHost);
     GameObject* coin = parts.Shape(placerHost, "FormationCoin", Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.4f, 0.4f, 0.08f), kCoin);
     GameObject* spawner = parts.Root("LevelSpawner", Vector3f(0.0f, 0.0f, 0.0f));
+    parts.Behaviour<Game::PrefabPool>(parts.Root("EffectPool", Vector3f(0.0f, 0.0f, 0.0f)));
     parts.Behaviour<Game::LevelSpawner>(spawner);
 
     // The controller with every reference.
@@ -497,6 +503,7 @@ bool WritePlayScene(const std::string& dataFolder)
         parts.ok = parts.ok && AddUnlockContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddCarouselCardParts(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddHudContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller, *coinsHost, { leftHint, rightHint });
+        parts.ok = parts.ok && AddMessageBanner(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
     }
     parts.ok = parts.ok && FillsEveryControllerReference(*controller);
     bool ok = parts.ok;

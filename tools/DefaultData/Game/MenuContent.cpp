@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
+#include "tools/DefaultData/Game/PopupFrame.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
 
 std::string GetMenuDataPath()
@@ -22,7 +23,7 @@ bool ReadMenuData(GameDataFile& file, UiTreeDesc& tree)
         { "OptionsPanel/ButtonRow/FirstSlot", Vector2f(kOfferFirstSlotX, kOfferSlotY) },
         { "OptionsPanel/ButtonRow/SecondSlot", Vector2f(-kOfferFirstSlotX, kOfferSlotY) },
     };
-    return ReadUiTree(file, { { "controller", Game::GameController::Class() } }, tree) && StandsWhereTheWalksTap(file, tree, tapped);
+    return ReadUiTree(file, { { "controller", Game::GameController::Class() }, { "popupFrame", OrvixEngine::Sprite::Class() } }, tree) && StandsWhereTheWalksTap(file, tree, tapped);
 }
 
 bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller)
@@ -37,7 +38,8 @@ bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::Gam
         ErrorString("The play scene's menus cannot be made: " + GetMenuDataPath() + " is wrong");
         return false;
     }
-    if (!BuildUiTree(tree, tools, canvas, { { "controller", &controller } }))
+    OrvixEngine::Sprite* frame = MakePopupFrameSprite(tools);
+    if (frame == nullptr || !BuildUiTree(tree, tools, canvas, { { "controller", &controller }, { "popupFrame", frame } }))
     {
         tools.ok = false;
         ErrorString("The play scene's menus cannot be made");

@@ -32,7 +32,7 @@ constexpr float kUnlockCloseY = -140.0f;
 // The carousel's button, from the canvas's top-left corner; its cards' spacing and its close.
 constexpr float kCarouselButtonX = 152.0f;
 constexpr float kCarouselButtonY = -40.0f;
-constexpr float kCarouselSpacing = 140.0f;
+constexpr float kCarouselSpacing = 128.0f;
 constexpr float kCarouselCloseX = 80.0f;
 constexpr float kCarouselCloseY = -122.0f;
 constexpr int32_t kFriendsRowCount = 5;

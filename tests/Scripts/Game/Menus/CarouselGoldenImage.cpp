@@ -13,6 +13,7 @@
 #include "Scripts/Game/Menus/CarouselItem.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Scripts/Game/GameLogSupport.h"
 #include "tests/Scripts/Game/Menus/GameFrameCapture.h"
 #include "tests/Support/BuildPaths.h"
 #include "tools/DefaultData/Game/CarouselCardContent.h"
@@ -60,7 +61,9 @@ namespace GamePlayer
                 feed, kFrames);
             const GoldenImage::Picture& frame = capture.frame;
             ASSERT_TRUE(capture.read) << GoldenImage::Describe(capture.run);
-            EXPECT_EQ(FindLoggedMessages(capture.run.out), std::vector<std::string>()) << GoldenImage::Describe(capture.run);
+            const LoggedBesideLogin logged = SplitLoginMessages(capture.run.out);
+            EXPECT_EQ(logged.others, std::vector<std::string>()) << GoldenImage::Describe(capture.run);
+            EXPECT_TRUE(logged.loginOutcomes == 1 && logged.announcedFirst) << GoldenImage::Describe(capture.run);
             const int centreX = frame.width / 2;
             const int stripY = frame.height / 2 - static_cast<int>(kStripRise);
 

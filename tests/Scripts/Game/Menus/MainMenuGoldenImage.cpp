@@ -8,6 +8,7 @@
 
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Scripts/Game/GameLogSupport.h"
 #include "tests/Scripts/Game/Menus/GameFrameCapture.h"
 #include "tests/Support/BuildPaths.h"
 
@@ -34,7 +35,9 @@ namespace GamePlayer
             const GameFrameCapture capture = CaptureGameFrame("main-menu", {}, kFeed, 273);
             const GoldenImage::Picture& frame = capture.frame;
             ASSERT_TRUE(capture.read) << GoldenImage::Describe(capture.run);
-            EXPECT_EQ(FindLoggedMessages(capture.run.out), std::vector<std::string>()) << GoldenImage::Describe(capture.run);
+            const LoggedBesideLogin logged = SplitLoginMessages(capture.run.out);
+            EXPECT_EQ(logged.others, std::vector<std::string>()) << GoldenImage::Describe(capture.run);
+            EXPECT_TRUE(logged.loginOutcomes == 1 && logged.announcedFirst) << GoldenImage::Describe(capture.run);
 
             // What needs no reference. The 400 x 300 panel stands in the middle: its fill reaches
             // both its edges and stops there, alike on the left and the right.
