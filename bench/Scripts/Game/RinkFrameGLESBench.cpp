@@ -3,8 +3,8 @@
 // loop that replays the same frame's GL work: the engine's own frame is recorded once through the
 // device's function table (every draw with its program, uniforms, textures, uniform buffers, vertex
 // attributes, index buffer and render state; every clear, framebuffer invalidation and buffer upload
-// with its bytes), and the hand loop makes those calls straight, on the engine's own programs,
-// buffers and textures, setting only the state and uniforms that changed since the previous draw,
+// with its bytes), and the hand loop makes those calls straight, on the engine's own programs and
+// textures and on its own copies of the frame's buffers, setting only the state and uniforms that changed since the previous draw,
 // then presents as the headless layer does (the multisampled frame resolved into the main display's
 // drawable, which is swapped). glFinish in both. Before it is timed, the hand loop's presented frame
 // is compared with the engine's recorded one, pixel by pixel.
@@ -910,11 +910,53 @@ namespace
             controller->player->speed = controller->player->maxSpeed;
     }
 
+    // The hand loop's own copies of every buffer the frame reads or writes, as they are at the end of
+    // the recorded frame (the frame's uploads, replayed in order, rewrite what changed within it):
+    // the engine's later frames rewrite, grow or delete its buffers.
+    bool OwnBuffers(Recording& recording)
+    {
+        std::unordered_map<GLint, GLint> copies;
+        auto own = [&copies](GLint& name) {
+            if (name == 0)
+                return;
+            auto found = copies.find(name);
+            if (found == copies.end())
+            {
+                GLint64 size = 0;
+                GL(glBindBuffer)(GL_COPY_READ_BUFFER, GLuint(name));
+                GL(glGetBufferParameteri64v)(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &size);
+                GLuint copy = 0;
+                GL(glGenBuffers)(1, &copy);
+                GL(glBindBuffer)(GL_COPY_WRITE_BUFFER, copy);
+                GL(glBufferData)(GL_COPY_WRITE_BUFFER, GLsizeiptr(size), nullptr, GL_DYNAMIC_DRAW);
+                if (size > 0)
+                    GL(glCopyBufferSubData)(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, GLsizeiptr(size));
+                found = copies.emplace(name, GLint(copy)).first;
+            }
+            name = found->second;
+        };
+        for (Event& e : recording.events)
+        {
+            own(e.buffer);
+            own(e.elementBuffer);
+            for (Attrib& a : e.attribs)
+                own(a.buffer);
+            for (BlockBinding& b : e.blocks)
+                own(b.buffer);
+        }
+        GL(glBindBuffer)(GL_COPY_READ_BUFFER, 0);
+        GL(glBindBuffer)(GL_COPY_WRITE_BUFFER, 0);
+        return GL(glGetError)() == GL_NO_ERROR;
+    }
+
     // The engine's next frame recorded; the device's own table back afterwards.
     bool Record()
     {
         if (s_Recording.ready)
             return true;
+        s_Recording.events.clear();
+        s_Recording.skippedTextureUploads = 0;
+        s_Recording.skippedUniforms = 0;
         GLESEntryPoints& api = *GetGLESEntryPoints();
         s_Real.drawElements = TABLE(glDrawElements);
         s_Real.drawElementsBaseVertex = TABLE(glDrawElementsBaseVertex);
@@ -958,7 +1000,7 @@ namespace
             return false;
         KeepChangedUniforms(s_Recording.events);
         GL(glGenVertexArrays)(1, &s_Recording.vertexArray);
-        s_Recording.ready = true;
+        s_Recording.ready = OwnBuffers(s_Recording);
         return s_Recording.ready;
     }
 
