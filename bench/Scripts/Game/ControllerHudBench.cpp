@@ -1,9 +1,13 @@
 // The controller's per-frame HUD refresh (the run's clock, the distance and the coin read-outs and
-// the control hint) beside writing the same two integers as UTF-16 text into buffers made once.
+// the control hint) beside a plain loop making the same read-outs: the saved coins and control
+// setting read by key from a map, the distance and the coin read-out (in thousands past 9,999)
+// formatted into new UTF-16 strings, each compared with the text shown and put in its place when it
+// differs, the hint's shown state compared with the setting.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "bench/Scripts/Game/GameBenchWorld.h"
 #include "Platform/Tarmic/TarmicGC.h"
@@ -106,40 +110,61 @@ namespace ControllerHudBench
     }
     BENCHMARK(BM_HudRefresh_GameController)->Name("BM_HudRefresh/GameController");
 
-    // Decimal digits of a non-negative value into the buffer; the count written.
-    int WriteDecimal(int32_t value, char16_t* out)
+    // A read-out shown on the HUD: its text and whether it must be drawn again.
+    struct PlainReadOut
     {
-        char16_t reversed[11];
-        int n = 0;
-        uint32_t v = static_cast<uint32_t>(value);
-        do
+        std::u16string text;
+        bool dirty = false;
+
+        void Set(std::u16string value)
         {
-            reversed[n++] = static_cast<char16_t>(u'0' + v % 10);
-            v /= 10;
-        } while (v != 0);
-        for (int k = 0; k < n; ++k)
-            out[k] = reversed[n - 1 - k];
-        return n;
+            if (value == text)
+                return;
+            text = std::move(value);
+            dirty = true;
+        }
+    };
+
+    std::u16string Utf16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+    // The coin read-out's rule: whole thousands, millions or billions past 9,999, rounded down.
+    std::string PlainCoinText(int32_t coins)
+    {
+        if (coins < 10000)
+            return std::to_string(coins);
+        if (coins < 1000000)
+            return std::to_string(coins / 1000) + "K";
+        if (coins < 1000000000)
+            return std::to_string(coins / 1000000) + "M";
+        return std::to_string(coins / 1000000000) + "B";
     }
 
-    void BM_HudRefresh_ReusedBuffers(benchmark::State& state)
+    void BM_HudRefresh_PlainLoop(benchmark::State& state)
     {
-        char16_t distance[11] = {};
-        char16_t coins[11] = {};
-        int lengths[2] = {};
+        std::unordered_map<std::string, int32_t> saved = { { "coins", kCoins }, { "controlSetting", 1 } };
+        PlainReadOut distance, coins;
+        bool hintShown = false;
+        float runTime = 0.0f;
         int i = 0;
         for (auto _ : state)
         {
-            lengths[0] = WriteDecimal(kDistances[i], distance);
+            runTime += 1.0f / 30.0f;
+            distance.Set(Utf16(std::to_string(kDistances[i])));
             i = i + 1 == kDistanceCount ? 0 : i + 1;
-            lengths[1] = WriteDecimal(kCoins, coins);
+            const bool shown = saved["controlSetting"] != 0;
+            if (hintShown != shown)
+                hintShown = shown;
+            const int32_t balance = saved["coins"];
+            coins.Set(Utf16(PlainCoinText(balance < 0 ? 0 : balance)));
+            benchmark::DoNotOptimize(runTime);
             benchmark::DoNotOptimize(distance);
             benchmark::DoNotOptimize(coins);
-            benchmark::DoNotOptimize(lengths);
+            benchmark::DoNotOptimize(hintShown);
         }
-        if (WriteDecimal(512, distance) != 3 || distance[0] != u'5' || distance[2] != u'2')
-            state.SkipWithError("the digits came out wrong");
+        distance.Set(Utf16(std::to_string(512)));
+        if (distance.text != u"512" || coins.text != Utf16(std::to_string(kCoins)) || !hintShown || PlainCoinText(123456) != "123K")
+            state.SkipWithError("the read-outs came out wrong");
         state.SetItemsProcessed(state.iterations());
     }
-    BENCHMARK(BM_HudRefresh_ReusedBuffers)->Name("BM_HudRefresh/ReusedBuffers");
+    BENCHMARK(BM_HudRefresh_PlainLoop)->Name("BM_HudRefresh/PlainLoop");
 }

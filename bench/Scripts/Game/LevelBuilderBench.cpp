@@ -1,7 +1,7 @@
 // The level builder's frames over a 120 s run of a skater at 12 units a second (laying pieces 35
-// ahead on three tracks, recycling them 28 behind) beside the same number of hand-outs and
-// recycles a frame through a pool indexed by name, in a script world the data writer's class
-// registration sets up.
+// ahead on three tracks, recycling them 28 behind) beside a floor: the same number of hand-outs and
+// recycles a frame, replayed from a recorded run through a pool indexed by name, in a script world
+// the data writer's class registration sets up.
 #include <benchmark/benchmark.h>
 
 #include <numeric>
@@ -166,8 +166,11 @@ namespace BuilderBench
             state.SkipWithError("the builder fell behind the skater");
     }
 
-    // The same hand-outs and recycles a frame: pieces by name, placed at the head and switched on,
-    // switched off and put back behind.
+    // A floor, not a like-for-like builder: the hand-outs and recycles a frame that the recorded run
+    // made, pieces by name, placed at the head and switched on, switched off and put back behind. It
+    // reads no layout and decides nothing (no row's envelope evaluated, no difficulty or piece chosen,
+    // no side tracks or threats laid, no distance to the skater tested), so the builder's ratio to it
+    // is an upper bound of its overhead.
     void NameIndexedPool(benchmark::State& state)
     {
         BuilderWorld& world = GetBuilderWorld();

@@ -1145,23 +1145,45 @@ namespace
     }
     BENCHMARK(ThreeLevelLayoutRebuilt)->Unit(benchmark::kMicrosecond);
 
-    // The same sizes by hand: totals from the elements up, then each level's positions and sizes
-    // down, into plain arrays.
+    // The same hierarchy by hand: totals from the elements up, then each level's positions and sizes
+    // down, written into the same rect transforms as the layout writes them (each row in the
+    // column, each cell in its row, each element in its cell placed against its parent's left and
+    // top edges, two writes per rect transform). Its sizes are the preferred ones, without the
+    // layout's queries of each element's components or the share of the surplus: the same writes
+    // with less arithmetic, a floor for the layout's own passes.
     void HandWrittenTwoPassLayout(benchmark::State& state)
     {
-        struct Box
+        constexpr int32_t kLeftEdge = 0;
+        constexpr int32_t kTopEdge = 2;
+        ::Transform& root = *static_cast<::Transform*>(LayoutRoot()->GetCachedPtr());
+        std::vector<OrvixEngine::RectTransform*> rows, cells, elements;
+        for (int32_t r = 0; r < root.GetChildrenCount(); ++r)
         {
-            float x, y, width, height;
-        };
-        std::vector<Box> boxes(kLayoutRows * kLayoutCells * kLayoutElements);
+            ::Transform& row = root.GetChild(r);
+            rows.push_back(ScriptOf<OrvixEngine::RectTransform>(&row));
+            for (int32_t c = 0; c < row.GetChildrenCount(); ++c)
+            {
+                ::Transform& cell = row.GetChild(c);
+                cells.push_back(ScriptOf<OrvixEngine::RectTransform>(&cell));
+                for (int32_t e = 0; e < cell.GetChildrenCount(); ++e)
+                    elements.push_back(ScriptOf<OrvixEngine::RectTransform>(&cell.GetChild(e)));
+            }
+        }
+        if (rows.size() != size_t(kLayoutRows) || cells.size() != size_t(kLayoutRows * kLayoutCells) ||
+            elements.size() != size_t(kLayoutRows * kLayoutCells * kLayoutElements))
+        {
+            state.SkipWithError("the layout's hierarchy is not the expected one");
+            return;
+        }
         std::vector<float> cellPreferred(kLayoutRows * kLayoutCells);
         std::vector<float> cellWidth(kLayoutRows * kLayoutCells);
-        std::vector<float> rowPreferred(kLayoutRows);
+        std::vector<float> rowPreferred(kLayoutRows), rowWidth(kLayoutRows);
         for (auto _ : state)
         {
             for (int r = 0; r < kLayoutRows; ++r)
             {
                 rowPreferred[r] = 0.0f;
+                rowWidth[r] = -2.0f;
                 for (int c = 0; c < kLayoutCells; ++c)
                 {
                     float height = -1.0f;
@@ -1174,26 +1196,32 @@ namespace
                     cellPreferred[r * kLayoutCells + c] = height;
                     cellWidth[r * kLayoutCells + c] = width;
                     rowPreferred[r] = std::max(rowPreferred[r], height);
+                    rowWidth[r] += width + 2.0f;
                 }
             }
             float y = 0.0f;
             for (int r = 0; r < kLayoutRows; ++r)
             {
+                rows[size_t(r)]->PlaceAgainstParentEdge(kLeftEdge, 0.0f, rowWidth[r]);
+                rows[size_t(r)]->PlaceAgainstParentEdge(kTopEdge, y, rowPreferred[r]);
                 float x = 0.0f;
                 for (int c = 0; c < kLayoutCells; ++c)
                 {
                     const int cell = r * kLayoutCells + c;
-                    float top = y;
+                    cells[size_t(cell)]->PlaceAgainstParentEdge(kLeftEdge, x, cellWidth[cell]);
+                    cells[size_t(cell)]->PlaceAgainstParentEdge(kTopEdge, 0.0f, cellPreferred[cell]);
+                    float top = 0.0f;
                     for (int e = 0; e < kLayoutElements; ++e)
                     {
-                        boxes[cell * kLayoutElements + e] = { x, top, cellWidth[cell], ElementPreferred(e) };
+                        OrvixEngine::RectTransform* element = elements[size_t(cell * kLayoutElements + e)];
+                        element->PlaceAgainstParentEdge(kLeftEdge, 0.0f, cellWidth[cell]);
+                        element->PlaceAgainstParentEdge(kTopEdge, top, ElementPreferred(e));
                         top += ElementPreferred(e) + 1.0f;
                     }
                     x += cellWidth[cell] + 2.0f;
                 }
                 y += rowPreferred[r] + 4.0f;
             }
-            benchmark::DoNotOptimize(boxes.data());
             benchmark::ClobberMemory();
         }
         state.SetItemsProcessed(state.iterations() * kLayoutRows * kLayoutCells * kLayoutElements);
