@@ -24,6 +24,21 @@
 namespace
 {
     CoroutineWebRequestHooks s_WebRequestHooks;
+    // Between the runtime's start and its shutdown. Resumptions still queued in the delayed calls
+    // after the shutdown are dropped: their records went with the runtime.
+    bool s_ResumptionsLive = false;
+
+    void ResumeQueued(Object* behaviour, void* coroutine)
+    {
+        if (s_ResumptionsLive)
+            ContinueCoroutine(behaviour, coroutine);
+    }
+
+    void ReleaseQueued(void* coroutine)
+    {
+        if (s_ResumptionsLive)
+            ReleaseCoroutine(coroutine);
+    }
 
     const CommonScriptingClasses* CommonClasses()
     {
@@ -64,7 +79,7 @@ namespace
             ReleaseCoroutine(&coroutine);
             return;
         }
-        QueueCoroutineResumption(*calls, OwnerID(coroutine), &coroutine, wait, seconds);
+        QueueCoroutineResumption(*calls, OwnerID(coroutine), &coroutine, wait, seconds, &ResumeQueued, &ReleaseQueued);
     }
 
     void Run(Coroutine& coroutine);
@@ -420,7 +435,7 @@ void StopCoroutineByName(TarmicBehaviour& behaviour, const char* methodName)
     if (methodName == nullptr)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-        CancelCoroutineResumptionsMatching(*calls, behaviour.GetInstanceID(), &MatchesName, const_cast<char*>(methodName));
+        CancelCoroutineResumptionsMatching(*calls, behaviour.GetInstanceID(), &ResumeQueued, &MatchesName, const_cast<char*>(methodName));
     CoroutineList& list = behaviour.GetCoroutines();
     for (ListNode<Coroutine>* node = list.First(); node != list.End(); node = node->GetNext())
     {
@@ -437,7 +452,7 @@ void StopCoroutineByRecord(TarmicBehaviour& behaviour, Coroutine* coroutine)
     if (coroutine == nullptr || coroutine->m_Behaviour != &behaviour)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-        CancelCoroutineResumptions(*calls, behaviour.GetInstanceID(), coroutine);
+        CancelCoroutineResumptions(*calls, behaviour.GetInstanceID(), &ResumeQueued, coroutine);
     Stop(*coroutine);
 }
 
@@ -446,7 +461,7 @@ void StopCoroutineByEnumerator(TarmicBehaviour& behaviour, ScriptingObjectPtr en
     if (enumerator == nullptr)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-        CancelCoroutineResumptionsMatching(*calls, behaviour.GetInstanceID(), &MatchesEnumerator, enumerator);
+        CancelCoroutineResumptionsMatching(*calls, behaviour.GetInstanceID(), &ResumeQueued, &MatchesEnumerator, enumerator);
     CoroutineList& list = behaviour.GetCoroutines();
     for (ListNode<Coroutine>* node = list.First(); node != list.End(); node = node->GetNext())
     {
@@ -465,7 +480,7 @@ void StopAllCoroutines(TarmicBehaviour& behaviour)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
     {
-        CancelCoroutineResumptions(*calls, behaviour.GetInstanceID(), nullptr);
+        CancelCoroutineResumptions(*calls, behaviour.GetInstanceID(), &ResumeQueued, nullptr);
         if (s_WebRequestHooks.pollCallback != nullptr)
             calls->CancelCallDelayed(behaviour.GetInstanceID(), s_WebRequestHooks.pollCallback, nullptr, nullptr);
     }
@@ -476,15 +491,12 @@ void StopAllCoroutines(TarmicBehaviour& behaviour)
 
 void InstallCoroutineHooks()
 {
-    CoroutineResumptionHooks hooks;
-    hooks.resume = &ContinueCoroutine;
-    hooks.release = &ReleaseCoroutine;
-    SetCoroutineResumptionHooks(hooks);
+    s_ResumptionsLive = true;
 }
 
 void RemoveCoroutineHooks()
 {
-    SetCoroutineResumptionHooks(CoroutineResumptionHooks{});
+    s_ResumptionsLive = false;
 }
 
 void SetCoroutineWebRequestHooks(const CoroutineWebRequestHooks& hooks)

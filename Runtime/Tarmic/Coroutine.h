@@ -88,7 +88,8 @@ void ReleaseCoroutine(void* coroutine);
 // The script Coroutine object's finalizer.
 void ReleaseCoroutineFromScript(Coroutine* coroutine);
 
-// Installs the continuation and release into the delayed calls' coroutine hooks.
+// From the runtime's start to its shutdown, queued resumptions continue and release their
+// coroutines; outside it they are dropped.
 void InstallCoroutineHooks();
 void RemoveCoroutineHooks();
 
