@@ -10,6 +10,8 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Network/WWWWait.h"
+#include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingExceptions.h"
@@ -23,7 +25,6 @@
 
 namespace
 {
-    CoroutineWebRequestHooks s_WebRequestHooks;
     // Between the runtime's start and its shutdown. Resumptions still queued in the delayed calls
     // after the shutdown are dropped: their records went with the runtime.
     bool s_ResumptionsLive = false;
@@ -148,11 +149,13 @@ namespace
         }
         if (ClassDerivesFrom(klass, common->www))
         {
-            void* request = s_WebRequestHooks.getRequest != nullptr ? s_WebRequestHooks.getRequest(yielded) : nullptr;
-            if (request != nullptr && s_WebRequestHooks.scheduleWait != nullptr)
+            // A script WWW object keeps its native request in its first field.
+            iPhoneWWW* request = static_cast<iPhoneWWW*>(FirstField<void*>(yielded));
+            if (request != nullptr)
             {
                 ++coroutine.m_RefCount;
-                s_WebRequestHooks.scheduleWait(request, OwnerID(coroutine), &coroutine, &ContinueCoroutine, &ReleaseCoroutine);
+                if (!ScheduleWWWWait(*request, OwnerID(coroutine), &coroutine, &ContinueCoroutine, &ReleaseCoroutine))
+                    ReleaseCoroutine(&coroutine);
             }
             return;
         }
@@ -233,11 +236,8 @@ namespace
             operation->Release();
         }
         // Last: the wait's cleanup releases its reference, which may free the record.
-        else if (s_WebRequestHooks.pollCallback != nullptr && s_WebRequestHooks.pollMatchesCoroutine != nullptr)
-        {
-            if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-                calls->CancelCallDelayed(ownerID, s_WebRequestHooks.pollCallback, s_WebRequestHooks.pollMatchesCoroutine, &coroutine);
-        }
+        else if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+            calls->CancelCallDelayed(ownerID, &WWWWaitPoll, &WWWWaitMatchesCoroutine, &coroutine);
     }
 
     bool StartMethodNamed(const Coroutine& coroutine, const char* name)
@@ -481,8 +481,7 @@ void StopAllCoroutines(TarmicBehaviour& behaviour)
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
     {
         CancelCoroutineResumptions(*calls, behaviour.GetInstanceID(), &ResumeQueued, nullptr);
-        if (s_WebRequestHooks.pollCallback != nullptr)
-            calls->CancelCallDelayed(behaviour.GetInstanceID(), s_WebRequestHooks.pollCallback, nullptr, nullptr);
+        calls->CancelCallDelayed(behaviour.GetInstanceID(), &WWWWaitPoll, nullptr, nullptr);
     }
     // A stop may release a record (its waiting link), so the list is read again after each.
     while (ListNode<Coroutine>* node = list.Front())
@@ -497,9 +496,4 @@ void InstallCoroutineHooks()
 void RemoveCoroutineHooks()
 {
     s_ResumptionsLive = false;
-}
-
-void SetCoroutineWebRequestHooks(const CoroutineWebRequestHooks& hooks)
-{
-    s_WebRequestHooks = hooks;
 }
