@@ -7,7 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Core/Utilities/ScriptThreadAttachment.h"
+#include "Runtime/Tarmic/ScriptThreadAttachment.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/ScriptingMethods.h"

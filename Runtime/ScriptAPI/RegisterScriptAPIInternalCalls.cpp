@@ -62,7 +62,6 @@ void RegisterScriptAPIInternalCalls()
         row.stub();
     TransformBindings::InstallReapplyDrivenPropertiesHook();
     PhysicsBindings::InstallCollision2DConverter();
-    WWWBindings::InstallCoroutineWaitHooks();
 }
 
 size_t GetScriptAPIInternalCallCount()

@@ -1,4 +1,4 @@
-// The WWW internal calls and the coroutine's hooks for waiting on a request.
+// The WWW internal calls.
 #include "Runtime/ScriptAPI/WWWBindings.h"
 
 #include <cstring>
@@ -9,7 +9,6 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Network/WWWWait.h"
 #include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/Coroutine.h"
@@ -31,16 +30,6 @@ namespace WWWBindings
 
         const char* kCachedOnly = "WWWCached data can only be accessed using the assetBundle property!";
 
-        void* RequestOfScriptObject(ScriptingObjectPtr www)
-        {
-            return www != nullptr ? static_cast<OrvixEngine::WWW*>(static_cast<TarmicObject*>(www))->m_Ptr : nullptr;
-        }
-
-        void ScheduleWait(void* request, int32_t ownerInstanceID, void* coroutine, void (*continueCall)(Object*, void*), void (*release)(void*))
-        {
-            if (!ScheduleWWWWait(*static_cast<iPhoneWWW*>(request), ownerInstanceID, coroutine, continueCall, release) && release != nullptr)
-                release(coroutine);
-        }
     }
 
     void InitWWW(OrvixEngine::WWW* self, TarmicString* url, Tarmic::Array<uint8_t>* postData, Tarmic::Array<TarmicString*>* headers)
@@ -142,15 +131,5 @@ namespace WWWBindings
             return nullptr;
         }
         return static_cast<OrvixEngine::Object*>(static_cast<TarmicObject*>(scriptObject));
-    }
-
-    void InstallCoroutineWaitHooks()
-    {
-        CoroutineWebRequestHooks hooks;
-        hooks.getRequest = &RequestOfScriptObject;
-        hooks.scheduleWait = &ScheduleWait;
-        hooks.pollCallback = &WWWWaitPoll;
-        hooks.pollMatchesCoroutine = &WWWWaitMatchesCoroutine;
-        SetCoroutineWebRequestHooks(hooks);
     }
 }

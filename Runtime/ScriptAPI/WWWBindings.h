@@ -26,7 +26,4 @@ namespace WWWBindings
     // other bytes and while the body is still arriving. Null (logged) for a cached download and
     // when no script class stands for textures.
     OrvixEngine::Object* GetTexture(OrvixEngine::WWW* self, bool markNonReadable);
-
-    // Lets coroutines yield a script WWW.
-    void InstallCoroutineWaitHooks();
 }

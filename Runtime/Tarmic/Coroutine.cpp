@@ -10,6 +10,8 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Network/WWWWait.h"
+#include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingExceptions.h"
@@ -23,7 +25,21 @@
 
 namespace
 {
-    CoroutineWebRequestHooks s_WebRequestHooks;
+    // Between the runtime's start and its shutdown. Resumptions still queued in the delayed calls
+    // after the shutdown are dropped: their records went with the runtime.
+    bool s_ResumptionsLive = false;
+
+    void ResumeQueued(Object* behaviour, void* coroutine)
+    {
+        if (s_ResumptionsLive)
+            ContinueCoroutine(behaviour, coroutine);
+    }
+
+    void ReleaseQueued(void* coroutine)
+    {
+        if (s_ResumptionsLive)
+            ReleaseCoroutine(coroutine);
+    }
 
     const CommonScriptingClasses* CommonClasses()
     {
@@ -64,7 +80,7 @@ namespace
             ReleaseCoroutine(&coroutine);
             return;
         }
-        QueueCoroutineResumption(*calls, OwnerID(coroutine), &coroutine, wait, seconds);
+        QueueCoroutineResumption(*calls, OwnerID(coroutine), &coroutine, wait, seconds, &ResumeQueued, &ReleaseQueued);
     }
 
     void Run(Coroutine& coroutine);
@@ -133,11 +149,13 @@ namespace
         }
         if (ClassDerivesFrom(klass, common->www))
         {
-            void* request = s_WebRequestHooks.getRequest != nullptr ? s_WebRequestHooks.getRequest(yielded) : nullptr;
-            if (request != nullptr && s_WebRequestHooks.scheduleWait != nullptr)
+            // A script WWW object keeps its native request in its first field.
+            iPhoneWWW* request = static_cast<iPhoneWWW*>(FirstField<void*>(yielded));
+            if (request != nullptr)
             {
                 ++coroutine.m_RefCount;
-                s_WebRequestHooks.scheduleWait(request, OwnerID(coroutine), &coroutine, &ContinueCoroutine, &ReleaseCoroutine);
+                if (!ScheduleWWWWait(*request, OwnerID(coroutine), &coroutine, &ContinueCoroutine, &ReleaseCoroutine))
+                    ReleaseCoroutine(&coroutine);
             }
             return;
         }
@@ -218,11 +236,8 @@ namespace
             operation->Release();
         }
         // Last: the wait's cleanup releases its reference, which may free the record.
-        else if (s_WebRequestHooks.pollCallback != nullptr && s_WebRequestHooks.pollMatchesCoroutine != nullptr)
-        {
-            if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-                calls->CancelCallDelayed(ownerID, s_WebRequestHooks.pollCallback, s_WebRequestHooks.pollMatchesCoroutine, &coroutine);
-        }
+        else if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+            calls->CancelCallDelayed(ownerID, &WWWWaitPoll, &WWWWaitMatchesCoroutine, &coroutine);
     }
 
     bool StartMethodNamed(const Coroutine& coroutine, const char* name)
@@ -420,7 +435,7 @@ void StopCoroutineByName(TarmicBehaviour& behaviour, const char* methodName)
     if (methodName == nullptr)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-        CancelCoroutineResumptionsMatching(*calls, behaviour.GetInstanceID(), &MatchesName, const_cast<char*>(methodName));
+        CancelCoroutineResumptionsMatching(*calls, behaviour.GetInstanceID(), &ResumeQueued, &MatchesName, const_cast<char*>(methodName));
     CoroutineList& list = behaviour.GetCoroutines();
     for (ListNode<Coroutine>* node = list.First(); node != list.End(); node = node->GetNext())
     {
@@ -437,7 +452,7 @@ void StopCoroutineByRecord(TarmicBehaviour& behaviour, Coroutine* coroutine)
     if (coroutine == nullptr || coroutine->m_Behaviour != &behaviour)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-        CancelCoroutineResumptions(*calls, behaviour.GetInstanceID(), coroutine);
+        CancelCoroutineResumptions(*calls, behaviour.GetInstanceID(), &ResumeQueued, coroutine);
     Stop(*coroutine);
 }
 
@@ -446,7 +461,7 @@ void StopCoroutineByEnumerator(TarmicBehaviour& behaviour, ScriptingObjectPtr en
     if (enumerator == nullptr)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
-        CancelCoroutineResumptionsMatching(*calls, behaviour.GetInstanceID(), &MatchesEnumerator, enumerator);
+        CancelCoroutineResumptionsMatching(*calls, behaviour.GetInstanceID(), &ResumeQueued, &MatchesEnumerator, enumerator);
     CoroutineList& list = behaviour.GetCoroutines();
     for (ListNode<Coroutine>* node = list.First(); node != list.End(); node = node->GetNext())
     {
@@ -465,9 +480,8 @@ void StopAllCoroutines(TarmicBehaviour& behaviour)
         return;
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
     {
-        CancelCoroutineResumptions(*calls, behaviour.GetInstanceID(), nullptr);
-        if (s_WebRequestHooks.pollCallback != nullptr)
-            calls->CancelCallDelayed(behaviour.GetInstanceID(), s_WebRequestHooks.pollCallback, nullptr, nullptr);
+        CancelCoroutineResumptions(*calls, behaviour.GetInstanceID(), &ResumeQueued, nullptr);
+        calls->CancelCallDelayed(behaviour.GetInstanceID(), &WWWWaitPoll, nullptr, nullptr);
     }
     // A stop may release a record (its waiting link), so the list is read again after each.
     while (ListNode<Coroutine>* node = list.Front())
@@ -476,18 +490,10 @@ void StopAllCoroutines(TarmicBehaviour& behaviour)
 
 void InstallCoroutineHooks()
 {
-    CoroutineResumptionHooks hooks;
-    hooks.resume = &ContinueCoroutine;
-    hooks.release = &ReleaseCoroutine;
-    SetCoroutineResumptionHooks(hooks);
+    s_ResumptionsLive = true;
 }
 
 void RemoveCoroutineHooks()
 {
-    SetCoroutineResumptionHooks(CoroutineResumptionHooks{});
-}
-
-void SetCoroutineWebRequestHooks(const CoroutineWebRequestHooks& hooks)
-{
-    s_WebRequestHooks = hooks;
+    s_ResumptionsLive = false;
 }

@@ -88,23 +88,8 @@ void ReleaseCoroutine(void* coroutine);
 // The script Coroutine object's finalizer.
 void ReleaseCoroutineFromScript(Coroutine* coroutine);
 
-// Installs the continuation and release into the delayed calls' coroutine hooks.
+// From the runtime's start to its shutdown, queued resumptions continue and release their
+// coroutines; outside it they are dropped.
 void InstallCoroutineHooks();
 void RemoveCoroutineHooks();
 
-// What waiting on a web request needs; filled by the web-request module, empty until then. The
-// request calls continueCall(owner, coroutine) once done and release(coroutine) when it lets go.
-// A table because the web request's bindings sit above the script runtime.
-struct CoroutineWebRequestHooks
-{
-    // The native request behind a script WWW object, or null.
-    void* (*getRequest)(ScriptingObjectPtr www) = nullptr;
-    void (*scheduleWait)(void* request, int32_t ownerInstanceID, void* coroutine, void (*continueCall)(Object*, void*),
-        void (*release)(void*)) = nullptr;
-    // The repeating delayed call that polls a request; StopAllCoroutines cancels it too.
-    void (*pollCallback)(Object* owner, void* userData) = nullptr;
-    // True when the poll's user data waits for the coroutine given as match data; every stop of a
-    // single coroutine cancels its wait with it.
-    bool (*pollMatchesCoroutine)(void* userData, void* coroutine) = nullptr;
-};
-void SetCoroutineWebRequestHooks(const CoroutineWebRequestHooks& hooks);

@@ -3,7 +3,6 @@
 
 #include "Runtime/Core/GameObject/ScriptComponentBridge.h"
 #include "Runtime/Core/Unload/UnloadScriptingHooks.h"
-#include "Runtime/Core/Utilities/ScriptThreadAttachment.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
@@ -99,16 +98,6 @@ namespace
     }
 
     // The runtime registers the thread with the collector, so script objects it touches are seen.
-    void* AttachToRuntime()
-    {
-        return ScriptingThreadAttach(ScriptingGetDomain());
-    }
-
-    void DetachFromRuntime(void* attachment)
-    {
-        ScriptingThreadDetach(static_cast<ScriptingThreadPtr>(attachment));
-    }
-
     TarmicBehaviour* AsBehaviour(Object& object)
     {
         return object.GetClassIDVirtual() == TarmicBehaviour::kClassID ? dynamic_cast<TarmicBehaviour*>(&object) : nullptr;
@@ -208,8 +197,6 @@ void InstallScriptBridgeHooks()
     hooks.getDisallowMultipleBase = &DisallowMultipleBase;
     SetScriptComponentHooks(hooks);
 
-    const ScriptThreadHooks threadHooks = { &AttachToRuntime, &DetachFromRuntime };
-    SetScriptThreadHooks(&threadHooks);
     SetSerializedFileScriptBehaviourName(&TarmicBehaviour::DescribeScript);
     SetPersistentManagerScriptOnLoad(&TarmicBehaviour::SetScriptOnLoad);
 
@@ -222,7 +209,6 @@ void InstallScriptBridgeHooks()
 
 void RemoveScriptBridgeHooks()
 {
-    SetScriptThreadHooks(nullptr);
     SetScriptComponentHooks(ScriptComponentHooks{});
     SetSerializedFileScriptBehaviourName(nullptr);
     SetPersistentManagerScriptOnLoad(nullptr);

@@ -5,34 +5,10 @@
 
 namespace
 {
-    CoroutineResumptionHooks s_CoroutineResumptionHooks;
-
-    void ResumeCoroutineCall(Object* behaviour, void* coroutine)
-    {
-        if (s_CoroutineResumptionHooks.resume != nullptr)
-            s_CoroutineResumptionHooks.resume(behaviour, coroutine);
-    }
-
-    void ReleaseCoroutineCall(void* coroutine)
-    {
-        if (s_CoroutineResumptionHooks.release != nullptr)
-            s_CoroutineResumptionHooks.release(coroutine);
-    }
-
     bool IsSameCoroutine(void* userData, void* coroutine)
     {
         return userData == coroutine;
     }
-}
-
-void SetCoroutineResumptionHooks(const CoroutineResumptionHooks& hooks)
-{
-    s_CoroutineResumptionHooks = hooks;
-}
-
-const CoroutineResumptionHooks& GetCoroutineResumptionHooks()
-{
-    return s_CoroutineResumptionHooks;
 }
 
 void GetCoroutineWaitCall(CoroutineWait wait, float seconds, int32_t& outMode, float& outDelay)
@@ -60,24 +36,25 @@ void GetCoroutineWaitCall(CoroutineWait wait, float seconds, int32_t& outMode, f
     }
 }
 
-void QueueCoroutineResumption(DelayedCallManager& manager, int32_t behaviourInstanceID, void* coroutine, CoroutineWait wait, float seconds)
+void QueueCoroutineResumption(DelayedCallManager& manager, int32_t behaviourInstanceID, void* coroutine, CoroutineWait wait, float seconds,
+    CoroutineResumeFunction resume, CoroutineReleaseFunction release)
 {
     int32_t mode = 0;
     float delay = 0.0f;
     GetCoroutineWaitCall(wait, seconds, mode, delay);
-    manager.CallDelayed(&ResumeCoroutineCall, behaviourInstanceID, delay, coroutine, 0.0f, &ReleaseCoroutineCall, mode);
+    manager.CallDelayed(resume, behaviourInstanceID, delay, coroutine, 0.0f, release, mode);
 }
 
-void CancelCoroutineResumptions(DelayedCallManager& manager, int32_t behaviourInstanceID, void* coroutine)
+void CancelCoroutineResumptions(DelayedCallManager& manager, int32_t behaviourInstanceID, CoroutineResumeFunction resume, void* coroutine)
 {
     if (coroutine == nullptr)
-        manager.CancelCallDelayed(behaviourInstanceID, &ResumeCoroutineCall, nullptr, nullptr);
+        manager.CancelCallDelayed(behaviourInstanceID, resume, nullptr, nullptr);
     else
-        manager.CancelCallDelayed(behaviourInstanceID, &ResumeCoroutineCall, &IsSameCoroutine, coroutine);
+        manager.CancelCallDelayed(behaviourInstanceID, resume, &IsSameCoroutine, coroutine);
 }
 
-void CancelCoroutineResumptionsMatching(DelayedCallManager& manager, int32_t behaviourInstanceID, bool (*match)(void* coroutine, void* matchData),
-    void* matchData)
+void CancelCoroutineResumptionsMatching(DelayedCallManager& manager, int32_t behaviourInstanceID, CoroutineResumeFunction resume,
+    bool (*match)(void* coroutine, void* matchData), void* matchData)
 {
-    manager.CancelCallDelayed(behaviourInstanceID, &ResumeCoroutineCall, match, matchData);
+    manager.CancelCallDelayed(behaviourInstanceID, resume, match, matchData);
 }

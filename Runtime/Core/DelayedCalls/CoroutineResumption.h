@@ -1,5 +1,5 @@
-// How a script coroutine's waits become delayed calls. The script bridge supplies the resumption
-// itself; this side only knows which mode and delay each kind of wait takes.
+// How a script coroutine's waits become delayed calls. The script bridge passes its resumption with
+// each call; this side only knows which mode and delay each kind of wait takes.
 #pragma once
 
 #include <cstdint>
@@ -19,25 +19,20 @@ enum CoroutineWait : int32_t
     kCoroutineWaitForEndOfFrame = 3,
 };
 
-// Filled by the script bridge at start-up. Each queued resumption holds the coroutine once:
-// release runs exactly once per queued call, after resume, or instead of it when the call is
-// cancelled or its behaviour is gone.
-// A table because coroutines live in the script runtime, above the delayed-call manager.
-struct CoroutineResumptionHooks
-{
-    void (*resume)(Object* behaviour, void* coroutine) = nullptr;
-    void (*release)(void* coroutine) = nullptr;
-};
-
-void SetCoroutineResumptionHooks(const CoroutineResumptionHooks& hooks);
-const CoroutineResumptionHooks& GetCoroutineResumptionHooks();
+// The script bridge's continuation and release of a coroutine. Each queued resumption holds the
+// coroutine once: release runs exactly once per queued call, after resume, or instead of it when the
+// call is cancelled or its behaviour is gone.
+typedef void (*CoroutineResumeFunction)(Object* behaviour, void* coroutine);
+typedef void (*CoroutineReleaseFunction)(void* coroutine);
 
 // The delayed-call mode and delay of a wait (seconds only matter for kCoroutineWaitForSeconds).
 void GetCoroutineWaitCall(CoroutineWait wait, float seconds, int32_t& outMode, float& outDelay);
 
-void QueueCoroutineResumption(DelayedCallManager& manager, int32_t behaviourInstanceID, void* coroutine, CoroutineWait wait, float seconds);
-// Removes the behaviour's queued resumptions; with a coroutine, only that coroutine's.
-void CancelCoroutineResumptions(DelayedCallManager& manager, int32_t behaviourInstanceID, void* coroutine);
-// Removes the behaviour's queued resumptions whose coroutine match answers true for.
-void CancelCoroutineResumptionsMatching(DelayedCallManager& manager, int32_t behaviourInstanceID, bool (*match)(void* coroutine, void* matchData),
-    void* matchData);
+void QueueCoroutineResumption(DelayedCallManager& manager, int32_t behaviourInstanceID, void* coroutine, CoroutineWait wait, float seconds,
+    CoroutineResumeFunction resume, CoroutineReleaseFunction release);
+// Removes the behaviour's queued resumptions made with resume; with a coroutine, only that
+// coroutine's.
+void CancelCoroutineResumptions(DelayedCallManager& manager, int32_t behaviourInstanceID, CoroutineResumeFunction resume, void* coroutine);
+// Removes the behaviour's queued resumptions made with resume whose coroutine match answers true for.
+void CancelCoroutineResumptionsMatching(DelayedCallManager& manager, int32_t behaviourInstanceID, CoroutineResumeFunction resume,
+    bool (*match)(void* coroutine, void* matchData), void* matchData);

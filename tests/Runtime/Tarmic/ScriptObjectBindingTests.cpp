@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/ScriptComponentBridge.h"
-#include "Runtime/Core/Utilities/ScriptThreadAttachment.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ScriptObjectDestroy.h"
 #include "Runtime/Tarmic/ScriptObjectQueries.h"
@@ -257,24 +255,5 @@ namespace
             EXPECT_EQ(InstanceIDToScriptObject(0, flags), nullptr);
             EXPECT_EQ(InstanceIDToScriptObject(-123457, flags), nullptr);
         }
-    }
-}
-
-namespace
-{
-    TEST(ScriptThreadHooksInstalled, AWorkerAttachedThroughTheEnginesTableIsKnownToTheRuntime)
-    {
-        bool attachedBefore = true;
-        bool attachedInside = false;
-        bool attachedAfter = true;
-        std::thread worker([&] {
-            attachedBefore = ScriptingThreadCurrent() != nullptr;
-            attachedInside = RunWithScriptThreadAttached([](void* seen) { *static_cast<bool*>(seen) = ScriptingThreadCurrent() != nullptr; }, &attachedInside);
-            attachedAfter = ScriptingThreadCurrent() != nullptr;
-        });
-        worker.join();
-        EXPECT_FALSE(attachedBefore);
-        EXPECT_TRUE(attachedInside);
-        EXPECT_FALSE(attachedAfter);
     }
 }

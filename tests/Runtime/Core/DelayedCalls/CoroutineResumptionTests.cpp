@@ -15,19 +15,12 @@ namespace
     class CoroutineResumptionTests : public DelayedCallTest
     {
     protected:
-        void SetUp() override
-        {
-            DelayedCallTest::SetUp();
-            CoroutineResumptionHooks hooks;
-            hooks.resume = [](Object* behaviour, void* coroutine) { Record(behaviour, coroutine); };
-            hooks.release = [](void* coroutine) { RecordCleanup(coroutine); };
-            SetCoroutineResumptionHooks(hooks);
-        }
+        static void Resume(Object* behaviour, void* coroutine) { Record(behaviour, coroutine); }
+        static void Release(void* coroutine) { RecordCleanup(coroutine); }
 
-        void TearDown() override
+        void Queue(int32_t behaviour, const char* coroutine, CoroutineWait wait, float seconds)
         {
-            SetCoroutineResumptionHooks(CoroutineResumptionHooks());
-            DelayedCallTest::TearDown();
+            QueueCoroutineResumption(calls, behaviour, const_cast<char*>(coroutine), wait, seconds, &Resume, &Release);
         }
     };
 
@@ -49,7 +42,7 @@ namespace
 TEST_P(CoroutineWaitTests, ResumesOnceInItsPassThenReleases)
 {
     const WaitCase& c = GetParam();
-    QueueCoroutineResumption(calls, NewOwner(), const_cast<char*>("co"), c.wait, c.seconds);
+    Queue(NewOwner(), "co", c.wait, c.seconds);
     for (int frame = 1; frame < c.frames; ++frame)
     {
         Frame(0.03);
@@ -84,15 +77,15 @@ TEST_F(CoroutineResumptionTests, YieldingAgainFromAResumptionWaitsForTheNextFram
 {
     // A coroutine that yields null every time it is resumed: once per frame, never twice in one.
     s_Yielder = Yielder{ &calls, NewOwner() };
-    CoroutineResumptionHooks hooks;
-    hooks.resume = [](Object* behaviour, void* coroutine) {
-        Record(behaviour, coroutine);
-        QueueCoroutineResumption(*s_Yielder.calls, s_Yielder.behaviour, coroutine, kCoroutineWaitNextFrame, 0.0f);
+    struct Loop
+    {
+        static void Resume(Object* behaviour, void* coroutine)
+        {
+            Record(behaviour, coroutine);
+            QueueCoroutineResumption(*s_Yielder.calls, s_Yielder.behaviour, coroutine, kCoroutineWaitNextFrame, 0.0f, &Loop::Resume, &Release);
+        }
     };
-    hooks.release = [](void* coroutine) { RecordCleanup(coroutine); };
-    SetCoroutineResumptionHooks(hooks);
-
-    QueueCoroutineResumption(calls, s_Yielder.behaviour, const_cast<char*>("loop"), kCoroutineWaitNextFrame, 0.0f);
+    QueueCoroutineResumption(calls, s_Yielder.behaviour, const_cast<char*>("loop"), kCoroutineWaitNextFrame, 0.0f, &Loop::Resume, &Release);
     for (int frame = 0; frame < 3; ++frame)
     {
         Frame(0.03);
@@ -105,19 +98,19 @@ TEST_F(CoroutineResumptionTests, YieldingAgainFromAResumptionWaitsForTheNextFram
 TEST_F(CoroutineResumptionTests, StoppedOrOrphanedCoroutinesAreReleasedWithoutResuming)
 {
     const int32_t behaviour = NewOwner();
-    QueueCoroutineResumption(calls, behaviour, const_cast<char*>("first"), kCoroutineWaitNextFrame, 0.0f);
-    QueueCoroutineResumption(calls, behaviour, const_cast<char*>("second"), kCoroutineWaitForSeconds, 1.0f);
-    QueueCoroutineResumption(calls, behaviour, const_cast<char*>("third"), kCoroutineWaitForEndOfFrame, 0.0f);
+    Queue(behaviour, "first", kCoroutineWaitNextFrame, 0.0f);
+    Queue(behaviour, "second", kCoroutineWaitForSeconds, 1.0f);
+    Queue(behaviour, "third", kCoroutineWaitForEndOfFrame, 0.0f);
 
     // Stopping one coroutine leaves the behaviour's others queued.
-    CancelCoroutineResumptions(calls, behaviour, const_cast<char*>("second"));
+    CancelCoroutineResumptions(calls, behaviour, &Resume, const_cast<char*>("second"));
     EXPECT_EQ(s_Log, Log{ "cleanup:second" });
     s_Log.clear();
-    CancelCoroutineResumptions(calls, behaviour, nullptr);
+    CancelCoroutineResumptions(calls, behaviour, &Resume, nullptr);
     EXPECT_EQ(s_Log, (Log{ "cleanup:third", "cleanup:first" }));
     s_Log.clear();
 
-    QueueCoroutineResumption(calls, behaviour, const_cast<char*>("orphan"), kCoroutineWaitNextFrame, 0.0f);
+    Queue(behaviour, "orphan", kCoroutineWaitNextFrame, 0.0f);
     DestroyObjectByInstanceID(behaviour);
     Frame(0.03);
     EXPECT_EQ(s_Log, Log{ "cleanup:orphan" });

@@ -1,9 +1,11 @@
 // The per-thread attachment table, under one lock.
-#include "Runtime/Core/Utilities/ScriptThreadAttachment.h"
+#include "Runtime/Tarmic/ScriptThreadAttachment.h"
 
 #include <pthread.h>
 
+#include "Platform/Tarmic/TarmicRuntime.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Tarmic/ScriptingGC.h"
 
 namespace
 {
@@ -14,7 +16,6 @@ namespace
         int count;
     };
 
-    ScriptThreadHooks s_ScriptThreadHooks = { nullptr, nullptr };
     AttachedThread s_Threads[kMaxScriptAttachedThreads];
 
     // Made on first use, before any second thread can ask (start-up attaches nothing itself, so the
@@ -37,12 +38,6 @@ namespace
     }
 }
 
-void SetScriptThreadHooks(const ScriptThreadHooks* hooks)
-{
-    Mutex::AutoLock lock(TableMutex());
-    s_ScriptThreadHooks = hooks != nullptr ? *hooks : ScriptThreadHooks{ nullptr, nullptr };
-}
-
 void* AttachCurrentThreadToScripting()
 {
     Mutex::AutoLock lock(TableMutex());
@@ -55,7 +50,7 @@ void* AttachCurrentThreadToScripting()
     {
         if (entry.count != 0)
             continue;
-        void* attachment = s_ScriptThreadHooks.attach != nullptr ? s_ScriptThreadHooks.attach() : nullptr;
+        void* attachment = Tarmic::RuntimeIsRunning() ? ScriptingThreadAttach(ScriptingGetDomain()) : nullptr;
         if (attachment == nullptr)
             return nullptr;
         entry.thread = pthread_self();
@@ -74,8 +69,7 @@ bool DetachCurrentThreadFromScripting()
         return false;
     if (--entry->count == 0)
     {
-        if (s_ScriptThreadHooks.detach != nullptr)
-            s_ScriptThreadHooks.detach(entry->attachment);
+        ScriptingThreadDetach(static_cast<ScriptingThreadPtr>(entry->attachment));
         entry->attachment = nullptr;
     }
     return true;

@@ -4,23 +4,11 @@
 
 #include <cstddef>
 
-// What the attachment table needs of the script runtime; the script bridge installs it at start-up.
-// A table because the script runtime sits above the core.
-struct ScriptThreadHooks
-{
-    // Attaches the calling thread; returns the runtime's attachment, or null on failure.
-    void* (*attach)();
-    // Releases an attachment made by attach on the same thread.
-    void (*detach)(void* attachment);
-};
-
-// Copied; null uninstalls (attaching then fails with null).
-void SetScriptThreadHooks(const ScriptThreadHooks* hooks);
-
 const size_t kMaxScriptAttachedThreads = 4;
 
 // The calling thread's attachment: counted again when it is attached already, else made in the first
-// free entry. Null when all entries are taken or the runtime refuses. Any thread.
+// free entry. Null when all entries are taken, or the runtime is not running (before its start and
+// after its shutdown) or refuses. Any thread.
 void* AttachCurrentThreadToScripting();
 
 // Counts the calling thread's attachment down and releases it at 0. False when the thread is not
