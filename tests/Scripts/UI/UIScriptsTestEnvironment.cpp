@@ -99,6 +99,16 @@ namespace UITests
                 s_Scripts.clear();
                 if (s_Manager != nullptr)
                 {
+                    // A component added at run time for a class without a script asset got a script
+                    // record made on the spot, which stays registered for every later component of
+                    // its class; the binary's end destroys those with its own, as the player's end
+                    // destroys every object left, or the checker finds them once the object map goes.
+                    std::vector<TarmicScript*> madeAtRunTime;
+                    for (const PPtr<TarmicScript>& script : s_Manager->GetScripts())
+                        if (Object* object = Object::IDToPointer(script.GetInstanceID()))
+                            madeAtRunTime.push_back(static_cast<TarmicScript*>(object));
+                    for (TarmicScript* script : madeAtRunTime)
+                        DestroySingleObject(script);
                     SetManagerInContext(kTarmicManagerSlot, nullptr);
                     delete s_Manager;
                     s_Manager = nullptr;
