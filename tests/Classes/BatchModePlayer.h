@@ -17,9 +17,21 @@
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Time/TimeManager.h"
+#include "Runtime/Input/PlatformEntries.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "tools/DataWriter/SerializedFileWriter.h"
+
+// The player program's shell names the device; an in-process player has no shell, and the game's
+// start-up scene signs in to the online backend with the device's identifier.
+inline void NameInProcessDevice()
+{
+    DeviceInformationFunctions device;
+    device.deviceUniqueIdentifier = [] { return "0D1CE5EE-0000-4000-8000-000000000151"; };
+    device.deviceModel = [] { return "x86_64"; };
+    device.systemName = [] { return "Linux"; };
+    SetDeviceInformationFunctions(device);
+}
 
 struct BatchModePlayer
 {
@@ -37,6 +49,9 @@ struct BatchModePlayer
     // before the frames it names.
     bool Start(const std::string& bundle, HostEventFeedPlayer* feed = nullptr)
     {
+        // A device a test described stays.
+        if (PlatformDevice::GetDeviceUniqueIdentifier().empty())
+            NameInProcessDevice();
         AppControllerSettings settings;
         settings.bundlePath = bundle;
         settings.eventFeed = feed;

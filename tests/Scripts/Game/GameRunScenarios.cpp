@@ -21,7 +21,6 @@
 #include "Runtime/Core/Managers/GlobalRandom.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Input/PlatformEntries.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Camera.h"
@@ -112,13 +111,8 @@ namespace GamePlayer
             if (bundle.empty() || setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1) != 0)
                 return "";
             std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
-            // The player's shell names the device; this in-process player has no shell, and the
-            // start-up scene's online login needs the device's identifier.
-            DeviceInformationFunctions device;
-            device.deviceUniqueIdentifier = [] { return "0D1CE5EE-0000-4000-8000-000000000151"; };
-            device.deviceModel = [] { return "x86_64"; };
-            device.systemName = [] { return "Linux"; };
-            SetDeviceInformationFunctions(device);
+            // Also for the runs that start a player program of their own in this process.
+            NameInProcessDevice();
             const bool written = RunInChildProcess([&bundle] {
                 CreateFileSystem();
                 RegisterEngineClassesForTools();
