@@ -10,7 +10,6 @@
 #include "Runtime/ProceduralTextures/ProceduralTexture.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/SceneLoadingHooks.h"
-#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -32,10 +31,8 @@ namespace
             system->IncrementLoadGeneration();
     }
 
-    void ReloadProceduralTextures(bool unload, bool upload, bool)
-    {
-        ProceduralMaterial::ReloadAll(unload, upload);
-    }
+    // Between StartProceduralTextures and StopProceduralTextures.
+    bool s_Installed = false;
 
     // The kit's line per computation, on standard output; it comes from the worker thread, and one
     // stdio call per line keeps lines whole.
@@ -52,9 +49,7 @@ namespace
         scene.updateProceduralSystem = installed ? &UpdateSystem : nullptr;
         scene.incrementProceduralLoadCounter = installed ? &IncrementLoadGeneration : nullptr;
         SetSceneLoadingHooks(scene);
-        TextureReloadHooks reload = GetTextureReloadHooks();
-        reload.reloadProceduralTextures = installed ? &ReloadProceduralTextures : nullptr;
-        SetTextureReloadHooks(reload);
+        s_Installed = installed;
     }
 }
 
@@ -74,6 +69,12 @@ bool StartProceduralTextures()
         GetProceduralSystem()->SetKitLogObserver(&PrintKitLine);
     SetEntries(true);
     return true;
+}
+
+void ReloadProceduralTextures(bool unload, bool upload, bool)
+{
+    if (s_Installed)
+        ProceduralMaterial::ReloadAll(unload, upload);
 }
 
 void StopProceduralTextures()

@@ -308,17 +308,7 @@ void MarkAllSpritesDirty()
         static_cast<Sprite*>(object)->GetRenderData().uvsDirty = true;
 }
 
-namespace
-{
-    void InitializeSpriteClass()
-    {
-        TextureReloadHooks hooks = GetTextureReloadHooks();
-        hooks.markAllSpritesDirty = &MarkAllSpritesDirty;
-        SetTextureReloadHooks(hooks);
-    }
-}
-
 void RegisterSpriteClass(ClassRegistry& registry)
 {
-    registry.RegisterClassCallback(Sprite::kClassID, &RegisterObjectClass<Sprite>, &InitializeSpriteClass, nullptr, nullptr);
+    registry.RegisterClassCallback(Sprite::kClassID, &RegisterObjectClass<Sprite>, nullptr, nullptr, nullptr);
 }

@@ -157,8 +157,9 @@ Sprite* CreateSprite(Texture2D* texture, const Rectf& rect, const Vector2f& pivo
 // sprite packed tightly, whose rectangle means nothing.
 bool GetSpriteTextureRect(const Sprite& sprite, Rectf& out, std::string* exceptionText);
 
-// Every loaded sprite regenerates its UVs at its next after-load call.
+// Every loaded sprite regenerates its UVs at its next after-load call; the player calls it after
+// every texture reload.
 void MarkAllSpritesDirty();
 
-// Registers class 213 and hands MarkAllSpritesDirty to the texture reload.
+// Registers class 213.
 void RegisterSpriteClass(ClassRegistry& registry);

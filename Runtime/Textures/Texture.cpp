@@ -25,7 +25,6 @@ namespace
 
     int32_t s_AnisoMode = 1;
     int32_t s_MasterTextureLimit = 0;
-    TextureReloadHooks s_ReloadHooks;
 
     // Procedural textures reload through their materials.
     const int32_t kProceduralTextureClassID = 186;
@@ -219,13 +218,13 @@ int32_t GetAnisotropicFiltering()
     return s_AnisoMode;
 }
 
-void SetMasterTextureLimit(int32_t limit, bool reload)
+bool SetMasterTextureLimit(int32_t limit, bool reload)
 {
     if (limit == s_MasterTextureLimit)
-        return;
+        return false;
     s_MasterTextureLimit = limit;
     if (!reload)
-        return;
+        return false;
     std::vector<Object*> textures;
     CollectLoadedTextures(textures);
     for (Object* object : textures)
@@ -236,10 +235,7 @@ void SetMasterTextureLimit(int32_t limit, bool reload)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
-    if (s_ReloadHooks.reloadProceduralTextures != nullptr)
-        s_ReloadHooks.reloadProceduralTextures(true, true, false);
-    if (s_ReloadHooks.markAllSpritesDirty != nullptr)
-        s_ReloadHooks.markAllSpritesDirty();
+    return true;
 }
 
 int32_t GetMasterTextureLimit()
@@ -261,20 +257,6 @@ void ReloadAllTextures(bool unload, bool upload, bool forceUnloadAll)
         if (upload)
             texture->UploadToGfxDevice();
     }
-    if (s_ReloadHooks.reloadProceduralTextures != nullptr)
-        s_ReloadHooks.reloadProceduralTextures(unload, upload, forceUnloadAll);
-    if (s_ReloadHooks.markAllSpritesDirty != nullptr)
-        s_ReloadHooks.markAllSpritesDirty();
-}
-
-void SetTextureReloadHooks(const TextureReloadHooks& hooks)
-{
-    s_ReloadHooks = hooks;
-}
-
-const TextureReloadHooks& GetTextureReloadHooks()
-{
-    return s_ReloadHooks;
 }
 
 void CreateTextureIDMap()

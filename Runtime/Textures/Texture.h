@@ -124,26 +124,15 @@ void SetAnisotropicFiltering(int32_t mode, bool force);
 int32_t GetAnisotropicFiltering();
 
 // How many top mip levels every 2D upload skips (initially 0). A change with reload re-uploads
-// every loaded texture except procedural ones.
-void SetMasterTextureLimit(int32_t limit, bool reload);
+// every loaded texture except procedural ones and answers true; the caller then reloads what is
+// built on textures (procedural materials, sprites), which this library cannot reach.
+bool SetMasterTextureLimit(int32_t limit, bool reload);
 int32_t GetMasterTextureLimit();
 
 // After the device lost its textures: every loaded texture except procedural ones is unloaded
-// and/or uploaded again, then the procedural materials and the sprites are told.
+// and/or uploaded again. What is built on textures (procedural materials, sprites) is the
+// caller's to reload after it.
 void ReloadAllTextures(bool unload, bool upload, bool forceUnloadAll);
-
-// What a reload hands to the libraries above textures; an empty entry is skipped. A table because
-// the procedural textures and the sprites, which install the entries, link the textures library.
-struct TextureReloadHooks
-{
-    // The procedural materials reload their textures.
-    void (*reloadProceduralTextures)(bool unload, bool upload, bool forceUnloadAll) = nullptr;
-    // Every sprite rebuilds what it derived from its texture.
-    void (*markAllSpritesDirty)() = nullptr;
-};
-void SetTextureReloadHooks(const TextureReloadHooks& hooks);
-// The hooks in place, so that one library can fill its own entry and keep the others.
-const TextureReloadHooks& GetTextureReloadHooks();
 
 // Hands class 27 to the registry, with the creation and destruction of the texture-ID map.
 void RegisterTextureClass(ClassRegistry& registry);

@@ -52,6 +52,7 @@
 #include "Runtime/Serialize/SceneManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
@@ -88,7 +89,13 @@ namespace
     {
     public:
         void SetAnisoLimit(int32_t mode, bool force) override { SetAnisotropicFiltering(mode, force); }
-        void SetMasterTextureLimit(int32_t limit, bool reload) override { ::SetMasterTextureLimit(limit, reload); }
+        void SetMasterTextureLimit(int32_t limit, bool reload) override
+        {
+            if (!::SetMasterTextureLimit(limit, reload))
+                return;
+            ReloadProceduralTextures(true, true, false);
+            MarkAllSpritesDirty();
+        }
         ScreenMode GetRequestedScreenMode() override
         {
             ScreenMode mode;
@@ -355,7 +362,7 @@ bool InitializeEngineGraphics()
     // What a device that lost its resources rebuilds: render textures lose their surfaces (made
     // again on their next use), shaders parse again, textures upload again.
     static const GfxDeviceReloadHooks kReloadHooks = { &RenderTexture::ReleaseAll, &Shader::ReloadAllShaders,
-        [] { ReloadAllTextures(true, true, false); } };
+        [] { ReloadAllTexturesAndDependents(true, true, false); } };
     SetGfxDeviceReloadHooks(&kReloadHooks);
     InitializeBuiltinResources();
     Shader::LoadErrorShader();
@@ -365,6 +372,13 @@ bool InitializeEngineGraphics()
     // The sprites' default material comes from the built-in resources loaded above.
     SpriteRenderer::LoadDefaultSpriteMaterial();
     return true;
+}
+
+void ReloadAllTexturesAndDependents(bool unload, bool upload, bool forceUnloadAll)
+{
+    ReloadAllTextures(unload, upload, forceUnloadAll);
+    ReloadProceduralTextures(unload, upload, forceUnloadAll);
+    MarkAllSpritesDirty();
 }
 
 bool IsEngineGraphicsInitialized()

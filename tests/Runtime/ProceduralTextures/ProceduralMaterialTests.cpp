@@ -7,6 +7,7 @@
 #include "Runtime/ProceduralTextures/ProceduralMaterial.h"
 #include "Runtime/ProceduralTextures/ProceduralSystem.h"
 #include "Runtime/ProceduralTextures/ProceduralTexture.h"
+#include "Runtime/ProceduralTextures/ProceduralTexturesSetup.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -150,7 +151,7 @@ TEST_F(ProceduralMaterialTest, ReloadRegeneratesGeneratedTexturesAndLeavesPlaceh
     ASSERT_EQ(ProceduralOutputDesc::kPlaceholder, idle->GetTextures()[0]->GetDescription().uploadState);
 
     Device().uploads.clear();
-    ReloadAllTextures(true, true, false);
+    ReloadProceduralTextures(true, true, false);
     EXPECT_EQ(1u, TakeKitLog().size()) << "only the generated material is computed again";
     EXPECT_EQ(ProceduralOutputDesc::kGeneratedPixels, diffuse.GetDescription().uploadState);
     EXPECT_EQ(16, diffuse.GetDataWidth());
@@ -163,10 +164,19 @@ TEST_F(ProceduralMaterialTest, ReloadRegeneratesGeneratedTexturesAndLeavesPlaceh
     EXPECT_EQ(0, GetProceduralSystem()->GetPendingResults());
 
     // Unloading alone computes nothing and leaves the textures without pixels.
-    ReloadAllTextures(true, false, false);
+    ReloadProceduralTextures(true, false, false);
     EXPECT_TRUE(TakeKitLog().empty());
     EXPECT_EQ(0, diffuse.GetDataWidth());
     EXPECT_EQ(ProceduralOutputDesc::kNothing, diffuse.GetDescription().uploadState);
+
+    // With the system stopped the reload touches no material.
+    StopProceduralTextures();
+    generated->GetData().m_Flags &= ~static_cast<uint32_t>(kProceduralReloaded);
+    Device().uploads.clear();
+    ReloadProceduralTextures(true, true, false);
+    EXPECT_EQ(0u, generated->GetData().m_Flags & kProceduralReloaded);
+    EXPECT_EQ(0, diffuse.GetDataWidth());
+    EXPECT_TRUE(Device().uploads.empty());
 }
 
 TEST_F(ProceduralMaterialTest, AnImageInputReachesTheKitFromItsTextureOrShowsRed)

@@ -54,13 +54,6 @@ namespace
                 registry.BuildClassTables();
                 registry.CallClassPostRegistration();
             }
-            else
-            {
-                // Another suite may have replaced the reload hooks.
-                TextureReloadHooks hooks = GetTextureReloadHooks();
-                hooks.markAllSpritesDirty = &MarkAllSpritesDirty;
-                SetTextureReloadHooks(hooks);
-            }
             CreateTextureIDMap();
             m_Device = ORVIX_NEW(FenceRecordingDevice, kMemGfxDevice)();
             SetGfxDevice(m_Device);
@@ -452,14 +445,14 @@ namespace
         EXPECT_TRUE(rd.uvsDirty);
     }
 
-    TEST_F(SpriteTest, TextureReloadMarksEverySpriteDirty)
+    TEST_F(SpriteTest, MarkAllSpritesDirtyReachesEverySprite)
     {
         Texture2D* texture = MakeOpaqueTexture(64, 32);
         Sprite* a = Create(texture, Rectf(0, 0, 64, 32));
         Sprite* b = Create(texture, Rectf(0, 0, 32, 32));
         EXPECT_FALSE(a->GetRenderData().uvsDirty);
         EXPECT_FALSE(b->GetRenderData().uvsDirty);
-        ReloadAllTextures(false, false, false);
+        MarkAllSpritesDirty();
         EXPECT_TRUE(a->GetRenderData().uvsDirty);
         EXPECT_TRUE(b->GetRenderData().uvsDirty);
         a->AwakeFromLoad(kDefaultAwakeFromLoad);

@@ -232,15 +232,8 @@ namespace
         EXPECT_EQ(GetMasterTextureLimit(), 1);
     }
 
-    TEST_F(TextureStateTest, ReloadAllTexturesUploadsEachTextureOnceAndTellsTheHooks)
+    TEST_F(TextureStateTest, ReloadAllTexturesUploadsEachTextureOnce)
     {
-        static int s_Procedural = 0, s_Sprites = 0;
-        s_Procedural = s_Sprites = 0;
-        TextureReloadHooks hooks;
-        hooks.reloadProceduralTextures = [](bool unload, bool upload, bool) { s_Procedural += unload && upload ? 1 : 100; };
-        hooks.markAllSpritesDirty = []() { ++s_Sprites; };
-        SetTextureReloadHooks(hooks);
-
         Texture2D* first = Uploaded(8, 1);
         Texture2D* second = Uploaded(16, 1);
         Cubemap* cube = Make<Cubemap>();
@@ -249,7 +242,6 @@ namespace
         Device().ClearRecords();
         Device().uploads2D.clear();
         ReloadAllTextures(true, true, false);
-        SetTextureReloadHooks(TextureReloadHooks());
 
         // Each texture once, in instance-ID order.
         ASSERT_EQ(Device().uploads2D.size(), 2u);
@@ -257,8 +249,6 @@ namespace
         EXPECT_EQ(uploaded, (std::set<TextureID> { first->GetTextureID(), second->GetTextureID() }));
         EXPECT_EQ(Device().CallsNamed("UploadTextureCube").size(), 1u);
         EXPECT_EQ(Device().CallsNamed("DeleteTexture").size(), 3u);
-        EXPECT_EQ(s_Procedural, 1);
-        EXPECT_EQ(s_Sprites, 1);
     }
 
     TEST_F(TextureStateTest, SettersApplyOnlyOnAChange)

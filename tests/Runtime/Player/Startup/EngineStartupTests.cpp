@@ -20,6 +20,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Lighting/CubemapShaderTexts.h"
@@ -212,6 +213,39 @@ namespace
 
     // A camera's shadow distance follows the quality level as it changes, capped by its far plane;
     // the billboards it renders follow the level's face-camera setting.
+    // The device's lost-resources reload and a quality level with another mip limit both reach the
+    // sprites after the textures.
+    void CheckTextureReloadsReachSprites()
+    {
+        Sprite* sprite = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemSprites, kCreateNormal));
+        sprite->GetRenderData().uvsDirty = false;
+        GetGfxDevice().ReloadDeviceResources(4);
+        CHILD_CHECK(sprite->GetRenderData().uvsDirty);
+
+        QualitySettings& quality = GetQualitySettings();
+        CHILD_CHECK(!quality.m_QualitySettings.empty());
+        const int32_t savedLimit = GetMasterTextureLimit();
+        std::vector<int32_t> saved;
+        for (QualitySetting& level : quality.m_QualitySettings)
+        {
+            saved.push_back(level.textureQuality);
+            level.textureQuality = savedLimit + 1;
+        }
+        sprite->GetRenderData().uvsDirty = false;
+        quality.ApplySettings(-1, false);
+        CHILD_CHECK(GetMasterTextureLimit() == savedLimit + 1);
+        CHILD_CHECK(sprite->GetRenderData().uvsDirty);
+        // The same limit again reloads nothing.
+        sprite->GetRenderData().uvsDirty = false;
+        quality.ApplySettings(-1, false);
+        CHILD_CHECK(!sprite->GetRenderData().uvsDirty);
+        for (size_t i = 0; i < saved.size(); ++i)
+            quality.m_QualitySettings[i].textureQuality = saved[i];
+        quality.ApplySettings(-1, false);
+        CHILD_CHECK(GetMasterTextureLimit() == savedLimit);
+        DestroySingleObject(sprite);
+    }
+
     void CheckCameraReadsQualitySettings()
     {
         GameObject* gameObject = CreateGameObject("SettingsCamera", "Transform", "Camera", nullptr);
@@ -269,7 +303,7 @@ namespace
         CheckHiddenShaders();
         // Sprites are a start-up class: a data file can name them, and a texture reload must reach them.
         CHILD_CHECK(ClassRegistry::Get().GetClassInfo(Sprite::kClassID) != nullptr);
-        CHILD_CHECK(GetTextureReloadHooks().markAllSpritesDirty == &MarkAllSpritesDirty);
+        CheckTextureReloadsReachSprites();
         CheckCameraReadsQualitySettings();
         CheckFlaresHideBehindABox();
 
