@@ -7,7 +7,7 @@ struct MenuContentTools;
 
 namespace OrvixEngine
 {
-    class Sprite;
+    struct Sprite;
 }
 
 // The frame's sprite, or null, logged, when it cannot be made.
