@@ -4,7 +4,6 @@
 // game's behaviours disabled: the game's own cost per frame.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "Runtime/Core/Strings/PathName.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Game/Data/SaveData.h"
@@ -21,9 +19,8 @@
 #include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
+#include "bench/Scripts/Game/GameDataBundle.h"
 #include "tests/Classes/BatchModePlayer.h"
-#include "tools/DataWriter/ToolClassRegistration.h"
-#include "tools/DefaultData/Game/GameResources.h"
 
 namespace
 {
@@ -36,15 +33,7 @@ namespace
         char folder[] = "/tmp/orvix-play-scene-bench-XXXXXX";
         if (mkdtemp(folder) == nullptr)
             return "";
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            CreateFileSystem();
-            RegisterEngineClassesForTools();
-            _exit(WriteGameDataFolder(AppendPathName(folder, "Data")) ? 0 : 1);
-        }
-        int status = 0;
-        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? folder : "";
+        return WriteGameDataBundle(folder) ? folder : "";
     }
 
     std::string s_Bundle;

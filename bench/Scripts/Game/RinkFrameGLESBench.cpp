@@ -19,7 +19,6 @@
 #include <GLES3/gl32.h>
 
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,7 +35,6 @@
 #include "Platform/Host/EGL/HostEAGL.h"
 #include "Classes/PlayerProgram.h"
 #include "Runtime/Core/Strings/PathName.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -46,8 +44,7 @@
 #include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
-#include "tools/DataWriter/ToolClassRegistration.h"
-#include "tools/DefaultData/Game/GameResources.h"
+#include "bench/Scripts/Game/GameDataBundle.h"
 
 // The hand loop and the recorder call the driver straight; the engine's calls go through its table.
 #define GL(name) ::name
@@ -1132,20 +1129,6 @@ namespace
             std::system(("rm -rf '" + s_Bundle + "'").c_str());
     }
 
-    // The game's data folder, written in a child process (the writer's class registration would
-    // stand in the way of the engine's own).
-    bool WriteBundle(const std::string& folder)
-    {
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            CreateFileSystem();
-            RegisterEngineClassesForTools();
-            _exit(WriteGameDataFolder(AppendPathName(folder, "Data")) ? 0 : 1);
-        }
-        int status = 0;
-        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
 }
 
 int main(int argc, char** argv)
@@ -1161,7 +1144,7 @@ int main(int argc, char** argv)
         return 1;
     s_Bundle = bundle;
     std::atexit(&RemoveBundle);
-    if (!WriteBundle(bundle))
+    if (!WriteGameDataBundle(bundle))
     {
         std::fprintf(stderr, "the game's data folder could not be written\n");
         return 1;
