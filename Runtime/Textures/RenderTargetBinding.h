@@ -57,8 +57,13 @@ struct GrabPassCamera
     bool hdr = false;
 };
 
-// What binding asks of the cameras; an empty entry answers that no camera renders. A table
-// because binding sits in the textures library, below the camera library that answers.
+// What binding, the temporary pool, a render texture's release and the shaders' grab pass ask of the
+// cameras; an empty entry answers that no camera renders. Filled by Camera::InitializeClass.
+// Upward calls: the current camera's rectangles and HDR flag (GetCurrentCamera,
+// Camera::GetScreenViewportRect), the screen's size (ScreenManager) and the reset of the off-screen
+// cameras that target a released surface (RenderManager::ReleasingRenderTexture). A table because
+// the callers are RenderTexture's own binding and release and the shaders' grab pass, and the camera
+// library links both the textures and the shaders libraries.
 struct RenderTextureCameraHooks
 {
     // False without a current camera.
