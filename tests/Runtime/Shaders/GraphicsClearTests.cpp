@@ -1,7 +1,8 @@
 // Clearing the current viewport on the recording device with the built-in clear shader: the device
 // clears a whole target, or any viewport when it can clear part of one; otherwise one quad at the far
-// plane is drawn with the clear colour in the quad's own projection, and the device's matrices and
-// wireframe state are as they were after it; without the clear shader a partial clear draws nothing.
+// plane is drawn with the clear colour and the clear pass the flags name, in the quad's own
+// projection, and the device's matrices and wireframe state are as they were after it; without the
+// clear shader a partial clear draws nothing.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -91,6 +92,29 @@ namespace
             PassForge::CleanupShaderRuntimeStep();
         }
 
+        // The shader and render-state calls of a call log.
+        static std::vector<std::string> PassStates(const std::vector<std::string>& calls)
+        {
+            std::vector<std::string> states;
+            for (const std::string& call : calls)
+            {
+                for (const char* name : { "SetShadersMainThread ", "SetBlendState ", "SetDepthState ", "SetRasterState ", "SetStencilState " })
+                {
+                    if (call.rfind(name, 0) == 0)
+                        states.push_back(call);
+                }
+            }
+            return states;
+        }
+
+        std::vector<std::string> AppliedPassStates(int32_t pass)
+        {
+            device->ClearRecords();
+            const VertexChannelBindings* channels = nullptr;
+            EXPECT_TRUE(ApplyClearShaderPass(pass, nullptr, &channels));
+            return PassStates(device->calls);
+        }
+
         QuadRecordingDevice* device = nullptr;
         RenderSurfaceHandle color = nullptr;
         RenderSurfaceHandle depth = nullptr;
@@ -130,6 +154,12 @@ TEST_F(GraphicsClearTest, OnlyAPartialViewportTheDeviceCannotClearIsDrawnWithThe
     EXPECT_EQ(wireframe, (std::vector<std::string> { "SetWireframe 0", "SetWireframe 1" }));
     EXPECT_TRUE(device->GetWireframe());
     EXPECT_EQ(std::memcmp(device->GetViewMatrix(), view.GetPtr(), sizeof(float) * 16), 0) << "the view matrix is put back";
+    // The quad drew with the pass the flags' low three bits name: its shaders and states are those
+    // of clear pass 7, not those of pass 1.
+    const std::vector<std::string> drawnWith = PassStates(device->calls);
+    ASSERT_FALSE(drawnWith.empty());
+    EXPECT_NE(drawnWith, AppliedPassStates(1));
+    EXPECT_EQ(drawnWith, AppliedPassStates(7));
 
     // With partial-clear support the device clears whatever the viewport.
     GetGraphicsCaps().hasPartialViewportClear = true;
