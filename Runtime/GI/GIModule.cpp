@@ -9,7 +9,6 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
-#include "Runtime/Lighting/LightmapSettings.h"
 
 namespace
 {
@@ -33,18 +32,6 @@ namespace
 
     void InitializeEnlightenModuleEntry(void*) { InitializeEnlightenModule(); }
 
-    void LoadSceneGIHook(int32_t sceneHandle)
-    {
-        if (s_Manager != nullptr)
-            s_Manager->LoadSceneGI(sceneHandle);
-    }
-
-    void UpdateGIDataHook()
-    {
-        if (s_Manager != nullptr)
-            s_Manager->UpdateGIData(std::string());
-    }
-
     InitCleanupRegistration s_RealtimeGIRegistration(&InitializeEnlightenModuleEntry, nullptr, 0);
 }
 
@@ -62,10 +49,6 @@ void InitializeEnlightenModule()
     s_Manager = ORVIX_NEW(EnlightenRuntimeManager, kMemGI)(GetLightmapSettingsGISource());
     SetIEnlighten(s_Manager);
     SetAnimatedEmissionHook(&AnimatedEmission);
-    LightmapSettingsGIHooks hooks;
-    hooks.loadSceneGI = &LoadSceneGIHook;
-    hooks.updateGIData = &UpdateGIDataHook;
-    SetLightmapSettingsGIHooks(hooks);
 }
 
 void CleanupEnlightenModule()
@@ -74,7 +57,6 @@ void CleanupEnlightenModule()
         return;
     SetIEnlighten(nullptr);
     SetAnimatedEmissionHook(nullptr);
-    SetLightmapSettingsGIHooks(LightmapSettingsGIHooks());
     s_Manager->Shutdown();
     ORVIX_DELETE(s_Manager, kMemGI);
     s_Manager = nullptr;

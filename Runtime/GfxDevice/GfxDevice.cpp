@@ -720,8 +720,8 @@ void GfxDevice::ReloadDeviceResources(uint32_t flags)
         s_ReloadHooks.reloadShaders();
     if ((flags & 1) != 0 && s_ReloadHooks.recreateRenderTextures != nullptr)
         s_ReloadHooks.recreateRenderTextures();
-    // Fonts and UI objects hold what was just rebuilt.
-    InvokeGfxDeviceCallbacks();
+    if (s_ReloadHooks.afterReload != nullptr)
+        s_ReloadHooks.afterReload();
 }
 
 void GfxDevice::FlipRectY(RectInt& rect, int32_t targetHeight)

@@ -258,12 +258,18 @@ public:
     ORVIX_GFX_THREADABLE_OPERATIONS(ORVIX_GFX_DECLARE_OPERATION, )
 };
 
-// What ReloadDeviceResources calls for each of its flags; installed by the texture and shader code.
-// A table because textures and shaders sit above the device that asks for their reload.
+// What ReloadDeviceResources calls for each of its flags, then once whatever the flags: the render
+// textures', shaders' and textures' reloads (RenderTexture::ReleaseAll, Shader::ReloadAllShaders,
+// ReloadAllTexturesAndDependents) and the UI canvases' rebuild (UI::ResetCanvasesAfterDeviceReload),
+// installed by the player's start-up. A table because the reload is asked for from inside the
+// devices' own recovery (the GLES device's lost-context reload, the threaded client's invalid
+// state), and the textures, shaders and UI libraries link the device libraries.
 struct GfxDeviceReloadHooks
 {
     void (*recreateRenderTextures)();
     void (*reloadShaders)();
     void (*reloadTextures)();
+    // Fonts and UI objects hold what was just rebuilt.
+    void (*afterReload)();
 };
 void SetGfxDeviceReloadHooks(const GfxDeviceReloadHooks* hooks);

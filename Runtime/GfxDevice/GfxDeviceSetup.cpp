@@ -24,8 +24,6 @@ namespace
     int32_t s_ThreadingMode = 0;
     GfxDeviceFactory s_GLESFactory = nullptr;
     GfxDeviceFactory s_MetalFactory = nullptr;
-    constinit GfxDeviceCallbacks s_Callbacks;
-
     void ForwardTextureParams(GfxDevice& device, uint32_t textureID, int32_t dimension, int32_t filterMode,
         int32_t wrapMode, int32_t anisoLevel, float mipBias, bool hasMipMaps, bool linear)
     {
@@ -202,12 +200,3 @@ int32_t GetGfxThreadingMode()
     return s_ThreadingMode;
 }
 
-GfxDeviceCallbacks& GetGfxDeviceCallbacks()
-{
-    return s_Callbacks;
-}
-
-void InvokeGfxDeviceCallbacks()
-{
-    s_Callbacks.uiRebuild.Invoke();
-}

@@ -1,10 +1,8 @@
 // Creation, lookup and destruction of the process's graphics device, the API device factories the
-// device libraries register, and the device callback lists.
+// device libraries register.
 #pragma once
 
 #include <cstdint>
-
-#include "Runtime/Core/Callbacks/CallbackArray.h"
 
 class GfxDevice;
 
@@ -66,12 +64,3 @@ void DestroyRealGfxDevice();
 void SetGfxThreadingMode(int32_t mode);
 int32_t GetGfxThreadingMode();
 
-// The list the UI module fills; fired after the device reloaded its resources.
-// Upward call: the device reaches the UI module's canvas rebuild (CanvasManager), and the UI
-// library links the device.
-struct GfxDeviceCallbacks
-{
-    CallbackArray uiRebuild;
-};
-GfxDeviceCallbacks& GetGfxDeviceCallbacks();
-void InvokeGfxDeviceCallbacks();

@@ -2,6 +2,7 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
@@ -12,9 +13,11 @@
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
+#include "Runtime/Lighting/IEnlighten.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureDecodeValues.h"
@@ -30,14 +33,19 @@ namespace
         kNoLightmap = 0xFFFE,
     };
 
-    LightmapSettingsGIHooks s_GIHooks;
+    // The realtime GI module loads a scene's GI data after the scene's lightmaps are claimed.
+    void LoadSceneGI(int32_t sceneHandle)
+    {
+        if (IEnlighten* gi = GetIEnlighten())
+            gi->LoadSceneGI(sceneHandle);
+    }
 
     void OnSceneLoadedCallback(int sceneHandle, AwakeFromLoadQueue& queue, int loadMode)
     {
         if (LightmapSettings* settings = GetLightmapSettings())
             settings->OnSceneLoaded(sceneHandle, queue, loadMode);
-        else if (s_GIHooks.loadSceneGI != nullptr)
-            s_GIHooks.loadSceneGI(sceneHandle);
+        else
+            LoadSceneGI(sceneHandle);
     }
 
     void OnSceneUnloadedCallback(int sceneHandle)
@@ -309,8 +317,7 @@ void LightmapSettings::OnSceneLoaded(int32_t sceneHandle, AwakeFromLoadQueue& lo
         MergeLoadedScene(sceneHandle, loadQueue);
     else
         ClaimSceneData(sceneHandle);
-    if (s_GIHooks.loadSceneGI != nullptr)
-        s_GIHooks.loadSceneGI(sceneHandle);
+    LoadSceneGI(sceneHandle);
 }
 
 void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)
@@ -320,8 +327,9 @@ void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)
     if (range >= 0)
     {
         atlas = m_EnlightenSceneMapping.RemoveOwnerRange(range);
-        if (s_GIHooks.updateGIData != nullptr)
-            s_GIHooks.updateGIData();
+        // The GI module lets go of the systems no loaded scene uses any more.
+        if (IEnlighten* gi = GetIEnlighten())
+            gi->UpdateGIData(std::string());
     }
     const std::pair<int32_t, int32_t> lightmaps = RemoveLightmaps(sceneHandle);
     if (lightmaps.second == 0 && atlas.second == 0)
@@ -416,11 +424,6 @@ const GISettings& GetGISettings()
     static const GISettings kDefaults;
     LightmapSettings* settings = GetLightmapSettings();
     return settings != nullptr ? settings->GetGISettings() : kDefaults;
-}
-
-void SetLightmapSettingsGIHooks(const LightmapSettingsGIHooks& hooks)
-{
-    s_GIHooks = hooks;
 }
 
 void RegisterLightmapSettingsClass(ClassRegistry& registry)

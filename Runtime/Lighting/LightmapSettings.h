@@ -144,13 +144,4 @@ const GISettings& GetGISettings();
 // A texture's device ID, or the built-in black texture's for a null texture.
 int32_t GetTextureIDOrBlack(Texture* texture);
 
-// The realtime-GI library's scene steps, installed by its module: loading a scene's lightmap
-// settings asks it for the scene's GI data. A table because the GI library links lighting.
-struct LightmapSettingsGIHooks
-{
-    void (*loadSceneGI)(int32_t sceneHandle) = nullptr;
-    void (*updateGIData)() = nullptr;
-};
-void SetLightmapSettingsGIHooks(const LightmapSettingsGIHooks& hooks);
-
 void RegisterLightmapSettingsClass(ClassRegistry& registry);

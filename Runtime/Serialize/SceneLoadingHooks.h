@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string>
 
-// A table because every step it reaches belongs to a library above serialization.
+// A table because every step it reaches belongs to a library that links serialization (the player,
+// camera, audio, textures and procedural-texture libraries), and its callers are serialization's
+// own scene loading: SceneManager, LoadSceneOperation, LoadOperation and the preload thread's
+// PreloadManager, which the asset bundles, the script layer and the procedural textures use too.
 struct SceneLoadingHooks
 {
     // The data file of a build index, "" outside the build.

@@ -4,7 +4,6 @@
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Shaders/BuiltinShaderValues.h"
-#include "Runtime/Shaders/ClearShaderPass.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -280,7 +279,6 @@ namespace PassForge
         InitShaderKeywords();
         InitShaderTags();
         CreateShaderPassContext();
-        InstallClearShaderPass();
         if (s_CreateStateStack != nullptr)
             s_CreateStateStack();
     }

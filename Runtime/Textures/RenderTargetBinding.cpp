@@ -1,13 +1,11 @@
 // Render-target binding with its back-buffer fallback, resolves and viewport, the plain binding the
-// shell uses, and clearing by the device or by the clear shader.
+// shell uses, and the blit path's quad.
 #include "Runtime/Textures/RenderTargetBinding.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -17,7 +15,6 @@
 namespace
 {
     RenderTextureCameraHooks s_CameraHooks;
-    RenderTextureShaderHooks s_ShaderHooks;
 
     uint32_t SetupFlagsFromBindFlags(uint32_t flags)
     {
@@ -52,46 +49,6 @@ namespace
         width = back != nullptr ? back->width : 0;
         height = back != nullptr ? back->height : 0;
     }
-
-    // Saves the view, projection and world matrices and the wireframe state for a quad drawn in
-    // its own projection.
-    class SavedDeviceState
-    {
-    public:
-        explicit SavedDeviceState(GfxDevice& device) : m_Device(device)
-        {
-            std::memcpy(m_View, device.GetViewMatrix(), sizeof(m_View));
-            std::memcpy(m_Projection.GetPtr(), device.GetProjectionMatrix(), sizeof(m_View));
-            std::memcpy(m_World, device.GetWorldMatrix(), sizeof(m_World));
-            m_Wireframe = device.GetWireframe();
-        }
-        ~SavedDeviceState()
-        {
-            m_Device.SetWireframe(m_Wireframe);
-            m_Device.SetViewMatrix(m_View);
-            m_Device.SetProjectionMatrix(m_Projection);
-            m_Device.SetWorldMatrix(m_World);
-        }
-        SavedDeviceState(const SavedDeviceState&) = delete;
-        SavedDeviceState& operator=(const SavedDeviceState&) = delete;
-
-    private:
-        GfxDevice& m_Device;
-        float m_View[16];
-        Matrix4x4f m_Projection;
-        float m_World[16];
-        bool m_Wireframe = false;
-    };
-
-    void SetupOrthoProjection01(GfxDevice& device, float zNear, float zFar)
-    {
-        Matrix4x4f identity;
-        device.SetViewMatrix(identity.GetPtr());
-        device.SetWorldMatrix(identity.GetPtr());
-        Matrix4x4f projection;
-        projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, zNear, zFar);
-        device.SetProjectionMatrix(projection);
-    }
 }
 
 void SetRenderTextureCameraHooks(const RenderTextureCameraHooks& hooks)
@@ -112,11 +69,6 @@ bool GetCurrentCameraPixelRect(RectInt& rect)
 bool GetGrabPassCamera(GrabPassCamera& camera)
 {
     return s_CameraHooks.getGrabPassCamera != nullptr && s_CameraHooks.getGrabPassCamera(camera);
-}
-
-void SetRenderTextureShaderHooks(const RenderTextureShaderHooks& hooks)
-{
-    s_ShaderHooks = hooks;
 }
 
 namespace
@@ -291,36 +243,6 @@ void SetRenderTargets(GfxDevice& device, int32_t count, const RenderSurfaceHandl
     setup.cubeFace = cubeFace;
     setup.flags = flags;
     device.SetRenderTargets(setup);
-}
-
-void GraphicsClear(GfxDevice& device, uint32_t clearFlags, const float color[4], float depth, int32_t stencil, const PassForge::PropertySheet* sheet)
-{
-    const RectInt viewport = device.GetViewport();
-    const bool wholeTarget = viewport.x == 0 && viewport.y == 0 && viewport.width == device.GetCurrentTargetWidth()
-        && viewport.height == device.GetCurrentTargetHeight();
-    if (GetGraphicsCaps().hasPartialViewportClear || wholeTarget)
-        device.Clear(clearFlags, color, depth, stencil);
-    else
-        ClearWithShader(device, clearFlags, color, sheet);
-}
-
-void ClearWithShader(GfxDevice& device, uint32_t clearFlags, const float color[4], const PassForge::PropertySheet* sheet)
-{
-    if (s_ShaderHooks.applyClearShaderPass == nullptr)
-        return;
-    const VertexChannelBindings* channels = nullptr;
-    if (!s_ShaderHooks.applyClearShaderPass(int32_t(clearFlags & 7), sheet, &channels))
-        return;
-    SavedDeviceState saved(device);
-    device.SetWireframe(false);
-    SetupOrthoProjection01(device, -1.0f, 100.0f);
-    device.ImmediateBegin(kPrimitiveQuads, channels);
-    device.ImmediateColor(color[0], color[1], color[2], color[3]);
-    device.ImmediateVertex(0.0f, 0.0f, -100.0f);
-    device.ImmediateVertex(0.0f, 1.0f, -100.0f);
-    device.ImmediateVertex(1.0f, 1.0f, -100.0f);
-    device.ImmediateVertex(1.0f, 0.0f, -100.0f);
-    device.ImmediateEnd();
 }
 
 void DrawBlitQuad(GfxDevice& device, const VertexChannelBindings* channels, bool flip, float u, float v)

@@ -1,6 +1,5 @@
-// Making surfaces the device's current render target and clearing the current target, with the
-// slots through which the cameras and the shaders above this library answer what binding and
-// clearing need of them.
+// Making surfaces the device's current render target, with the slots through which the cameras
+// above this library answer what binding needs of them.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,6 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDevice;
-namespace PassForge { class PropertySheet; }
 
 // Binding flags of RenderTexture::SetActive and its relatives.
 enum RenderTargetBindFlags : uint32_t
@@ -59,8 +57,13 @@ struct GrabPassCamera
     bool hdr = false;
 };
 
-// What binding asks of the cameras; an empty entry answers that no camera renders. A table
-// because binding sits in the textures library, below the camera library that answers.
+// What binding, the temporary pool, a render texture's release and the shaders' grab pass ask of the
+// cameras; an empty entry answers that no camera renders. Filled by Camera::InitializeClass.
+// Upward calls: the current camera's rectangles and HDR flag (GetCurrentCamera,
+// Camera::GetScreenViewportRect), the screen's size (ScreenManager) and the reset of the off-screen
+// cameras that target a released surface (RenderManager::ReleasingRenderTexture). A table because
+// the callers are RenderTexture's own binding and release and the shaders' grab pass, and the camera
+// library links both the textures and the shaders libraries.
 struct RenderTextureCameraHooks
 {
     // False without a current camera.
@@ -80,17 +83,6 @@ int32_t ResetCamerasTargetingSurface(RenderSurfaceHandle surface);
 bool GetCurrentCameraPixelRect(RectInt& rect);
 bool GetGrabPassCamera(GrabPassCamera& camera);
 
-// What clearing by drawing asks of the shaders; a table because the shader library links the
-// textures library.
-struct RenderTextureShaderHooks
-{
-    // Applies pass passIndex of the built-in clear shader's active sub-shader with the sheet and
-    // answers the pass's vertex channels; false when the clear shader is missing or its active
-    // sub-shader does not have exactly 8 passes.
-    bool (*applyClearShaderPass)(int32_t passIndex, const PassForge::PropertySheet* sheet, const VertexChannelBindings** channels) = nullptr;
-};
-void SetRenderTextureShaderHooks(const RenderTextureShaderHooks& hooks);
-
 // x and y rounded; width and height as the rounded far edges minus the rounded x and y.
 RectInt RoundRectToPixels(const Rectf& rect);
 
@@ -99,11 +91,5 @@ RectInt RoundRectToPixels(const Rectf& rect);
 void SetRenderTargets(GfxDevice& device, int32_t count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int32_t mipLevel,
     int32_t cubeFace, uint32_t flags);
 
-// Clears the device's current viewport: by the device when it can clear part of a target or the
-// viewport covers the whole target, else by drawing with the clear shader (depth and stencil unused
-// then).
-void GraphicsClear(GfxDevice& device, uint32_t clearFlags, const float color[4], float depth, int32_t stencil, const PassForge::PropertySheet* sheet);
-// A quad at the far plane over the viewport, drawn with clear-shader pass (clearFlags & 7).
-void ClearWithShader(GfxDevice& device, uint32_t clearFlags, const float color[4], const PassForge::PropertySheet* sheet);
 // The blit path's unit quad at z 0.1, texture coordinates up to (u, v), flipped vertically on request.
 void DrawBlitQuad(GfxDevice& device, const VertexChannelBindings* channels, bool flip, float u, float v);

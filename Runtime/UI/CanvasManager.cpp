@@ -8,7 +8,6 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGeometry.h"
@@ -138,12 +137,10 @@ void CreateCanvasManager()
         return;
     s_CanvasManager = ORVIX_NEW(CanvasManager, kMemRenderer)();
     GetBeforeStandaloneRenderCallbacks().Register(&StandaloneRenderHook);
-    GetGfxDeviceCallbacks().uiRebuild.Register(&ResetCanvasesAfterDeviceReload);
 }
 
 void DestroyCanvasManager()
 {
-    GetGfxDeviceCallbacks().uiRebuild.Unregister(&ResetCanvasesAfterDeviceReload);
     GetBeforeStandaloneRenderCallbacks().Unregister(&StandaloneRenderHook);
     ORVIX_DELETE(s_CanvasManager, kMemRenderer);
     s_CanvasManager = nullptr;

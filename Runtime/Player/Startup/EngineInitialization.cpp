@@ -59,6 +59,7 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/UI/CanvasManager.h"
 
 namespace
 {
@@ -360,9 +361,14 @@ bool InitializeEngineGraphics()
     SetBuiltinShaderLookup(&LookupBuiltinShader);
     InstallCameraSettingsSources();
     // What a device that lost its resources rebuilds: render textures lose their surfaces (made
-    // again on their next use), shaders parse again, textures upload again.
+    // again on their next use), shaders parse again, textures upload again; then, while the UI
+    // module is up, the canvases let go of their batch buffers and build them again.
     static const GfxDeviceReloadHooks kReloadHooks = { &RenderTexture::ReleaseAll, &Shader::ReloadAllShaders,
-        [] { ReloadAllTexturesAndDependents(true, true, false); } };
+        [] { ReloadAllTexturesAndDependents(true, true, false); },
+        [] {
+            if (UI::GetCanvasManagerPtr() != nullptr)
+                UI::ResetCanvasesAfterDeviceReload();
+        } };
     SetGfxDeviceReloadHooks(&kReloadHooks);
     InitializeBuiltinResources();
     Shader::LoadErrorShader();

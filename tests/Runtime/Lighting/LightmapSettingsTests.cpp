@@ -14,6 +14,8 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Managers/ModuleSlots.h"
+#include "Runtime/Lighting/IEnlighten.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
@@ -297,6 +299,66 @@ TEST_F(LightmapSettingsTest, ScenesMergeAdditivelyAndUnloadWithTheirIndexShifts)
     EXPECT_EQ(active->GetLightmaps().size(), 0u);
     EXPECT_EQ(b0.m_LightmapIndex, 0);
     DestroySingleObject(probes);
+}
+
+namespace
+{
+    // The GI module as the lightmap settings reach it through its slot: each call with what the
+    // settings held at that moment.
+    class RecordingGI : public IEnlighten
+    {
+    public:
+        explicit RecordingGI(LightmapSettings& settings) : m_Settings(settings) {}
+        bool UpdateRendererEmission(BaseRenderer&, const ColorRGBAf&) override { return false; }
+        bool UpdateRendererAlbedo(int32_t) override { return false; }
+        void LoadSceneGI(int32_t sceneHandle) override
+        {
+            calls.push_back(Format("load %d with %d lightmaps", sceneHandle, int(m_Settings.GetLightmaps().size())));
+        }
+        void UpdateGIData(const std::string& folder) override
+        {
+            calls.push_back(Format("update '%s' with %d systems, %d lightmaps", folder.c_str(),
+                int(m_Settings.GetEnlightenSceneMapping().GetSystems().size()), int(m_Settings.GetLightmaps().size())));
+        }
+        void UpdateAllAlbedo() override {}
+
+        std::vector<std::string> calls;
+
+    private:
+        LightmapSettings& m_Settings;
+    };
+}
+
+TEST_F(LightmapSettingsTest, SceneLoadsAndUnloadsReachTheGIModuleAfterTheSettingsTookTheirShare)
+{
+    RecordingGI gi(*active);
+    IEnlighten* savedGI = GetIEnlighten();
+    SetIEnlighten(&gi);
+    active->SetLightmaps(std::vector<LightmapData>(2));
+    active->GetEnlightenSceneMapping() = MakeMapping(1, 500);
+    AwakeFromLoadQueue first(kMemTempAlloc);
+    active->OnSceneLoaded(1, first, 0);
+
+    LightmapSettings* loaded = Make();
+    loaded->SetLightmaps(std::vector<LightmapData>(3));
+    loaded->GetEnlightenSceneMapping() = MakeMapping(2, 600);
+    AwakeFromLoadQueue added(kMemTempAlloc);
+    added.Add(*loaded);
+    active->OnSceneLoaded(2, added, 1);
+    // Scene 3 brought no realtime systems: its unload leaves the GI data alone.
+    active->OnSceneUnloaded(3);
+    // The scene's systems are gone before the GI data follows them, its lightmaps after.
+    active->OnSceneUnloaded(1);
+    const std::vector<std::string> expected = { "load 1 with 2 lightmaps", "load 2 with 5 lightmaps",
+        "update '' with 2 systems, 5 lightmaps" };
+    EXPECT_EQ(gi.calls, expected);
+
+    // Without the module in its slot the scene steps run on their own.
+    SetIEnlighten(nullptr);
+    active->OnSceneUnloaded(2);
+    EXPECT_EQ(active->GetLightmaps().size(), 0u);
+    EXPECT_EQ(gi.calls.size(), expected.size());
+    SetIEnlighten(savedGI);
 }
 
 TEST_F(LightmapSettingsTest, AMergePastTheLimitGivesTheMessageAndShiftsNothing)

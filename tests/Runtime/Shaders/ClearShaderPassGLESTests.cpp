@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/ClearShaderPass.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"

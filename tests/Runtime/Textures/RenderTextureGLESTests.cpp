@@ -66,7 +66,7 @@ namespace
         ASSERT_TRUE(target->IsCreated());
 
         const float color[4] = { 1.0f, 0.5f, 0.25f, 1.0f };
-        GraphicsClear(GetGfxDevice(), kClearColor | kClearDepth, color, 1.0f, 0, nullptr);
+        GetGfxDevice().Clear(kClearColor | kClearDepth, color, 1.0f, 0);
 
         Texture2D* texture = Make<Texture2D>();
         ASSERT_TRUE(texture->InitTexture(32, 16, kTexFormatARGB32, 0, 1, -1, 0));
@@ -84,7 +84,7 @@ namespace
 
         // A rectangle read into the texture's corner lands there and nowhere else.
         const float green[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
-        GraphicsClear(GetGfxDevice(), kClearColor, green, 1.0f, 0, nullptr);
+        GetGfxDevice().Clear(kClearColor, green, 1.0f, 0);
         texture->ReadPixels(0, -4, 0, 8, 4, 24, 12, false, false);
         ASSERT_TRUE(texture->GetPixels32(0, pixels.data(), int32_t(pixels.size())));
         EXPECT_EQ(pixels[12 * 32 + 24].g, 255);

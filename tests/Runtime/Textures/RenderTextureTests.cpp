@@ -1,6 +1,6 @@
 // Render textures on the recording device: parameters and setters, surface creation against the
 // caps, release, memory accounting, the stored form, binding with its resolves and viewport, grabs
-// and clears.
+// and the blit quad.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -511,53 +511,6 @@ namespace
         Device().calls.clear();
         RenderTexture::DiscardContents(nullptr, true, true);
         EXPECT_EQ(Count("DiscardContents"), 2u);
-    }
-
-    // Records the clear-shader pass the clear asked for.
-    int32_t s_ClearPass = -1;
-    bool RecordClearPass(int32_t passIndex, const PassForge::PropertySheet*, const VertexChannelBindings** channels)
-    {
-        s_ClearPass = passIndex;
-        *channels = nullptr;
-        return true;
-    }
-
-    TEST_F(RenderTextureTest, APartialClearWithoutDeviceSupportDrawsTheFarPlaneQuad)
-    {
-        RenderTextureShaderHooks hooks;
-        hooks.applyClearShaderPass = &RecordClearPass;
-        SetRenderTextureShaderHooks(hooks);
-        RenderTexture* texture = MakeTexture(64, 64);
-        ASSERT_TRUE(RenderTexture::SetActive(texture, 0, -1, 0));
-        const float color[4] = { 0.25f, 0.5f, 0.75f, 1.0f };
-
-        // The whole target: the device clears.
-        GraphicsClear(GetGfxDevice(), 3, color, 1.0f, 0, nullptr);
-        EXPECT_EQ(Count("Clear"), 1u);
-        EXPECT_TRUE(Device().immediateVertices.empty());
-
-        Device().SetViewport(RectInt { 8, 8, 32, 32 });
-        Device().calls.clear();
-        GraphicsClear(GetGfxDevice(), 7 | 8, color, 1.0f, 0, nullptr);
-        EXPECT_EQ(Count("Clear"), 0u);
-        EXPECT_EQ(s_ClearPass, 7);
-        const std::vector<std::vector<float>> quad = { { 0, 0, -100 }, { 0, 1, -100 }, { 1, 1, -100 }, { 1, 0, -100 } };
-        EXPECT_EQ(Device().immediateVertices, quad);
-        EXPECT_EQ(Count("ImmediateBegin"), 1u);
-        EXPECT_EQ(Count("ImmediateEnd"), 1u);
-        EXPECT_FALSE(Device().GetWireframe());
-
-        // With partial-clear support the device clears whatever the viewport.
-        Caps().hasPartialViewportClear = true;
-        GraphicsClear(GetGfxDevice(), 1, color, 1.0f, 0, nullptr);
-        EXPECT_EQ(Count("Clear"), 1u);
-
-        // Without the clear shader a partial clear does nothing.
-        Caps().hasPartialViewportClear = false;
-        SetRenderTextureShaderHooks(RenderTextureShaderHooks());
-        Device().immediateVertices.clear();
-        GraphicsClear(GetGfxDevice(), 1, color, 1.0f, 0, nullptr);
-        EXPECT_TRUE(Device().immediateVertices.empty());
     }
 
     TEST_F(RenderTextureTest, TheBlitQuadFlipsItsTextureCoordinatesOnRequest)

@@ -585,7 +585,7 @@ TEST(CanvasDrawingTest, ADeviceReloadReleasesTheBuffersAndTheNextFrameDrawsTheSa
     ASSERT_EQ(world.device->draws.size(), 1u);
     const std::vector<uint8_t> before = world.device->draws[0].vertexBytes;
 
-    InvokeGfxDeviceCallbacks();
+    UI::ResetCanvasesAfterDeviceReload();
     EXPECT_EQ(canvas.GetBatchData().vertexBuffer, nullptr);
     EXPECT_EQ(world.device->CountCalls("DeleteVertexBuffer"), 1u);
     world.device->ClearRecords();

@@ -40,6 +40,8 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGeometry.h"
 #include "tests/Runtime/Player/Startup/StartupTestSupport.h"
 #include "tools/DefaultData/DefaultLitContent.h"
 #include "tools/DefaultData/PeripheryShaders.h"
@@ -246,6 +248,23 @@ namespace
         DestroySingleObject(sprite);
     }
 
+    // Any device reload, whatever it rebuilt, ends with the canvases letting go of their batch
+    // buffers, to be built again on their next frame.
+    void CheckDeviceReloadReachesCanvases()
+    {
+        GameObject* gameObject = CreateGameObject("ReloadCanvas", "RectTransform", "Canvas", nullptr);
+        auto* canvas = gameObject != nullptr ? static_cast<UI::Canvas*>(gameObject->FindComponentExact(UI::Canvas::kClassID)) : nullptr;
+        CHILD_CHECK(canvas != nullptr);
+        if (canvas == nullptr)
+            return;
+        UI::EnsureBatchBuffers(canvas->GetBatchData(), 4, 6);
+        CHILD_CHECK(canvas->GetBatchData().vertexBuffer != nullptr && canvas->GetBatchData().indexBuffer != nullptr);
+        GetGfxDevice().ReloadDeviceResources(0);
+        CHILD_CHECK(canvas->GetBatchData().vertexBuffer == nullptr);
+        CHILD_CHECK(canvas->GetBatchData().indexBuffer == nullptr);
+        DestroyGameObjectHierarchy(*gameObject);
+    }
+
     void CheckCameraReadsQualitySettings()
     {
         GameObject* gameObject = CreateGameObject("SettingsCamera", "Transform", "Camera", nullptr);
@@ -304,6 +323,7 @@ namespace
         // Sprites are a start-up class: a data file can name them, and a texture reload must reach them.
         CHILD_CHECK(ClassRegistry::Get().GetClassInfo(Sprite::kClassID) != nullptr);
         CheckTextureReloadsReachSprites();
+        CheckDeviceReloadReachesCanvases();
         CheckCameraReadsQualitySettings();
         CheckFlaresHideBehindABox();
 
