@@ -9,6 +9,7 @@
 struct TarmicString;
 
 // The player's preferences calls; a set answers false when the store refused the value.
+// Upward call into the player's store (see the top of this file).
 struct PlayerPrefsScriptStore
 {
     bool (*setInt)(std::string_view key, int32_t value);

@@ -9,6 +9,7 @@ bool CreateDirectoryRecursive(const std::string& path);
 
 // What the creation asks about paths. The file system installs its own answers when it is built, so
 // paths its handlers serve (such as "mem:/") are honoured; until then local POSIX calls answer.
+// Upward call into the file system, which links this library.
 struct DirectoryQueries
 {
     // An existing directory.

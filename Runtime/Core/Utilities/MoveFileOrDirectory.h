@@ -11,6 +11,7 @@ bool MoveFileOrDirectory(const std::string& from, const std::string& to);
 
 // What the move asks of the file system. The file system installs its own answers when it is
 // built; until then local POSIX calls answer.
+// Upward call into the file system, which links this library.
 struct FileMoveQueries
 {
     bool (*isDirectory)(const char* path);

@@ -12,6 +12,8 @@
 #include <vector>
 
 // Each entry behaves like the POSIX call of its name (-1 and errno on failure).
+// Not an upward call: the file calls of this same library, replaceable so tests can make a write
+// fail.
 struct PlayerPrefsFileCalls
 {
     int (*open)(const char* path, int flags, mode_t mode);
