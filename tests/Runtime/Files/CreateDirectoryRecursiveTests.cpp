@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Runtime/Core/Strings/CreateDirectoryRecursive.h"
+#include "Runtime/Files/CreateDirectoryRecursive.h"
+#include "Runtime/Files/FileSystem.h"
+#include "tests/Runtime/Files/FilesTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -91,34 +93,23 @@ namespace
         EXPECT_FALSE(overFile);
     }
 
-    // A file system with its own idea of which folders exist (as "mem:/" has) must be asked, not the
-    // local disk: nothing here exists on disk.
-    struct FakeFolders
+    // With the file system built, its handlers answer: the memory handler's folders are made in
+    // memory, and nothing of them reaches the disk.
+    class CreateDirectoryOnTheFileSystemTest : public FileSystemTest
     {
-        static std::set<std::string>& Folders()
-        {
-            static std::set<std::string> folders;
-            return folders;
-        }
-        static bool IsDirectory(const char* path) { return Folders().count(path) != 0; }
-        static bool Exists(const char*) { return false; }
-        static bool CreateDirectory(const char* path)
-        {
-            Folders().insert(path);
-            return true;
-        }
     };
 
-    TEST(CreateDirectoryRecursiveQueries, InstalledQueriesAnswerInsteadOfTheDisk)
+    TEST_F(CreateDirectoryOnTheFileSystemTest, PathsOfAMountedHandlerAreCreatedThere)
     {
-        FakeFolders::Folders() = { "mem:" };
-        const DirectoryQueries queries = { FakeFolders::IsDirectory, FakeFolders::Exists, FakeFolders::CreateDirectory };
-        SetDirectoryQueries(&queries);
-        const bool created = CreateDirectoryRecursive("mem:/cache/blocks");
-        SetDirectoryQueries(nullptr);
-
-        EXPECT_TRUE(created);
-        EXPECT_EQ(FakeFolders::Folders(), (std::set<std::string>{ "mem:", "mem:/cache", "mem:/cache/blocks" }));
+        GetFileSystem()->MountMemoryFileSystem();
+        EXPECT_TRUE(CreateDirectoryRecursive("mem:/cache/blocks"));
+        EXPECT_TRUE(GetFileSystem()->IsDirectory("mem:/cache"));
+        EXPECT_TRUE(GetFileSystem()->IsDirectory("mem:/cache/blocks"));
         EXPECT_FALSE(IsDirectory("mem:/cache"));
+
+        // A file in the way stops it there too.
+        ASSERT_TRUE(GetFileSystem()->WriteFile("x", 1, "mem:/cache/file"));
+        EXPECT_FALSE(CreateDirectoryRecursive("mem:/cache/file/below"));
+        EXPECT_FALSE(GetFileSystem()->IsDirectory("mem:/cache/file/below"));
     }
 }

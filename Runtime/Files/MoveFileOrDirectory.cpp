@@ -1,6 +1,6 @@
-// The checks before a move, and the local replacing move that stands in until the file system
-// installs its own.
-#include "Runtime/Core/Utilities/MoveFileOrDirectory.h"
+// The checks before a move, then the file system's replacing move, or a local one before the file
+// system is built.
+#include "Runtime/Files/MoveFileOrDirectory.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +10,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Strings/StringCompare.h"
+#include "Runtime/Files/FileEntry.h"
+#include "Runtime/Files/FileSystem.h"
 
 namespace
 {
@@ -57,21 +59,34 @@ namespace
         return true;
     }
 
-    FileMoveQueries s_Queries = { LocalIsDirectory, LocalMoveReplacing };
-}
+    bool IsDirectory(const char* path)
+    {
+        FileSystem* fileSystem = GetFileSystem();
+        return fileSystem != nullptr ? fileSystem->IsDirectory(path) : LocalIsDirectory(path);
+    }
 
-void SetFileMoveQueries(const FileMoveQueries* queries)
-{
-    s_Queries.isDirectory = queries != nullptr && queries->isDirectory != nullptr ? queries->isDirectory : LocalIsDirectory;
-    s_Queries.moveReplacing = queries != nullptr && queries->moveReplacing != nullptr ? queries->moveReplacing : LocalMoveReplacing;
+    // The file system's move keeps a replaced destination aside until the move succeeded, as the
+    // local one does; a failure leaves the destination as it was.
+    bool MoveReplacing(const char* from, const char* to)
+    {
+        FileSystem* fileSystem = GetFileSystem();
+        if (fileSystem == nullptr)
+            return LocalMoveReplacing(from, to);
+        FileEntry source(from);
+        FileEntry destination(to);
+        if (fileSystem->MoveWithBackup(source, destination, FileMoveOptions::BackupDestination))
+            return true;
+        ErrorString(Format("Moving '%s' to '%s' failed", from, to));
+        return false;
+    }
 }
 
 bool MoveFileOrDirectory(const std::string& from, const std::string& to)
 {
     const std::string parent = DeleteLastPathNameComponent(to);
-    if (!parent.empty() && !s_Queries.isDirectory(parent.c_str()))
+    if (!parent.empty() && !IsDirectory(parent.c_str()))
         return false;
-    if (CompareStringNoCase(from.c_str(), to.c_str()) != 0 && s_Queries.isDirectory(to.c_str()))
+    if (CompareStringNoCase(from.c_str(), to.c_str()) != 0 && IsDirectory(to.c_str()))
         return false;
-    return s_Queries.moveReplacing(from.c_str(), to.c_str());
+    return MoveReplacing(from.c_str(), to.c_str());
 }

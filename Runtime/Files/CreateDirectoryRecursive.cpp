@@ -1,6 +1,5 @@
-// Recursive directory creation through the installed directory queries (POSIX until the file system
-// installs its own).
-#include "Runtime/Core/Strings/CreateDirectoryRecursive.h"
+// Recursive directory creation through the file system, or local POSIX calls before it is built.
+#include "Runtime/Files/CreateDirectoryRecursive.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +8,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Files/FileSystem.h"
 
 namespace
 {
@@ -33,16 +33,18 @@ namespace
         return false;
     }
 
-    DirectoryQueries s_Queries = { LocalIsDirectory, LocalExists, LocalCreateDirectory };
-
     bool IsDirectory(const std::string& path)
     {
-        return s_Queries.isDirectory(path.c_str());
+        FileSystem* fileSystem = GetFileSystem();
+        return fileSystem != nullptr ? fileSystem->IsDirectory(path.c_str()) : LocalIsDirectory(path.c_str());
     }
 
+    // Asked only once the path is known not to be a directory.
     bool Exists(const std::string& path)
     {
-        return s_Queries.exists(path.c_str());
+        FileSystem* fileSystem = GetFileSystem();
+        return fileSystem != nullptr ? fileSystem->Exists(path.c_str()) || fileSystem->IsDirectory(path.c_str())
+                                     : LocalExists(path.c_str());
     }
 
     // An empty parent is the working directory, which exists; treating it as missing would report
@@ -52,17 +54,12 @@ namespace
         return parent.empty() || IsDirectory(parent);
     }
 
+    // The file system's creation logs "CreateDirectory '%s' failed: %s\n" as the local one does.
     bool CreateDirectory(const std::string& path)
     {
-        return s_Queries.createDirectory(path.c_str());
+        FileSystem* fileSystem = GetFileSystem();
+        return fileSystem != nullptr ? fileSystem->CreateDirectory(path.c_str()) : LocalCreateDirectory(path.c_str());
     }
-}
-
-void SetDirectoryQueries(const DirectoryQueries* queries)
-{
-    s_Queries.isDirectory = queries != nullptr && queries->isDirectory != nullptr ? queries->isDirectory : LocalIsDirectory;
-    s_Queries.exists = queries != nullptr && queries->exists != nullptr ? queries->exists : LocalExists;
-    s_Queries.createDirectory = queries != nullptr && queries->createDirectory != nullptr ? queries->createDirectory : LocalCreateDirectory;
 }
 
 bool CreateDirectoryRecursive(const std::string& path)
