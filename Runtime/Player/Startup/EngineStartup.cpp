@@ -24,7 +24,7 @@
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Resources/ScriptResourceTable.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -115,7 +115,6 @@ void InitEngineOnLaunch(const char* bundlePath)
     // The script API's internal calls are added to the runtime's table as it starts; its preferences
     // calls reach the player's store.
     SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-    InstallPlayerPrefsForScripts();
     ScriptAPIPlayerServices services;
     services.isDebugBuild = []() { return GetBuildSettings().isDebugBuild; };
     services.syncPreferences = &PlayerPrefs::Sync;

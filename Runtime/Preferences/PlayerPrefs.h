@@ -40,6 +40,3 @@ public:
     // configuration folder.
     static std::string GetDefaultPath();
 };
-
-// Hands the script API's preferences calls to these; start-up calls it before scripts can run.
-void InstallPlayerPrefsForScripts();
