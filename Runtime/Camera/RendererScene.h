@@ -61,6 +61,8 @@ private:
 
 // The optional occlusion-culling module's view of loaded occlusion data; the scene's static part
 // is built from it when one is present.
+// Not an upward call: the slot an occlusion-culling module would fill; no library of ours does (the
+// scene culls by frustum only), tests fill it.
 struct OcclusionModule
 {
     int32_t (*getStaticObjectCount)(const void* data) = nullptr;

@@ -9,7 +9,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Strings/PathName.h"
-#include "Runtime/Core/Utilities/MoveFileOrDirectory.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntry.h"
@@ -30,27 +29,6 @@ namespace
     }
 
     InitCleanupRegistration s_FileSystemRegistration(&FileSystemStaticInitialize, &FileSystemStaticCleanup, 0, nullptr);
-
-    // What MoveFileOrDirectory asks while a file system exists, so every replacing move of the engine
-    // is the file system's: across handlers and devices too, with the old destination as a backup.
-    bool FileSystemIsDirectory(const char* path)
-    {
-        FileSystem* fileSystem = s_FileSystem.load();
-        return fileSystem != nullptr && fileSystem->IsDirectory(path);
-    }
-
-    bool FileSystemMoveReplacing(const char* from, const char* to)
-    {
-        FileSystem* fileSystem = s_FileSystem.load();
-        if (fileSystem == nullptr)
-            return false;
-        FileEntry source(from);
-        FileEntry destination(to);
-        if (fileSystem->MoveWithBackup(source, destination, FileMoveOptions::BackupDestination))
-            return true;
-        ErrorString(Format("Moving '%s' to '%s' failed", from, to));
-        return false;
-    }
 }
 
 void FileSystemStaticInitialize(void*)
@@ -346,15 +324,12 @@ void CreateFileSystem()
         return;
     }
     s_FileSystem.store(ORVIX_NEW(FileSystem, kMemFile)());
-    const FileMoveQueries queries = { FileSystemIsDirectory, FileSystemMoveReplacing };
-    SetFileMoveQueries(&queries);
 }
 
 void DestroyFileSystem()
 {
     // The read thread's cached files call into this file system's handlers.
     CloseAsyncReadFiles();
-    SetFileMoveQueries(nullptr);
     FileSystem* fileSystem = s_FileSystem.exchange(nullptr);
     ORVIX_DELETE(fileSystem, kMemFile);
 }

@@ -120,6 +120,7 @@ void UnregisterNativePluginRenderEvent(PluginRenderEventFunc callback);
 bool IsNativePluginRenderEventRegistered(PluginRenderEventFunc callback);
 
 // The optional VR module the device forwards three commands to.
+// Not an upward call: the slot a stereo-rendering module would fill; no library of ours does.
 struct GfxVRModule
 {
     void (*command10)(int32_t);

@@ -14,6 +14,8 @@ struct PluginInterfaceGUID
 bool operator<(const PluginInterfaceGUID& a, const PluginInterfaceGUID& b);
 
 // What plugins receive: plain function pointers, in this order.
+// Not an upward call: the registry's calls as native plugins receive them, a fixed binary
+// interface.
 struct PluginInterfaceRegistryOps
 {
     void* (*GetInterface)(PluginInterfaceGUID guid);
@@ -22,6 +24,7 @@ struct PluginInterfaceRegistryOps
 
 typedef void (*PluginGraphicsDeviceEventCallback)(int32_t eventType);
 
+// Not an upward call: the graphics calls as native plugins receive them, a fixed binary interface.
 struct PluginGraphicsInterface
 {
     int32_t (*GetRenderer)();

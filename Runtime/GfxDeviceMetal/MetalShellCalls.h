@@ -10,6 +10,8 @@ namespace mtl { class Device; class Bundle; class CommandQueue; }
 
 enum { kFrameTimingWords = 15, kPresentRecordWords = 35 };
 
+// Upward call: the display and its Metal objects belong to the shell (Classes/), which links the
+// engine; no engine library can link the shell.
 struct MetalShellCalls
 {
     // Borrowed: the shell keeps its own references.

@@ -15,6 +15,7 @@ class MemoryPool;
 
 // What the dispatcher asks of the GUI windows (GUIWindows.h). Every call does nothing while the state
 // has no window list; a table so that a pass's route, windows included, can be watched.
+// Not an upward call: the GUI windows of this same library.
 struct IMGUIWindowCalls
 {
     bool (*hasModalWindow)(IMGUIState& state);

@@ -22,6 +22,7 @@ enum PixelKernelKind
 };
 
 // The kernel of one kind; only the member for the asked kind is set, null when there is none.
+// Not an upward call: the row kernels of this library, picked per format pair.
 struct PixelKernel
 {
     PixelConvertRowFunction convert = nullptr;

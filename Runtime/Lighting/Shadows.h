@@ -68,6 +68,8 @@ struct CullShadowData
 
 // The optional occlusion module's side of caster culling; without one the jobs use the plane test
 // only.
+// Not an upward call: the slot an occlusion-culling module would fill for shadow casters; no
+// library of ours does.
 struct ShadowOcclusionInterface
 {
     // Writes the visible indices of [start, end) of the node list for the light's query into list.

@@ -122,6 +122,7 @@ int32_t GetIOSAppInBackgroundBehavior();
 
 // ---- native plug-ins ----
 
+// Not an upward call: a native plug-in's own entry points, which the plug-in lists itself.
 struct NativePluginEntry
 {
     void (*renderEventCallback)(int32_t eventId);

@@ -13,6 +13,8 @@ struct ShaderPassContext;
 // How a walk culls and renders one listed camera. The frame's walk culls a camera with its lights
 // and renders it through its path (CameraRenderer); a walk over cameras of another kind (a test's)
 // brings its own steps.
+// Not an upward call: the frame's walk passes this library's own cull and render; a test's walk
+// passes its own.
 struct CameraWalkSteps
 {
     void (*cull)(RenderCamera& camera, CullOutput& output);

@@ -75,6 +75,7 @@ struct RenderPathOutputs
 
 // One rendering path: its opaque loop (the deferred paths fill forwardOnly with the nodes they
 // cannot draw) and, for paths that draw it themselves, the transparent loop.
+// Not an upward call: this library registers its own paths at start-up.
 struct RenderPathEntry
 {
     void (*opaque)(RenderLoopContext& context, RenderNodeQueue& forwardOnly, RenderPathOutputs& outputs) = nullptr;

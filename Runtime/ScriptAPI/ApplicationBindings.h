@@ -12,6 +12,7 @@
 
 // What the script API asks of the player, which links the script API and so cannot be linked from
 // it: the player installs these at start-up. A null entry answers false or does nothing.
+// Upward call into the player (see above), which links the script API.
 struct ScriptAPIPlayerServices
 {
     // The build settings' debug-build flag.

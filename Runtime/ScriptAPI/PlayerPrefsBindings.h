@@ -1,28 +1,9 @@
-// The engine side of the PlayerPrefs internal calls. The store belongs to the player, which sits
-// above the script API, so the player installs its calls here at start-up.
+// The engine side of the PlayerPrefs internal calls, on the player preferences' store.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 struct TarmicString;
-
-// The player's preferences calls; a set answers false when the store refused the value.
-struct PlayerPrefsScriptStore
-{
-    bool (*setInt)(std::string_view key, int32_t value);
-    bool (*setFloat)(std::string_view key, float value);
-    bool (*setString)(std::string_view key, std::string_view value);
-    int32_t (*getInt)(std::string_view key, int32_t defaultValue);
-    float (*getFloat)(std::string_view key, float defaultValue);
-    std::string (*getString)(std::string_view key, std::string_view defaultValue);
-    void (*deleteAll)();
-};
-
-// Kept, not copied; null removes it. Without a store every set is refused with a logged error and
-// every get answers its default.
-void SetPlayerPrefsScriptStore(const PlayerPrefsScriptStore* store);
 
 namespace PlayerPrefsBindings
 {

@@ -16,6 +16,8 @@ class TarmicBehaviour;
 // The camera calls it with the behaviour and the source and destination render textures.
 typedef void (*ImageEffectCallback)(TarmicBehaviour& behaviour, Object* source, Object* destination);
 
+// Upward call: a script behaviour's messages reach the camera, audio, GUI and physics modules,
+// which link the script runtime to call scripts, so it cannot link them.
 struct ScriptBehaviourModules
 {
     // Camera (class ID 20).

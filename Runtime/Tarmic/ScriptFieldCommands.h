@@ -253,6 +253,7 @@ std::string MakeScriptPPtrTypeName(ScriptingClassPtr klass);
 void CallGUIStyleAfterDeserialize(ScriptingObjectPtr style);
 
 // The kind's callbacks, by which a list is built for it.
+// Not an upward call: this library's own builders, one table per field kind.
 struct ScriptFieldKindTable
 {
     uint8_t kindCode = 0;

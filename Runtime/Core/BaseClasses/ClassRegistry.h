@@ -25,6 +25,8 @@ struct ClassInfo
     bool isAbstract;
 };
 
+// Not an upward call: each class's own registration and hooks, handed in by the class's library
+// when it registers itself.
 struct ClassRegistrationEntry
 {
     ClassRegistrationFunction registration;

@@ -4,6 +4,8 @@
 
 typedef void (*GLESProc)();
 
+// Upward call: the window and its GL context belong to the shell (Classes/), which links the
+// engine; no engine library can link the shell.
 struct GLESShellCalls
 {
     // Makes the master context current (creating its shared second context once) and zeroes the

@@ -89,6 +89,7 @@ const char* GetRegistrationError();
 
 // What the platform offers for registering: the user-notification settings call, and the remote
 // registration whose answer comes back through the On... functions above.
+// Not an upward call: the slot a host's push service would fill; no host of ours has one.
 struct RemoteNotificationRegistrar
 {
     void (*registerUserSettings)(int32_t types) = nullptr;

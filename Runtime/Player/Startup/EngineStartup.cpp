@@ -10,7 +10,6 @@
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Strings/CreateDirectoryRecursive.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Files/FileSystem.h"
@@ -25,7 +24,7 @@
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Resources/ScriptResourceTable.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -44,27 +43,6 @@ namespace
     AssetCatalogFileSystemHandler* s_ResourceHandler = nullptr;
     void (*s_GfxInitedCallback)() = nullptr;
     void (*s_StartupExit)(int) = nullptr;
-
-    // Directory creation asks the file system, so paths its handlers serve are honoured.
-    bool FileSystemIsDirectory(const char* path)
-    {
-        FileSystem* fileSystem = GetFileSystem();
-        return fileSystem != nullptr && fileSystem->IsDirectory(path);
-    }
-
-    bool FileSystemExists(const char* path)
-    {
-        FileSystem* fileSystem = GetFileSystem();
-        return fileSystem != nullptr && (fileSystem->Exists(path) || fileSystem->IsDirectory(path));
-    }
-
-    bool FileSystemCreateDirectory(const char* path)
-    {
-        FileSystem* fileSystem = GetFileSystem();
-        return fileSystem != nullptr && fileSystem->CreateDirectory(path);
-    }
-
-    const DirectoryQueries kFileSystemDirectoryQueries = { &FileSystemIsDirectory, &FileSystemExists, &FileSystemCreateDirectory };
 }
 
 void CallStartupExit(int status)
@@ -99,7 +77,6 @@ void InitializeMainThread()
     CurrentThread::SetMainThread();
     MemoryManager::InitializeMainThread();
     CreateFileSystem();
-    SetDirectoryQueries(&kFileSystemDirectoryQueries);
     // Bitmap blits between formats and with scaling go through the texture module's pixel engine.
     InstallImageConverter();
     InitCleanupRegistry::RunInitializers();
@@ -111,7 +88,6 @@ void ShutdownMainThreadServices()
         return;
     s_MainThreadInitialized = false;
     InitCleanupRegistry::RunCleanups();
-    SetDirectoryQueries(nullptr);
     DestroyFileSystem();
     MemoryManager& memory = GetMemoryManager();
     memory.FrameMaintenance(true);
@@ -139,7 +115,6 @@ void InitEngineOnLaunch(const char* bundlePath)
     // The script API's internal calls are added to the runtime's table as it starts; its preferences
     // calls reach the player's store.
     SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-    InstallPlayerPrefsForScripts();
     ScriptAPIPlayerServices services;
     services.isDebugBuild = []() { return GetBuildSettings().isDebugBuild; };
     services.syncPreferences = &PlayerPrefs::Sync;

@@ -14,8 +14,8 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
-#include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Scripts/Engine/GameObject.h"
@@ -70,7 +70,6 @@ namespace ControllerHudBench
         // scripts' preferences and may run between two repetitions.
         void SetSavedState()
         {
-            InstallPlayerPrefsForScripts();
             ::PlayerPrefs::SetStore(&store);
             Game::SaveData::Instance()->SetCoins(kCoins);
             Game::SaveData::Instance()->SetControlSetting(true);

@@ -13,7 +13,8 @@
 #include "Platform/Tarmic/ClassLibrary/NonGenericCollections.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/ScriptAPI/PlayerPrefsBindings.h"
+#include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Scripts/Game/Data/CharacterCatalog.h"
 #include "Scripts/Game/Menus/CharacterUnlockScreen.h"
 #include "Scripts/Game/Menus/FriendsScreen.h"
@@ -47,17 +48,13 @@ namespace
         return CreateGameObjectWithHideFlags(name, false, 0, component, nullptr);
     }
 
-    // The bench world has no player: a store that keeps nothing answers the save data's reads
-    // (no best distance yet) without an error each.
-    const PlayerPrefsScriptStore kEmptyStore = {
-        [](std::string_view, int32_t) { return true; },
-        [](std::string_view, float) { return true; },
-        [](std::string_view, std::string_view) { return true; },
-        [](std::string_view, int32_t value) { return value; },
-        [](std::string_view, float value) { return value; },
-        [](std::string_view, std::string_view value) { return std::string(value); },
-        [] {},
-    };
+    // The bench world has no player: a store in memory answers the save data's reads (no best
+    // distance yet), and nothing reaches the device's preferences file.
+    MemoryPlayerPrefsStore& EmptyStore()
+    {
+        static MemoryPlayerPrefsStore store;
+        return store;
+    }
 
     struct BoardWorld
     {
@@ -66,7 +63,7 @@ namespace
         BoardWorld()
         {
             StartGameBenchWorld();
-            SetPlayerPrefsScriptStore(&kEmptyStore);
+            ::PlayerPrefs::SetStore(&EmptyStore());
             screen = AddScript<Game::FriendsScreen>(Inactive("Friends", "Transform"));
             Game::SocialManager* social = Game::SocialManager::Instance();
             if (screen == nullptr || social == nullptr)

@@ -12,7 +12,7 @@
 #include <vector>
 #include <sys/stat.h>
 
-#include "Runtime/Core/Utilities/MoveFileOrDirectory.h"
+#include "Runtime/Files/MoveFileOrDirectory.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemPosix.h"

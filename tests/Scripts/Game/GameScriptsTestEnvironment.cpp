@@ -2,7 +2,7 @@
 #include "tests/Scripts/Game/GameScriptsTestEnvironment.h"
 
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "tests/Support/ScriptTestRuntime.h"
 
@@ -14,9 +14,6 @@ namespace GameTests
         {
         public:
             GameScriptsEnvironment() : ScriptRuntimeEnvironment(&RegisterScriptAPIInternalCalls) {}
-
-        protected:
-            void Started() override { InstallPlayerPrefsForScripts(); }
         };
 
         testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(new GameScriptsEnvironment());
