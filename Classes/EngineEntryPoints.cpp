@@ -3,7 +3,6 @@
 #include "Classes/EngineEntryPoints.h"
 
 #include "Classes/OrvixViewInput.h"
-#include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MotionSensors.h"
 #include "Runtime/Input/PlatformInput.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Loop/PlayerPauseSteps.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 
 namespace
@@ -30,14 +30,6 @@ namespace
     {
         *GetGyroscopeFeatureByte() = 0;
         *GetStylusAnglesFeatureByte() = 0;
-    }
-
-    // The pause steps' other entries are the player's (start-up fills them), so only this one changes.
-    void SetPlatformResumeCallback(void (*callback)())
-    {
-        PlayerPauseHooks hooks = GetPlayerPauseHooks();
-        hooks.platformResume = callback;
-        SetPlayerPauseHooks(hooks);
     }
 
     void StartMotionUpdatesAtSettingsFrequency()

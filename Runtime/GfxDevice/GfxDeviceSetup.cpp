@@ -5,7 +5,6 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -24,11 +23,6 @@ namespace
     int32_t s_ThreadingMode = 0;
     GfxDeviceFactory s_GLESFactory = nullptr;
     GfxDeviceFactory s_MetalFactory = nullptr;
-    void ForwardTextureParams(GfxDevice& device, uint32_t textureID, int32_t dimension, int32_t filterMode,
-        int32_t wrapMode, int32_t anisoLevel, float mipBias, bool hasMipMaps, bool linear)
-    {
-        device.SetTextureParams(TextureID(textureID), dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMaps, linear ? 1 : 0);
-    }
 
     GfxDevice* CreateNullGfxDevice()
     {
@@ -124,15 +118,6 @@ void SetGfxDevice(GfxDevice* device)
     s_GfxDevice = device;
     // The meshes' vertex formats cache the declarations of the device that made them.
     ForgetCachedVertexDeclarations();
-    if (device != nullptr)
-    {
-        const TextureParameterHooks hooks = { &GetGfxDevicePtr, &ForwardTextureParams };
-        SetTextureParameterHooks(&hooks);
-    }
-    else
-    {
-        SetTextureParameterHooks(nullptr);
-    }
     // Plugins see the renderer of the device that runs, and "no device" only while none does.
     SetPluginGraphicsRenderer(device != nullptr ? device->GetRenderer() : kGfxRendererNull);
     ORVIX_DELETE(previous, kMemGfxDevice);

@@ -21,6 +21,7 @@
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Loop/PlayerPauseSteps.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/EngineStartup.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/BaseClasses/NamedObject.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TextureSettings.h"
 #include "Runtime/Textures/TextureDecodeValues.h"
 
 class ClassRegistry;

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
+#include "Runtime/Player/Loop/PlayerPauseSteps.h"
 #include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
@@ -183,10 +184,8 @@ namespace
             events.erase(std::unique(events.begin(), events.end()), events.end());
             return events;
         };
-        // The shipped player's pause steps reach the host: the player's release of the cursor and
-        // focus, and the shell's platform resume.
-        EXPECT_EQ(GetPlayerPauseHooks().releaseCursorAndFocus, &ReleaseCursorAndFocusForPause);
-        EXPECT_EQ(GetPlayerPauseHooks().platformResume, &OrvixPlatformResumeCallback);
+        // The shell gave the player's pause steps its platform resume.
+        EXPECT_EQ(GetPlatformResumeCallback(), &OrvixPlatformResumeCallback);
         ScreenManager& screen = GetScreenManager();
         screen.SetHasFocus(true);
         screen.SetMouseInsideScreen(true);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Color/ColorRGBA32.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/GfxDevice/TextureSettings.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/GfxDevice/TextureSettings.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"

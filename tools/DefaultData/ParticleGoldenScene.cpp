@@ -8,7 +8,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/GfxDevice/TextureSettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshSamples.h"
 #include "Runtime/Particles/Modules/UVModule.h"

@@ -8,7 +8,8 @@
 class Object;
 
 // Any entry may be null: the bridge then answers as if no file knew the object.
-// A table because the persistent manager (serialization) sits above the object model it feeds.
+// A table because the persistent manager (serialization) sits above the object model it feeds:
+// OrvixSerialize links OrvixCore, and every object's load on dereference starts here in the core.
 struct PersistentObjectHooks
 {
     // Loads the object from its file when needed; null when it cannot be loaded.

@@ -8,7 +8,8 @@ struct ScriptingObject;
 typedef ScriptingObject* ScriptingObjectPtr;
 
 // Any entry may be null: then no handle is taken and no back-pointer is written.
-// A table because the script runtime sits above the object model.
+// A table because the script bridge sits above the object model: OrvixTarmic links OrvixCore, and
+// every object binds and unbinds its script object here in the core.
 struct ObjectScriptingHooks
 {
     // A strong handle that keeps the script object alive; 0 means none.

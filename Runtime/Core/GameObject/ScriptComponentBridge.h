@@ -17,7 +17,8 @@ typedef TarmicClass* ScriptingClassPtr;
 constexpr int32_t kTarmicBehaviourClassID = 114;
 
 // Any entry may be null.
-// A table because the script runtime sits above the component rules.
+// A table because the script bridge sits above the component rules: OrvixTarmic links OrvixCore,
+// and adding, finding and requiring components is the core's.
 struct ScriptComponentHooks
 {
     // The class of a script behaviour's script instance; null for other components.

@@ -14,7 +14,8 @@ typedef void (*UnloadScriptMarkCallback)(const int32_t* instanceIDs, int32_t cou
 
 // Any entry may be null. The walk and the behaviour entries have different installers, so each
 // installer gets the hooks, changes its own entries and sets them back.
-// A table because the script runtime sits above the collector.
+// A table because the script bridge sits above the collector (OrvixTarmic links OrvixCore), and the
+// collector cannot move up to it: scene loading in serialization, below the script bridge, starts it.
 struct UnloadScriptingHooks
 {
     // Starts a walk; the script world's own roots (static fields) may be reported at once. Null when

@@ -72,7 +72,7 @@ void SetPlayerFocus(bool focused);
 // tests that load other content).
 void ResetPlayerFocusVersionCheck();
 // The pause's release of the host: the screen manager's cursor lock is released, its focus flag
-// and its mouse-inside-screen flag cleared. Start-up installs it in the player's pause steps.
+// and its mouse-inside-screen flag cleared. The pause steps call it on a pause.
 void ReleaseCursorAndFocusForPause();
 // Broadcasts "OnApplicationQuit" and stops the modules. False when a receiver cancelled the quit
 // (only when force is false).

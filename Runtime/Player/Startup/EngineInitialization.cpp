@@ -18,7 +18,6 @@
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Utilities/CursorDefaults.h"
@@ -219,10 +218,6 @@ void InstallStartupHooks()
     hooks.hasSRGBSupport = &QuerySRGBSupport;
     SetPlayerSettingsHooks(hooks);
     SetActiveColorSpaceQuery(&QueryActiveColorSpace);
-    // The shell fills the platform's resume in the same table; only this entry is the player's.
-    PlayerPauseHooks pauseHooks = GetPlayerPauseHooks();
-    pauseHooks.releaseCursorAndFocus = &ReleaseCursorAndFocusForPause;
-    SetPlayerPauseHooks(pauseHooks);
 
     SceneLoadingHooks sceneHooks;
     sceneHooks.getLevelFileName = &LevelFileNameFromBuildSettings;

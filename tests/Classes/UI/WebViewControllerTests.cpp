@@ -4,6 +4,7 @@
 
 #include "Classes/UI/WebViewController.h"
 #include "Runtime/Core/Time/PlayerPause.h"
+#include "Runtime/Player/Loop/PlayerPauseSteps.h"
 
 TEST(WebViewControllerTests, LayoutOfThePageAndTheButton)
 {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
 #include "Runtime/GfxDevice/CheckGPUSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TextureSettings.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -188,11 +188,14 @@ namespace
         EXPECT_EQ(settings.EffectiveAniso(), device->GetLastTextureParams().anisoLevel);
         EXPECT_EQ(9, device->GetLastTextureParams().anisoLevel);
 
-        // The route leaves with the device: a later Apply with the explicit device reaches nothing.
-        NullGfxDevice detached;
+        // Without an installed device the global form reaches nothing, and the explicit form still
+        // reaches the device it is given.
         DestroyGfxDevice();
+        settings.Apply(15, 2, true, false);
+        NullGfxDevice detached;
         settings.Apply(detached, 14, 2, true, false);
-        EXPECT_FALSE(detached.HasTextureParams());
+        ASSERT_TRUE(detached.HasTextureParams());
+        EXPECT_EQ(14, detached.GetLastTextureParams().textureID);
     }
 
     TEST_F(GfxDeviceSetupTests, InstallingAnotherDeviceDestroysThePrevious)

@@ -11,7 +11,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/GfxDevice/TextureSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Sprites/Sprite.h"

@@ -16,7 +16,7 @@
 #include "Runtime/Core/Math/EulerAngles.h"
 #include "Runtime/Core/Math/MathConstants.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/GfxDevice/TextureSettings.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"

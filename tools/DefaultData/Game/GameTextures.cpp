@@ -11,7 +11,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/GfxDevice/TextureSettings.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/FastPropertyName.h"

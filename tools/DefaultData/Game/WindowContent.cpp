@@ -3,7 +3,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/GfxDevice/TextureSettings.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Engine/Font.h"

@@ -31,7 +31,7 @@ struct TextureSettings
     // Hands the settings to the device's texture-parameter operation. Anisotropy is 1 for point
     // filtering or an m_Aniso of 0, else m_Aniso clamped to [gUserMinAniso, gUserMaxAniso].
     void Apply(GfxDevice& device, uint32_t textureID, int32_t dimension, bool flag1, bool flag2) const;
-    // The same on the device the engine draws with; nothing happens before one is installed.
+    // The same on the device the engine draws with; nothing happens while none is installed.
     void Apply(uint32_t textureID, int32_t dimension, bool flag1, bool flag2) const;
 
     // The anisotropy Apply passes.
@@ -55,16 +55,3 @@ extern int32_t gUserMaxAniso;
 // for a maximum above 16, storing the values all the same.
 void SetGlobalAnisoLimits(int32_t minimum, int32_t maximum);
 
-// What Apply needs of the graphics device, installed by the device when it is created.
-// A table because the graphics device sits above the core's texture settings.
-struct TextureParameterHooks
-{
-    // The device the engine draws with, or null.
-    GfxDevice* (*getDevice)();
-    // Applies sampler settings to a texture.
-    void (*setTextureParams)(GfxDevice& device, uint32_t textureID, int32_t dimension, int32_t filterMode,
-        int32_t wrapMode, int32_t anisoLevel, float mipBias, bool flag1, bool flag2);
-};
-
-// Copied; null uninstalls.
-void SetTextureParameterHooks(const TextureParameterHooks* hooks);

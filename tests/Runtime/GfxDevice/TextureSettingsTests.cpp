@@ -1,45 +1,21 @@
 // Sampler settings: stored-value repair, the anisotropy rule, the device hand-off and the limits.
+// The hand-off through the installed device is GfxDeviceSetupTests'.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/GfxDevice/Null/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TextureSettings.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
 {
-    struct Applied
-    {
-        GfxDevice* device;
-        uint32_t textureID;
-        int32_t dimension, filterMode, wrapMode, aniso;
-        float mipBias;
-        bool flag1, flag2;
-        int calls;
-    };
-    Applied s_Applied;
-    // Any address serves as the device: the hook only passes it through.
-    int s_FakeDevice;
-    GfxDevice* FakeDevice() { return reinterpret_cast<GfxDevice*>(&s_FakeDevice); }
-
-    void RecordParams(GfxDevice& device, uint32_t textureID, int32_t dimension, int32_t filterMode, int32_t wrapMode, int32_t aniso, float mipBias, bool flag1, bool flag2)
-    {
-        s_Applied = Applied{ &device, textureID, dimension, filterMode, wrapMode, aniso, mipBias, flag1, flag2, s_Applied.calls + 1 };
-    }
-
     class TextureSettingsTests : public testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            s_Applied = Applied{};
-            const TextureParameterHooks hooks = { FakeDevice, RecordParams };
-            SetTextureParameterHooks(&hooks);
-        }
         void TearDown() override
         {
-            SetTextureParameterHooks(nullptr);
             gUserMinAniso = 1;
             gUserMaxAniso = 16;
         }
@@ -88,31 +64,19 @@ TEST_F(TextureSettingsTests, ApplyPassesClampedAnisotropy)
         settings.m_Aniso = c.aniso;
         settings.m_WrapMode = 1;
         settings.m_MipBias = -0.5f;
-        settings.Apply(*FakeDevice(), 42, 2, true, false);
-        EXPECT_EQ(s_Applied.aniso, c.applied) << "aniso " << c.aniso << " filter " << c.filter;
-        EXPECT_EQ(s_Applied.device, FakeDevice());
-        EXPECT_EQ(s_Applied.textureID, 42u);
-        EXPECT_EQ(s_Applied.dimension, 2);
-        EXPECT_EQ(s_Applied.filterMode, c.filter);
-        EXPECT_EQ(s_Applied.wrapMode, 1);
-        EXPECT_EQ(s_Applied.mipBias, -0.5f);
-        EXPECT_TRUE(s_Applied.flag1);
-        EXPECT_FALSE(s_Applied.flag2);
+        NullGfxDevice device;
+        settings.Apply(device, 42, 2, true, false);
+        ASSERT_TRUE(device.HasTextureParams());
+        const NullTextureParams& applied = device.GetLastTextureParams();
+        EXPECT_EQ(applied.anisoLevel, c.applied) << "aniso " << c.aniso << " filter " << c.filter;
+        EXPECT_EQ(applied.textureID, TextureID(42));
+        EXPECT_EQ(applied.dimension, 2);
+        EXPECT_EQ(applied.filterMode, c.filter);
+        EXPECT_EQ(applied.wrapMode, 1);
+        EXPECT_EQ(applied.mipBias, -0.5f);
+        EXPECT_TRUE(applied.hasMipMaps);
+        EXPECT_EQ(applied.colorSpace, 0);
     }
-}
-
-TEST_F(TextureSettingsTests, ApplyWithoutDeviceUsesTheInstalledOneOrNothing)
-{
-    TextureSettings settings;
-    settings.Apply(7, 2, false, true);
-    EXPECT_EQ(s_Applied.calls, 1);
-    EXPECT_EQ(s_Applied.device, FakeDevice());
-    EXPECT_TRUE(s_Applied.flag2);
-
-    const TextureParameterHooks noDevice = { [] { return static_cast<GfxDevice*>(nullptr); }, RecordParams };
-    SetTextureParameterHooks(&noDevice);
-    settings.Apply(7, 2, false, true);
-    EXPECT_EQ(s_Applied.calls, 1);
 }
 
 TEST_F(TextureSettingsTests, AnisoLimitSetterLogsOutOfRangeButStores)

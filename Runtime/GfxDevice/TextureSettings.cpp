@@ -1,15 +1,15 @@
 // Sampler settings: stored-value repair, the anisotropy rule and the hand-off to the device.
-#include "Runtime/Core/Utilities/TextureSettings.h"
+#include "Runtime/GfxDevice/TextureSettings.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 int32_t gUserMinAniso = 1;
 int32_t gUserMaxAniso = 16;
 
 namespace
 {
-    TextureParameterHooks s_TextureParameterHooks = { nullptr, nullptr };
-
     int32_t ClampInt(int32_t value, int32_t low, int32_t high)
     {
         if (value < low)
@@ -30,14 +30,6 @@ void SetGlobalAnisoLimits(int32_t minimum, int32_t maximum)
     gUserMaxAniso = maximum;
 }
 
-void SetTextureParameterHooks(const TextureParameterHooks* hooks)
-{
-    if (hooks != nullptr)
-        s_TextureParameterHooks = *hooks;
-    else
-        s_TextureParameterHooks = TextureParameterHooks{ nullptr, nullptr };
-}
-
 void TextureSettings::CheckConsistency()
 {
     m_FilterMode = ClampInt(m_FilterMode, kTexFilterNearest, kTexFilterTrilinear);
@@ -53,14 +45,11 @@ int32_t TextureSettings::EffectiveAniso() const
 
 void TextureSettings::Apply(GfxDevice& device, uint32_t textureID, int32_t dimension, bool flag1, bool flag2) const
 {
-    if (s_TextureParameterHooks.setTextureParams == nullptr)
-        return;
-    s_TextureParameterHooks.setTextureParams(device, textureID, dimension, m_FilterMode, m_WrapMode, EffectiveAniso(), m_MipBias, flag1, flag2);
+    device.SetTextureParams(TextureID(textureID), dimension, m_FilterMode, m_WrapMode, EffectiveAniso(), m_MipBias, flag1, flag2 ? 1 : 0);
 }
 
 void TextureSettings::Apply(uint32_t textureID, int32_t dimension, bool flag1, bool flag2) const
 {
-    GfxDevice* device = s_TextureParameterHooks.getDevice != nullptr ? s_TextureParameterHooks.getDevice() : nullptr;
-    if (device != nullptr)
+    if (GfxDevice* device = GetGfxDevicePtr())
         Apply(*device, textureID, dimension, flag1, flag2);
 }
