@@ -21,7 +21,7 @@
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Tarmic/CommonScriptMethods.h"

@@ -6,7 +6,7 @@
 
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 
 namespace

@@ -34,7 +34,7 @@
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Settings/HardwareStatsReport.h"
 #include "Runtime/Player/Startup/EngineStartup.h"

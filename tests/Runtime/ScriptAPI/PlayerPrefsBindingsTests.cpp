@@ -7,9 +7,10 @@
 
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
-#include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
+#include "Runtime/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Player/Startup/PlayerPrefsForScripts.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefsFileFormat.h"
 #include "Scripts/Engine/PlayerPrefs.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempFolder.h"

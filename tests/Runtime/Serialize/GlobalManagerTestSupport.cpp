@@ -16,7 +16,7 @@
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Input/RegisterInputClasses.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Resources/RegisterResourcesClasses.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
 #include "tests/Runtime/Serialize/PersistentManagerTestSupport.h"
 
 // Registers, once, the classes of every global manager of this build (core, settings, graphics,

@@ -2,7 +2,8 @@
 #include "tests/Scripts/Game/GameScriptsTestEnvironment.h"
 
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Player/Startup/PlayerPrefsForScripts.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "tests/Support/ScriptTestRuntime.h"
 

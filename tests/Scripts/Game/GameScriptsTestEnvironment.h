@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Preferences/FilePlayerPrefsStore.h"
 #include "tests/Support/TempFolder.h"
 
 struct TarmicString;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Runtime/Core/Strings/PathName.h"
-#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Preferences/FilePlayerPrefsStore.h"
 #include "Scripts/Game/GameTexts.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"

@@ -3,7 +3,7 @@
 
 #include "Platform/Tarmic/ClassLibrary/DateTime.h"
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Scripts/Game/Audio/SoundSettings.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/Data/TutorialFlags.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "tests/Support/BuildPaths.h"
 #include "tests/Support/TempFolder.h"
 

@@ -10,8 +10,8 @@
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Player/Graphics/QualitySettings.h"
-#include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 
 namespace
 {

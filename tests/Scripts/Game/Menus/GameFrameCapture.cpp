@@ -7,8 +7,8 @@
 
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Scripts/Game/GameTexts.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"

@@ -16,7 +16,7 @@
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/Data/JsonCodec.h"
 #include "Scripts/Game/Services/SocialManager.h"

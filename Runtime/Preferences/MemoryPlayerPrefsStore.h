@@ -1,8 +1,8 @@
 // A preferences store that lives only in memory: for tests and for runs that must not touch the disk.
 #pragma once
 
-#include "Runtime/Player/Preferences/PlayerPrefsEntries.h"
-#include "Runtime/Player/Preferences/PlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefsEntries.h"
+#include "Runtime/Preferences/PlayerPrefsStore.h"
 
 // Not locked: one thread at a time, as the engine's main thread uses it. Holds no more than the
 // file store could save (kMaxPlayerPrefsFileSize): a script cannot grow it without bound either.

@@ -1,7 +1,7 @@
 // The shortcuts go through PlayerPrefs, so they follow whichever store is installed.
-#include "Runtime/Player/Preferences/PrefShortcuts.h"
+#include "Runtime/Preferences/PrefShortcuts.h"
 
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 
 std::string GetPrefString(std::string_view key)
 {

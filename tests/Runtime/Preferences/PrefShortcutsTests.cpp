@@ -1,9 +1,9 @@
 // Text and yes/no shortcuts over whichever preferences store is installed.
 #include <gtest/gtest.h>
 
-#include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
-#include "Runtime/Player/Preferences/PrefShortcuts.h"
+#include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PrefShortcuts.h"
 
 namespace
 {

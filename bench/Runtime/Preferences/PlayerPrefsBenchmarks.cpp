@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
 
 namespace
 {

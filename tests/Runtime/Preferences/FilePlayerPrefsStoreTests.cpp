@@ -15,10 +15,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/PlayerPrefsEntries.h"
-#include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
-#include "tests/Runtime/Player/Preferences/PlayerPrefsTestSupport.h"
+#include "Runtime/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefsEntries.h"
+#include "Runtime/Preferences/PlayerPrefsFileFormat.h"
+#include "tests/Runtime/Preferences/PlayerPrefsTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 namespace

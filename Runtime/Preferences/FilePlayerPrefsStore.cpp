@@ -1,13 +1,13 @@
 // The file-backed preferences store: load, set-aside of a damaged file with the fall-back to the copy
 // the last save kept, keeping an unreadable one, and saving on Sync.
-#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Preferences/FilePlayerPrefsStore.h"
 
 #include <utility>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
-#include "Runtime/Player/Preferences/PlayerPrefsFileIO.h"
+#include "Runtime/Preferences/PlayerPrefsFileFormat.h"
+#include "Runtime/Preferences/PlayerPrefsFileIO.h"
 
 FilePlayerPrefsStore::FilePlayerPrefsStore(std::string path, const PlayerPrefsFileCalls* calls)
     : m_Path(std::move(path))

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
-#include "Runtime/Player/Preferences/PlayerPrefsValue.h"
+#include "Runtime/Preferences/PlayerPrefsValue.h"
 
 class PlayerPrefsEntries
 {

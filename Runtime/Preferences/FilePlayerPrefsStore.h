@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Player/Preferences/PlayerPrefsEntries.h"
-#include "Runtime/Player/Preferences/PlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefsEntries.h"
+#include "Runtime/Preferences/PlayerPrefsStore.h"
 
 struct PlayerPrefsFileCalls;
 

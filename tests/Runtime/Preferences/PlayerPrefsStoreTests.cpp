@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
+#include "Runtime/Preferences/FilePlayerPrefsStore.h"
+#include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefsFileFormat.h"
 #include "tests/Support/LogCapture.h"
-#include "tests/Runtime/Player/Preferences/PlayerPrefsTestSupport.h"
+#include "tests/Runtime/Preferences/PlayerPrefsTestSupport.h"
 
 namespace
 {

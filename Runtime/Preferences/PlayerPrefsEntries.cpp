@@ -1,5 +1,5 @@
 // The typed entries of a preferences store.
-#include "Runtime/Player/Preferences/PlayerPrefsEntries.h"
+#include "Runtime/Preferences/PlayerPrefsEntries.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // The in-memory preferences store.
-#include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
 
 #include <string>
 #include <utility>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
+#include "Runtime/Preferences/PlayerPrefsFileFormat.h"
 
 MemoryPlayerPrefsStore::MemoryPlayerPrefsStore()
     : m_FileSize(PlayerPrefsFileFixedSize())

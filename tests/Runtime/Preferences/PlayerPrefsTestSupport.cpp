@@ -1,5 +1,5 @@
 // Temporary folders, environment scopes and failing file calls for the preferences tests.
-#include "tests/Runtime/Player/Preferences/PlayerPrefsTestSupport.h"
+#include "tests/Runtime/Preferences/PlayerPrefsTestSupport.h"
 
 #include <algorithm>
 #include <cerrno>

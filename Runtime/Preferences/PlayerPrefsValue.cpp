@@ -1,5 +1,5 @@
 // Construction and comparison of stored preference values.
-#include "Runtime/Player/Preferences/PlayerPrefsValue.h"
+#include "Runtime/Preferences/PlayerPrefsValue.h"
 
 #include <cstring>
 #include <utility>

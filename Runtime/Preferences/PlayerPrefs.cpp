@@ -1,5 +1,5 @@
 // The engine's player-preferences calls and the ownership of the device's store.
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 
 #include <atomic>
 
@@ -10,8 +10,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemPosix.h"
-#include "Runtime/Player/Preferences/FilePlayerPrefsStore.h"
-#include "Runtime/ScriptAPI/PlayerPrefsBindings.h"
+#include "Runtime/Preferences/FilePlayerPrefsStore.h"
 
 namespace
 {
@@ -162,11 +161,4 @@ bool PlayerPrefs::OnPlayerQuit()
         saved = device->Sync() && saved;
     ReleaseDeviceStore();
     return saved;
-}
-
-void InstallPlayerPrefsForScripts()
-{
-    static const PlayerPrefsScriptStore kCalls = { &PlayerPrefs::SetInt, &PlayerPrefs::SetFloat, &PlayerPrefs::SetString,
-        &PlayerPrefs::GetInt, &PlayerPrefs::GetFloat, &PlayerPrefs::GetString, &PlayerPrefs::DeleteAll };
-    SetPlayerPrefsScriptStore(&kCalls);
 }

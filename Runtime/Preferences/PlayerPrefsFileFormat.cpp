@@ -1,5 +1,5 @@
 // Writing and reading the preferences file's bytes.
-#include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
+#include "Runtime/Preferences/PlayerPrefsFileFormat.h"
 
 #include <cstring>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "Runtime/Core/Hash/ByteOrder.h"
 #include "Runtime/Core/Hash/MurmurHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Player/Preferences/PlayerPrefsEntries.h"
+#include "Runtime/Preferences/PlayerPrefsEntries.h"
 
 namespace
 {

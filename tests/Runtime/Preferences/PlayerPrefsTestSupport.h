@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Runtime/Player/Preferences/PlayerPrefsFileIO.h"
+#include "Runtime/Preferences/PlayerPrefsFileIO.h"
 
 // The system calls, except that the chosen step fails with the chosen errno while the scope lives.
 // Counts renames, so a test can see whether a file was written. One at a time.

@@ -1,6 +1,6 @@
 // Reading, atomically replacing (keeping the replaced file) and setting aside the preferences file,
 // and clearing stale temporaries.
-#include "Runtime/Player/Preferences/PlayerPrefsFileIO.h"
+#include "Runtime/Preferences/PlayerPrefsFileIO.h"
 
 #include <cerrno>
 #include <climits>

@@ -41,5 +41,3 @@ public:
     static std::string GetDefaultPath();
 };
 
-// Hands the script API's preferences calls to these; start-up calls it before scripts can run.
-void InstallPlayerPrefsForScripts();

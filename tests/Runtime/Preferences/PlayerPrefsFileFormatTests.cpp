@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Player/Preferences/PlayerPrefsEntries.h"
-#include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
+#include "Runtime/Preferences/PlayerPrefsEntries.h"
+#include "Runtime/Preferences/PlayerPrefsFileFormat.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Player/Preferences/PlayerPrefsEntries.h"
-#include "Runtime/Player/Preferences/PlayerPrefsFileFormat.h"
+#include "Runtime/Preferences/PlayerPrefsEntries.h"
+#include "Runtime/Preferences/PlayerPrefsFileFormat.h"
 #include "fuzz/Support/FuzzSeeds.h"
 
 namespace

@@ -9,9 +9,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
-#include "tests/Runtime/Player/Preferences/PlayerPrefsTestSupport.h"
+#include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
+#include "tests/Runtime/Preferences/PlayerPrefsTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
 extern char** environ;

@@ -1,5 +1,5 @@
 // The preferences store interface's out-of-line destructor, which anchors its virtual table here.
-#include "Runtime/Player/Preferences/PlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefsStore.h"
 
 PlayerPrefsStore::~PlayerPrefsStore()
 {
