@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/LightShadowTable.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -53,9 +54,11 @@ namespace
         return s_SettingsHooks.getPlayerRenderingPath != nullptr ? s_SettingsHooks.getPlayerRenderingPath() : kRenderPathForward;
     }
 
+    // Without the quality settings (a level change, a tool) there is no anti-aliasing.
     int32_t QualityAntiAliasing()
     {
-        return s_SettingsHooks.getQualityAntiAliasing != nullptr ? s_SettingsHooks.getQualityAntiAliasing() : 0;
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr ? settings->GetCurrent().antiAliasing : 0;
     }
 
     bool HasObliqueTerms(const Matrix4x4f& projection)
@@ -790,7 +793,8 @@ Vector3f Camera::GetPosition() const
 
 float Camera::GetShadowDistance() const
 {
-    const float quality = s_SettingsHooks.getQualityShadowDistance != nullptr ? s_SettingsHooks.getQualityShadowDistance() : 15.0f;
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    const float quality = settings != nullptr ? settings->GetCurrentLevelValue() : 15.0f;
     return std::min(m_FarClip, quality);
 }
 

@@ -77,14 +77,13 @@ struct CameraRenderState
 // A cull callback handed through a cube-map render to each face's cull.
 typedef void (*CameraCullCallback)(const SceneNode* nodes, const AABB* bounds, CullIndexList& list, void* userData);
 
-// What a camera asks of the settings above it (player, quality and build settings, the display
-// manager). The player installs them; without them a camera sees the values a fresh project has.
-// A table because those settings live in the player and the shell, which link the camera library.
+// What a camera asks of the settings above it (the player settings' rendering path, the display
+// manager's display count). The player and the shell install them; without them a camera sees the
+// values a fresh project has. A table because those settings live in the player and the shell,
+// which link the camera library.
 struct CameraSettingsHooks
 {
     int32_t (*getPlayerRenderingPath)() = nullptr;
-    int32_t (*getQualityAntiAliasing)() = nullptr;
-    float (*getQualityShadowDistance)() = nullptr;
     int32_t (*getDisplayCount)() = nullptr;
 };
 void SetCameraSettingsHooks(const CameraSettingsHooks& hooks);

@@ -19,7 +19,7 @@
 #include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"

@@ -33,7 +33,7 @@
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"

@@ -337,10 +337,9 @@ TEST_F(CameraTest, RenderingPathAndHDRFollowTheDeviceCaps)
     GraphicsCaps& caps = GetGraphicsCaps();
     CameraSettingsHooks hooks;
     static int32_t s_PlayerPath = 0;
-    static int32_t s_AntiAliasing = 0;
     hooks.getPlayerRenderingPath = [] { return s_PlayerPath; };
-    hooks.getQualityAntiAliasing = [] { return s_AntiAliasing; };
     SetCameraSettingsHooks(hooks);
+    ScopedQualityLevel quality;
 
     // -1 follows the player setting.
     s_PlayerPath = 0;
@@ -371,7 +370,7 @@ TEST_F(CameraTest, RenderingPathAndHDRFollowTheDeviceCaps)
     EXPECT_FALSE(camera.IsHDRActive(1));
     caps.supportsRenderTextureFormat[kRTFormatARGBHalf] = true;
     EXPECT_TRUE(camera.IsHDRActive(1));
-    s_AntiAliasing = 4;
+    quality.Level().antiAliasing = 4;
     EXPECT_FALSE(camera.IsHDRActive(1));
     EXPECT_TRUE(camera.IsHDRActive(3));
 
@@ -384,7 +383,7 @@ TEST_F(CameraTest, RenderingPathAndHDRFollowTheDeviceCaps)
     EXPECT_FALSE(camera.NeedsIntermediateTarget(1, true));
     // Skybox clears go through an intermediate unless the back buffer is multisampled.
     EXPECT_TRUE(camera.RendersDirectlyToBackBuffer(false));
-    s_AntiAliasing = 0;
+    quality.Level().antiAliasing = 0;
     EXPECT_FALSE(camera.RendersDirectlyToBackBuffer(false));
     camera.SetClearFlags(kClearDepthOnly);
     EXPECT_TRUE(camera.RendersDirectlyToBackBuffer(false));

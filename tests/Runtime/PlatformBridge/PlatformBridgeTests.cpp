@@ -15,7 +15,7 @@
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"

@@ -22,7 +22,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"

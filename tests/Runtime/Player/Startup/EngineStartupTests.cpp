@@ -26,7 +26,7 @@
 #include "Runtime/Lighting/CubemapShaderTexts.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Sprites/Sprite.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
