@@ -24,6 +24,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -39,7 +40,7 @@
 
 namespace
 {
-    CameraSettingsHooks s_SettingsHooks;
+    int32_t s_DisplayCount = 1;
     DisplayEntryHooks s_DisplayEntryHooks;
     Camera* s_CurrentCamera = nullptr;
 
@@ -49,9 +50,11 @@ namespace
         return true;
     }
 
+    // Without the player settings (a level change, a tool) a fresh project's forward path.
     int32_t PlayerRenderingPath()
     {
-        return s_SettingsHooks.getPlayerRenderingPath != nullptr ? s_SettingsHooks.getPlayerRenderingPath() : kRenderPathForward;
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? settings->GetRenderingPath() : kRenderPathForward;
     }
 
     // Without the quality settings (a level change, a tool) there is no anti-aliasing.
@@ -136,14 +139,14 @@ namespace
     }
 }
 
-void SetCameraSettingsHooks(const CameraSettingsHooks& hooks)
+void SetCameraDisplayCount(int32_t count)
 {
-    s_SettingsHooks = hooks;
+    s_DisplayCount = count;
 }
 
-const CameraSettingsHooks& GetCameraSettingsHooks()
+int32_t GetCameraDisplayCount()
 {
-    return s_SettingsHooks;
+    return s_DisplayCount;
 }
 
 void SetDisplayEntryHooks(const DisplayEntryHooks& hooks)
@@ -341,8 +344,7 @@ void Camera::AddToManager()
         ResetAspect();
     m_LastPosition = GetPosition();
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    const int32_t displays = s_SettingsHooks.getDisplayCount != nullptr ? s_SettingsHooks.getDisplayCount() : 1;
-    if (int64_t(m_TargetDisplay) >= int64_t(displays))
+    if (int64_t(m_TargetDisplay) >= int64_t(s_DisplayCount))
         SetEnabled(false);
 }
 

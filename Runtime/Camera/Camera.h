@@ -77,17 +77,10 @@ struct CameraRenderState
 // A cull callback handed through a cube-map render to each face's cull.
 typedef void (*CameraCullCallback)(const SceneNode* nodes, const AABB* bounds, CullIndexList& list, void* userData);
 
-// What a camera asks of the settings above it (the player settings' rendering path, the display
-// manager's display count). The player and the shell install them; without them a camera sees the
-// values a fresh project has. A table because those settings live in the player and the shell,
-// which link the camera library.
-struct CameraSettingsHooks
-{
-    int32_t (*getPlayerRenderingPath)() = nullptr;
-    int32_t (*getDisplayCount)() = nullptr;
-};
-void SetCameraSettingsHooks(const CameraSettingsHooks& hooks);
-const CameraSettingsHooks& GetCameraSettingsHooks();
+// The displays a camera may aim at. The shell's display manager keeps the count current as
+// screens come and go; without one (a tool, a test) there is the main display alone, 1.
+void SetCameraDisplayCount(int32_t count);
+int32_t GetCameraDisplayCount();
 
 // The host's displays as scripts reach them, by a screen's native handle: the system (layer) size,
 // the rendering (target) size, the engine buffers and the rendering-resolution request. The shell's

@@ -22,7 +22,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Tarmic/CommonScriptMethods.h"
 #include "Runtime/Tarmic/CommonScriptingClasses.h"

@@ -1,27 +1,18 @@
 // The settings the camera code reads, answered from the settings managers loaded now.
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Rendering/RenderNodeBatcher.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Lighting/LightmapState.h"
-#include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
-#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 
+// A manager missing (a level change, a tool) answers what a fresh project would.
 namespace
 {
-    // A manager missing (a level change, a tool) answers what a fresh project would.
-    int32_t PlayerRenderingPath()
-    {
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        return settings != nullptr ? settings->GetRenderingPath() : kRenderPathForward;
-    }
-
     Object* FindBuiltinResource(int32_t classID, const char* name)
     {
         return GetBuiltinResourceManager().FindResource(classID, name);
@@ -66,11 +57,6 @@ namespace
 
 void InstallCameraSettingsSources()
 {
-    CameraSettingsHooks hooks;
-    hooks.getPlayerRenderingPath = &PlayerRenderingPath;
-    // The display count stays with the display manager of the shell, which sits above the player.
-    hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
-    SetCameraSettingsHooks(hooks);
     SetShadowQualitySource(&QualityShadowValues);
     SetLightingBuiltinResourceFinder(&FindBuiltinResource);
     RenderNodeBatcher::SetDynamicBatchingSetting(&DynamicBatchingEnabled);
@@ -80,9 +66,6 @@ void InstallCameraSettingsSources()
 
 void RemoveCameraSettingsSources()
 {
-    CameraSettingsHooks hooks;
-    hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
-    SetCameraSettingsHooks(hooks);
     SetShadowQualitySource(nullptr);
     SetLightingBuiltinResourceFinder(nullptr);
     RenderNodeBatcher::SetDynamicBatchingSetting(nullptr);

@@ -14,7 +14,7 @@
 #include "Runtime/Player/CommandLine/CommandLine.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 
 namespace

@@ -21,7 +21,6 @@
 #include "Runtime/Core/Time/PlayerPause.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
-#include "Runtime/Core/Utilities/CursorDefaults.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/CheckGPUSupport.h"
@@ -38,8 +37,7 @@
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/HardwareStatsStep.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Player/Settings/PlayerSettingsHooks.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Player/Startup/ShaderWarmUp.h"
@@ -135,16 +133,6 @@ namespace
         return settings != nullptr ? settings->GetDesiredColorSpace() : -1;
     }
 
-    bool QueryGfxDeviceCreated()
-    {
-        return IsGfxDeviceCreated();
-    }
-
-    bool QuerySRGBSupport()
-    {
-        return IsGfxDeviceCreated() && GetGraphicsCaps().hasSRGBReadWrite;
-    }
-
     std::string LevelFileNameFromBuildSettings(int32_t buildIndex)
     {
         const BuildSettings* buildSettings = GetBuildSettingsPtr();
@@ -212,11 +200,6 @@ namespace
 
 void InstallStartupHooks()
 {
-    PlayerSettingsHooks hooks;
-    hooks.setDefaultCursor = &SetDefaultCursor;
-    hooks.isGfxDeviceCreated = &QueryGfxDeviceCreated;
-    hooks.hasSRGBSupport = &QuerySRGBSupport;
-    SetPlayerSettingsHooks(hooks);
     SetActiveColorSpaceQuery(&QueryActiveColorSpace);
     // The shell fills the platform's resume in the same table; only this entry is the player's.
     PlayerPauseHooks pauseHooks = GetPlayerPauseHooks();
@@ -238,7 +221,6 @@ void InstallStartupHooks()
 
 void RemoveStartupHooks()
 {
-    SetPlayerSettingsHooks(PlayerSettingsHooks());
     SetActiveColorSpaceQuery(nullptr);
     SetSceneLoadingHooks(SceneLoadingHooks());
     SetQualitySettingsTargets(nullptr);
@@ -306,7 +288,7 @@ bool InitializeEngineNoGraphics()
     GlobalCallbacks::Initialize(GlobalCallbacks::Get());
     StartStaticallyLinkedModules();
     CreateScreenManager();
-    // The settings read next call the hooks (default cursor, device queries).
+    // The settings read next reach the scene loading and the quality targets installed here.
     InstallStartupHooks();
     registry.CallClassPostRegistration();
     return true;

@@ -28,7 +28,7 @@
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Resources/ScriptResourceTable.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerPrefsForScripts.h"
 #include "Runtime/Player/Startup/StartupState.h"
 #include "Runtime/ScriptAPI/ApplicationBindings.h"

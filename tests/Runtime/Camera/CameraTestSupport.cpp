@@ -109,7 +109,6 @@ CameraWorld::~CameraWorld()
     DestroyRendererScene();
     DestroyGfxDevice();
     ResetGraphicsCaps();
-    SetCameraSettingsHooks(CameraSettingsHooks());
 }
 
 GameObject& CameraWorld::MakeObject(const char* name, const Vector3f& position)

@@ -25,7 +25,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Core/Transfer/Converters.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
