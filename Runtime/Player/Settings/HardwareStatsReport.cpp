@@ -11,7 +11,7 @@
 #include "Runtime/Platform/iOS/MD5.h"
 #include "Runtime/Input/PlatformEntries.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
-#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/PlayerSettings/PlayerSettings.h"

@@ -29,7 +29,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
-#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -166,35 +166,11 @@ namespace
             audio->LevelLoadListedObjects();
     }
 
-    int32_t AudioSessionCategory()
-    {
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        return settings != nullptr ? settings->GetAudioStartupCategory() : 1;
-    }
-
-    bool AudioAllowsOtherAudio()
-    {
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        return settings != nullptr ? settings->GetAudioStartupAllowsOtherAudio() : true;
-    }
-
     // The particle collision's raycasts per frame, from the current quality level.
     int32_t ParticleRaycastBudget()
     {
         const QualitySettings* quality = GetQualitySettingsPtr();
         return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 4;
-    }
-
-    // The audio manager's view of the player: command line, the audio start-up settings, and in
-    // batch mode the null output stepped once per frame of the shell's 30 a second.
-    void InstallAudioHostHooks()
-    {
-        AudioHostHooks hooks;
-        hooks.getCommandLineValue = &GetFirstCommandLineValue;
-        hooks.getAudioSessionCategory = &AudioSessionCategory;
-        hooks.getAllowOtherAudio = &AudioAllowsOtherAudio;
-        hooks.steppedOutputRate = IsBatchMode() ? 30 : 0;
-        SetAudioHostHooks(hooks);
     }
 }
 
@@ -224,7 +200,7 @@ void RemoveStartupHooks()
     SetActiveColorSpaceQuery(nullptr);
     SetSceneLoadingHooks(SceneLoadingHooks());
     SetQualitySettingsTargets(nullptr);
-    SetAudioHostHooks(AudioHostHooks());
+    SetAudioSteppedOutputRate(0);
     FileSystem::ResetCurrentDirectory();
     SetBuiltinShaderLookup(nullptr);
     std::string().swap(s_MainDataPath);
@@ -282,7 +258,8 @@ bool InitializeEngineNoGraphics()
     InitializeMessageHandlers();
     GetManagerContext().Initialize();
     RenderBufferManager::InitializeClass();
-    InstallAudioHostHooks();
+    // In batch mode the null audio output is stepped once per frame of the shell's 30 a second.
+    SetAudioSteppedOutputRate(IsBatchMode() ? 30 : 0);
     ParticleSystem::SetRaycastBudgetQuery(&ParticleRaycastBudget);
     // The static initialisers run once, before the first module starts.
     GlobalCallbacks::Initialize(GlobalCallbacks::Get());

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Memory/MemLabel.h"
 #include "Runtime/Files/WWW.h"
 #include "Runtime/Network/iPhoneWWW.h"
-#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
