@@ -2,7 +2,6 @@
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
 
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Lighting/LightmapState.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
@@ -47,12 +46,6 @@ namespace
         const QualitySettings* settings = GetQualitySettingsPtr();
         return settings != nullptr && settings->GetCurrent().billboardsFaceCameraPosition;
     }
-
-    bool QualitySoftVegetation()
-    {
-        const QualitySettings* settings = GetQualitySettingsPtr();
-        return settings != nullptr && settings->GetCurrent().softVegetation;
-    }
 }
 
 void InstallCameraSettingsSources()
@@ -61,7 +54,6 @@ void InstallCameraSettingsSources()
     SetLightingBuiltinResourceFinder(&FindBuiltinResource);
     RenderNodeBatcher::SetDynamicBatchingSetting(&DynamicBatchingEnabled);
     BillboardBatchManager::SetFaceCameraPositionSource(&BillboardsFaceCameraPosition);
-    SetSoftVegetationSource(&QualitySoftVegetation);
 }
 
 void RemoveCameraSettingsSources()
@@ -70,5 +62,4 @@ void RemoveCameraSettingsSources()
     SetLightingBuiltinResourceFinder(nullptr);
     RenderNodeBatcher::SetDynamicBatchingSetting(nullptr);
     BillboardBatchManager::SetFaceCameraPositionSource(nullptr);
-    SetSoftVegetationSource(nullptr);
 }
