@@ -27,7 +27,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
@@ -165,13 +164,6 @@ namespace
         if (IAudio* audio = GetIAudio())
             audio->LevelLoadListedObjects();
     }
-
-    // The particle collision's raycasts per frame, from the current quality level.
-    int32_t ParticleRaycastBudget()
-    {
-        const QualitySettings* quality = GetQualitySettingsPtr();
-        return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 4;
-    }
 }
 
 void InstallStartupHooks()
@@ -260,7 +252,6 @@ bool InitializeEngineNoGraphics()
     RenderBufferManager::InitializeClass();
     // In batch mode the null audio output is stepped once per frame of the shell's 30 a second.
     SetAudioSteppedOutputRate(IsBatchMode() ? 30 : 0);
-    ParticleSystem::SetRaycastBudgetQuery(&ParticleRaycastBudget);
     // The static initialisers run once, before the first module starts.
     GlobalCallbacks::Initialize(GlobalCallbacks::Get());
     StartStaticallyLinkedModules();
