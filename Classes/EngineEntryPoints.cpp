@@ -12,7 +12,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/Sensors.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
-#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Loop/PlayerPauseSteps.h"
 #include "Runtime/Player/Startup/EngineStartup.h"

@@ -45,7 +45,7 @@
 #include "Runtime/Input/PlatformEntries.h"
 #include "Runtime/LegacyNetwork/NetworkSettings.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
-#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Settings/HardwareStatsReport.h"
 #include "Runtime/Player/Settings/HardwareStatsStep.h"

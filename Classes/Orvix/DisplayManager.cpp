@@ -17,11 +17,6 @@
 
 namespace
 {
-    int32_t CameraDisplayCount()
-    {
-        return GetDisplayCount();
-    }
-
     // What a surface rebuild re-creates, from the new parameters against the surface's current ones;
     // the new parameters are stored on the surface. A size change rebuilds target and depth; else
     // the sample count, the depth switch and the video cache decide. On Metal the layer's pixel
@@ -344,10 +339,9 @@ void DisplayManager::Initialize(const std::vector<HostScreen*>& screens)
     for (HostScreen* screen : screens)
         s_Instance->RegisterScreen(screen);
     s_Instance->m_MainDisplay = screens.empty() ? nullptr : s_Instance->Display(screens.front());
-    // A camera aimed at a display this device lacks turns itself off.
-    CameraSettingsHooks hooks = GetCameraSettingsHooks();
-    hooks.getDisplayCount = &CameraDisplayCount;
-    SetCameraSettingsHooks(hooks);
+    // A camera aimed at a display this device lacks turns itself off; the count follows every
+    // connection made or dropped.
+    SetCameraDisplayCount(s_Instance->DisplayCount());
     DisplayEntryHooks entries;
     entries.getSystemResolution = &GetDisplaySystemResolution;
     entries.getRenderingResolution = &GetDisplayRenderingResolution;
@@ -363,9 +357,7 @@ DisplayManager* DisplayManager::Instance()
 
 void DisplayManager::Shutdown()
 {
-    CameraSettingsHooks hooks = GetCameraSettingsHooks();
-    hooks.getDisplayCount = nullptr;
-    SetCameraSettingsHooks(hooks);
+    SetCameraDisplayCount(1);
     SetDisplayEntryHooks(DisplayEntryHooks());
     delete s_Instance;
     s_Instance = nullptr;
@@ -377,6 +369,8 @@ void DisplayManager::RegisterScreen(HostScreen* screen)
     if (screen == nullptr || Display(screen) != nullptr)
         return;
     m_Connections.emplace_back(screen, std::unique_ptr<DisplayConnection>(new DisplayConnection(screen)));
+    if (this == s_Instance)
+        SetCameraDisplayCount(DisplayCount());
 }
 
 void DisplayManager::ScreenDidConnect(HostScreen* screen)
@@ -399,6 +393,8 @@ void DisplayManager::ScreenDidDisconnect(HostScreen* screen)
             if (s_DisplayEngineHooks.detachSurfaces != nullptr)
                 s_DisplayEngineHooks.detachSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);
         m_Connections.erase(it);
+        if (this == s_Instance)
+            SetCameraDisplayCount(DisplayCount());
         break;
     }
     UpdateDisplayListInEngine();

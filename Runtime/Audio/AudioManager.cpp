@@ -26,6 +26,7 @@ namespace
     const char* const kManagerModule = "Runtime/Audio/AudioManager";
     AudioDSPGlobalState s_DSPGlobalState;
     AudioHostHooks s_HostHooks;
+    int32_t s_SteppedOutputRate = 0;
 
     // A non-finite setting takes its default; a finite one is clamped.
     float ClampSetting(float value, float low, float high, float fallback)
@@ -54,6 +55,16 @@ void SetAudioHostHooks(const AudioHostHooks& hooks)
 const AudioHostHooks& GetAudioHostHooks()
 {
     return s_HostHooks;
+}
+
+void SetAudioSteppedOutputRate(int32_t updatesPerSecond)
+{
+    s_SteppedOutputRate = updatesPerSecond;
+}
+
+int32_t GetAudioSteppedOutputRate()
+{
+    return s_SteppedOutputRate;
 }
 
 AudioManager::AudioManager(MemLabelId label)

@@ -37,30 +37,29 @@ struct AudioDSPGlobalState
 
 AudioDSPGlobalState& GetAudioDSPGlobalState();
 
-// What the player offers the audio manager; installed by the player's start-up. Every entry may
-// be null, which reads as "absent".
-// A table because the player (its start-up, command line and settings) sits above audio.
+// Stand-ins for what no engine library offers the audio manager yet: native plugins with their
+// effect definitions, and a listener for configuration changes in place of the scripts' method.
+// Every entry may be null, which reads as "absent": no plugins, and the manager calls the static
+// script method of AudioSettings itself.
+// Not an upward call: the player fills nothing here (it has no native audio plugins); the tests
+// install plugins and a listener to watch the manager.
 struct AudioHostHooks
 {
-    // The first value after "-" + name on the command line, "" when absent.
-    std::string (*getCommandLineValue)(const char* name) = nullptr;
-    // The player settings' audio start-up values: the session category (4, 2 or 1) and whether
-    // other audio may go on playing.
-    int32_t (*getAudioSessionCategory)() = nullptr;
-    bool (*getAllowOtherAudio)() = nullptr;
     // Native plugins and the effect definitions each offers (count; the array stays the plugin's).
     int32_t (*getNativePluginCount)() = nullptr;
     int32_t (*getNativePluginEffectDefinitions)(int32_t plugin, struct AudioEffectDefinition*** definitions) = nullptr;
-    // Tells scripts the audio configuration changed (the static script method of AudioSettings);
-    // without it the manager calls the script method itself.
+    // Tells the listener the audio configuration changed, in place of the scripts.
     void (*notifyConfigurationChanged)(bool deviceWasChanged) = nullptr;
-    // Updates per second that step the null output instead of a real-time thread (the headless
-    // player steps it once per display-link tick, so a run is reproducible); 0 for the thread.
-    int32_t steppedOutputRate = 0;
 };
 
 void SetAudioHostHooks(const AudioHostHooks& hooks);
 const AudioHostHooks& GetAudioHostHooks();
+
+// Updates per second that step the null output instead of a real-time thread (the headless
+// player steps it once per display-link tick, so a run is reproducible); 0, the default, for the
+// thread. Read when the audio system starts; the player's start-up sets it in batch mode.
+void SetAudioSteppedOutputRate(int32_t updatesPerSecond);
+int32_t GetAudioSteppedOutputRate();
 
 // What distance attenuation reads of an audio source.
 struct AudioRolloffSettings

@@ -17,6 +17,8 @@
 #include "Runtime/Audio/Sound/SoundManager.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
@@ -65,12 +67,6 @@ namespace
     // The mixer thread's end: a thread the script buffers attached leaves the script runtime.
     void MixerThreadStarts() {}
     void MixerThreadEnds() { DetachAudioMixerThreadFromScripts(); }
-
-    std::string CommandLineValue(const char* name)
-    {
-        const AudioHostHooks& hooks = GetAudioHostHooks();
-        return hooks.getCommandLineValue != nullptr ? hooks.getCommandLineValue(name) : std::string();
-    }
 }
 
 int32_t AudioManager::MasterDSPProcess(AudioEffectState* state, float* in, float* out, uint32_t length, int32_t inChannels, int32_t)
@@ -96,7 +92,7 @@ bool AudioManager::InitFMOD()
     if (m_DisableAudio)
         return false;
     s_PublishedManager = this;
-    const std::string debugLevel = CommandLineValue("fmoddebuglevel");
+    const std::string debugLevel = GetFirstCommandLineValue("fmoddebuglevel");
     AudioKit::Debug_SetLevel(static_cast<uint32_t>(std::atoi(debugLevel.c_str())));
 
     AudioKit::SetMixerThreadHooks(&MixerThreadStarts, &MixerThreadEnds);
@@ -109,7 +105,7 @@ bool AudioManager::InitFMOD()
             return false;
         }
         m_FMODSystem->setFileSystem(&AudioKitFileOpen, &AudioKitFileClose, &AudioKitFileRead, &AudioKitFileSeek, nullptr, nullptr, -1);
-        const int32_t stepRate = GetAudioHostHooks().steppedOutputRate;
+        const int32_t stepRate = GetAudioSteppedOutputRate();
         if (stepRate > 0)
         {
             // Stepped by the player's frames: the null output, mixed in whole ticks.
@@ -205,7 +201,7 @@ bool AudioManager::SetupFMODSystem()
         if (!CheckFMODInitStep(m_FMODSystem->setOutput(AudioKit::OUTPUTTYPE_NOSOUND), "FMOD failed to initialize nosound device ... "))
             return false;
     }
-    CommandLineValue("fmodprofiler");
+    GetFirstCommandLineValue("fmodprofiler");
 
     int driver = 0;
     m_FMODSystem->getDriver(&driver);
@@ -223,10 +219,11 @@ bool AudioManager::SetupFMODSystem()
         m_ActiveConfig.speakerMode = m_DriverSpeakerMode;
 
     // Neither output reads this; it is filled for an output that keeps a platform audio session.
-    const AudioHostHooks& hooks = GetAudioHostHooks();
-    m_ExtraDriverData.sessionCategory = hooks.getAudioSessionCategory != nullptr ? hooks.getAudioSessionCategory() : 1;
+    // Without the player settings (a tool, a test) the category is 1 and other audio plays on.
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    m_ExtraDriverData.sessionCategory = settings != nullptr ? settings->GetAudioStartupCategory() : 1;
     m_ExtraDriverData.forceSpeakerOutput = false;
-    m_ExtraDriverData.forceMixWithOthers = hooks.getAllowOtherAudio != nullptr ? hooks.getAllowOtherAudio() : true;
+    m_ExtraDriverData.forceMixWithOthers = settings != nullptr ? settings->GetAudioStartupAllowsOtherAudio() : true;
 
     AudioKit::RESULT result = m_FMODSystem->setSpeakerMode(static_cast<AudioKit::SPEAKERMODE>(m_ActiveConfig.speakerMode));
     if (result != AudioKit::OK)

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/LightShadowTable.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -38,7 +40,7 @@
 
 namespace
 {
-    CameraSettingsHooks s_SettingsHooks;
+    int32_t s_DisplayCount = 1;
     DisplayEntryHooks s_DisplayEntryHooks;
     Camera* s_CurrentCamera = nullptr;
 
@@ -48,14 +50,18 @@ namespace
         return true;
     }
 
+    // Without the player settings (a level change, a tool) a fresh project's forward path.
     int32_t PlayerRenderingPath()
     {
-        return s_SettingsHooks.getPlayerRenderingPath != nullptr ? s_SettingsHooks.getPlayerRenderingPath() : kRenderPathForward;
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? settings->GetRenderingPath() : kRenderPathForward;
     }
 
+    // Without the quality settings (a level change, a tool) there is no anti-aliasing.
     int32_t QualityAntiAliasing()
     {
-        return s_SettingsHooks.getQualityAntiAliasing != nullptr ? s_SettingsHooks.getQualityAntiAliasing() : 0;
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr ? settings->GetCurrent().antiAliasing : 0;
     }
 
     bool HasObliqueTerms(const Matrix4x4f& projection)
@@ -133,14 +139,14 @@ namespace
     }
 }
 
-void SetCameraSettingsHooks(const CameraSettingsHooks& hooks)
+void SetCameraDisplayCount(int32_t count)
 {
-    s_SettingsHooks = hooks;
+    s_DisplayCount = count;
 }
 
-const CameraSettingsHooks& GetCameraSettingsHooks()
+int32_t GetCameraDisplayCount()
 {
-    return s_SettingsHooks;
+    return s_DisplayCount;
 }
 
 void SetDisplayEntryHooks(const DisplayEntryHooks& hooks)
@@ -338,8 +344,7 @@ void Camera::AddToManager()
         ResetAspect();
     m_LastPosition = GetPosition();
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    const int32_t displays = s_SettingsHooks.getDisplayCount != nullptr ? s_SettingsHooks.getDisplayCount() : 1;
-    if (int64_t(m_TargetDisplay) >= int64_t(displays))
+    if (int64_t(m_TargetDisplay) >= int64_t(s_DisplayCount))
         SetEnabled(false);
 }
 
@@ -790,7 +795,8 @@ Vector3f Camera::GetPosition() const
 
 float Camera::GetShadowDistance() const
 {
-    const float quality = s_SettingsHooks.getQualityShadowDistance != nullptr ? s_SettingsHooks.getQualityShadowDistance() : 15.0f;
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    const float quality = settings != nullptr ? settings->GetCurrentLevelValue() : 15.0f;
     return std::min(m_FarClip, quality);
 }
 

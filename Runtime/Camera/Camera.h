@@ -77,23 +77,16 @@ struct CameraRenderState
 // A cull callback handed through a cube-map render to each face's cull.
 typedef void (*CameraCullCallback)(const SceneNode* nodes, const AABB* bounds, CullIndexList& list, void* userData);
 
-// What a camera asks of the settings above it (player, quality and build settings, the display
-// manager). The player installs them; without them a camera sees the values a fresh project has.
-// A table because those settings live in the player and the shell, which link the camera library.
-struct CameraSettingsHooks
-{
-    int32_t (*getPlayerRenderingPath)() = nullptr;
-    int32_t (*getQualityAntiAliasing)() = nullptr;
-    float (*getQualityShadowDistance)() = nullptr;
-    int32_t (*getDisplayCount)() = nullptr;
-};
-void SetCameraSettingsHooks(const CameraSettingsHooks& hooks);
-const CameraSettingsHooks& GetCameraSettingsHooks();
+// The displays a camera may aim at. The shell's display manager keeps the count current as
+// screens come and go; without one (a tool, a test) there is the main display alone, 1.
+void SetCameraDisplayCount(int32_t count);
+int32_t GetCameraDisplayCount();
 
 // The host's displays as scripts reach them, by a screen's native handle: the system (layer) size,
 // the rendering (target) size, the engine buffers and the rendering-resolution request. The shell's
 // display manager installs them; without them every display is the main screen. A table because
-// the shell's display manager sits above the camera library.
+// the callers, the script API's Display calls, and this camera library both sit below the shell
+// whose display manager owns the screens' surfaces: the shell links them, so neither can link it.
 struct DisplayEntryHooks
 {
     void (*getSystemResolution)(const void* screen, int* width, int* height) = nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Lighting/FlareManager.h"
 #include "Runtime/Lighting/LightManager.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Core/Transfer/FieldRenames.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
@@ -327,8 +327,8 @@ int32_t Light::GetShadowResolution() const
 {
     if (m_Shadows.m_Resolution != -1)
         return m_Shadows.m_Resolution;
-    const LightingSettingsHooks& hooks = GetLightingSettingsHooks();
-    return hooks.getShadowResolution != nullptr ? hooks.getShadowResolution() : 1;
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr ? settings->GetCurrent().shadowResolution : 1;
 }
 
 void Light::Precalc()

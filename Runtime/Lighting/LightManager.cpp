@@ -1,34 +1,25 @@
 // The light manager, the candidate and main-light rules, and the quality answers lighting reads.
 #include "Runtime/Lighting/LightManager.h"
 
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Lighting/Light.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
 
 namespace
 {
     LightManager* s_LightManager = nullptr;
-    LightingSettingsHooks s_SettingsHooks;
-}
-
-void SetLightingSettingsHooks(const LightingSettingsHooks& hooks)
-{
-    s_SettingsHooks = hooks;
-}
-
-const LightingSettingsHooks& GetLightingSettingsHooks()
-{
-    return s_SettingsHooks;
 }
 
 int32_t GetQualityPixelLightCount()
 {
-    return s_SettingsHooks.getPixelLightCount != nullptr ? s_SettingsHooks.getPixelLightCount() : 4;
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr ? settings->GetCurrent().pixelLightCount : 4;
 }
 
 int32_t GetQualityShadows()
 {
-    return s_SettingsHooks.getShadows != nullptr ? s_SettingsHooks.getShadows() : 0;
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr ? settings->GetCurrent().shadows : 0;
 }
 
 void LightManager::AddLight(Light* light)

@@ -38,6 +38,11 @@ void CleanupLightManager();
 LightManager* GetLightManagerPtr();
 LightManager& GetLightManager();
 
+// The current quality level's pixelLightCount and shadows setting; 4 and 0 without the quality
+// settings (a level change, a tool).
+int32_t GetQualityPixelLightCount();
+int32_t GetQualityShadows();
+
 // The camera as shadows see it: its shadow region for light culling and the shadow receivers, and
 // everything caster culling and the shadow map jobs need of it (filled by PrepareShadowCullData,
 // copied into every shadow map job).

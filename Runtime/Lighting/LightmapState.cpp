@@ -1,6 +1,7 @@
 // Lightmap keywords, texture slots and decode vectors.
 #include "Runtime/Lighting/LightmapState.h"
 
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-    SoftVegetationSource s_SoftVegetation = nullptr;
-
     enum
     {
         kKeywordLightmapOff = 13,
@@ -130,12 +129,8 @@ void SetLightmapShaderProperties(const LightmapSettings* settings, ShaderPassCon
         GetActiveColorSpace() == 0 ? Vector4f(5.0f, 0.454545f, 0.0f, 0.0f) : Vector4f(5.0f, 1.0f, 0.0f, 0.0f));
 }
 
-void SetSoftVegetationSource(SoftVegetationSource source)
-{
-    s_SoftVegetation = source;
-}
-
 bool GetSoftVegetation()
 {
-    return s_SoftVegetation != nullptr && s_SoftVegetation();
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr && settings->GetCurrent().softVegetation;
 }

@@ -16,8 +16,6 @@ void SetupLightmapState(const LightmapSettings* settings, uint16_t staticIndex, 
 // "orvix_Lightmap_HDR" and "orvix_DynamicLightmap_HDR" on the context's property sheet.
 void SetLightmapShaderProperties(const LightmapSettings* settings, ShaderPassContext& context);
 
-// The current quality level's soft-vegetation flag, through the source the player installs (false
-// without one). The render loops let passes that ask for it draw only while it is on.
-typedef bool (*SoftVegetationSource)();
-void SetSoftVegetationSource(SoftVegetationSource source);
+// The current quality level's soft-vegetation flag (false without the quality settings). The render
+// loops let passes that ask for it draw only while it is on.
 bool GetSoftVegetation();

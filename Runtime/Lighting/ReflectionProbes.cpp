@@ -9,6 +9,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
@@ -42,7 +43,6 @@ namespace
 
     ReflectionProbes* s_Manager = nullptr;
     int32_t s_RenderCounter = 0;
-    ReflectionProbeSettingsHooks s_ProbeSettingsHooks;
 
     bool IsLinear()
     {
@@ -63,9 +63,11 @@ namespace
         return time != nullptr ? time->GetFrameCount() : 0;
     }
 
+    // Without the quality settings (a level change, a tool) realtime probes are on.
     bool RealtimeProbesOn()
     {
-        return s_ProbeSettingsHooks.getRealtimeReflectionProbes == nullptr || s_ProbeSettingsHooks.getRealtimeReflectionProbes();
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings == nullptr || settings->GetCurrent().realtimeReflectionProbes;
     }
 
     int32_t ReflectionBounces()
@@ -712,16 +714,12 @@ int32_t GetReflectionBounces()
 
 float GetProbeSettingsShadowDistance()
 {
-    return s_ProbeSettingsHooks.getShadowDistance != nullptr ? s_ProbeSettingsHooks.getShadowDistance() : 0.0f;
+    const QualitySettings* settings = GetQualitySettingsPtr();
+    return settings != nullptr ? settings->GetCurrentLevelValue() : 0.0f;
 }
 
 void SetProbeSettingsShadowDistance(float distance)
 {
-    if (s_ProbeSettingsHooks.setShadowDistance != nullptr)
-        s_ProbeSettingsHooks.setShadowDistance(distance);
-}
-
-void SetReflectionProbeSettingsHooks(const ReflectionProbeSettingsHooks& hooks)
-{
-    s_ProbeSettingsHooks = hooks;
+    if (QualitySettings* settings = GetQualitySettingsPtr())
+        settings->SetCurrentLevelValue(distance);
 }

@@ -201,14 +201,3 @@ int32_t GetReflectionBounces();
 // capture (0, and left alone, without the settings).
 float GetProbeSettingsShadowDistance();
 void SetProbeSettingsShadowDistance(float distance);
-
-// What the manager reads of the quality settings; the player installs the answers. Without them
-// realtime probes are on and the shadow distance is left alone. A table because the quality
-// settings live in the player library, which links lighting.
-struct ReflectionProbeSettingsHooks
-{
-    bool (*getRealtimeReflectionProbes)() = nullptr;
-    float (*getShadowDistance)() = nullptr;
-    void (*setShadowDistance)(float distance) = nullptr;
-};
-void SetReflectionProbeSettingsHooks(const ReflectionProbeSettingsHooks& hooks);

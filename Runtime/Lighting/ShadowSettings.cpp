@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/ShadowSettings.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
+#include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/Shadows.h"
 
 namespace

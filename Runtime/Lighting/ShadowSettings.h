@@ -19,5 +19,5 @@ struct ShadowQuality
 
 typedef void (*ShadowQualitySource)(ShadowQuality& out);
 void SetShadowQualitySource(ShadowQualitySource source);
-// The source's answer, else the defaults (with `shadows` from the lighting settings hooks).
+// The source's answer, else the defaults with `shadows` from the current quality level.
 ShadowQuality GetShadowQuality();

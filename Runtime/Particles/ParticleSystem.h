@@ -91,8 +91,6 @@ public:
     static void EndUpdateAll();
     // Shares the quality level's raycast budget among the systems that collide with the world.
     static void DistributeRaycastBudget(int32_t total);
-    // Where the quality level's raycast budget comes from (the player installs it); 4 without one.
-    static void SetRaycastBudgetQuery(int32_t (*query)());
     int32_t GetRaycastBudget() const { return m_RaycastBudget; }
 
     // Runs the system for t seconds at once and leaves it Paused. With restart it starts from an

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
@@ -42,7 +43,12 @@ namespace
     // could otherwise ask for more steps than would end; the time beyond is dropped.
     constexpr int64_t kMaxStepsPerUpdate = 1000000;
 
-    int32_t (*s_RaycastBudgetQuery)() = nullptr;
+    // The current quality level's collision raycasts per frame; 4 without the quality settings.
+    int32_t QualityRaycastBudget()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr ? settings->GetCurrent().particleRaycastBudget : 4;
+    }
 
     float FixedDeltaTime()
     {
@@ -139,11 +145,6 @@ namespace
     }
 }
 
-void ParticleSystem::SetRaycastBudgetQuery(int32_t (*query)())
-{
-    s_RaycastBudgetQuery = query;
-}
-
 void ParticleSystem::SyncJobs()
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
@@ -188,7 +189,7 @@ void ParticleSystem::BeginUpdateAll(float dt)
         ++i;
     }
     manager.jobsInFlight = true;
-    DistributeRaycastBudget(s_RaycastBudgetQuery != nullptr ? s_RaycastBudgetQuery() : 4);
+    DistributeRaycastBudget(QualityRaycastBudget());
 
     manager.collisionJobs.clear();
     manager.otherJobs.clear();

@@ -12,7 +12,6 @@
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Rendering/ScreenSpaceShadows.h"
 #include "Runtime/Rendering/ShadowRendering.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Camera/LightShadowTable.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Textures/RenderBufferManager.h"

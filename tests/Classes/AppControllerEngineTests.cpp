@@ -20,7 +20,7 @@
 #include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"

@@ -117,6 +117,7 @@ namespace
     TEST_F(HeadlessDisplayTest, OtherScreensGetTheirSurfaceOnFirstUse)
     {
         HeadlessDisplayTest::TearDown();
+        EXPECT_EQ(GetCameraDisplayCount(), 1) << "without the display manager there is the main display alone";
         HeadlessDisplayOptions options;
         HostScreen external;
         external.widthPoints = 800;
@@ -125,8 +126,7 @@ namespace
         Start(options);
         ASSERT_EQ(GetDisplayCount(), 2);
         // Cameras count the same displays: one aimed at display 1 may render, one at 2 may not.
-        ASSERT_NE(GetCameraSettingsHooks().getDisplayCount, nullptr);
-        EXPECT_EQ(GetCameraSettingsHooks().getDisplayCount(), 2);
+        EXPECT_EQ(GetCameraDisplayCount(), 2);
         void* screen = DisplayManager::Instance()->DisplayList()[1];
         EXPECT_EQ(DisplayManager::Instance()->Display(screen)->Surface(), nullptr);
         int width = 0, height = 0;

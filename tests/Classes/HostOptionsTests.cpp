@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Classes/HostOptions.h"
-#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "tests/Support/TempFolder.h"
 
 #include <sys/stat.h>

@@ -1,70 +1,17 @@
 // The settings the camera code reads, answered from the settings managers loaded now.
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Rendering/RenderNodeBatcher.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
-#include "Runtime/Lighting/LightmapState.h"
-#include "Runtime/Lighting/ReflectionProbes.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Rendering/RenderNodeBatcher.h"
 
+// A manager missing (a level change, a tool) answers what a fresh project would.
 namespace
 {
-    // A manager missing (a level change, a tool) answers what a fresh project would.
-    int32_t PlayerRenderingPath()
-    {
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        return settings != nullptr ? settings->GetRenderingPath() : kRenderPathForward;
-    }
-
-    int32_t QualityAntiAliasing()
-    {
-        const QualitySettings* settings = GetQualitySettingsPtr();
-        return settings != nullptr ? settings->GetCurrent().antiAliasing : 0;
-    }
-
-    float QualityShadowDistance()
-    {
-        const QualitySettings* settings = GetQualitySettingsPtr();
-        return settings != nullptr ? settings->GetCurrentLevelValue() : 15.0f;
-    }
-
-    int32_t QualityPixelLightCount()
-    {
-        const QualitySettings* settings = GetQualitySettingsPtr();
-        return settings != nullptr ? settings->GetCurrent().pixelLightCount : 4;
-    }
-
-    int32_t QualityShadows()
-    {
-        const QualitySettings* settings = GetQualitySettingsPtr();
-        return settings != nullptr ? settings->GetCurrent().shadows : 0;
-    }
-
-    int32_t QualityShadowResolution()
-    {
-        const QualitySettings* settings = GetQualitySettingsPtr();
-        return settings != nullptr ? settings->GetCurrent().shadowResolution : 1;
-    }
-
-    bool QualityRealtimeReflectionProbes()
-    {
-        const QualitySettings* settings = GetQualitySettingsPtr();
-        return settings == nullptr || settings->GetCurrent().realtimeReflectionProbes;
-    }
-
-    void SetQualityShadowDistance(float distance)
-    {
-        if (QualitySettings* settings = GetQualitySettingsPtr())
-            settings->SetCurrentLevelValue(distance);
-    }
-
     Object* FindBuiltinResource(int32_t classID, const char* name)
     {
         return GetBuiltinResourceManager().FindResource(classID, name);
@@ -99,50 +46,20 @@ namespace
         const QualitySettings* settings = GetQualitySettingsPtr();
         return settings != nullptr && settings->GetCurrent().billboardsFaceCameraPosition;
     }
-
-    bool QualitySoftVegetation()
-    {
-        const QualitySettings* settings = GetQualitySettingsPtr();
-        return settings != nullptr && settings->GetCurrent().softVegetation;
-    }
 }
 
 void InstallCameraSettingsSources()
 {
-    CameraSettingsHooks hooks;
-    hooks.getPlayerRenderingPath = &PlayerRenderingPath;
-    hooks.getQualityAntiAliasing = &QualityAntiAliasing;
-    hooks.getQualityShadowDistance = &QualityShadowDistance;
-    // The display count stays with the display manager of the shell, which sits above the player.
-    hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
-    SetCameraSettingsHooks(hooks);
-    LightingSettingsHooks lighting;
-    lighting.getPixelLightCount = &QualityPixelLightCount;
-    lighting.getShadows = &QualityShadows;
-    lighting.getShadowResolution = &QualityShadowResolution;
-    SetLightingSettingsHooks(lighting);
-    ReflectionProbeSettingsHooks probes;
-    probes.getRealtimeReflectionProbes = &QualityRealtimeReflectionProbes;
-    probes.getShadowDistance = &QualityShadowDistance;
-    probes.setShadowDistance = &SetQualityShadowDistance;
-    SetReflectionProbeSettingsHooks(probes);
     SetShadowQualitySource(&QualityShadowValues);
     SetLightingBuiltinResourceFinder(&FindBuiltinResource);
     RenderNodeBatcher::SetDynamicBatchingSetting(&DynamicBatchingEnabled);
     BillboardBatchManager::SetFaceCameraPositionSource(&BillboardsFaceCameraPosition);
-    SetSoftVegetationSource(&QualitySoftVegetation);
 }
 
 void RemoveCameraSettingsSources()
 {
-    CameraSettingsHooks hooks;
-    hooks.getDisplayCount = GetCameraSettingsHooks().getDisplayCount;
-    SetCameraSettingsHooks(hooks);
-    SetLightingSettingsHooks(LightingSettingsHooks());
-    SetReflectionProbeSettingsHooks(ReflectionProbeSettingsHooks());
     SetShadowQualitySource(nullptr);
     SetLightingBuiltinResourceFinder(nullptr);
     RenderNodeBatcher::SetDynamicBatchingSetting(nullptr);
     BillboardBatchManager::SetFaceCameraPositionSource(nullptr);
-    SetSoftVegetationSource(nullptr);
 }

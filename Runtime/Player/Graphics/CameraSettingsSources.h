@@ -1,6 +1,7 @@
 #pragma once
 
-// Hands the cameras, the render-node batcher and the billboard batches the player, quality and
-// build settings they read each frame. Installed once graphics start; removed at clean-up.
+// Hands lighting, the render-node batcher and the billboard batches the quality and build settings
+// and the built-in resources they read each frame. Installed once graphics start; removed at
+// clean-up.
 void InstallCameraSettingsSources();
 void RemoveCameraSettingsSources();

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 
 namespace
 {

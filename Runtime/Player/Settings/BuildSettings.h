@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/Hash/Hash128.h"
-#include "Runtime/Player/Settings/SettingsString.h"
+#include "Runtime/PlayerSettings/SettingsString.h"
 
 class BuildSettings : public GlobalGameManager
 {

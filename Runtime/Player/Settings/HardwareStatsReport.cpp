@@ -11,10 +11,10 @@
 #include "Runtime/Platform/iOS/MD5.h"
 #include "Runtime/Input/PlatformEntries.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
-#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 
 namespace

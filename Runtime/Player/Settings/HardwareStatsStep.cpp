@@ -2,7 +2,7 @@
 #include "Runtime/Player/Settings/HardwareStatsStep.h"
 
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 
 namespace
 {

@@ -32,7 +32,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Loop/PlayerPauseSteps.h"
 #include "Runtime/Preferences/PlayerPrefs.h"

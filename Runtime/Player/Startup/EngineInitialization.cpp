@@ -20,25 +20,22 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
-#include "Runtime/Core/Utilities/CursorDefaults.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/CheckGPUSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
-#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/HardwareStatsStep.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Player/Settings/PlayerSettingsHooks.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 #include "Runtime/Player/Startup/ShaderWarmUp.h"
@@ -135,16 +132,6 @@ namespace
         return settings != nullptr ? settings->GetDesiredColorSpace() : -1;
     }
 
-    bool QueryGfxDeviceCreated()
-    {
-        return IsGfxDeviceCreated();
-    }
-
-    bool QuerySRGBSupport()
-    {
-        return IsGfxDeviceCreated() && GetGraphicsCaps().hasSRGBReadWrite;
-    }
-
     std::string LevelFileNameFromBuildSettings(int32_t buildIndex)
     {
         const BuildSettings* buildSettings = GetBuildSettingsPtr();
@@ -177,46 +164,10 @@ namespace
         if (IAudio* audio = GetIAudio())
             audio->LevelLoadListedObjects();
     }
-
-    int32_t AudioSessionCategory()
-    {
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        return settings != nullptr ? settings->GetAudioStartupCategory() : 1;
-    }
-
-    bool AudioAllowsOtherAudio()
-    {
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        return settings != nullptr ? settings->GetAudioStartupAllowsOtherAudio() : true;
-    }
-
-    // The particle collision's raycasts per frame, from the current quality level.
-    int32_t ParticleRaycastBudget()
-    {
-        const QualitySettings* quality = GetQualitySettingsPtr();
-        return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 4;
-    }
-
-    // The audio manager's view of the player: command line, the audio start-up settings, and in
-    // batch mode the null output stepped once per frame of the shell's 30 a second.
-    void InstallAudioHostHooks()
-    {
-        AudioHostHooks hooks;
-        hooks.getCommandLineValue = &GetFirstCommandLineValue;
-        hooks.getAudioSessionCategory = &AudioSessionCategory;
-        hooks.getAllowOtherAudio = &AudioAllowsOtherAudio;
-        hooks.steppedOutputRate = IsBatchMode() ? 30 : 0;
-        SetAudioHostHooks(hooks);
-    }
 }
 
 void InstallStartupHooks()
 {
-    PlayerSettingsHooks hooks;
-    hooks.setDefaultCursor = &SetDefaultCursor;
-    hooks.isGfxDeviceCreated = &QueryGfxDeviceCreated;
-    hooks.hasSRGBSupport = &QuerySRGBSupport;
-    SetPlayerSettingsHooks(hooks);
     SetActiveColorSpaceQuery(&QueryActiveColorSpace);
 
     SceneLoadingHooks sceneHooks;
@@ -234,11 +185,10 @@ void InstallStartupHooks()
 
 void RemoveStartupHooks()
 {
-    SetPlayerSettingsHooks(PlayerSettingsHooks());
     SetActiveColorSpaceQuery(nullptr);
     SetSceneLoadingHooks(SceneLoadingHooks());
     SetQualitySettingsTargets(nullptr);
-    SetAudioHostHooks(AudioHostHooks());
+    SetAudioSteppedOutputRate(0);
     FileSystem::ResetCurrentDirectory();
     SetBuiltinShaderLookup(nullptr);
     std::string().swap(s_MainDataPath);
@@ -296,13 +246,13 @@ bool InitializeEngineNoGraphics()
     InitializeMessageHandlers();
     GetManagerContext().Initialize();
     RenderBufferManager::InitializeClass();
-    InstallAudioHostHooks();
-    ParticleSystem::SetRaycastBudgetQuery(&ParticleRaycastBudget);
+    // In batch mode the null audio output is stepped once per frame of the shell's 30 a second.
+    SetAudioSteppedOutputRate(IsBatchMode() ? 30 : 0);
     // The static initialisers run once, before the first module starts.
     GlobalCallbacks::Initialize(GlobalCallbacks::Get());
     StartStaticallyLinkedModules();
     CreateScreenManager();
-    // The settings read next call the hooks (default cursor, device queries).
+    // The settings read next reach the scene loading and the quality targets installed here.
     InstallStartupHooks();
     registry.CallClassPostRegistration();
     return true;

@@ -121,9 +121,7 @@ namespace
 
     void BM_MixerUpdateInTransition_Orvix(benchmark::State& state)
     {
-        AudioHostHooks hooks;
-        hooks.steppedOutputRate = 1000;
-        SetAudioHostHooks(hooks);
+        SetAudioSteppedOutputRate(1000);
         AudioManager manager(kMemBaseObject);
         SetManagerInContext(kAudioManagerSlot, &manager);
         manager.AwakeFromLoad(kDefaultAwakeFromLoad);
@@ -147,7 +145,7 @@ namespace
         }
         manager.CleanupBeforeDestroy();
         SetManagerInContext(kAudioManagerSlot, nullptr);
-        SetAudioHostHooks(AudioHostHooks());
+        SetAudioSteppedOutputRate(0);
     }
     BENCHMARK(BM_MixerUpdateInTransition_Orvix);
 

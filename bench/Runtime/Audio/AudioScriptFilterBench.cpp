@@ -58,9 +58,7 @@ namespace
     void MixWithFilter(benchmark::State& state, bool bypassed)
     {
         EnsureScripts();
-        AudioHostHooks hooks;
-        hooks.steppedOutputRate = 1000;
-        SetAudioHostHooks(hooks);
+        SetAudioSteppedOutputRate(1000);
         AudioManager manager(kMemBaseObject);
         SetManagerInContext(kAudioManagerSlot, &manager);
         manager.AwakeFromLoad(kDefaultAwakeFromLoad);
@@ -84,7 +82,7 @@ namespace
         DestroySingleObject(behaviour);
         manager.CleanupBeforeDestroy();
         SetManagerInContext(kAudioManagerSlot, nullptr);
-        SetAudioHostHooks(AudioHostHooks());
+        SetAudioSteppedOutputRate(0);
     }
 
     void BM_ScriptFilterBlock_Orvix(benchmark::State& state) { MixWithFilter(state, false); }

@@ -53,9 +53,7 @@ namespace
     void BM_AudioSourceUpdate_Orvix(benchmark::State& state)
     {
         EnsureClasses();
-        AudioHostHooks hooks;
-        hooks.steppedOutputRate = 1000;
-        SetAudioHostHooks(hooks);
+        SetAudioSteppedOutputRate(1000);
         AudioManager manager(kMemBaseObject);
         SetManagerInContext(kAudioManagerSlot, &manager);
         manager.AwakeFromLoad(kDefaultAwakeFromLoad);
@@ -95,7 +93,7 @@ namespace
         DestroySingleObject(clip);
         manager.CleanupBeforeDestroy();
         SetManagerInContext(kAudioManagerSlot, nullptr);
-        SetAudioHostHooks(AudioHostHooks());
+        SetAudioSteppedOutputRate(0);
     }
 
     struct PlainSource

@@ -15,9 +15,7 @@ namespace
 
     void BM_SoundManagerUpdate_Orvix(benchmark::State& state)
     {
-        AudioHostHooks hooks;
-        hooks.steppedOutputRate = 1000;
-        SetAudioHostHooks(hooks);
+        SetAudioSteppedOutputRate(1000);
         AudioManager manager(kMemBaseObject);
         SetManagerInContext(kAudioManagerSlot, &manager);
         manager.AwakeFromLoad(kDefaultAwakeFromLoad);
@@ -43,7 +41,7 @@ namespace
         handles.clear();
         manager.CleanupBeforeDestroy();
         SetManagerInContext(kAudioManagerSlot, nullptr);
-        SetAudioHostHooks(AudioHostHooks());
+        SetAudioSteppedOutputRate(0);
     }
 
     struct PlainEntry

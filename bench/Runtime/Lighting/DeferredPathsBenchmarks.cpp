@@ -26,7 +26,6 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
@@ -35,6 +34,7 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -70,8 +70,6 @@ namespace
         return s_LightMaterial;
     }
 
-    int32_t FourPixelLights() { return 4; }
-
     Orvix::Material* MakeMaterial(const char* text)
     {
         Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
@@ -89,6 +87,7 @@ namespace
         Orvix::Material* material = nullptr;
         Camera* camera = nullptr;
         std::unique_ptr<RenderLoopContext> context;
+        ScopedQualityLevel quality;
 
         explicit PathScene(int32_t lightCount)
         {
@@ -107,9 +106,7 @@ namespace
             InitializePropertyNames();
             PassForge::StartShaderRuntimeStep();
             PassForge::InitializeRuntime();
-            LightingSettingsHooks hooks;
-            hooks.getPixelLightCount = &FourPixelLights;
-            SetLightingSettingsHooks(hooks);
+            quality.Level().pixelLightCount = 4;
             material = MakeMaterial(kAllPathsShader);
             s_LightMaterial = MakeMaterial(kLightShader);
             SetRenderPathMaterialSource(&BenchPathMaterial);
@@ -161,7 +158,6 @@ namespace
             RenderBufferManager::CleanupClass();
             SetRenderPathMaterialSource(nullptr);
             s_LightMaterial = nullptr;
-            SetLightingSettingsHooks(LightingSettingsHooks());
             CleanupShadersAndMaterials();
         }
 

@@ -27,13 +27,13 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Meshes/BoundsGeometry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -260,8 +260,6 @@ namespace
     const char kUnlitShader[] =
         "Shader \"Bench/Unlit\" { SubShader { Pass { " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
 
-    int32_t TwoPixelLights() { return 2; }
-
     // 1,000 nodes in a 10x10x10 grid two units apart, in front of a camera; the lit scene's lights
     // culled and listed once, outside the measured loop.
     struct SubmissionScene
@@ -272,6 +270,7 @@ namespace
         CullLightData lightData;
         Orvix::Material* material = nullptr;
         std::unique_ptr<RenderLoopContext> context;
+        ScopedQualityLevel quality;
 
         explicit SubmissionScene(bool lit)
         {
@@ -282,9 +281,7 @@ namespace
             InitializePropertyNames();
             PassForge::StartShaderRuntimeStep();
             PassForge::InitializeRuntime();
-            LightingSettingsHooks hooks;
-            hooks.getPixelLightCount = &TwoPixelLights;
-            SetLightingSettingsHooks(hooks);
+            quality.Level().pixelLightCount = 2;
             Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
             shader->SetScript(lit ? kLitShader : kUnlitShader);
             material = Orvix::Material::CreateMaterial(shader, 0);
@@ -322,7 +319,6 @@ namespace
         {
             output.lightData = nullptr;
             context.reset();
-            SetLightingSettingsHooks(LightingSettingsHooks());
             CleanupShadersAndMaterials();
         }
 

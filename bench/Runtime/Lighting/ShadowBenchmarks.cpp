@@ -35,6 +35,7 @@
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -54,8 +55,6 @@ namespace
 
     ShadowQuality s_BenchQuality;
     void BenchQuality(ShadowQuality& out) { out = s_BenchQuality; }
-    // The camera's shadow distance covers the whole ground.
-    float BenchShadowDistance() { return 250.0f; }
 
     class CasterRenderer : public BaseRenderer
     {
@@ -92,7 +91,7 @@ namespace
         std::unique_ptr<CullOutput> output;
         MinMaxAABB receivers;
         const ActiveLight* sun = nullptr;
-        CameraSettingsHooks savedCameraHooks;
+        ScopedQualityLevel quality;
 
         ShadowScene(int32_t nodeCount, int32_t cascades)
         {
@@ -110,10 +109,8 @@ namespace
             s_BenchQuality.shadows = 1;
             s_BenchQuality.shadowCascades = cascades;
             SetShadowQualitySource(&BenchQuality);
-            savedCameraHooks = GetCameraSettingsHooks();
-            CameraSettingsHooks hooks = savedCameraHooks;
-            hooks.getQualityShadowDistance = &BenchShadowDistance;
-            SetCameraSettingsHooks(hooks);
+            // The camera's shadow distance covers the whole ground.
+            quality.Level().shadowDistance = 250.0f;
             Orvix::Material* materials[2];
             for (Orvix::Material*& material : materials)
             {
@@ -148,7 +145,6 @@ namespace
             GetRendererScene().ProcessDeferredRemovals();
             renderers.clear();
             SetShadowQualitySource(nullptr);
-            SetCameraSettingsHooks(savedCameraHooks);
             CleanupShadersAndMaterials();
         }
 

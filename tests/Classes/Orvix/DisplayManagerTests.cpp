@@ -462,12 +462,15 @@ namespace
         s_Lists.clear();
         s_Detached.clear();
         DisplayManager& manager = *DisplayManager::Instance();
+        // Cameras count the same displays as the scripts' list.
+        EXPECT_EQ(GetCameraDisplayCount(), 2);
 
         HostScreen third;
         third.widthPoints = 1024;
         third.heightPoints = 768;
         manager.ScreenDidConnect(&third);
         manager.ScreenDidConnect(&third);
+        EXPECT_EQ(GetCameraDisplayCount(), 3);
         ASSERT_EQ(s_Lists.size(), 2u);
         EXPECT_EQ(s_Lists[0], (std::vector<void*>{ &m_Screen, &m_External, &third }));
         EXPECT_EQ(s_Lists[1], s_Lists[0]) << "a screen reported twice is one display";
@@ -497,6 +500,7 @@ namespace
         EXPECT_EQ(s_Detached[0].second, depth);
         ASSERT_EQ(s_Lists.size(), 3u);
         EXPECT_EQ(s_Lists[2], (std::vector<void*>{ &m_Screen, &m_External }));
+        EXPECT_EQ(GetCameraDisplayCount(), 2);
 
         // A display kept after its screen went away is refused with an error and reads nothing.
         LogCapture log;
@@ -508,6 +512,7 @@ namespace
         // The main screen stays, and nothing changed for the engine to hear.
         manager.ScreenDidDisconnect(&m_Screen);
         EXPECT_EQ(GetDisplayCount(), 2);
+        EXPECT_EQ(GetCameraDisplayCount(), 2);
         EXPECT_EQ(s_Lists.size(), 3u);
         // The main screen's request goes to the screen manager, said on the console.
         testing::internal::CaptureStdout();

@@ -11,12 +11,12 @@
 #include "Runtime/Core/Memory/MemLabel.h"
 #include "Runtime/Files/WWW.h"
 #include "Runtime/Network/iPhoneWWW.h"
-#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/HardwareStatsReport.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "tests/Classes/Orvix/LoopbackHTTPServer.h"
 
 namespace

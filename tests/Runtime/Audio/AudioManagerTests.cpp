@@ -7,6 +7,8 @@
 
 #include "Platform/AudioKit/AudioKitTesting.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
@@ -203,11 +205,12 @@ TEST(AudioManagerLifecycle, AFailingInitIsRetriedOnceOnTheNullOutputWithTheSameA
     AudioManagerScope scope;
     AudioManager& manager = scope.manager;
     manager.m_VirtualVoiceCount = 100;
-    AudioHostHooks hooks = GetAudioHostHooks();
-    hooks.steppedOutputRate = 0;
-    hooks.getAudioSessionCategory = []() { return int32_t(4); };
-    hooks.getAllowOtherAudio = []() { return false; };
-    SetAudioHostHooks(hooks);
+    SetAudioSteppedOutputRate(0);
+    // The player settings ask for a recording session that silences other audio.
+    PlayerSettings settings(kMemBaseObject);
+    settings.prepareIOSForRecording = true;
+    settings.overrideIPodMusic = true;
+    SetManagerInContext(kPlayerSettingsSlot, &settings);
     AudioKit::Testing::FailCall("System::init", AudioKit::ERR_OUTPUT_START);
     manager.AwakeFromLoad(kDefaultAwakeFromLoad);
     ASSERT_NE(manager.GetFMODSystem(), nullptr);
@@ -221,6 +224,7 @@ TEST(AudioManagerLifecycle, AFailingInitIsRetriedOnceOnTheNullOutputWithTheSameA
     EXPECT_EQ(manager.GetExtraDriverData().sessionCategory, 4);
     EXPECT_FALSE(manager.GetExtraDriverData().forceMixWithOthers);
     EXPECT_TRUE(log.Contains("FMOD failed to initialize the output device, attempting to initialize the null output."));
+    SetManagerInContext(kPlayerSettingsSlot, nullptr);
 }
 
 TEST(AudioManagerLifecycle, AStartUpThatFailsAfterTheSystemExistsReleasesItAndKeepsTheError)

@@ -373,9 +373,7 @@ namespace
         EnsureAudioComponentEnvironment();
         AudioManagerScope scope;
         // The kit's own real-time thread with short blocks, so many callbacks meet the main thread.
-        AudioHostHooks hooks = GetAudioHostHooks();
-        hooks.steppedOutputRate = 0;
-        SetAudioHostHooks(hooks);
+        SetAudioSteppedOutputRate(0);
         scope.manager.m_DSPBufferSize = 64;
         scope.manager.AwakeFromLoad(kDefaultAwakeFromLoad);
         ASSERT_NE(scope.manager.GetFMODSystem(), nullptr);

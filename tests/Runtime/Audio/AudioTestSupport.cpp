@@ -26,9 +26,9 @@ AudioManagerScope::AudioManagerScope() : manager(kMemBaseObject)
     s_Notices.clear();
     s_OnNotice = nullptr;
     AudioHostHooks hooks;
-    hooks.steppedOutputRate = 30;
     hooks.notifyConfigurationChanged = &RecordNotice;
     SetAudioHostHooks(hooks);
+    SetAudioSteppedOutputRate(30);
     s_Current = &manager;
     SetManagerInContext(kAudioManagerSlot, &manager);
 }
@@ -39,5 +39,6 @@ AudioManagerScope::~AudioManagerScope()
     SetManagerInContext(kAudioManagerSlot, nullptr);
     s_Current = nullptr;
     SetAudioHostHooks(AudioHostHooks());
+    SetAudioSteppedOutputRate(0);
     AudioKit::Testing::ClearFailures();
 }

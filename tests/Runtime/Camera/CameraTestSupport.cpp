@@ -12,6 +12,7 @@
 #include "Runtime/Core/GameObject/MessageData.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -81,6 +82,24 @@ CameraWorld::CameraWorld()
         RenderManager::CreateRenderManager();
 }
 
+ScopedQualityLevel::ScopedQualityLevel()
+    : m_Settings(kMemBaseObject)
+    , m_Previous(GetManagerFromContext(kQualitySettingsSlot))
+{
+    QualitySetting level;
+    level.pixelLightCount = 4;
+    level.shadowResolution = 1;
+    level.realtimeReflectionProbes = true;
+    m_Settings.m_QualitySettings.push_back(level);
+    m_Settings.m_CurrentQuality = 0;
+    SetManagerInContext(kQualitySettingsSlot, &m_Settings);
+}
+
+ScopedQualityLevel::~ScopedQualityLevel()
+{
+    SetManagerInContext(kQualitySettingsSlot, m_Previous);
+}
+
 CameraWorld::~CameraWorld()
 {
     for (size_t i = objects.size(); i-- > 0;)
@@ -90,7 +109,6 @@ CameraWorld::~CameraWorld()
     DestroyRendererScene();
     DestroyGfxDevice();
     ResetGraphicsCaps();
-    SetCameraSettingsHooks(CameraSettingsHooks());
 }
 
 GameObject& CameraWorld::MakeObject(const char* name, const Vector3f& position)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "tests/Runtime/GfxDevice/Support/RecordingGfxDevice.h"
 
@@ -22,6 +23,27 @@ public:
 void EnsureCameraTestEnvironment();
 // The camera's "OnPreCull", "OnPreRender" and "OnPostRender" messages go to the function while set.
 void SetCameraMessageTrace(void (*trace)(const char* message));
+
+// A quality settings manager with one level, installed in the manager context while the scope
+// lives; the one it replaced comes back after. The level starts with what the renderers read when
+// there are no quality settings (4 pixel lights, no shadows, shadow resolution 1, 15 m shadow
+// distance, no anti-aliasing, realtime reflection probes on), so a test sets only what it varies.
+class ScopedQualityLevel
+{
+public:
+    ScopedQualityLevel();
+    ~ScopedQualityLevel();
+    ScopedQualityLevel(const ScopedQualityLevel&) = delete;
+    ScopedQualityLevel& operator=(const ScopedQualityLevel&) = delete;
+
+    // The current level, which the renderers read.
+    QualitySetting& Level() { return m_Settings.m_QualitySettings[0]; }
+    QualitySettings& Settings() { return m_Settings; }
+
+private:
+    QualitySettings m_Settings;
+    Object* m_Previous;
+};
 
 struct CameraWorld
 {

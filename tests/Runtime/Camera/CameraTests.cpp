@@ -14,10 +14,12 @@
 #include "Runtime/Core/Destroy/BatchDelete.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Meshes/BillboardBatchManager.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Core/Transfer/FieldRenames.h"
 #include "Runtime/Core/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Core/Transfer/TransferFunctions.h"
@@ -208,14 +210,13 @@ TEST_F(CameraTest, ACameraFreedOnTheDeleteThreadLeavesTheRenderManagerWhenDestro
 
 TEST_F(CameraTest, ACameraForAMissingDisplayDisablesItself)
 {
-    CameraSettingsHooks hooks;
-    hooks.getDisplayCount = [] { return 0; };
-    SetCameraSettingsHooks(hooks);
+    ASSERT_EQ(GetCameraDisplayCount(), 1) << "without a display manager there is the main display";
+    SetCameraDisplayCount(0);
     Camera& camera = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
     EXPECT_FALSE(camera.GetEnabled());
     EXPECT_FALSE(camera.IsAddedToManager());
     EXPECT_TRUE(GetRenderManager().GetOnscreenCameras().empty());
-    SetCameraSettingsHooks(CameraSettingsHooks());
+    SetCameraDisplayCount(1);
     camera.SetEnabled(true);
     EXPECT_TRUE(camera.IsAddedToManager());
 }
@@ -335,15 +336,12 @@ TEST_F(CameraTest, RenderingPathAndHDRFollowTheDeviceCaps)
 {
     Camera& camera = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
     GraphicsCaps& caps = GetGraphicsCaps();
-    CameraSettingsHooks hooks;
-    static int32_t s_PlayerPath = 0;
-    static int32_t s_AntiAliasing = 0;
-    hooks.getPlayerRenderingPath = [] { return s_PlayerPath; };
-    hooks.getQualityAntiAliasing = [] { return s_AntiAliasing; };
-    SetCameraSettingsHooks(hooks);
+    ScopedQualityLevel quality;
+    PlayerSettings playerSettings(kMemBaseObject);
+    SetManagerInContext(kPlayerSettingsSlot, &playerSettings);
 
     // -1 follows the player setting.
-    s_PlayerPath = 0;
+    playerSettings.m_MobileRenderingPath = 0;
     EXPECT_EQ(camera.CalculateRenderingPath(), 0);
     camera.SetRenderingPath(3);
     EXPECT_EQ(camera.CalculateRenderingPath(), 1);
@@ -371,7 +369,7 @@ TEST_F(CameraTest, RenderingPathAndHDRFollowTheDeviceCaps)
     EXPECT_FALSE(camera.IsHDRActive(1));
     caps.supportsRenderTextureFormat[kRTFormatARGBHalf] = true;
     EXPECT_TRUE(camera.IsHDRActive(1));
-    s_AntiAliasing = 4;
+    quality.Level().antiAliasing = 4;
     EXPECT_FALSE(camera.IsHDRActive(1));
     EXPECT_TRUE(camera.IsHDRActive(3));
 
@@ -384,11 +382,12 @@ TEST_F(CameraTest, RenderingPathAndHDRFollowTheDeviceCaps)
     EXPECT_FALSE(camera.NeedsIntermediateTarget(1, true));
     // Skybox clears go through an intermediate unless the back buffer is multisampled.
     EXPECT_TRUE(camera.RendersDirectlyToBackBuffer(false));
-    s_AntiAliasing = 0;
+    quality.Level().antiAliasing = 0;
     EXPECT_FALSE(camera.RendersDirectlyToBackBuffer(false));
     camera.SetClearFlags(kClearDepthOnly);
     EXPECT_TRUE(camera.RendersDirectlyToBackBuffer(false));
     EXPECT_FALSE(camera.RendersDirectlyToBackBuffer(true));
+    SetManagerInContext(kPlayerSettingsSlot, nullptr);
 }
 
 TEST_F(CameraTest, ConversionsAndRays)

@@ -36,7 +36,6 @@
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshSamples.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Shaders/DeferredShaderTexts.h"
 #include "Runtime/Shaders/StandardShaderText.h"
 #include "Runtime/Textures/BuiltinTextures.h"
@@ -57,6 +56,7 @@
 #include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Lighting/LightingGLESTest.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -245,8 +245,6 @@ TEST_P(DeferredPathsGLESTest, TheLightBufferTimesTheAlbedoReachesTheTargetOnlyWh
 
 namespace
 {
-    int32_t EveryLightPerPixel() { return 8; }
-
     // The probe volume mesh; the light volumes stay missing (lights draw as quads).
     Mesh* s_ProbeCube = nullptr;
     Object* FindProbeCube(int32_t classID, const char* name)
@@ -274,9 +272,9 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
 {
     UnregisterImageFilters();
     InitBuiltinTextures();
-    LightingSettingsHooks hooks;
-    hooks.getPixelLightCount = &EveryLightPerPixel;
-    SetLightingSettingsHooks(hooks);
+    // Every light per pixel.
+    ScopedQualityLevel quality;
+    quality.Level().pixelLightCount = 8;
     // The deferred shading shaders carry ES 3 programs only; ES 2 draws that path forward.
     UseBuiltinPathMaterials();
     Orvix::Material* standard = MakeMaterial(GetStandardShaderText(), ColorRGBAf(0.9f, 0.8f, 0.7f, 1.0f));
@@ -343,7 +341,6 @@ TEST_P(DeferredPathsGLESTest, StandardDrawnDeferredAndWithALightPrepassMatchesIt
     GetRendererScene().ProcessDeferredRemovals();
     for (GameObject* object : lights)
         DestroyGameObjectForTests(object);
-    SetLightingSettingsHooks(LightingSettingsHooks());
     CleanupBuiltinTextures();
 }
 

@@ -32,7 +32,6 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightShaderParams.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbes.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -51,6 +50,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
@@ -224,11 +224,6 @@ namespace
         return kind == kPathMaterialDeferredReflections && s_NoReflectionsMaterial ? nullptr : s_PathMaterial;
     }
 
-    int32_t EightPixelLights()
-    {
-        return 8;
-    }
-
     class DeferredPathsLoopTest : public testing::Test
     {
     protected:
@@ -257,9 +252,8 @@ namespace
                 supported = true;
             RenderBufferManager::InitializeClass();
             RegisterRenderPaths();
-            LightingSettingsHooks hooks;
-            hooks.getPixelLightCount = &EightPixelLights;
-            SetLightingSettingsHooks(hooks);
+            quality = std::make_unique<ScopedQualityLevel>();
+            quality->Level().pixelLightCount = 8;
             s_PathMaterial = MakeMaterial(kPathShader);
             s_ErrorShader = s_PathMaterial->GetShader();
             SetBuiltinShaderLookup(&LookUpErrorShader);
@@ -296,7 +290,7 @@ namespace
             UnregisterRenderPaths();
             world.reset();
             s_TraceDevice = nullptr;
-            SetLightingSettingsHooks(LightingSettingsHooks());
+            quality.reset();
             CleanupShadersAndMaterials();
         }
 
@@ -351,6 +345,7 @@ namespace
         }
 
         std::unique_ptr<LightWorld> world;
+        std::unique_ptr<ScopedQualityLevel> quality;
         PathTraceDevice* device = nullptr;
         Camera* camera = nullptr;
         std::vector<std::unique_ptr<PathTestRenderer>> renderers;
@@ -395,7 +390,6 @@ namespace
         out.shadowDistance = 100.0f;
         out.shadowCascades = 1;
     }
-    int32_t HardShadows() { return 1; }
 }
 
 TEST_F(DeferredPathsLoopTest, AShadowedDirectionalLightRendersItsMapAndReadsItCollectedOnScreen)
@@ -405,10 +399,7 @@ TEST_F(DeferredPathsLoopTest, AShadowedDirectionalLightRendersItsMapAndReadsItCo
     caps.hasScreenSpaceShadows = true;
     caps.videoMemoryMB = 256.0f;
     SetShadowQualitySource(&HardShadowsFar);
-    LightingSettingsHooks hooks;
-    hooks.getPixelLightCount = &EightPixelLights;
-    hooks.getShadows = &HardShadows;
-    SetLightingSettingsHooks(hooks);
+    quality->Level().shadows = 1;
     world->MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), Quaternionf(0.7071068f, 0.0f, 0.0f, 0.7071068f)).SetShadowType(1);
     Material* caster = MakeMaterial(kShadowedDeferredShader);
     Add("top", Ahead(6.0f) + Vector3f(0.0f, 1.5f, 0.0f), caster);

@@ -17,7 +17,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/Light.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -25,6 +24,7 @@
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 using Orvix::Material;
@@ -78,8 +78,6 @@ namespace
         int32_t m_Material;
     };
 
-    int32_t PixelLightLimit() { return 2; }
-
     class ForwardLightingLoopTest : public testing::Test
     {
     protected:
@@ -91,9 +89,8 @@ namespace
             s_Trace.clear();
             world = std::make_unique<LightWorld>();
             RegisterRenderPaths();
-            LightingSettingsHooks hooks;
-            hooks.getPixelLightCount = &PixelLightLimit;
-            SetLightingSettingsHooks(hooks);
+            quality = std::make_unique<ScopedQualityLevel>();
+            quality->Level().pixelLightCount = 2;
             camera = &world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
             camera->SetClearFlags(kClearSolidColor);
         }
@@ -105,7 +102,7 @@ namespace
             renderers.clear();
             world.reset();
             UnregisterRenderPaths();
-            SetLightingSettingsHooks(LightingSettingsHooks());
+            quality.reset();
             CleanupShadersAndMaterials();
         }
 
@@ -144,6 +141,7 @@ namespace
         }
 
         std::unique_ptr<LightWorld> world;
+        std::unique_ptr<ScopedQualityLevel> quality;
         Camera* camera = nullptr;
         std::vector<std::unique_ptr<LitTestRenderer>> renderers;
     };

@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -108,13 +109,16 @@ TEST_F(LightmapStateTest, DecodeVectorsGoToTheGlobalSheet)
     SetActiveColorSpaceQuery(nullptr);
 }
 
-TEST_F(LightmapStateTest, SoftVegetationComesFromTheInstalledSourceAndIsOffWithoutOne)
+TEST_F(LightmapStateTest, SoftVegetationFollowsTheQualityLevelAndIsOffWithoutTheSettings)
 {
     EXPECT_FALSE(GetSoftVegetation());
-    SetSoftVegetationSource([]() { return true; });
-    EXPECT_TRUE(GetSoftVegetation());
-    SetSoftVegetationSource([]() { return false; });
-    EXPECT_FALSE(GetSoftVegetation());
-    SetSoftVegetationSource(nullptr);
+    {
+        ScopedQualityLevel quality;
+        quality.Level().softVegetation = true;
+        EXPECT_TRUE(GetSoftVegetation());
+        quality.Level().softVegetation = false;
+        EXPECT_FALSE(GetSoftVegetation());
+        quality.Level().softVegetation = true;
+    }
     EXPECT_FALSE(GetSoftVegetation());
 }

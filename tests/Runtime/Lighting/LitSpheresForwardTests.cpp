@@ -32,7 +32,6 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
 #include "Runtime/Lighting/LightShaderParams.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshSamples.h"
@@ -53,6 +52,7 @@
 #include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Lighting/LightingGLESTest.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tools/DefaultData/LitSpheresLayout.h"
 
@@ -122,8 +122,6 @@ namespace
         int32_t m_Material;
     };
 
-    int32_t LayoutPixelLightCount() { return GetLitSpheresLayout().pixelLightCount; }
-
     Quaternionf Facing(const Vector3f& from, const Vector3f& to)
     {
         Quaternionf facing = Quaternionf::Identity();
@@ -156,9 +154,8 @@ namespace
             s_SphereDraws.clear();
             world = std::make_unique<LightWorld>();
             RegisterRenderPaths();
-            LightingSettingsHooks hooks;
-            hooks.getPixelLightCount = &LayoutPixelLightCount;
-            SetLightingSettingsHooks(hooks);
+            quality = std::make_unique<ScopedQualityLevel>();
+            quality->Level().pixelLightCount = GetLitSpheresLayout().pixelLightCount;
             settings = static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
             settings->Reset();
             settings->UpdateAmbientProbe();
@@ -178,11 +175,12 @@ namespace
             DestroySingleObject(settings);
             world.reset();
             UnregisterRenderPaths();
-            SetLightingSettingsHooks(LightingSettingsHooks());
+            quality.reset();
             CleanupShadersAndMaterials();
         }
 
         std::unique_ptr<LightWorld> world;
+        std::unique_ptr<ScopedQualityLevel> quality;
         RenderSettings* settings = nullptr;
         std::vector<std::unique_ptr<TracedSphere>> spheres;
     };
@@ -292,8 +290,6 @@ namespace
         int32_t m_VertexCount = 0;
     };
 
-    int32_t CutPixelLightCount() { return 2; }
-
     // The default lit shader with a flat albedo: the test has no texture to give it.
     std::string FlatStandardShader()
     {
@@ -310,9 +306,8 @@ namespace
         void SetUp() override
         {
             LightingGLESTest::SetUp();
-            LightingSettingsHooks hooks;
-            hooks.getPixelLightCount = &CutPixelLightCount;
-            SetLightingSettingsHooks(hooks);
+            quality = std::make_unique<ScopedQualityLevel>();
+            quality->Level().pixelLightCount = 2;
             // The attenuation texture the point lights' additive pass reads.
             Object::FindObjectsOfType(Texture2D::kClassID, texturesBefore, false);
             InitBuiltinTextures();
@@ -339,7 +334,7 @@ namespace
             for (int32_t instanceID : madeHere)
                 if (Object* texture = Object::IDToPointer(instanceID))
                     DestroySingleObject(texture);
-            SetLightingSettingsHooks(LightingSettingsHooks());
+            quality.reset();
             GLESCameraTest::TearDown();
             ReleaseLightingResources();
             ReleaseSkyboxGeometry();
@@ -364,6 +359,7 @@ namespace
 
         std::vector<Object*> texturesBefore;
         std::vector<GameObject*> lights;
+        std::unique_ptr<ScopedQualityLevel> quality;
         std::unique_ptr<CutSphere> sphere;
     };
 }

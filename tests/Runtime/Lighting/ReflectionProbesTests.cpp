@@ -17,23 +17,17 @@
 #include "Runtime/Rendering/ReflectionProbeRendering.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
 {
-    bool s_ProbeRealtimeSwitch = true;
-    bool ProbeRealtimeSwitch() { return s_ProbeRealtimeSwitch; }
-
     struct ProbeWorld : LightWorld
     {
         ProbeWorld()
         {
             DestroyReflectionProbes();
             CreateReflectionProbes();
-            s_ProbeRealtimeSwitch = true;
-            ReflectionProbeSettingsHooks hooks;
-            hooks.getRealtimeReflectionProbes = &ProbeRealtimeSwitch;
-            SetReflectionProbeSettingsHooks(hooks);
         }
         ~ProbeWorld()
         {
@@ -42,7 +36,6 @@ namespace
             objects.clear();
             DestroyReflectionProbes();
             CreateReflectionProbes();
-            SetReflectionProbeSettingsHooks(ReflectionProbeSettingsHooks());
         }
 
         ReflectionProbe& MakeProbe(const Vector3f& position, const Vector3f& boxSize, int32_t importance = 1, int32_t mode = kReflectionProbeBaked)
@@ -65,6 +58,9 @@ namespace
             Manager().GetBlendData(bounds, anchor, usage, out);
             return out;
         }
+
+        // Realtime probes on, as a fresh project's default level has them.
+        ScopedQualityLevel quality;
     };
 
     bool SameSlot(const ReflectionProbeBlendSlot& a, const ReflectionProbeBlendSlot& b)
@@ -276,7 +272,7 @@ TEST(ReflectionProbeQueueTest, RealtimeProbesOffInQualityKeepRequestsQueued)
     ProbeWorld world;
     ReflectionProbe& probe = world.MakeProbe(Vector3f(0, 0, 0), Vector3f(2, 2, 2), 1, kReflectionProbeRealtime);
     ReflectionProbe& immediate = world.MakeProbe(Vector3f(3, 0, 0), Vector3f(2, 2, 2), 1, kReflectionProbeRealtime);
-    s_ProbeRealtimeSwitch = false;
+    world.quality.Level().realtimeReflectionProbes = false;
     world.Manager().RequestRender(probe, kReflectionProbeAllFacesAtOnce, nullptr, false);
     world.Manager().RequestRender(immediate, kReflectionProbeNoTimeSlicing, nullptr, false);
     for (int32_t update = 0; update < 5; ++update)
@@ -285,12 +281,39 @@ TEST(ReflectionProbeQueueTest, RealtimeProbesOffInQualityKeepRequestsQueued)
     EXPECT_EQ(world.Manager().GetImmediateRequestCount(), 1u);
     EXPECT_TRUE(probe.m_RenderPending);
     EXPECT_TRUE(immediate.m_RenderPending);
-    s_ProbeRealtimeSwitch = true;
+    world.quality.Level().realtimeReflectionProbes = true;
     UpdateReflectionProbes(GetGfxDevice(), world.Manager());
     // The immediate render completes at once; the queue moves one step.
     EXPECT_FALSE(immediate.m_RenderPending);
     EXPECT_FALSE(immediate.m_Immediate);
     EXPECT_EQ(world.Manager().GetQueuedRequestCount(), 2u);
+}
+
+TEST(ReflectionProbeQueueTest, ACaptureUsesTheProbesShadowDistanceAndGivesTheQualityLevelItsOwnBack)
+{
+    ProbeWorld world;
+    world.quality.Level().shadowDistance = 40.0f;
+    EXPECT_EQ(GetProbeSettingsShadowDistance(), 40.0f);
+    SetProbeSettingsShadowDistance(7.5f);
+    EXPECT_EQ(world.quality.Level().shadowDistance, 7.5f) << "the current level's distance is the one replaced";
+    SetProbeSettingsShadowDistance(-1.0f);
+    EXPECT_EQ(world.quality.Level().shadowDistance, 0.0f);
+    world.quality.Level().shadowDistance = 40.0f;
+
+    ReflectionProbe& probe = world.MakeProbe(Vector3f(0, 0, 0), Vector3f(2, 2, 2), 1, kReflectionProbeRealtime);
+    probe.m_ShadowDistance = 3.0f;
+    world.Manager().RequestRender(probe, kReflectionProbeNoTimeSlicing, nullptr, false);
+    UpdateReflectionProbes(GetGfxDevice(), world.Manager());
+    EXPECT_FALSE(probe.m_RenderPending);
+    EXPECT_EQ(world.quality.Level().shadowDistance, 40.0f);
+}
+
+TEST(ReflectionProbeQueueTest, WithoutQualitySettingsTheShadowDistanceReadsZeroAndIsLeftAlone)
+{
+    ASSERT_EQ(GetQualitySettingsPtr(), nullptr);
+    EXPECT_EQ(GetProbeSettingsShadowDistance(), 0.0f);
+    SetProbeSettingsShadowDistance(5.0f);
+    EXPECT_EQ(GetProbeSettingsShadowDistance(), 0.0f);
 }
 
 TEST(ReflectionProbeQueueTest, ARenderIntoATargetTextureAcceptsTheNextRequest)

@@ -28,7 +28,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/ShadowSettings.h"
 #include "Runtime/Lighting/Shadows.h"
 #include "Runtime/Rendering/ScreenSpaceShadows.h"
@@ -42,6 +41,7 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 using Orvix::Material;
@@ -67,14 +67,9 @@ namespace
     float s_DrawBias = 0.0f;
     // "_ShadowProjectionParams" of the global sheet at the last draw ((-1, -1, -1, -1): not there).
     Vector4f s_DrawProjectionParams;
-    int32_t s_ShadowResolution = 1;
     ShadowQuality s_ShadowQuality;
-    float s_ShadowDistance = 100.0f;
 
-    int32_t ShadowResolutionHook() { return s_ShadowResolution; }
-    int32_t ShadowsHook() { return s_ShadowQuality.shadows; }
     void ShadowQualityHook(ShadowQuality& out) { out = s_ShadowQuality; }
-    float ShadowDistanceHook() { return s_ShadowDistance; }
 
     class ShadowTestRenderer : public BaseRenderer
     {
@@ -158,17 +153,11 @@ namespace
             s_ShadowQuality.shadows = 1;
             s_ShadowQuality.shadowDistance = 100.0f;
             s_ShadowQuality.shadowCascades = 1;
-            s_ShadowResolution = 1;
-            s_ShadowDistance = 100.0f;
             SetShadowQualitySource(&ShadowQualityHook);
-            LightingSettingsHooks lighting;
-            lighting.getShadowResolution = &ShadowResolutionHook;
-            lighting.getShadows = &ShadowsHook;
-            SetLightingSettingsHooks(lighting);
-            CameraSettingsHooks cameraHooks = GetCameraSettingsHooks();
-            savedCameraHooks = cameraHooks;
-            cameraHooks.getQualityShadowDistance = &ShadowDistanceHook;
-            SetCameraSettingsHooks(cameraHooks);
+            quality = std::make_unique<ScopedQualityLevel>();
+            quality->Level().shadows = 1;
+            quality->Level().shadowResolution = 1;
+            quality->Level().shadowDistance = 100.0f;
             camera = &world->MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
             camera->SetClearFlags(kClearSolidColor);
             s_Draws = s_Batches = s_ScreenDraws = s_ScreenNativeDraws = 0;
@@ -186,8 +175,7 @@ namespace
             world.reset();
             RenderBufferManager::CleanupClass();
             SetShadowQualitySource(nullptr);
-            SetLightingSettingsHooks(LightingSettingsHooks());
-            SetCameraSettingsHooks(savedCameraHooks);
+            quality.reset();
             GetGraphicsCaps() = savedCaps;
             CleanupShadersAndMaterials();
         }
@@ -246,7 +234,7 @@ namespace
         std::unique_ptr<CullOutput> output;
         MinMaxAABB receivers;
         GraphicsCaps savedCaps;
-        CameraSettingsHooks savedCameraHooks;
+        std::unique_ptr<ScopedQualityLevel> quality;
     };
 
     struct HeaderReleaser
@@ -312,7 +300,7 @@ TEST_F(ShadowMapTest, SizeFollowsViewportResolutionLimitsAndBudget)
         SCOPED_TRACE(testing::Message() << "type " << c.lightType << " viewport " << c.viewport << " resolution " << c.resolution
                                         << " video " << c.videoMB << " cascades " << c.cascades);
         GetGraphicsCaps().videoMemoryMB = c.videoMB;
-        s_ShadowResolution = c.resolution;
+        quality->Level().shadowResolution = c.resolution;
         s_ShadowQuality.shadowCascades = c.cascades;
         camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, c.viewport, c.viewport));
         Light& light = c.lightType == kLightSpot ? world->MakeLight(kLightSpot, Ahead(3.0f)) : world->MakeLight(kLightDirectional, Vector3f(), kDown);
@@ -449,7 +437,7 @@ TEST_F(ShadowMapTest, CascadesCoverTheirCellsWithBorderAndStableFitStaysInRange)
 {
     world->MakeLight(kLightDirectional, Vector3f(), kDown).SetShadowType(1);
     AddCasterAndGround();
-    s_ShadowResolution = 3;
+    quality->Level().shadowResolution = 3;
     for (int32_t cascades : { 1, 2, 4 })
     {
         SCOPED_TRACE(cascades);
@@ -584,7 +572,7 @@ TEST_F(ShadowMapTest, CascadeCellsAreTheViewportsAndCastersAreDrawnIntoThem)
     };
     for (const Case& c : cases)
     {
-        s_ShadowResolution = c.resolution;
+        quality->Level().shadowResolution = c.resolution;
         s_ShadowQuality.shadowCascades = c.cascades;
         HeaderPtr header(Prepare());
         ASSERT_NE(header, nullptr);
@@ -1082,6 +1070,7 @@ TEST_F(ShadowMapTest, CollectionPicksTheFilterSubShaderOnlyForAllowedSoftShadows
     Shader* collect = MakeMaterial(kCollect)->GetShader();
     Shader* filterFirst = MakeMaterial(kFilterFirst)->GetShader();
     s_ShadowQuality.shadows = 2;
+    quality->Level().shadows = 2;
     struct Case { Shader* shader; int32_t shadowType; int32_t level; int32_t expected; };
     const Case cases[] = {
         { collect, 2, 30, 1 },
@@ -1097,6 +1086,7 @@ TEST_F(ShadowMapTest, CollectionPicksTheFilterSubShaderOnlyForAllowedSoftShadows
     }
     // Hard shadows at a level where soft ones are not allowed either.
     s_ShadowQuality.shadows = 1;
+    quality->Level().shadows = 1;
     GetGraphicsCaps().shaderLevel = 30;
     EXPECT_EQ(ChooseCollectSubShader(*collect, 2), 0);
 }

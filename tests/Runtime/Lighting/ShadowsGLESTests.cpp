@@ -29,7 +29,6 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightManager.h"
-#include "Runtime/Lighting/LightingSettingsHooks.h"
 #include "Runtime/Lighting/LightingModule.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/ShadowSettings.h"
@@ -64,6 +63,7 @@
 #include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
 #include "tests/Runtime/GfxDevice/GLES/GLESTestContext.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
+#include "tests/Runtime/Camera/CameraTestSupport.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 
 namespace
@@ -100,9 +100,6 @@ namespace
             bytes[i] = 0xA5;
     }
     Shader* s_CollectShader = nullptr;
-    // The 32-pixel view gives a small map: the finest resolution keeps the box several texels wide.
-    int32_t FinestShadowResolution() { return 3; }
-    int32_t ShadowsOn() { return 1; }
     Object* FindCollectShader(int32_t, const char* name)
     {
         return std::strcmp(name, "Internal-PrePassCollectShadows.shader") == 0 ? s_CollectShader : nullptr;
@@ -172,10 +169,11 @@ namespace
             s_GLESShadowQuality.shadows = 1;
             s_GLESShadowQuality.shadowDistance = 40.0f;
             SetShadowQualitySource(&GLESShadowQuality);
-            LightingSettingsHooks lighting;
-            lighting.getShadowResolution = &FinestShadowResolution;
-            lighting.getShadows = &ShadowsOn;
-            SetLightingSettingsHooks(lighting);
+            // The 32-pixel view gives a small map: the finest resolution keeps the box several
+            // texels wide.
+            quality = std::make_unique<ScopedQualityLevel>();
+            quality->Level().shadowResolution = 3;
+            quality->Level().shadows = 1;
             {
                 // The collection shader compiles on both levels, with or without shadow samplers.
                 ConsoleCapture console;
@@ -227,7 +225,7 @@ namespace
             lightObjects.clear();
             SetLightingBuiltinResourceFinder(nullptr);
             SetShadowQualitySource(nullptr);
-            SetLightingSettingsHooks(LightingSettingsHooks());
+            quality.reset();
             GetActiveBuiltinParamValues().textures[FindBuiltinTextureParam("white")].Init();
             device->DeleteTexture(white);
             CleanupBuiltinTextures();
@@ -336,6 +334,7 @@ namespace
         }
 
         std::vector<GameObject*> lightObjects;
+        std::unique_ptr<ScopedQualityLevel> quality;
         Mesh* cube = nullptr;
         TextureID white;
         std::vector<std::unique_ptr<BoxRenderer>> boxes;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -487,6 +488,32 @@ namespace ParticleFrameTests
         EXPECT_EQ(third.GetRaycastBudget(), 10);
         for (ParticleSystem* system : systems)
             system->GetParticles().SetParticleCount(0);
+    }
+
+    TEST(ParticleRaycastBudget, AFrameSharesTheCurrentQualityLevelsBudgetAndFourWithoutTheSettings)
+    {
+        ParticleTestWorld world;
+        ParticleSystem& system = MakeTestEmitter(world, "budget", 0.0f);
+        CollisionModule& collision = system.GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.type = 1;
+        collision.quality = 1;
+        system.GetParticles().SetParticleCount(10);
+        ASSERT_EQ(GetQualitySettingsPtr(), nullptr);
+        ParticleSystem::BeginUpdateAll(0.02f);
+        ParticleSystem::EndUpdateAll();
+        EXPECT_EQ(system.GetRaycastBudget(), 4);
+
+        QualitySettings quality(kMemBaseObject);
+        quality.Reset();
+        quality.m_QualitySettings[size_t(quality.m_CurrentQuality)].particleRaycastBudget = 7;
+        SetManagerInContext(kQualitySettingsSlot, &quality);
+        system.GetParticles().SetParticleCount(10);
+        ParticleSystem::BeginUpdateAll(0.02f);
+        ParticleSystem::EndUpdateAll();
+        EXPECT_EQ(system.GetRaycastBudget(), 7);
+        SetManagerInContext(kQualitySettingsSlot, nullptr);
+        system.GetParticles().SetParticleCount(0);
     }
 
     TEST(ParticleFrame, AFrameTooShortToFinishIsFinishedByTheNextBegin)

@@ -8,18 +8,20 @@
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Time/PlayerPause.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Null/NullGfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/PlatformBridge/PlatformBridge.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Player/Settings/PlayerSettingsHooks.h"
 #include "Runtime/Player/Startup/EngineStartup.h"
 
 namespace
@@ -293,17 +295,17 @@ TEST_F(PlatformBridgeTest, PlayerSettingsReadsAndTheColorSpace)
     EXPECT_EQ(GetAccelerometerFrequency(), 15);
     EXPECT_EQ(GetIOSAppInBackgroundBehavior(), 2);
 
-    PlayerSettingsHooks hooks = GetPlayerSettingsHooks();
-    const PlayerSettingsHooks saved = hooks;
-    hooks.hasSRGBSupport = [] { return false; };
-    SetPlayerSettingsHooks(hooks);
+    ASSERT_FALSE(IsGfxDeviceCreated());
+    GetGraphicsCaps().hasSRGBReadWrite = true;
+    EXPECT_FALSE(IsLinearColorSpace()) << "linear needs a device";
+    SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
+    GetGraphicsCaps().hasSRGBReadWrite = false;
     EXPECT_FALSE(IsLinearColorSpace()) << "linear needs sRGB support";
-    hooks.hasSRGBSupport = [] { return true; };
-    SetPlayerSettingsHooks(hooks);
+    GetGraphicsCaps().hasSRGBReadWrite = true;
     EXPECT_TRUE(IsLinearColorSpace());
     settings.m_ActiveColorSpace = 0;
     EXPECT_FALSE(IsLinearColorSpace());
-    SetPlayerSettingsHooks(saved);
+    DestroyGfxDevice();
     SetManagerInContext(kPlayerSettingsSlot, nullptr);
 }
 

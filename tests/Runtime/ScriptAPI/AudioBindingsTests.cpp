@@ -152,10 +152,8 @@ TEST(AudioScriptAPI, AResetOfTheSoundSystemReachesTheConfigurationHandlerWhenOne
     static std::vector<bool> s_Calls;
     s_Calls.clear();
     ScriptAudioWorld world;
-    // Without the host's stand-in the manager calls the script method itself.
-    AudioHostHooks hooks;
-    hooks.steppedOutputRate = 30;
-    SetAudioHostHooks(hooks);
+    // Without the listener's stand-in the manager calls the script method itself.
+    SetAudioHostHooks(AudioHostHooks());
     OrvixEngine::AudioSettings::OnAudioConfigurationChanged = OrvixEngine::AudioConfigurationHandler::FromLambda([](bool changed) { s_Calls.push_back(changed); });
     world.scope->manager.ResetSoundSystem();
     OrvixEngine::AudioSettings::OnAudioConfigurationChanged = nullptr;

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Tags/TagManager.h"
 #include "Runtime/Core/Time/TimeManager.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Serialize/GlobalManagerLoading.h"
 #include "tests/Runtime/Serialize/GlobalManagerTestSupport.h"
 #include "tests/Support/LogCapture.h"

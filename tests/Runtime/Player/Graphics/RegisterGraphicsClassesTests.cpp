@@ -9,7 +9,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
 #include "Runtime/Camera/HaloManager.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Player/Graphics/RegisterGraphicsClasses.h"
 
 TEST(RegisterGraphicsClassesTests, BothManagersRegisterUnderTheGlobalManagerAndTakeTheirSlots)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime/Core/GameObject/AddComponent.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "tests/Runtime/Core/GameObject/GameObjectTestSupport.h"
 #include "tests/Runtime/Player/Loop/PlayerLoopTestSupport.h"
 

@@ -1,7 +1,7 @@
 // Tests of the frame rate a vSync count implies and of the frame-time update before each pass.
 #include <gtest/gtest.h>
 
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "tests/Runtime/Player/Loop/PlayerLoopTestSupport.h"
 
 TEST_F(PlayerLoopTest, VSyncFrameRateFollowsTheScreenOrTheTargetFrameRate)

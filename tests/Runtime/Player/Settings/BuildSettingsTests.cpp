@@ -10,7 +10,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Strings/VersionString.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
 #include "tests/Runtime/Player/Settings/SettingsTestSupport.h"
 #include "tests/Support/LogCapture.h"

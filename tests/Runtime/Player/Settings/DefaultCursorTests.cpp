@@ -6,9 +6,13 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/Core/Utilities/CursorDefaults.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Null/NullGfxDevice.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/HardwareStatsStep.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "tests/Runtime/Player/Settings/SettingsTestSupport.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 
@@ -26,23 +30,11 @@ namespace
         int32_t GetClassIDVirtual() const override { return kClassID; }
     };
 
-    struct CursorCall
+    // The cursor record as the player settings left it: whether they set one at all, and with what.
+    const CursorRecord* CursorSet()
     {
-        Object* texture;
-        float x;
-        float y;
-    };
-    std::vector<CursorCall> s_CursorCalls;
-    bool s_DeviceCreated = false;
-
-    void RecordCursor(Object* texture, float x, float y)
-    {
-        s_CursorCalls.push_back(CursorCall{ texture, x, y });
-    }
-
-    bool DeviceCreated()
-    {
-        return s_DeviceCreated;
+        const CursorDefaults* cursor = GetCursorDefaults();
+        return cursor != nullptr ? &cursor->defaultCursor : nullptr;
     }
 
     class DefaultCursorTests : public testing::Test
@@ -52,12 +44,9 @@ namespace
         {
             EnsureSettingsClassesRegistered();
             EnsureSerializeTestClassRegistered<TestTexture2D>();
-            s_CursorCalls.clear();
-            s_DeviceCreated = true;
-            PlayerSettingsHooks hooks;
-            hooks.setDefaultCursor = &RecordCursor;
-            hooks.isGfxDeviceCreated = &DeviceCreated;
-            SetPlayerSettingsHooks(hooks);
+            ASSERT_FALSE(IsGfxDeviceCreated());
+            CleanupCursorDefaults();
+            SetDeviceCreated(true);
             m_Texture = Object::Produce(TestTexture2D::kClassID, 0, kMemBaseObject, kCreateNormal);
             m_Other = Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateNormal);
             ASSERT_NE(m_Texture, nullptr);
@@ -66,9 +55,19 @@ namespace
 
         void TearDown() override
         {
-            SetPlayerSettingsHooks(PlayerSettingsHooks());
+            SetDeviceCreated(false);
+            CleanupCursorDefaults();
             DestroySingleObject(m_Texture);
             DestroySingleObject(m_Other);
+        }
+
+        // A device that draws nothing stands for the created one.
+        static void SetDeviceCreated(bool created)
+        {
+            if (created && !IsGfxDeviceCreated())
+                SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
+            else if (!created && IsGfxDeviceCreated())
+                DestroyGfxDevice();
         }
 
         Object* m_Texture = nullptr;
@@ -97,22 +96,22 @@ TEST_F(DefaultCursorTests, AwakeFromLoadAppliesForLoadModesFromData)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.mode) + (c.deviceCreated ? " with device" : " without device"));
-        s_CursorCalls.clear();
-        s_DeviceCreated = c.deviceCreated;
+        CleanupCursorDefaults();
+        SetDeviceCreated(c.deviceCreated);
         PlayerSettings settings(kMemBaseObject);
         settings.defaultCursor.SetInstanceID(m_Texture->GetInstanceID());
         settings.cursorHotspot = Vector2f(4.0f, 12.5f);
         settings.AwakeFromLoad(static_cast<AwakeFromLoadMode>(c.mode));
         if (c.applies)
         {
-            ASSERT_EQ(s_CursorCalls.size(), 1u);
-            EXPECT_EQ(s_CursorCalls[0].texture, m_Texture);
-            EXPECT_EQ(s_CursorCalls[0].x, 4.0f);
-            EXPECT_EQ(s_CursorCalls[0].y, 12.5f);
+            ASSERT_NE(CursorSet(), nullptr);
+            EXPECT_EQ(CursorSet()->textureInstanceID, m_Texture->GetInstanceID());
+            EXPECT_EQ(CursorSet()->hotspotX, 4.0f);
+            EXPECT_EQ(CursorSet()->hotspotY, 12.5f);
         }
         else
         {
-            EXPECT_TRUE(s_CursorCalls.empty());
+            EXPECT_EQ(CursorSet(), nullptr);
         }
     }
 }
@@ -134,46 +133,36 @@ TEST_F(DefaultCursorTests, OnlyALoadedTextureIsHandedOn)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        s_CursorCalls.clear();
+        CleanupCursorDefaults();
         PlayerSettings settings(kMemBaseObject);
         settings.defaultCursor.SetInstanceID(c.instanceID);
         settings.AwakeFromLoad(static_cast<AwakeFromLoadMode>(3));
-        // The cursor module is always told; with no texture it keeps its current default.
-        ASSERT_EQ(s_CursorCalls.size(), 1u);
-        EXPECT_EQ(s_CursorCalls[0].texture, c.texture ? m_Texture : nullptr);
+        // The cursor record is always made; with no texture it keeps its current default.
+        ASSERT_NE(GetCursorDefaults(), nullptr);
+        EXPECT_EQ(CursorSet()->textureInstanceID, c.texture ? m_Texture->GetInstanceID() : 0);
+        EXPECT_EQ(GetCursorDefaults()->changed, c.texture);
     }
 }
 
 TEST_F(DefaultCursorTests, GraphicsHookAppliesOnlyWithAManager)
 {
     PlayerSettings::ApplyDefaultCursor();
-    EXPECT_TRUE(s_CursorCalls.empty());
+    EXPECT_EQ(CursorSet(), nullptr);
 
     PlayerSettings settings(kMemBaseObject);
     settings.defaultCursor.SetInstanceID(m_Texture->GetInstanceID());
     settings.cursorHotspot = Vector2f(1.0f, 2.0f);
     ScopedManagerSlot slot(kPlayerSettingsSlot, &settings);
     // The hook runs after graphics start; it does not ask about the device.
-    s_DeviceCreated = false;
+    SetDeviceCreated(false);
     const ClassRegistrationEntry* entry = ClassRegistry::Get().GetRegistrationEntry(PlayerSettings::kClassID);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->graphicsHook, nullptr);
     entry->graphicsHook();
-    ASSERT_EQ(s_CursorCalls.size(), 1u);
-    EXPECT_EQ(s_CursorCalls[0].texture, m_Texture);
-    EXPECT_EQ(s_CursorCalls[0].x, 1.0f);
-    EXPECT_EQ(s_CursorCalls[0].y, 2.0f);
-}
-
-TEST_F(DefaultCursorTests, NoCursorModuleMeansNothingHappens)
-{
-    SetPlayerSettingsHooks(PlayerSettingsHooks());
-    PlayerSettings settings(kMemBaseObject);
-    settings.defaultCursor.SetInstanceID(m_Texture->GetInstanceID());
-    settings.AwakeFromLoad(static_cast<AwakeFromLoadMode>(3));
-    ScopedManagerSlot slot(kPlayerSettingsSlot, &settings);
-    PlayerSettings::ApplyDefaultCursor();
-    EXPECT_TRUE(s_CursorCalls.empty());
+    ASSERT_NE(CursorSet(), nullptr);
+    EXPECT_EQ(CursorSet()->textureInstanceID, m_Texture->GetInstanceID());
+    EXPECT_EQ(CursorSet()->hotspotX, 1.0f);
+    EXPECT_EQ(CursorSet()->hotspotY, 2.0f);
 }
 
 namespace

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Null/NullGfxDevice.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "tests/Runtime/Player/Settings/SettingsTestSupport.h"
 #include "tests/Support/LogCapture.h"
 
@@ -641,38 +645,34 @@ TEST(PlayerSettingsTests, AutorotationByOrientationIndex)
     EXPECT_TRUE(settings.GetAutorotationAllowed(3));
 }
 
-namespace
-{
-    bool s_HasSRGB = false;
-    bool AnswerSRGB() { return s_HasSRGB; }
-}
-
-TEST(PlayerSettingsTests, DesiredColorSpaceNeedsSRGBSupport)
+TEST(PlayerSettingsTests, DesiredColorSpaceNeedsADeviceThatReadsAndWritesSRGB)
 {
     struct Case
     {
-        bool hookInstalled;
+        bool device;
         bool hasSRGB;
         int32_t setting;
         int32_t desired;
     };
     const Case cases[] = {
         { false, false, 1, 0 },
+        { false, true, 1, 0 },
         { true, false, 1, 0 },
         { true, true, 1, 1 },
         { true, true, 0, 0 },
     };
+    ASSERT_FALSE(IsGfxDeviceCreated());
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.hookInstalled) + std::to_string(c.hasSRGB) + std::to_string(c.setting));
-        PlayerSettingsHooks hooks;
-        if (c.hookInstalled)
-            hooks.hasSRGBSupport = &AnswerSRGB;
-        ScopedPlayerSettingsHooks scoped(hooks);
-        s_HasSRGB = c.hasSRGB;
+        SCOPED_TRACE(std::to_string(c.device) + std::to_string(c.hasSRGB) + std::to_string(c.setting));
+        if (c.device)
+            SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
+        GetGraphicsCaps().hasSRGBReadWrite = c.hasSRGB;
         PlayerSettings settings(kMemBaseObject);
         settings.m_ActiveColorSpace = c.setting;
         EXPECT_EQ(settings.GetDesiredColorSpace(), c.desired);
+        DestroyGfxDevice();
+        ResetGraphicsCaps();
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Player/Settings/RegisterSettingsClasses.h"
 #include "Runtime/Core/Transfer/TransferOptions.h"
 #include "Runtime/Core/Transfer/TypeTreeIterator.h"
@@ -59,16 +59,6 @@ ScopedManagerSlot::ScopedManagerSlot(int32_t slot, Object* manager)
 ScopedManagerSlot::~ScopedManagerSlot()
 {
     SetManagerInContext(m_Slot, nullptr);
-}
-
-ScopedPlayerSettingsHooks::ScopedPlayerSettingsHooks(const PlayerSettingsHooks& hooks)
-{
-    SetPlayerSettingsHooks(hooks);
-}
-
-ScopedPlayerSettingsHooks::~ScopedPlayerSettingsHooks()
-{
-    SetPlayerSettingsHooks(PlayerSettingsHooks());
 }
 
 void ExpectRootFields(const TypeTree& tree, const char* className, int16_t version, const ExpectedField* fields, size_t count)

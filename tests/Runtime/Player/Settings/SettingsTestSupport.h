@@ -1,4 +1,4 @@
-// Shared by the settings tests: class registration, manager slots and hooks that restore
+// Shared by the settings tests: class registration, manager slots that restore
 // themselves, and checking a generated type tree against a table of fields.
 #pragma once
 
@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "Runtime/Player/Settings/PlayerSettingsHooks.h"
 #include "Runtime/Core/Transfer/TransferOptions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
@@ -29,16 +28,6 @@ public:
 
 private:
     int32_t m_Slot;
-};
-
-// Installs player-settings hooks for the test's lifetime.
-class ScopedPlayerSettingsHooks
-{
-public:
-    explicit ScopedPlayerSettingsHooks(const PlayerSettingsHooks& hooks);
-    ~ScopedPlayerSettingsHooks();
-    ScopedPlayerSettingsHooks(const ScopedPlayerSettingsHooks&) = delete;
-    ScopedPlayerSettingsHooks& operator=(const ScopedPlayerSettingsHooks&) = delete;
 };
 
 // One field directly below the root: its name, type name and whether its node carries the align

@@ -11,7 +11,7 @@
 #include "Runtime/Core/GameObject/MessageIdentifier.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/BuiltinResourcesWriter.h"

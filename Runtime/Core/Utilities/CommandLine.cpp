@@ -1,5 +1,5 @@
 // The process's argument vector and the queries on "-name value..." options.
-#include "Runtime/Player/CommandLine/CommandLine.h"
+#include "Runtime/Core/Utilities/CommandLine.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/StringCompare.h"

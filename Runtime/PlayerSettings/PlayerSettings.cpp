@@ -1,28 +1,22 @@
 // Player settings: defaults, the consistency clamp, the default cursor and the small queries the
 // render pipeline, app shell and audio start-up make.
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
-#include "Runtime/Player/Settings/PlayerSettingsHooks.h"
 #include "Runtime/Core/Transfer/FieldRenames.h"
+#include "Runtime/Core/Utilities/CursorDefaults.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
     // Load modes carrying these bits come from data; only they apply the stored cursor.
     const int32_t kLoadedFromDataModeBits = 1 | 2;
 
-    bool GfxDeviceExists()
-    {
-        const PlayerSettingsHooks& hooks = GetPlayerSettingsHooks();
-        return hooks.isGfxDeviceCreated != nullptr && hooks.isGfxDeviceCreated();
-    }
-
     void SetDefaultCursor(Object* texture, const Vector2f& hotspot)
     {
-        const PlayerSettingsHooks& hooks = GetPlayerSettingsHooks();
-        if (hooks.setDefaultCursor != nullptr)
-            hooks.setDefaultCursor(texture, hotspot.x, hotspot.y);
+        ::SetDefaultCursor(texture, hotspot.x, hotspot.y);
     }
 }
 
@@ -149,7 +143,7 @@ void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode awakeMode)
 {
     Super::AwakeFromLoad(awakeMode);
     // Before graphics start the class hook applies the cursor instead.
-    if ((awakeMode & kLoadedFromDataModeBits) != 0 && GfxDeviceExists())
+    if ((awakeMode & kLoadedFromDataModeBits) != 0 && IsGfxDeviceCreated())
         ApplyDefaultCursorNow();
 }
 
@@ -202,8 +196,7 @@ bool PlayerSettings::GetAutorotationAllowed(int32_t orientation) const
 
 int32_t PlayerSettings::GetDesiredColorSpace() const
 {
-    const PlayerSettingsHooks& hooks = GetPlayerSettingsHooks();
-    const bool hasSRGB = hooks.hasSRGBSupport != nullptr && hooks.hasSRGBSupport();
+    const bool hasSRGB = IsGfxDeviceCreated() && GetGraphicsCaps().hasSRGBReadWrite;
     return hasSRGB ? m_ActiveColorSpace : 0;
 }
 

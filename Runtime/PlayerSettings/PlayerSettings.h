@@ -9,7 +9,7 @@
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/Math/Vector2f.h"
-#include "Runtime/Player/Settings/SettingsString.h"
+#include "Runtime/PlayerSettings/SettingsString.h"
 
 // The settings' texture references carry the 2D texture class's ID and name themselves: they are
 // stored as "PPtr<Texture2D>" and resolve only to an object of that class.

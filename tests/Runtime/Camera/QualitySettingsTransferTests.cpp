@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "tests/Runtime/Player/Graphics/TypeTreeRows.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"

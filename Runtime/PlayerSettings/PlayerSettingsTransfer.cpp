@@ -1,5 +1,5 @@
 // The player settings' field walk and serialization entry points.
-#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/PlayerSettings/PlayerSettings.h"
 
 #include "Runtime/Core/Transfer/TransferFunctions.h"
 

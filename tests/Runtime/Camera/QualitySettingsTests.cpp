@@ -9,7 +9,7 @@
 
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
 

@@ -1,6 +1,6 @@
 // The quality settings manager: default levels, consistency, the start-up choice of the level, its
 // application, and the stored form with its older versions.
-#include "Runtime/Player/Graphics/QualitySettings.h"
+#include "Runtime/Camera/QualitySettings.h"
 
 #include <algorithm>
 
