@@ -8,6 +8,7 @@
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/GameObject/IntrusiveList.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/IMGUIModule/GUIDrawList.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Input/InputEvent.h"
 
@@ -52,8 +53,8 @@ public:
     void AddGUIBehaviour(ListNode<Behaviour>& node);
     // Once per frame: every queued event; the used ones leave the queue.
     void ProcessEvents();
-    // The render hook: the newest event, as a repaint.
-    void Repaint();
+    // The newest event, as a repaint: what it draws, kept until the next repaint.
+    const GUIDrawList& Repaint();
     void DoGUI(InputEvent& event, Mode mode);
 
     const InputEvent& GetLastEvent() const { return m_LastEvent; }
@@ -100,6 +101,7 @@ private:
     KeyboardFocusState m_SavedKeyboardState;
     std::vector<Collected, LabelAllocator<Collected, kMemIMGUI>> m_Collected;
     IMGUIWindowCalls m_Windows;
+    GUIDrawList m_RepaintDraws;
 };
 
 IMGUIManager* GetIMGUIManagerPtr();
