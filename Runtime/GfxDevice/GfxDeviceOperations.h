@@ -204,7 +204,7 @@
     X(ctx, void, SaveStats, (), (), , BODY, BASE, PRINT(), NOTE(10089, kNone, m_Serializing, ())) \
     X(ctx, void, RestoreStats, (), (), , BODY, BASE, PRINT(), NOTE(10090, kNone, m_Serializing, ())) \
     X(ctx, void, SynchronizeStats, (), (), , BODY, BASE, NONE, HAND) \
-    X(ctx, void, SetGlobalDepthBias, (float bias, float slopeBias), (bias, slopeBias), , BODY, BASE, PRINT(bias, slopeBias), HAND) \
+    X(ctx, void, SetGlobalDepthBias, (float bias, float slopeBias), (bias, slopeBias), , BODY, BASE, PRINT(bias, slopeBias), NOTE(10092, kNone, m_Serializing, (Copy<float>, Copy<float>))) \
     /* Debug names */ \
     X(ctx, void, SetTextureName, (TextureID texture, const char* name), (texture, name), , BODY, BASE, NONE, HAND) \
     X(ctx, void, SetRenderSurfaceName, (RenderSurfaceHandle surface, const char* name), (surface, name), , BODY, BASE, NONE, HAND) \

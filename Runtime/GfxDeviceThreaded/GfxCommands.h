@@ -370,11 +370,6 @@ namespace GfxCommands
         uint8_t* result;
     };
 
-    struct DepthBiasItem
-    {
-        float bias, slopeBias;
-    };
-
     struct BufferUpdateItem
     {
         void* record;
@@ -953,7 +948,6 @@ namespace GfxCommands
     using ReadbackImage = One<10083, kWait, ReadbackItem>;
     using SetActiveContext = One<10085, kWait, void*>;
     using SynchronizeStats = None<10091, kNone>;
-    using SetGlobalDepthBias = One<10092, kNone, DepthBiasItem>;
     using Quit = None<10095, kWait>;
     using CreateIndexBuffer = One<10096, kPublish, ThreadedIndexBuffer*>;
     using UpdateIndexBuffer = UpdateBuffer<10097, ThreadedIndexBuffer>;
@@ -1002,7 +996,7 @@ namespace GfxCommands
     X(CreateDepthSurface) X(DestroyRenderSurface) X(DiscardContents) X(SetRenderTargets) X(UploadTexture2D) \
     X(UploadSubData2D) X(UploadCube) X(Upload3D) X(CreateSparseTexture) X(UploadSparseTile) X(BeginFrame) X(Present) \
     X(HandleInvalidState) X(FinishRendering) X(InsertCPUFence) X(ImmediateBegin) X(CaptureScreenshot) X(ReadbackImage) \
-    X(SetActiveContext) X(SynchronizeStats) X(SetGlobalDepthBias) X(Quit) X(CreateIndexBuffer) X(UpdateIndexBuffer) \
+    X(SetActiveContext) X(SynchronizeStats) X(Quit) X(CreateIndexBuffer) X(UpdateIndexBuffer) \
     X(EndIndexBufferWrite) X(DeleteIndexBuffer) X(CreateVertexBuffer) X(UpdateVertexBuffer) X(EndVertexBufferWrite) \
     X(DeleteVertexBuffer) X(GetVertexDeclaration) X(DrawBuffers) X(ChunkData) X(ChunkDraw) X(CallDisplayList) \
     X(EndDisplayList) X(AllocRenderSurface) X(CopyRenderSurface) X(DeallocRenderSurface) X(WorkerTakesContext) \

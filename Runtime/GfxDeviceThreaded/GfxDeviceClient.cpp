@@ -1647,7 +1647,7 @@ void GfxDeviceClient::SynchronizeStats()
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetGlobalDepthBias(bias, slopeBias), SetGlobalDepthBias, C::DepthBiasItem{bias, slopeBias});
+    ForwardSetGlobalDepthBias(bias, slopeBias);
 }
 
 // ---- Names ----

@@ -465,7 +465,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         m_PublishedStats = device.GetFrameStats();
         m_StatsLock.Unlock();
         break;
-    case C::SetGlobalDepthBias::kId: { ORVIX_READ(SetGlobalDepthBias, c); device.SetGlobalDepthBias(c.a.bias, c.a.slopeBias); break; }
     case C::Quit::kId: m_Quit = true; m_CallDone.Signal(); break;
     case C::CreateIndexBuffer::kId: { ORVIX_READ(CreateIndexBuffer, c); c.a->realBuffer = device.CreateIndexBuffer(); break; }
     case C::UpdateIndexBuffer::kId:
