@@ -1,6 +1,7 @@
 // The graphics device's operations, each written once. The interface (GfxDevice), the null device,
-// the threaded client's commands, its worker's replay and the tests' recording device are all
-// expanded from this list, so adding an operation is one row here plus the bodies the row asks for.
+// the threaded client's commands, its worker's replay, the tests' recording device and the
+// declarations of the OpenGL ES and Metal devices are all expanded from this list, so adding an
+// operation is one row here plus the bodies the row asks for.
 //
 // A row is X(ctx, Return, Name, (Parameters), (Arguments), Qualifier, Base, Null, Record, Threaded):
 //   Qualifier  `const` or empty.
@@ -24,8 +25,9 @@
 // command list uses it to pass on the macro it was given).
 //
 // Adding an operation: its row, then the bodies the row asks for: GfxDevice.cpp's default (BODY)
-// or an override in every concrete device, the OpenGL ES and Metal devices included, whose classes
-// are written by hand (PURE); NullGfxDevice.cpp's (OWN); RecordingGfxDevice.cpp's (HAND); the
+// or an override in every concrete device (PURE), whose declaration the OpenGL ES and Metal device
+// classes take from this list too (a BODY row one of them overrides gets that device's mark, see
+// ORVIX_GFX_DECLARE_DEVICE_OPERATION); NullGfxDevice.cpp's (OWN); RecordingGfxDevice.cpp's (HAND); the
 // client's (NOTE, HAND) and for HAND its command and the worker's case. A new command id must be
 // free: a used one fails the build in the worker's switch. The build compiles every copy once more
 // against a copy of this list with one row added (tests/Runtime/GfxDevice/OperationListCheck.cpp).
@@ -274,3 +276,25 @@
 #define ORVIX_GFX_NULL_BASE(Return, Name, Parameters, Qualifier)
 #define ORVIX_GFX_DECLARE_NULL_OPERATION(ctx, Return, Name, Parameters, Arguments, Qualifier, Base, Null, Record, Threaded) \
     ORVIX_GFX_NULL_##Null(Return, Name, Parameters, Qualifier)
+
+// A concrete device's own declaration of the rows it implements, ctx being the prefix of its marks:
+// every PURE row, unless its mark says a base class supplies it, and the BODY rows its mark says it
+// overrides. A mark is a macro named the prefix followed by the operation's name, defined as
+// ORVIX_GFX_OWNED (the device overrides the row) or ORVIX_GFX_INHERITED (a base of the device
+// supplies the body); a PURE row the device implements needs none.
+#define ORVIX_GFX_OWNED ~, 1
+#define ORVIX_GFX_INHERITED ~, 2
+#define ORVIX_GFX_SECOND(first, second, ...) second
+// 1 or 2 for a mark defined as above, 0 for a name that is no macro.
+#define ORVIX_GFX_MARK_OF(...) ORVIX_GFX_SECOND(__VA_ARGS__, 0, )
+#define ORVIX_GFX_CAT(a, b) ORVIX_GFX_CAT_INNER(a, b)
+#define ORVIX_GFX_CAT_INNER(a, b) a##b
+#define ORVIX_GFX_DEVICE_OVERRIDE(Return, Name, Parameters, Qualifier) Return Name Parameters Qualifier override;
+#define ORVIX_GFX_DEVICE_PURE0(...) ORVIX_GFX_DEVICE_OVERRIDE(__VA_ARGS__)
+#define ORVIX_GFX_DEVICE_PURE1(...) ORVIX_GFX_DEVICE_OVERRIDE(__VA_ARGS__)
+#define ORVIX_GFX_DEVICE_PURE2(...)
+#define ORVIX_GFX_DEVICE_BODY0(...)
+#define ORVIX_GFX_DEVICE_BODY1(...) ORVIX_GFX_DEVICE_OVERRIDE(__VA_ARGS__)
+#define ORVIX_GFX_DEVICE_BODY2(...)
+#define ORVIX_GFX_DECLARE_DEVICE_OPERATION(ctx, Return, Name, Parameters, Arguments, Qualifier, Base, Null, Record, Threaded) \
+    ORVIX_GFX_CAT(ORVIX_GFX_DEVICE_, ORVIX_GFX_CAT(Base, ORVIX_GFX_MARK_OF(ctx##Name)))(Return, Name, Parameters, Qualifier)
