@@ -30,7 +30,7 @@ namespace
         device.GetBuiltinParamValues().SetMatrix(GetGUIClipTextureMatrixSlot(), mapping);
     }
 
-    void DrawRegion(GfxDevice& device, const GUIDraw& draw)
+    void LoadListedRegion(GfxDevice& device, const GUIDraw& draw)
     {
         Matrix4x4f projection = draw.projection;
         device.SetViewport(draw.viewport);
@@ -41,7 +41,7 @@ namespace
         device.SetViewMatrix(identity.GetPtr());
     }
 
-    void DrawTexture(GfxDevice& device, const GUIDrawList& draws, const GUIDraw& draw)
+    void DrawListedTexture(GfxDevice& device, const GUIDrawList& draws, const GUIDraw& draw)
     {
         Material* material = dynamic_cast<Material*>(Object::IDToPointer(draw.materialID));
         Texture* texture = dynamic_cast<Texture*>(Object::IDToPointer(draw.textureID));
@@ -71,7 +71,7 @@ namespace
             &chunkDraw);
     }
 
-    void DrawText(GfxDevice& device, const GUIDraw& draw)
+    void DrawListedText(GfxDevice& device, const GUIDraw& draw)
     {
         Mesh* mesh = dynamic_cast<Mesh*>(Object::IDToPointer(draw.meshID));
         Material* material = dynamic_cast<Material*>(Object::IDToPointer(draw.materialID));
@@ -111,16 +111,16 @@ void DrawGUIRepaint(GfxDevice& device, const GUIDrawList& draws)
         switch (draw.kind)
         {
             case GUIDrawKind::kRegion:
-                DrawRegion(device, draw);
+                LoadListedRegion(device, draw);
                 break;
             case GUIDrawKind::kClipRect:
                 LoadClipMapping(device, CalculateGUIClipTextureMatrix(draw.clipRect));
                 break;
             case GUIDrawKind::kTexture:
-                DrawTexture(device, draws, draw);
+                DrawListedTexture(device, draws, draw);
                 break;
             case GUIDrawKind::kText:
-                DrawText(device, draw);
+                DrawListedText(device, draw);
                 break;
         }
     }
