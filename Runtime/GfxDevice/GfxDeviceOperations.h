@@ -1,6 +1,7 @@
 // The graphics device's operations, each written once. The interface (GfxDevice), the null device,
-// the threaded client's commands, its worker's replay and the tests' recording device are all
-// expanded from this list, so adding an operation is one row here plus the bodies the row asks for.
+// the threaded client's commands, its worker's replay, the tests' recording device and the
+// declarations of the OpenGL ES and Metal devices are all expanded from this list, so adding an
+// operation is one row here plus the bodies the row asks for.
 //
 // A row is X(ctx, Return, Name, (Parameters), (Arguments), Qualifier, Base, Null, Record, Threaded):
 //   Qualifier  `const` or empty.
@@ -24,8 +25,9 @@
 // command list uses it to pass on the macro it was given).
 //
 // Adding an operation: its row, then the bodies the row asks for: GfxDevice.cpp's default (BODY)
-// or an override in every concrete device, the OpenGL ES and Metal devices included, whose classes
-// are written by hand (PURE); NullGfxDevice.cpp's (OWN); RecordingGfxDevice.cpp's (HAND); the
+// or an override in every concrete device (PURE), whose declaration the OpenGL ES and Metal device
+// classes take from this list too (a BODY row one of them overrides gets that device's mark, see
+// ORVIX_GFX_DECLARE_DEVICE_OPERATION); NullGfxDevice.cpp's (OWN); RecordingGfxDevice.cpp's (HAND); the
 // client's (NOTE, HAND) and for HAND its command and the worker's case. A new command id must be
 // free: a used one fails the build in the worker's switch. The build compiles every copy once more
 // against a copy of this list with one row added (tests/Runtime/GfxDevice/OperationListCheck.cpp).
@@ -89,7 +91,7 @@
     X(ctx, RectInt, GetScissorRect, (), (), const, PURE, OWN, NONE, HAND) \
     /* Textures and GPU programs */ \
     X(ctx, void, SetTextures, (int32_t shaderStage, int32_t count, const GfxTextureParam* textures), (shaderStage, count, textures), , PURE, OWN, HAND, HAND) \
-    X(ctx, void, SetTextureParams, (TextureID texture, int32_t dimension, int32_t filterMode, int32_t wrapMode, int32_t anisoLevel, float mipBias, bool hasMipMaps, int32_t colorSpace), (texture, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMaps, colorSpace), , PURE, OWN, PRINT(texture, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMaps, colorSpace), HAND) \
+    X(ctx, void, SetTextureParams, (TextureID texture, int32_t dimension, int32_t filterMode, int32_t wrapMode, int32_t anisoLevel, float mipBias, bool hasMipMaps, int32_t colorSpace), (texture, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMaps, colorSpace), , PURE, OWN, PRINT(texture, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMaps, colorSpace), SEND(10027, kPublish, m_Serializing || m_Threaded, (Copy<TextureID>, Copy<int32_t>, Copy<int32_t>, Copy<int32_t>, Copy<int32_t>, Copy<float>, AsByteBool, Copy<int32_t>))) \
     X(ctx, void, ApplyShaderPropertyBlock, (const ShaderPropertyBlock& block), (block), , PURE, OWN, PRINT(Ptr(&block)), HAND) \
     X(ctx, GpuProgram*, CreateGpuProgram, (const std::string& source, CreateGpuProgramOutput& output), (source, output), , BODY, BASE, PRINT(source.substr(0, 16)), HAND) \
     X(ctx, void, SetShadersMainThread, (const PassProgramSlots& programs, const ShaderPropertySheet* props, const ShaderPropertySheet* globals), (programs, props, globals), , PURE, OWN, PRINT(Ptr(programs.programs[0]), Ptr(programs.programs[1]), Ptr(props), Ptr(globals)), HAND) \
@@ -114,16 +116,16 @@
     X(ctx, void, ScheduleDynamicVBOGeometryJobs, (GeometryJobFunc function, const GeometryJobInstruction* instructions, int32_t count, int32_t topology, DynamicVBOChunkHandle* chunk), (function, instructions, count, topology, chunk), , BODY, BASE, NONE, HAND) \
     X(ctx, void, EndGeometryJob, (GeometryJobFence fence), (fence), , BODY, BASE, PRINT(fence), SEND(10034, kNone, m_Threaded, (Fence24))) \
     X(ctx, void, EndGeometryJobFrame, (), (), , BODY, BASE, PRINT(), SEND(10033, kPublish, m_Threaded, ())) \
-    X(ctx, void, AddBatchingStats, (int32_t primitives, int32_t vertices, int32_t batchedObjects), (primitives, vertices, batchedObjects), , BODY, BASE, NONE, HAND) \
+    X(ctx, void, AddBatchingStats, (int32_t primitives, int32_t vertices, int32_t batchedObjects), (primitives, vertices, batchedObjects), , BODY, BASE, NONE, SEND(10038, kNone, m_Threaded, (Copy<int32_t>, Copy<int32_t>, Copy<int32_t>))) \
     X(ctx, bool, BeginDynamicBatching, (const VertexChannelBindings& channels, uint32_t channelMask, int32_t stride, VertexDeclaration* declaration, int32_t maxVertices, int32_t maxIndices, int32_t topology), (channels, channelMask, stride, declaration, maxVertices, maxIndices, topology), , BODY, BASE, PRINT(channelMask, stride, maxVertices, maxIndices, topology), HAND) \
     X(ctx, void, DynamicBatchMeshPart, (const ::DynamicBatchMeshPart& part), (part), , BODY, BASE, NONE, HAND) \
     X(ctx, void, EndDynamicBatching, (uint32_t transformType), (transformType), , BODY, BASE, PRINT(transformType), SEND(10042, kPublish, m_Threaded, (Copy<uint32_t>))) \
     X(ctx, void, DynamicBatchBillboards, (const DynamicBatchBillboardInstances& billboards), (billboards), , BODY, BASE, NONE, HAND) \
     X(ctx, int32_t, DynamicBatchSpritePart, (const DynamicBatchSprite& sprite), (sprite), , BODY, BASE, NONE, HAND) \
-    X(ctx, void, AddDrawCallStats, (int32_t primitives, int32_t vertices, int32_t objects), (primitives, vertices, objects), , BODY, BASE, PRINT(primitives, vertices, objects), HAND) \
+    X(ctx, void, AddDrawCallStats, (int32_t primitives, int32_t vertices, int32_t objects), (primitives, vertices, objects), , BODY, BASE, PRINT(primitives, vertices, objects), SEND(10043, kNone, m_Threaded, (Copy<int32_t>, Copy<int32_t>, Copy<int32_t>))) \
     X(ctx, void, AddSetPassCall, (), (), , BODY, BASE, PRINT(), SEND(10044, kNone, m_Threaded, ())) \
-    X(ctx, void, ReleaseSharedMeshData, (ThreadSharedObject* data), (data), , BODY, BASE, NONE, HAND) \
-    X(ctx, void, ReleaseSharedTextureData, (ThreadSharedObject* data), (data), , BODY, BASE, NONE, HAND) \
+    X(ctx, void, ReleaseSharedMeshData, (ThreadSharedObject* data), (data), , BODY, BASE, NONE, SEND(10045, kNone, m_Threaded, (Copy<ThreadSharedObject*>))) \
+    X(ctx, void, ReleaseSharedTextureData, (ThreadSharedObject* data), (data), , BODY, BASE, NONE, SEND(10046, kNone, m_Threaded, (Copy<ThreadSharedObject*>))) \
     X(ctx, void, ReleaseAsyncCommandHeader, (ThreadSharedObject* header), (header), , BODY, BASE, NONE, HAND) \
     X(ctx, GPUSkinPoseBuffer*, CreateSkinPoseBuffer, (), (), , PURE, OWN, NONE, HAND) \
     X(ctx, void, DeleteSkinPoseBuffer, (GPUSkinPoseBuffer* buffer), (buffer), , PURE, OWN, NONE, HAND) \
@@ -135,7 +137,7 @@
     X(ctx, RenderSurfaceHandle, CreateRenderDepthSurface, (TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t dimension, int32_t depthFormat, uint32_t createFlags), (texture, width, height, samples, dimension, depthFormat, createFlags), , PURE, OWN, PRINT(texture, width, height, samples, dimension, depthFormat, createFlags), HAND) \
     X(ctx, void, DestroyRenderSurface, (RenderSurfaceHandle& surface), (surface), , PURE, OWN, PRINT(Ptr(surface)), HAND) \
     X(ctx, void, ResolveColorSurface, (RenderSurfaceHandle source, RenderSurfaceHandle destination), (source, destination), , PURE, OWN, PRINT(Ptr(source), Ptr(destination)), SEND(10057, kNone, m_Serializing, (Surface, Surface))) \
-    X(ctx, void, ResolveDepthIntoTexture, (RenderSurfaceHandle color, RenderSurfaceHandle depth), (color, depth), , BODY, BASE, NONE, HAND) \
+    X(ctx, void, ResolveDepthIntoTexture, (RenderSurfaceHandle color, RenderSurfaceHandle depth), (color, depth), , BODY, BASE, NONE, SEND(10058, kNone, m_Serializing, (Surface, Surface))) \
     X(ctx, void, DiscardContents, (RenderSurfaceHandle& surface), (surface), , PURE, OWN, PRINT(Ptr(surface)), HAND) \
     X(ctx, void, ForgetActiveSurfaceContents, (), (), , BODY, BASE, NONE, HAND) \
     X(ctx, void, ForgetSurfaceContents, (RenderSurfaceHandle surface), (surface), , BODY, BASE, NONE, HAND) \
@@ -152,11 +154,11 @@
     X(ctx, void, CopyRenderSurface, (RenderSurfaceBase* destination, const RenderSurfaceBase* source), (destination, source), , PURE, OWN, NONE, HAND) \
     X(ctx, void, DeallocRenderSurface, (RenderSurfaceBase* surface), (surface), , PURE, OWN, NONE, HAND) \
     X(ctx, bool, IsRenderTargetSizeSupported, (int32_t width, int32_t height), (width, height), const, BODY, BASE, NONE, HAND) \
-    X(ctx, void, SetSurfaceFlags, (RenderSurfaceHandle surface, uint32_t flags, uint32_t keepMask), (surface, flags, keepMask), , BODY, BASE, NONE, HAND) \
+    X(ctx, void, SetSurfaceFlags, (RenderSurfaceHandle surface, uint32_t flags, uint32_t keepMask), (surface, flags, keepMask), , BODY, BASE, NONE, SEND(10059, kNone, m_Serializing, (Surface, Copy<uint32_t>, Copy<uint32_t>))) \
     /* Textures */ \
     X(ctx, TextureID, CreateTextureID, (), (), , BODY, BASE, NONE, BASE) \
     X(ctx, void, FreeTextureID, (TextureID texture), (texture), , BODY, BASE, NONE, BASE) \
-    X(ctx, void, RegisterNativeTexture, (TextureID texture, intptr_t nativeTexture, int32_t dimension), (texture, nativeTexture, dimension), , BODY, BASE, NONE, HAND) \
+    X(ctx, void, RegisterNativeTexture, (TextureID texture, intptr_t nativeTexture, int32_t dimension), (texture, nativeTexture, dimension), , BODY, BASE, NONE, SEND(10060, kPublish, m_Serializing, (Copy<TextureID>, Copy<intptr_t>, Copy<int32_t>))) \
     X(ctx, void, UnregisterNativeTexture, (TextureID texture), (texture), , BODY, BASE, NONE, SEND(10061, kPublish, m_Serializing, (Copy<TextureID>))) \
     X(ctx, void, UploadTexture2D, (TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace), (texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, usage, colorSpace), , PURE, OWN, PRINT(texture, dimension, dataSize, width, height, format, mipCount, uploadFlags, usage, colorSpace), HAND) \
     X(ctx, void, UploadTextureSubData2D, (TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel, int32_t x, int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace), (texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace), , PURE, OWN, PRINT(texture, dataSize, mipLevel, x, y, width, height, format, colorSpace), HAND) \
@@ -183,17 +185,17 @@
     X(ctx, void, ReleaseThreadOwnership, (), (), , BODY, BASE, NONE, HAND) \
     /* Immediate-mode drawing */ \
     X(ctx, void, ImmediateShape, (float x, float y, float z, float size, int32_t shape), (x, y, z, size, shape), , BODY, BASE, PRINT(x, y, z, size, shape), BASE) \
-    X(ctx, void, ImmediateVertex, (float x, float y, float z), (x, y, z), , BODY, BASE, NONE, HAND) \
-    X(ctx, void, ImmediateNormal, (float x, float y, float z), (x, y, z), , BODY, BASE, NONE, HAND) \
-    X(ctx, void, ImmediateColor, (float r, float g, float b, float a), (r, g, b, a), , BODY, BASE, NONE, HAND) \
-    X(ctx, void, ImmediateTexCoordAll, (float x, float y, float z), (x, y, z), , BODY, BASE, NONE, HAND) \
-    X(ctx, void, ImmediateTexCoord, (int32_t unit, float x, float y, float z), (unit, x, y, z), , BODY, BASE, NONE, HAND) \
+    X(ctx, void, ImmediateVertex, (float x, float y, float z), (x, y, z), , BODY, BASE, NONE, SEND(10075, kPublish, m_Serializing, (Copy<float>, Copy<float>, Copy<float>))) \
+    X(ctx, void, ImmediateNormal, (float x, float y, float z), (x, y, z), , BODY, BASE, NONE, SEND(10076, kNone, m_Serializing, (Copy<float>, Copy<float>, Copy<float>))) \
+    X(ctx, void, ImmediateColor, (float r, float g, float b, float a), (r, g, b, a), , BODY, BASE, NONE, SEND(10077, kNone, m_Serializing, (Copy<float>, Copy<float>, Copy<float>, Copy<float>))) \
+    X(ctx, void, ImmediateTexCoordAll, (float x, float y, float z), (x, y, z), , BODY, BASE, NONE, SEND(10078, kNone, m_Serializing, (Copy<float>, Copy<float>, Copy<float>))) \
+    X(ctx, void, ImmediateTexCoord, (int32_t unit, float x, float y, float z), (unit, x, y, z), , BODY, BASE, NONE, SEND(10079, kNone, m_Serializing, (Copy<int32_t>, Copy<float>, Copy<float>, Copy<float>))) \
     X(ctx, void, ImmediateBegin, (int32_t primitiveType, const VertexChannelBindings* channels), (primitiveType, channels), , BODY, BASE, PRINT(primitiveType, channels != nullptr), HAND) \
     X(ctx, void, ImmediateEnd, (), (), , BODY, BASE, PRINT(), NOTE(10081, kPublish, m_Serializing, ())) \
     /* Read-back, per-draw preparation, context */ \
     X(ctx, bool, CaptureScreenshot, (int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32), (left, bottom, width, height, rgba32), , PURE, OWN, NONE, HAND) \
     X(ctx, bool, ReadbackImage, (ImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX, int32_t destY), (image, left, bottom, width, height, destX, destY), , PURE, OWN, NONE, HAND) \
-    X(ctx, void, GrabIntoRenderTexture, (RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y, int32_t width, int32_t height), (color, depth, x, y, width, height), , PURE, OWN, NONE, HAND) \
+    X(ctx, void, GrabIntoRenderTexture, (RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y, int32_t width, int32_t height), (color, depth, x, y, width, height), , PURE, OWN, NONE, SEND(10084, kPublish, m_Serializing, (Surface, Surface, Copy<int32_t>, Copy<int32_t>, Copy<int32_t>, Copy<int32_t>))) \
     X(ctx, void, BeforeDrawCall, (), (), , PURE, OWN, PRINT(), HAND) \
     X(ctx, void, Reserved144, (int32_t value), (value), , BODY, BASE, NONE, BASE) \
     X(ctx, void, SetActiveContext, (void* context), (context), , BODY, BASE, NONE, HAND) \
@@ -204,7 +206,7 @@
     X(ctx, void, SaveStats, (), (), , BODY, BASE, PRINT(), NOTE(10089, kNone, m_Serializing, ())) \
     X(ctx, void, RestoreStats, (), (), , BODY, BASE, PRINT(), NOTE(10090, kNone, m_Serializing, ())) \
     X(ctx, void, SynchronizeStats, (), (), , BODY, BASE, NONE, HAND) \
-    X(ctx, void, SetGlobalDepthBias, (float bias, float slopeBias), (bias, slopeBias), , BODY, BASE, PRINT(bias, slopeBias), HAND) \
+    X(ctx, void, SetGlobalDepthBias, (float bias, float slopeBias), (bias, slopeBias), , BODY, BASE, PRINT(bias, slopeBias), NOTE(10092, kNone, m_Serializing, (Copy<float>, Copy<float>))) \
     /* Debug names */ \
     X(ctx, void, SetTextureName, (TextureID texture, const char* name), (texture, name), , BODY, BASE, NONE, HAND) \
     X(ctx, void, SetRenderSurfaceName, (RenderSurfaceHandle surface, const char* name), (surface, name), , BODY, BASE, NONE, HAND) \
@@ -235,7 +237,7 @@
     X(ctx, void, ResolveComputeProgramResources, (ComputeProgramHandle program, ComputeKernelResources& resources), (program, resources), , BODY, BASE, NONE, HAND) \
     X(ctx, void, CreateComputeConstantBuffers, (int32_t count, const uint32_t* sizes, ConstantBufferHandle* out), (count, sizes, out), , BODY, BASE, NONE, HAND) \
     X(ctx, void, DestroyComputeConstantBuffers, (int32_t count, ConstantBufferHandle* buffers), (count, buffers), , BODY, BASE, NONE, HAND) \
-    X(ctx, void, CreateComputeBuffer, (ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags), (id, count, stride, flags), , BODY, BASE, NONE, HAND) \
+    X(ctx, void, CreateComputeBuffer, (ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags), (id, count, stride, flags), , BODY, BASE, NONE, SEND(10144, kNone, m_Serializing, (Copy<ComputeBufferID>, Copy<int32_t>, Copy<int32_t>, Copy<uint32_t>))) \
     X(ctx, void, DestroyComputeBuffer, (ComputeBufferID id), (id), , BODY, BASE, NONE, NOTE(10145, kNone, m_Serializing, (Copy<ComputeBufferID>))) \
     X(ctx, void, SetComputeUniforms, (ComputeProgramHandle program, const ComputeUniformValues& values), (program, values), , BODY, BASE, NONE, BASE) \
     X(ctx, void, UploadComputeConstantBuffers, (int32_t count, ConstantBufferHandle* buffers, uint32_t dirtyMask, const uint8_t* data, const int32_t* sizes, const int32_t* offsets, const int32_t* bindPoints), (count, buffers, dirtyMask, data, sizes, offsets, bindPoints), , BODY, BASE, NONE, HAND) \
@@ -274,3 +276,25 @@
 #define ORVIX_GFX_NULL_BASE(Return, Name, Parameters, Qualifier)
 #define ORVIX_GFX_DECLARE_NULL_OPERATION(ctx, Return, Name, Parameters, Arguments, Qualifier, Base, Null, Record, Threaded) \
     ORVIX_GFX_NULL_##Null(Return, Name, Parameters, Qualifier)
+
+// A concrete device's own declaration of the rows it implements, ctx being the prefix of its marks:
+// every PURE row, unless its mark says a base class supplies it, and the BODY rows its mark says it
+// overrides. A mark is a macro named the prefix followed by the operation's name, defined as
+// ORVIX_GFX_OWNED (the device overrides the row) or ORVIX_GFX_INHERITED (a base of the device
+// supplies the body); a PURE row the device implements needs none.
+#define ORVIX_GFX_OWNED ~, 1
+#define ORVIX_GFX_INHERITED ~, 2
+#define ORVIX_GFX_SECOND(first, second, ...) second
+// 1 or 2 for a mark defined as above, 0 for a name that is no macro.
+#define ORVIX_GFX_MARK_OF(...) ORVIX_GFX_SECOND(__VA_ARGS__, 0, )
+#define ORVIX_GFX_CAT(a, b) ORVIX_GFX_CAT_INNER(a, b)
+#define ORVIX_GFX_CAT_INNER(a, b) a##b
+#define ORVIX_GFX_DEVICE_OVERRIDE(Return, Name, Parameters, Qualifier) Return Name Parameters Qualifier override;
+#define ORVIX_GFX_DEVICE_PURE0(...) ORVIX_GFX_DEVICE_OVERRIDE(__VA_ARGS__)
+#define ORVIX_GFX_DEVICE_PURE1(...) ORVIX_GFX_DEVICE_OVERRIDE(__VA_ARGS__)
+#define ORVIX_GFX_DEVICE_PURE2(...)
+#define ORVIX_GFX_DEVICE_BODY0(...)
+#define ORVIX_GFX_DEVICE_BODY1(...) ORVIX_GFX_DEVICE_OVERRIDE(__VA_ARGS__)
+#define ORVIX_GFX_DEVICE_BODY2(...)
+#define ORVIX_GFX_DECLARE_DEVICE_OPERATION(ctx, Return, Name, Parameters, Arguments, Qualifier, Base, Null, Record, Threaded) \
+    ORVIX_GFX_CAT(ORVIX_GFX_DEVICE_, ORVIX_GFX_CAT(Base, ORVIX_GFX_MARK_OF(ctx##Name)))(Return, Name, Parameters, Qualifier)

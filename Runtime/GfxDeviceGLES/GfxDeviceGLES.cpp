@@ -2006,5 +2006,85 @@ void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, const VertexChan
         channelMask, (flags & kGPUSkinLastInFrame) != 0);
 }
 
+// ---- The operations answered in a line ----
+
+int32_t GfxDeviceGLES::GetApiLevel() const
+{
+    return m_ApiLevel;
+}
+
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+}
+
+bool GfxDeviceGLES::GetSRGBWrite()
+{
+    return false;
+}
+
+void GfxDeviceGLES::SetWireframe(bool)
+{
+}
+
+bool GfxDeviceGLES::GetWireframe() const
+{
+    return false;
+}
+
+void GfxDeviceGLES::SetInvertProjectionMatrix(bool)
+{
+}
+
+const float* GfxDeviceGLES::GetWorldMatrix() const
+{
+    return m_World.GetPtr();
+}
+
+const float* GfxDeviceGLES::GetViewMatrix() const
+{
+    return m_View.GetPtr();
+}
+
+const float* GfxDeviceGLES::GetProjectionMatrix() const
+{
+    return m_Projection.GetPtr();
+}
+
+const float* GfxDeviceGLES::GetDeviceProjectionMatrix() const
+{
+    return m_Projection.GetPtr();
+}
+
+RectInt GfxDeviceGLES::GetViewport() const
+{
+    return m_Viewport;
+}
+
+bool GfxDeviceGLES::IsScissorEnabled() const
+{
+    return m_ScissorEnabled;
+}
+
+RectInt GfxDeviceGLES::GetScissorRect() const
+{
+    return m_Scissor;
+}
+
+bool GfxDeviceGLES::IsThreadable() const
+{
+    return true;
+}
+
+int32_t GfxDeviceGLES::GetDefaultRenderTextureFormat()
+{
+    return 0;
+}
+
+bool GfxDeviceGLES::HasRandomWriteTargets()
+{
+    return m_RandomWriteHighest != -1;
+}
+
 // GLF reads this file's own entry-point table; files compiled after it in a batch name theirs.
 #undef GLF

@@ -88,172 +88,72 @@ typedef void (*PresentFrameGLESFunc)();
 void SetPresentFrameGLES(PresentFrameGLESFunc present);
 void PresentFrameGLES();
 
+// The operation list's BODY rows the OpenGL ES device overrides (its class declares them, with
+// every PURE row, from the list), and the PURE row its threadable base supplies.
+#define ORVIX_GLES_ROW_AcquireThreadOwnership ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_BeginPluginEvent ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_BindComputeResources ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_BlendBarrier ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_ClearRandomWriteTargets ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_CopyComputeBufferCount ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_CreateComputeBuffer ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_CreateComputeConstantBuffers ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_CreateComputeProgram ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_DestroyComputeBuffer ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_DestroyComputeConstantBuffers ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_DestroyComputeProgram ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_DestroyGpuProgram ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_DispatchComputeProgram ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_DrawNullGeometry ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_DrawNullGeometryIndirect ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_EndPluginEvent ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_GetApiLevel ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_GetComputeBufferData ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_GetDefaultHDRRenderTextureFormat ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_GetDefaultRenderTextureFormat ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_GetNativeTexturePointer ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_HandleInvalidState ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_HasRandomWriteTargets ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_InvalidateState ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_RegisterConstantBuffer ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_RegisterNativeTexture ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_ReleaseThreadOwnership ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_ResolveComputeProgramResources ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_ResolveDepthIntoTexture ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetActiveContext ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetComputeBufferData ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetComputeUniforms ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetGpuProgramName ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetIndexBufferName ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetInvertProjectionMatrix ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetRandomWriteTargetBuffer ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetRandomWriteTargetTexture ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetRenderSurfaceName ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetStereoTarget ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetTextureName ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetVertexBufferName ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_UnregisterNativeTexture ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_UploadComputeConstantBuffers ORVIX_GFX_OWNED
+#define ORVIX_GLES_ROW_SetShadersMainThread ORVIX_GFX_INHERITED
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
     GfxDeviceGLES();
     ~GfxDeviceGLES() override;
 
-    bool Init(int32_t apiLevel) override;
-    void InvalidateState() override;
-    void BeginPluginEvent() override;
-    void EndPluginEvent() override;
-    int32_t GetApiLevel() const override { return m_ApiLevel; }
-    void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
-    void BlendBarrier() override;
+    // GfxDevice and GfxThreadableDevice: every operation the device implements, declared from the
+    // operation list (GfxDeviceOperations.h): its PURE rows and the BODY rows marked above. Among
+    // them, the skin pose buffers skin through transform feedback on OpenGL ES 3 (null pose buffers
+    // below it); the debug names become GL object labels where the context has them; compute runs
+    // on contexts with compute shaders (elsewhere nothing is created and nothing is bound), every
+    // shader write to a texture or buffer stamped with the barrier counter, so that a memory barrier
+    // is issued only for resources written since the last barrier of the kind a later use needs.
+    ORVIX_GFX_DEVICE_OPERATIONS(ORVIX_GFX_DECLARE_DEVICE_OPERATION, ORVIX_GLES_ROW_)
+    ORVIX_GFX_THREADABLE_OPERATIONS(ORVIX_GFX_DECLARE_DEVICE_OPERATION, ORVIX_GLES_ROW_)
 
-    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetBlendState(const DeviceBlendState* state) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
-    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
-    bool GetSRGBWrite() override { return false; }
-    void SetUserBackfaceMode(bool flip) override;
-    void SetForceCullMode(int32_t cullMode) override;
-    void SetWireframe(bool) override {}
-    bool GetWireframe() const override { return false; }
-    void SetInvertProjectionMatrix(bool) override {}
-
-    void SetWorldMatrix(const float matrix[16]) override;
-    void SetViewMatrix(const float matrix[16]) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    const float* GetWorldViewMatrix() const override;
-    const float* GetWorldMatrix() const override { return m_World.GetPtr(); }
-    const float* GetViewMatrix() const override { return m_View.GetPtr(); }
-    const float* GetProjectionMatrix() const override { return m_Projection.GetPtr(); }
-    const float* GetDeviceProjectionMatrix() const override { return m_Projection.GetPtr(); }
-    void SetBackfaceMode(bool mirrored) override;
-
-    void SetViewport(const RectInt& rect) override;
-    RectInt GetViewport() const override { return m_Viewport; }
-    void SetScissorRect(const RectInt& rect) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
-    RectInt GetScissorRect() const override { return m_Scissor; }
-
-    void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureParam* textures) override;
-    void SetTextureParams(TextureID texture, int32_t dimension, int32_t filterMode, int32_t wrapMode, int32_t anisoLevel,
-        float mipBias, bool hasMipMaps, int32_t colorSpace) override;
-    void ApplyShaderPropertyBlock(const ShaderPropertyBlock& block) override;
-    void SetShadersThreadable(const GpuProgram* const programs[kShaderStageCount],
-        const GpuProgramParameters* const params[kShaderStageCount], const uint8_t* const paramValues[kShaderStageCount]) override;
-    bool IsShaderStageActive(int32_t shaderStage) const override;
-    void DestroySubProgram(PassForge::SubProgram* subProgram) override;
-    void DestroyGpuProgram(GpuProgram* program) override;
-    void RegisterConstantBuffer(int32_t nameID, int32_t sizeBytes) override;
-
-    IndexBuffer* CreateIndexBuffer() override;
-    void UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags) override;
-    void* BeginIndexBufferWrite(IndexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes) override;
-    void EndIndexBufferWrite(IndexBuffer* buffer, int32_t bytesWritten) override;
-    void DeleteIndexBuffer(IndexBuffer* buffer) override;
-    VertexBuffer* CreateVertexBuffer() override;
-    void UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags) override;
-    void* BeginVertexBufferWrite(VertexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes) override;
-    void EndVertexBufferWrite(VertexBuffer* buffer, int32_t bytesWritten) override;
-    void DeleteVertexBuffer(VertexBuffer* buffer) override;
-    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
-    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
-        const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration, const VertexChannelBindings& channels) override;
-    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
-    // Transform-feedback skinning on OpenGL ES 3; null pose buffers below it.
-    GPUSkinPoseBuffer* CreateSkinPoseBuffer() override;
-    void DeleteSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
-    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int32_t boneCount) override;
-    void SkinOnGPU(const VertexStreamSource& source, const VertexChannelsLayout& layout, const void* skinData, GPUSkinPoseBuffer* poses,
-        VertexBuffer* destination, int32_t vertexCount, uint32_t flags) override;
-    // Null until the first pose buffer.
+    // The transform-feedback skinning; null until the first pose buffer.
     GLESTransformFeedbackSkinning* GetSkinning() const { return m_Skinning; }
-
-    void SetRenderTargets(const RenderTargetSetup& setup) override;
-    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
-        int32_t depth, int32_t dimension, int32_t format, uint32_t createFlags) override;
-    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
-        int32_t dimension, int32_t depthFormat, uint32_t createFlags) override;
-    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
-    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
-    void DiscardContents(RenderSurfaceHandle& surface) override;
-    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
-    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
-    int32_t GetActiveRenderTargetCount() const override;
-    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
-    void CopyRenderSurface(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
-    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
-
-    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension) override;
-    void UnregisterNativeTexture(TextureID texture) override;
-    intptr_t GetNativeTexturePointer(TextureID texture) override;
-    void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
-        int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace) override;
-    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel, int32_t x,
-        int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace) override;
-    void UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize, int32_t size,
-        int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace) override;
-    void UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height,
-        int32_t depth, int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
-    void DeleteTexture(TextureID texture) override;
-
-    bool IsThreadable() const override { return true; }
-    void BeginFrame() override;
-    void EndFrame() override;
-    void PresentBackBuffer() override;
-    bool IsValidState() override;
-    bool HandleInvalidState() override;
-    void FinishRendering() override;
-    void AcquireThreadOwnership() override;
-    void ReleaseThreadOwnership() override;
-
-    bool CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32) override;
-    bool ReadbackImage(ImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
-        int32_t destX, int32_t destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
-        int32_t width, int32_t height) override;
-    void BeforeDrawCall() override;
-    void SetActiveContext(void* context) override;
-    void* GetContextHandle() override;
-    void SetLineSmoothing(bool enable) override;
-    void ReloadResources() override;
-    int32_t GetDefaultRenderTextureFormat() override { return 0; }
-    int32_t GetDefaultHDRRenderTextureFormat() override;
-    DynamicVBO* CreateDynamicVBO() override;
-    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
-    void SetStereoTarget(int32_t eye) override;
-
-    // Debug names, as GL object labels where the context has them.
-    void SetTextureName(TextureID texture, const char* name) override;
-    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
-    void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
-    void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
-    void SetGpuProgramName(GpuProgram* program, const char* name) override;
-
-    // Compute (contexts with compute shaders; elsewhere nothing is created and nothing is bound).
-    // Every shader write to a texture or buffer is stamped with the barrier counter, so that a
-    // memory barrier is issued only for resources written since the last barrier of the kind a
-    // later use needs.
-    void CreateComputeBuffer(ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags) override;
-    void DestroyComputeBuffer(ComputeBufferID id) override;
-    void SetComputeBufferData(ComputeBufferID id, const void* data, int32_t size) override;
-    void GetComputeBufferData(ComputeBufferID id, void* destination, int32_t size) override;
-    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int32_t destinationOffset) override;
-    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
-    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer) override;
-    void ClearRandomWriteTargets() override;
-    bool HasRandomWriteTargets() override { return m_RandomWriteHighest != -1; }
-    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, int32_t size) override;
-    void DestroyComputeProgram(ComputeProgramHandle& program) override;
-    void ResolveComputeProgramResources(ComputeProgramHandle program, ComputeKernelResources& resources) override;
-    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, ConstantBufferHandle* out) override;
-    void DestroyComputeConstantBuffers(int32_t count, ConstantBufferHandle* buffers) override;
-    void SetComputeUniforms(ComputeProgramHandle program, const ComputeUniformValues& values) override;
-    void UploadComputeConstantBuffers(int32_t count, ConstantBufferHandle* buffers, uint32_t dirtyMask,
-        const uint8_t* data, const int32_t* sizes, const int32_t* offsets, const int32_t* bindPoints) override;
-    void BindComputeResources(const ComputeResourceBindings& bindings) override;
-    void DispatchComputeProgram(ComputeProgramHandle* program, int32_t x, int32_t y, int32_t z) override;
-    void DrawNullGeometryIndirect(int32_t topology, ComputeBufferID arguments, int32_t argumentsOffset) override;
     // The GL barrier bits waiting for the next draw or dispatch.
     uint32_t GetPendingBarriers() const { return m_PendingBarriers; }
 

@@ -717,3 +717,133 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
     if (ReadPixels(source, x, y, width, height, converted, false))
         to->ReplaceRegion(mtl::MakeRegion(0, 0, 0, uint32_t(width), uint32_t(height), 1), 0, 0, converted.data, size_t(converted.rowBytes), 0);
 }
+
+// ---- The operations answered in a line ----
+
+RectInt GfxDeviceMetal::GetViewport() const
+{
+    return m_ViewportGiven;
+}
+
+bool GfxDeviceMetal::IsScissorEnabled() const
+{
+    return false;
+}
+
+RectInt GfxDeviceMetal::GetScissorRect() const
+{
+    return m_ScissorGiven;
+}
+
+bool GfxDeviceMetal::IsThreadable() const
+{
+    return true;
+}
+
+bool GfxDeviceMetal::IsValidState()
+{
+    return true;
+}
+
+void GfxDeviceMetal::FinishRendering()
+{
+}
+
+void GfxDeviceMetal::ReloadResources()
+{
+}
+
+void GfxDeviceMetal::SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t)
+{
+}
+
+void GfxDeviceMetal::SetSRGBWrite(bool)
+{
+}
+
+bool GfxDeviceMetal::GetSRGBWrite()
+{
+    return false;
+}
+
+void GfxDeviceMetal::RegisterConstantBuffer(int32_t, int32_t)
+{
+}
+
+void GfxDeviceMetal::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle)
+{
+}
+
+int32_t GfxDeviceMetal::Reserved195()
+{
+    return 0;
+}
+
+bool GfxDeviceMetal::Reserved196(int32_t)
+{
+    return false;
+}
+
+bool GfxDeviceMetal::Init(int32_t)
+{
+    return false;
+}
+
+void* GfxDeviceMetal::GetContextHandle()
+{
+    return nullptr;
+}
+
+void GfxDeviceMetal::SetLineSmoothing(bool)
+{
+}
+
+bool GfxDeviceMetal::GetWireframe() const
+{
+    return m_Wireframe;
+}
+
+void GfxDeviceMetal::EndIndexBufferWrite(IndexBuffer*, int32_t)
+{
+}
+
+void GfxDeviceMetal::EndVertexBufferWrite(VertexBuffer*, int32_t)
+{
+}
+
+GPUSkinPoseBuffer* GfxDeviceMetal::CreateSkinPoseBuffer()
+{
+    return nullptr;
+}
+
+void GfxDeviceMetal::DeleteSkinPoseBuffer(GPUSkinPoseBuffer*)
+{
+}
+
+void GfxDeviceMetal::UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int32_t)
+{
+}
+
+void GfxDeviceMetal::SkinOnGPU(const VertexStreamSource&, const VertexChannelsLayout&, const void*, GPUSkinPoseBuffer*, VertexBuffer*, int32_t, uint32_t)
+{
+}
+
+const float* GfxDeviceMetal::GetWorldMatrix() const
+{
+    return m_World.GetPtr();
+}
+
+const float* GfxDeviceMetal::GetViewMatrix() const
+{
+    return m_View.GetPtr();
+}
+
+const float* GfxDeviceMetal::GetProjectionMatrix() const
+{
+    return m_Projection.GetPtr();
+}
+
+const float* GfxDeviceMetal::GetDeviceProjectionMatrix() const
+{
+    return m_DeviceProjection.GetPtr();
+}

@@ -186,132 +186,41 @@ struct BytewiseLess
     bool operator()(const GfxBlendState& a, const GfxBlendState& b) const;
 };
 
+// The operation list's BODY rows the Metal device overrides (its class declares them, with every
+// PURE row, from the list), and the PURE row its threadable base supplies.
+#define ORVIX_METAL_ROW_DestroyGpuProgram ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_GetNativeGfxDevice ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_GetNativeTexturePointer ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_InvalidateState ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_RegisterConstantBuffer ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_RegisterNativeTexture ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_Reserved195 ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_Reserved196 ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_ResolveDepthIntoTexture ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_SetGlobalDepthBias ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_SetGpuProgramName ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_SetIndexBufferName ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_SetInvertProjectionMatrix ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_SetRenderSurfaceName ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_SetSurfaceFlags ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_SetTextureName ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_SetVertexBufferName ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_UnregisterNativeTexture ORVIX_GFX_OWNED
+#define ORVIX_METAL_ROW_SetShadersMainThread ORVIX_GFX_INHERITED
+
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
     explicit GfxDeviceMetal(mtl::Device* device);
     ~GfxDeviceMetal() override;
 
-    // ---- frames, passes, targets (start-up part) ----
-    void InvalidateState() override;
-    void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
-    void SetRenderTargets(const RenderTargetSetup& setup) override;
-    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
-    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
-    int32_t GetActiveRenderTargetCount() const override;
-    void SetViewport(const RectInt& rect) override;
-    RectInt GetViewport() const override { return m_ViewportGiven; }
-    void SetScissorRect(const RectInt& rect) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override { return false; }
-    RectInt GetScissorRect() const override { return m_ScissorGiven; }
-    void BeginFrame() override;
-    void EndFrame() override;
-    void PresentBackBuffer() override;
-    bool CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32) override;
-    bool ReadbackImage(ImageView& image, int32_t left, int32_t bottom, int32_t width, int32_t height, int32_t destX, int32_t destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y, int32_t width, int32_t height) override;
-    bool IsThreadable() const override { return true; }
-    bool IsValidState() override { return true; }
-    void FinishRendering() override {}
-    void ReloadResources() override {}
-    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
-    void SetSRGBWrite(bool) override {}
-    bool GetSRGBWrite() override { return false; }
-    void RegisterConstantBuffer(int32_t, int32_t) override {}
-    void ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle) override {}
-    void* GetNativeGfxDevice() override;
-    int32_t Reserved195() override { return 0; }
-    bool Reserved196(int32_t) override { return false; }
-    bool Init(int32_t) override { return false; }
-    void* GetContextHandle() override { return nullptr; }
-    void SetLineSmoothing(bool) override {}
-
-    // ---- states and drawing ----
-    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetBlendState(const DeviceBlendState* state) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
-    void SetUserBackfaceMode(bool flip) override;
-    void SetForceCullMode(int32_t cullMode) override;
-    void SetWireframe(bool wireframe) override;
-    bool GetWireframe() const override { return m_Wireframe; }
-    void SetBackfaceMode(bool mirrored) override;
-    void SetGlobalDepthBias(float bias, float slopeBias) override;
-    void SetInvertProjectionMatrix(bool invert) override;
-    void DrawBuffers(IndexBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, const DrawBuffersRange* ranges,
-        int32_t rangeCount, VertexDeclaration* declaration, const VertexChannelBindings& channels) override;
-
-    // ---- buffers ----
-    IndexBuffer* CreateIndexBuffer() override;
-    void UpdateIndexBuffer(IndexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags) override;
-    void* BeginIndexBufferWrite(IndexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes) override;
-    void EndIndexBufferWrite(IndexBuffer*, int32_t) override {}
-    void DeleteIndexBuffer(IndexBuffer* buffer) override;
-    VertexBuffer* CreateVertexBuffer() override;
-    void UpdateVertexBuffer(VertexBuffer* buffer, int32_t usage, int32_t mode, int32_t sizeBytes, const void* data, uint32_t flags) override;
-    void* BeginVertexBufferWrite(VertexBuffer* buffer, int32_t offsetBytes, int32_t sizeBytes) override;
-    void EndVertexBufferWrite(VertexBuffer*, int32_t) override {}
-    void DeleteVertexBuffer(VertexBuffer* buffer) override;
-    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
-    DynamicVBO* CreateDynamicVBO() override;
-    void SetIndexBufferName(IndexBuffer* buffer, const char* name) override;
-    void SetVertexBufferName(VertexBuffer* buffer, const char* name) override;
-    GPUSkinPoseBuffer* CreateSkinPoseBuffer() override { return nullptr; }
-    void DeleteSkinPoseBuffer(GPUSkinPoseBuffer*) override {}
-    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const Matrix4x4f*, int32_t) override {}
-    void SkinOnGPU(const VertexStreamSource&, const VertexChannelsLayout&, const void*, GPUSkinPoseBuffer*, VertexBuffer*, int32_t, uint32_t) override {}
-
-    // ---- programs, constants, samplers ----
-    void SetShadersThreadable(const GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
-        const uint8_t* const paramValues[kShaderStageCount]) override;
-    void BeforeDrawCall() override;
-    void ApplyShaderPropertyBlock(const ShaderPropertyBlock& block) override;
-    void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureParam* textures) override;
-    void SetTextureParams(TextureID texture, int32_t dimension, int32_t filterMode, int32_t wrapMode, int32_t anisoLevel, float mipBias,
-        bool hasMipMaps, int32_t colorSpace) override;
-    bool IsShaderStageActive(int32_t shaderStage) const override;
-    void DestroySubProgram(PassForge::SubProgram* subProgram) override;
-    void DestroyGpuProgram(GpuProgram* program) override;
-    void SetGpuProgramName(GpuProgram* program, const char* name) override;
-    void SetWorldMatrix(const float matrix[16]) override;
-    void SetViewMatrix(const float matrix[16]) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    const float* GetWorldViewMatrix() const override;
-    const float* GetWorldMatrix() const override { return m_World.GetPtr(); }
-    const float* GetViewMatrix() const override { return m_View.GetPtr(); }
-    const float* GetProjectionMatrix() const override { return m_Projection.GetPtr(); }
-    const float* GetDeviceProjectionMatrix() const override { return m_DeviceProjection.GetPtr(); }
-
-    // ---- textures and surfaces ----
-    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension) override;
-    void UnregisterNativeTexture(TextureID texture) override;
-    void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height,
-        int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace) override;
-    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel, int32_t x, int32_t y,
-        int32_t width, int32_t height, int32_t format, int32_t colorSpace) override;
-    void UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize, int32_t size, int32_t format,
-        int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace) override;
-    void UploadTexture3D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t width, int32_t height, int32_t depth,
-        int32_t format, int32_t mipCount, uint32_t uploadFlags) override;
-    void DeleteTexture(TextureID texture) override;
-    intptr_t GetNativeTexturePointer(TextureID texture) override;
-    void SetTextureName(TextureID texture, const char* name) override;
-    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
-    void CopyRenderSurface(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
-    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
-    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth,
-        int32_t dimension, int32_t format, uint32_t createFlags) override;
-    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t dimension,
-        int32_t depthFormat, uint32_t createFlags) override;
-    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
-    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
-    void DiscardContents(RenderSurfaceHandle& surface) override;
-    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    // GfxDevice and GfxThreadableDevice: every operation the device implements, declared from the
+    // operation list (GfxDeviceOperations.h): its PURE rows and the BODY rows marked above. The
+    // bodies are spread by subject: frames, passes and targets (GfxDeviceMetal.cpp), states and
+    // drawing, buffers, programs with constants and samplers, textures and surfaces (the files of
+    // those names).
+    ORVIX_GFX_DEVICE_OPERATIONS(ORVIX_GFX_DECLARE_DEVICE_OPERATION, ORVIX_METAL_ROW_)
+    ORVIX_GFX_THREADABLE_OPERATIONS(ORVIX_GFX_DECLARE_DEVICE_OPERATION, ORVIX_METAL_ROW_)
 
     // ---- internal, for the shell calls, tests and benchmarks ----
     // The key DrawBuffers looks its pipeline up by, for these streams and the current state.

@@ -264,9 +264,6 @@ namespace GfxCommands
         void ReplayItems(Operation& operation, std::index_sequence<I...>) const { operation(Codecs::Decode(std::get<I>(items))...); }
     };
 
-    struct Float3 { float x, y, z; };
-    struct Float4 { float x, y, z, w; };
-
     // ---- Records of single rows ----
 
     struct ClearItem
@@ -277,16 +274,6 @@ namespace GfxCommands
         int32_t stencil;
     };
     static_assert(sizeof(ClearItem) == 28, "the clear record is 28 bytes");
-
-    struct TextureParamsItem
-    {
-        TextureID texture;
-        int32_t dimension, filter, wrap, anisoLevel;
-        float mipBias;
-        uint32_t hasMips; // the low byte; the other three are zero
-        int32_t colorSpace;
-    };
-    static_assert(sizeof(TextureParamsItem) == 32, "the texture parameter record is 32 bytes");
 
     struct CreateGpuProgramItem
     {
@@ -352,15 +339,6 @@ namespace GfxCommands
     };
     static_assert(sizeof(SparseTileItem) == 24, "the tile record is 24 bytes");
 
-    struct NativeTextureItem
-    {
-        TextureID texture;
-        int32_t zero0;
-        intptr_t nativeTexture;
-        int32_t dimension;
-        int32_t zero1;
-    };
-
     struct PresentHeader
     {
         // Bit 0: signal the present semaphore; bit 8: a parameter follows.
@@ -392,18 +370,6 @@ namespace GfxCommands
         uint8_t* result;
     };
 
-    struct GrabItem
-    {
-        RenderSurfaceRecord* color;
-        RenderSurfaceRecord* depth;
-        int32_t x, y, width, height;
-    };
-
-    struct DepthBiasItem
-    {
-        float bias, slopeBias;
-    };
-
     struct BufferUpdateItem
     {
         void* record;
@@ -433,18 +399,6 @@ namespace GfxCommands
         uint32_t createFlags;
     };
     static_assert(sizeof(DepthSurfaceItem) == 28, "the depth surface record is 28 bytes");
-
-    struct SurfaceFlagsItem
-    {
-        RenderSurfaceRecord* surface;
-        uint32_t flags, keepMask;
-    };
-
-    struct ResolveDepthItem
-    {
-        RenderSurfaceRecord* color;
-        RenderSurfaceRecord* depth;
-    };
 
     struct DrawBuffersHeader
     {
@@ -498,11 +452,6 @@ namespace GfxCommands
         int32_t maxVertices, maxIndices, topology;
     };
 
-    struct Ints3
-    {
-        int32_t a, b, c;
-    };
-
     struct ComputeResolveItem
     {
         void** holder;
@@ -513,13 +462,6 @@ namespace GfxCommands
     {
         void** holder;
         int32_t x, y, z;
-    };
-
-    struct ComputeBufferItem
-    {
-        ComputeBufferID id;
-        int32_t count, stride;
-        uint32_t flags;
     };
 
     struct ComputeConstantEntry
@@ -987,14 +929,9 @@ namespace GfxCommands
     using CreateDepthState = One<10010, kPublish, DepthStateRecord*>;
     using CreateStencilState = One<10011, kPublish, StencilStateRecord*>;
     using CreateRasterState = One<10012, kPublish, RasterStateRecord*>;
-    using SetTextureParams = One<10027, kPublish, TextureParamsItem>;
     using CreateGpuProgram = One<10029, kWait, CreateGpuProgramItem>;
     using ScheduleGeometryJobs = GeometryJobs<10035, kPublish>;
     using BeginDynamicBatching = One<10037, kNone, BatchBeginItem>;
-    using AddBatchingStats = One<10038, kNone, Ints3>;
-    using AddDrawCallStats = One<10043, kNone, Ints3>;
-    using ReleaseSharedMeshData = One<10045, kNone, ThreadSharedObject*>;
-    using ReleaseSharedTextureData = One<10046, kNone, ThreadSharedObject*>;
     using ReleaseAsyncCommandHeader = One<10047, kNone, ThreadSharedObject*>;
     using CreateSkinPoseBuffer = One<10048, kPublish, ThreadedGPUSkinPoseBuffer*>;
     using DeleteSkinPoseBuffer = One<10049, kPublish, ThreadedGPUSkinPoseBuffer*>;
@@ -1002,25 +939,15 @@ namespace GfxCommands
     using DestroyRenderSurface = One<10054, kNone, RenderSurfaceRecord*>;
     using DiscardContents = One<10055, kNone, RenderSurfaceRecord*>;
     using SetRenderTargets = One<10056, kPublish, RenderTargetSetup>;
-    using ResolveDepthIntoTexture = One<10058, kNone, ResolveDepthItem>;
-    using SetSurfaceFlags = One<10059, kNone, SurfaceFlagsItem>;
-    using RegisterNativeTexture = One<10060, kPublish, NativeTextureItem>;
     using CreateSparseTexture = One<10067, kWait, SparseTextureItem>;
     using BeginFrame = None<10069, kNone>;
     using HandleInvalidState = One<10072, kWait, uint8_t*>;
     using FinishRendering = None<10073, kWait>;
     using InsertCPUFence = None<10074, kPublish>;
-    using ImmediateVertex = One<10075, kPublish, Float3>;
-    using ImmediateNormal = One<10076, kNone, Float3>;
-    using ImmediateColor = One<10077, kNone, Float4>;
-    using ImmediateTexCoordAll = One<10078, kNone, Float3>;
-    using ImmediateTexCoord = Two<10079, kNone, int32_t, Float3>;
     using CaptureScreenshot = One<10082, kWait, ScreenshotItem>;
     using ReadbackImage = One<10083, kWait, ReadbackItem>;
-    using GrabIntoRenderTexture = One<10084, kPublish, GrabItem>;
     using SetActiveContext = One<10085, kWait, void*>;
     using SynchronizeStats = None<10091, kNone>;
-    using SetGlobalDepthBias = One<10092, kNone, DepthBiasItem>;
     using Quit = None<10095, kWait>;
     using CreateIndexBuffer = One<10096, kPublish, ThreadedIndexBuffer*>;
     using UpdateIndexBuffer = UpdateBuffer<10097, ThreadedIndexBuffer>;
@@ -1042,7 +969,6 @@ namespace GfxCommands
     using ResolveComputeProgramResources = One<10141, kWait, ComputeResolveItem>;
     using CreateComputeConstantBuffers = ConstantBufferHolders<10142>;
     using DestroyComputeConstantBuffers = ConstantBufferHolders<10143>;
-    using CreateComputeBuffer = One<10144, kNone, ComputeBufferItem>;
     using Reserved185 = One<10147, kNone, void**>;
     using DispatchComputeProgram = One<10149, kNone, ComputeDispatchItem>;
     using SetTextureName = Named<10158, TextureID>;
@@ -1064,25 +990,21 @@ namespace GfxCommands
 // GfxDeviceOperations.h); the stream tests walk this list.
 #define ORVIX_GFX_COMMAND_LIST(X) \
     X(Clear) X(CreateBlendState) X(CreateDepthState) X(CreateStencilState) X(CreateRasterState) X(SetTextures) \
-    X(SetTextureParams) X(ApplyPropertyBlock) X(CreateGpuProgram) X(SetShaders) X(ScheduleGeometryJobs) \
-    X(DynamicVBOGeometryJobs) X(BeginDynamicBatching) X(AddBatchingStats) X(BatchMeshPart) X(BatchBillboards) \
-    X(BatchSpritePart) X(AddDrawCallStats) X(ReleaseSharedMeshData) X(ReleaseSharedTextureData) \
-    X(ReleaseAsyncCommandHeader) X(CreateSkinPoseBuffer) X(DeleteSkinPoseBuffer) X(UpdateSkinPoses) X(SkinOnGPU) \
-    X(CreateColorSurface) X(CreateDepthSurface) X(DestroyRenderSurface) X(DiscardContents) X(SetRenderTargets) \
-    X(ResolveDepthIntoTexture) X(SetSurfaceFlags) X(RegisterNativeTexture) X(UploadTexture2D) X(UploadSubData2D) \
-    X(UploadCube) X(Upload3D) X(CreateSparseTexture) X(UploadSparseTile) X(BeginFrame) X(Present) \
-    X(HandleInvalidState) X(FinishRendering) X(InsertCPUFence) X(ImmediateVertex) X(ImmediateNormal) \
-    X(ImmediateColor) X(ImmediateTexCoordAll) X(ImmediateTexCoord) X(ImmediateBegin) X(CaptureScreenshot) \
-    X(ReadbackImage) X(GrabIntoRenderTexture) X(SetActiveContext) X(SynchronizeStats) X(SetGlobalDepthBias) \
-    X(Quit) X(CreateIndexBuffer) X(UpdateIndexBuffer) X(EndIndexBufferWrite) X(DeleteIndexBuffer) \
-    X(CreateVertexBuffer) X(UpdateVertexBuffer) X(EndVertexBufferWrite) X(DeleteVertexBuffer) \
-    X(GetVertexDeclaration) X(DrawBuffers) X(ChunkData) X(ChunkDraw) X(CallDisplayList) X(EndDisplayList) \
-    X(AllocRenderSurface) X(CopyRenderSurface) X(DeallocRenderSurface) X(WorkerTakesContext) \
+    X(ApplyPropertyBlock) X(CreateGpuProgram) X(SetShaders) X(ScheduleGeometryJobs) X(DynamicVBOGeometryJobs) \
+    X(BeginDynamicBatching) X(BatchMeshPart) X(BatchBillboards) X(BatchSpritePart) X(ReleaseAsyncCommandHeader) \
+    X(CreateSkinPoseBuffer) X(DeleteSkinPoseBuffer) X(UpdateSkinPoses) X(SkinOnGPU) X(CreateColorSurface) \
+    X(CreateDepthSurface) X(DestroyRenderSurface) X(DiscardContents) X(SetRenderTargets) X(UploadTexture2D) \
+    X(UploadSubData2D) X(UploadCube) X(Upload3D) X(CreateSparseTexture) X(UploadSparseTile) X(BeginFrame) X(Present) \
+    X(HandleInvalidState) X(FinishRendering) X(InsertCPUFence) X(ImmediateBegin) X(CaptureScreenshot) X(ReadbackImage) \
+    X(SetActiveContext) X(SynchronizeStats) X(Quit) X(CreateIndexBuffer) X(UpdateIndexBuffer) \
+    X(EndIndexBufferWrite) X(DeleteIndexBuffer) X(CreateVertexBuffer) X(UpdateVertexBuffer) X(EndVertexBufferWrite) \
+    X(DeleteVertexBuffer) X(GetVertexDeclaration) X(DrawBuffers) X(ChunkData) X(ChunkDraw) X(CallDisplayList) \
+    X(EndDisplayList) X(AllocRenderSurface) X(CopyRenderSurface) X(DeallocRenderSurface) X(WorkerTakesContext) \
     X(WorkerGivesContext) X(SetComputeBufferData) X(GetComputeBufferData) X(CreateComputeProgram) \
     X(DestroyComputeProgram) X(ResolveComputeProgramResources) X(CreateComputeConstantBuffers) \
-    X(DestroyComputeConstantBuffers) X(CreateComputeBuffer) X(UploadComputeConstants) X(Reserved185) \
-    X(BindComputeResources) X(DispatchComputeProgram) X(SetTextureName) X(SetRenderSurfaceName) \
-    X(SetIndexBufferName) X(SetVertexBufferName) X(SetGpuProgramName) \
+    X(DestroyComputeConstantBuffers) X(UploadComputeConstants) X(Reserved185) X(BindComputeResources) \
+    X(DispatchComputeProgram) X(SetTextureName) X(SetRenderSurfaceName) X(SetIndexBufferName) X(SetVertexBufferName) \
+    X(SetGpuProgramName) \
     ORVIX_GFX_DEVICE_OPERATIONS(ORVIX_GFX_LISTED_COMMAND_NAME, X)
 
 // True for the ids the format defines.

@@ -505,14 +505,6 @@ void GfxDeviceClient::SetTextures(int32_t shaderStage, int32_t count, const GfxT
     }
 }
 
-void GfxDeviceClient::SetTextureParams(TextureID texture, int32_t dimension, int32_t filterMode, int32_t wrapMode, int32_t anisoLevel,
-    float mipBias, bool hasMipMaps, int32_t colorSpace)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing || m_Threaded,
-        SetTextureParams(texture, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMaps, colorSpace), SetTextureParams,
-        C::TextureParamsItem{texture, dimension, filterMode, wrapMode, anisoLevel, mipBias, hasMipMaps ? 1u : 0u, colorSpace});
-}
-
 void GfxDeviceClient::ApplyShaderPropertyBlock(const ShaderPropertyBlock& block)
 {
     if (m_Serializing)
@@ -884,12 +876,6 @@ void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(GeometryJobFunc function, c
     }
 }
 
-void GfxDeviceClient::AddBatchingStats(int32_t primitives, int32_t vertices, int32_t batchedObjects)
-{
-    ORVIX_SEND_OR_FORWARD(m_Threaded, AddBatchingStats(primitives, vertices, batchedObjects), AddBatchingStats,
-        C::Ints3{primitives, vertices, batchedObjects});
-}
-
 bool GfxDeviceClient::BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask, int32_t stride,
     VertexDeclaration* declaration, int32_t maxVertices, int32_t maxIndices, int32_t topology)
 {
@@ -966,21 +952,6 @@ int32_t GfxDeviceClient::DynamicBatchSpritePart(const DynamicBatchSprite& sprite
         return 0;
     }
     return m_Real != nullptr ? m_Real->DynamicBatchSpritePart(sprite) : 0;
-}
-
-void GfxDeviceClient::AddDrawCallStats(int32_t primitives, int32_t vertices, int32_t objects)
-{
-    ORVIX_SEND_OR_FORWARD(m_Threaded, AddDrawCallStats(primitives, vertices, objects), AddDrawCallStats, C::Ints3{primitives, vertices, objects});
-}
-
-void GfxDeviceClient::ReleaseSharedMeshData(ThreadSharedObject* data)
-{
-    ORVIX_SEND_OR_FORWARD(m_Threaded, ReleaseSharedMeshData(data), ReleaseSharedMeshData, data);
-}
-
-void GfxDeviceClient::ReleaseSharedTextureData(ThreadSharedObject* data)
-{
-    ORVIX_SEND_OR_FORWARD(m_Threaded, ReleaseSharedTextureData(data), ReleaseSharedTextureData, data);
 }
 
 void GfxDeviceClient::ReleaseAsyncCommandHeader(ThreadSharedObject* header)
@@ -1175,12 +1146,6 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& surface)
     surface = nullptr;
 }
 
-void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ResolveDepthIntoTexture(Real(color), Real(depth)), ResolveDepthIntoTexture,
-        C::ResolveDepthItem{Record(color), Record(depth)});
-}
-
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
 {
     if (surface == nullptr)
@@ -1277,19 +1242,7 @@ bool GfxDeviceClient::IsRenderTargetSizeSupported(int32_t width, int32_t height)
     return m_Real != nullptr && m_Real->IsRenderTargetSizeSupported(width, height);
 }
 
-void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepMask)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetSurfaceFlags(Real(surface), flags, keepMask), SetSurfaceFlags,
-        C::SurfaceFlagsItem{Record(surface), flags, keepMask});
-}
-
 // ---- Textures ----
-
-void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, RegisterNativeTexture(texture, nativeTexture, dimension), RegisterNativeTexture,
-        C::NativeTextureItem{texture, 0, nativeTexture, dimension, 0});
-}
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
     int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usage, int32_t colorSpace)
@@ -1569,31 +1522,6 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 // ---- Immediate mode ----
 
-void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ImmediateVertex(x, y, z), ImmediateVertex, C::Float3{x, y, z});
-}
-
-void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ImmediateNormal(x, y, z), ImmediateNormal, C::Float3{x, y, z});
-}
-
-void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ImmediateColor(r, g, b, a), ImmediateColor, C::Float4{r, g, b, a});
-}
-
-void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ImmediateTexCoordAll(x, y, z), ImmediateTexCoordAll, C::Float3{x, y, z});
-}
-
-void GfxDeviceClient::ImmediateTexCoord(int32_t unit, float x, float y, float z)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, ImmediateTexCoord(unit, x, y, z), ImmediateTexCoord, unit, C::Float3{x, y, z});
-}
-
 void GfxDeviceClient::ImmediateBegin(int32_t primitiveType, const VertexChannelBindings* channels)
 {
     if (m_Serializing)
@@ -1642,13 +1570,6 @@ bool GfxDeviceClient::ReadbackImage(ImageView& image, int32_t left, int32_t bott
     Send(command);
     WaitForCallDone();
     return result != 0;
-}
-
-void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y, int32_t width,
-    int32_t height)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, GrabIntoRenderTexture(Real(color), Real(depth), x, y, width, height), GrabIntoRenderTexture,
-        C::GrabItem{Record(color), Record(depth), x, y, width, height});
 }
 
 void GfxDeviceClient::BeforeDrawCall()
@@ -1726,7 +1647,7 @@ void GfxDeviceClient::SynchronizeStats()
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
-    ORVIX_SEND_OR_FORWARD(m_Serializing, SetGlobalDepthBias(bias, slopeBias), SetGlobalDepthBias, C::DepthBiasItem{bias, slopeBias});
+    ForwardSetGlobalDepthBias(bias, slopeBias);
 }
 
 // ---- Names ----
@@ -1953,12 +1874,6 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int32_t count, ConstantBuffe
     }
     for (int32_t i = 0; i < count; ++i)
         buffers[i] = nullptr;
-}
-
-void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, int32_t count, int32_t stride, uint32_t flags)
-{
-    ORVIX_SEND_OR_FORWARD(m_Serializing, CreateComputeBuffer(id, count, stride, flags), CreateComputeBuffer,
-        C::ComputeBufferItem{id, count, stride, flags});
 }
 
 void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)

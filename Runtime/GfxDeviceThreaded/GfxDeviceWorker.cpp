@@ -236,13 +236,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
     case C::CreateStencilState::kId: { ORVIX_READ(CreateStencilState, c); c.a->realState = device.CreateStencilState(c.a->sourceState); break; }
     case C::CreateRasterState::kId: { ORVIX_READ(CreateRasterState, c); c.a->realState = device.CreateRasterState(c.a->sourceState); break; }
     case C::SetTextures::kId: { ORVIX_READ(SetTextures, c); device.SetTextures(c.header.stage, c.header.count, c.textures); break; }
-    case C::SetTextureParams::kId:
-    {
-        ORVIX_READ(SetTextureParams, c);
-        device.SetTextureParams(c.a.texture, c.a.dimension, c.a.filter, c.a.wrap, c.a.anisoLevel, c.a.mipBias,
-            (c.a.hasMips & 0xFF) != 0, c.a.colorSpace);
-        break;
-    }
     case C::ApplyPropertyBlock::kId:
     {
         ORVIX_READ(ApplyPropertyBlock, c);
@@ -282,7 +275,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
             c.a.maxIndices, c.a.topology);
         break;
     }
-    case C::AddBatchingStats::kId: { ORVIX_READ(AddBatchingStats, c); device.AddBatchingStats(c.a.a, c.a.b, c.a.c); break; }
     case C::BatchMeshPart::kId:
     {
         ORVIX_READ(BatchMeshPart, c);
@@ -305,9 +297,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         device.DynamicBatchSpritePart(sprite);
         break;
     }
-    case C::AddDrawCallStats::kId: { ORVIX_READ(AddDrawCallStats, c); device.AddDrawCallStats(c.a.a, c.a.b, c.a.c); break; }
-    case C::ReleaseSharedMeshData::kId: { ORVIX_READ(ReleaseSharedMeshData, c); if (c.a) c.a->Release(kMemVertexData); break; }
-    case C::ReleaseSharedTextureData::kId: { ORVIX_READ(ReleaseSharedTextureData, c); if (c.a) c.a->Release(kMemTexture); break; }
     case C::ReleaseAsyncCommandHeader::kId: { ORVIX_READ(ReleaseAsyncCommandHeader, c); if (c.a) c.a->Release(kMemGfxThread); break; }
     case C::CreateSkinPoseBuffer::kId: { ORVIX_READ(CreateSkinPoseBuffer, c); c.a->realBuffer = device.CreateSkinPoseBuffer(); break; }
     case C::DeleteSkinPoseBuffer::kId:
@@ -375,19 +364,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         RenderSurfaceBase* depth = RealSurface(static_cast<RenderSurfaceRecord*>(setup.depth));
         setup.depth = depth != nullptr ? depth : device.GetBackBufferDepthSurface();
         device.SetRenderTargets(setup);
-        break;
-    }
-    case C::ResolveDepthIntoTexture::kId:
-    {
-        ORVIX_READ(ResolveDepthIntoTexture, c);
-        device.ResolveDepthIntoTexture(RealSurface(c.a.color), RealSurface(c.a.depth));
-        break;
-    }
-    case C::SetSurfaceFlags::kId: { ORVIX_READ(SetSurfaceFlags, c); device.SetSurfaceFlags(RealSurface(c.a.surface), c.a.flags, c.a.keepMask); break; }
-    case C::RegisterNativeTexture::kId:
-    {
-        ORVIX_READ(RegisterNativeTexture, c);
-        device.RegisterNativeTexture(c.a.texture, c.a.nativeTexture, c.a.dimension);
         break;
     }
     case C::UploadTexture2D::kId:
@@ -463,11 +439,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         m_PassedFences.fetch_add(1, std::memory_order_acq_rel);
         m_FenceDone.Signal();
         break;
-    case C::ImmediateVertex::kId: { ORVIX_READ(ImmediateVertex, c); device.ImmediateVertex(c.a.x, c.a.y, c.a.z); break; }
-    case C::ImmediateNormal::kId: { ORVIX_READ(ImmediateNormal, c); device.ImmediateNormal(c.a.x, c.a.y, c.a.z); break; }
-    case C::ImmediateColor::kId: { ORVIX_READ(ImmediateColor, c); device.ImmediateColor(c.a.x, c.a.y, c.a.z, c.a.w); break; }
-    case C::ImmediateTexCoordAll::kId: { ORVIX_READ(ImmediateTexCoordAll, c); device.ImmediateTexCoordAll(c.a.x, c.a.y, c.a.z); break; }
-    case C::ImmediateTexCoord::kId: { ORVIX_READ(ImmediateTexCoord, c); device.ImmediateTexCoord(c.a, c.b.x, c.b.y, c.b.z); break; }
     case C::ImmediateBegin::kId:
     {
         ORVIX_READ(ImmediateBegin, c);
@@ -488,19 +459,12 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         m_CallDone.Signal();
         break;
     }
-    case C::GrabIntoRenderTexture::kId:
-    {
-        ORVIX_READ(GrabIntoRenderTexture, c);
-        device.GrabIntoRenderTexture(RealSurface(c.a.color), RealSurface(c.a.depth), c.a.x, c.a.y, c.a.width, c.a.height);
-        break;
-    }
     case C::SetActiveContext::kId: { ORVIX_READ(SetActiveContext, c); device.SetActiveContext(c.a); m_CallDone.Signal(); break; }
     case C::SynchronizeStats::kId:
         m_StatsLock.Lock();
         m_PublishedStats = device.GetFrameStats();
         m_StatsLock.Unlock();
         break;
-    case C::SetGlobalDepthBias::kId: { ORVIX_READ(SetGlobalDepthBias, c); device.SetGlobalDepthBias(c.a.bias, c.a.slopeBias); break; }
     case C::Quit::kId: m_Quit = true; m_CallDone.Signal(); break;
     case C::CreateIndexBuffer::kId: { ORVIX_READ(CreateIndexBuffer, c); c.a->realBuffer = device.CreateIndexBuffer(); break; }
     case C::UpdateIndexBuffer::kId:
@@ -708,7 +672,6 @@ bool GfxDeviceWorker::Replay(uint32_t id, StreamCommandBuffer& stream)
         device.DestroyComputeConstantBuffers(c.count, handles);
         break;
     }
-    case C::CreateComputeBuffer::kId: { ORVIX_READ(CreateComputeBuffer, c); device.CreateComputeBuffer(c.a.id, c.a.count, c.a.stride, c.a.flags); break; }
     case C::UploadComputeConstants::kId:
     {
         ORVIX_READ(UploadComputeConstants, c);

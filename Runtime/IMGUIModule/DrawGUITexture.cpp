@@ -8,7 +8,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -28,13 +27,6 @@ namespace
         return std::floor(v + 0.5f);
     }
 
-    const VertexChannelsLayout& GUITextureVertexLayout()
-    {
-        return GetMeshVertexFormatManager()
-            .GetDefaultVertexFormat((1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0))
-            ->GetChannels();
-    }
-
     bool IsPowerOfTwo(int32_t value)
     {
         return value > 0 && (value & (value - 1)) == 0;
@@ -42,6 +34,13 @@ namespace
 
     // The largest shift the size arithmetic allows.
     constexpr int32_t kMaxMipShift = 31;
+}
+
+const VertexChannelsLayout& GetGUITextureVertexLayout()
+{
+    return GetMeshVertexFormatManager()
+        .GetDefaultVertexFormat((1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0))
+        ->GetChannels();
 }
 
 void BuildGUITextureGeometry(const Rectf& rect, int32_t textureWidth, int32_t textureHeight, const Rectf& sourceRect, int32_t leftBorder,
@@ -100,7 +99,7 @@ void BuildGUITextureGeometry(const Rectf& rect, int32_t textureWidth, int32_t te
     indexCount = kGUINineSliceIndexCount;
 }
 
-void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int32_t leftBorder, int32_t rightBorder,
+void DrawGUITexture(GfxDevice& device, const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int32_t leftBorder, int32_t rightBorder,
     int32_t topBorder, int32_t bottomBorder, ColorRGBA32 color, Material* material)
 {
     if (texture == nullptr)
@@ -108,9 +107,8 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
         ErrorString("DrawGUITexture: texture is null");
         return;
     }
-    if (material == nullptr || !IsGfxDeviceCreated())
+    if (material == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
     DynamicVBOChunkHandle chunk;
     if (!vbo.GetChunk(sizeof(GUITextureVertex), kGUINineSliceVertexCount, kGUINineSliceIndexCount, kPrimitiveTriangles, chunk))
@@ -131,7 +129,7 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
         *material,
         [](const VertexChannelBindings& channels, void* context) {
             ChunkDraw& d = *static_cast<ChunkDraw*>(context);
-            d.vbo.DrawChunk(d.chunk, channels, d.device.GetVertexDeclaration(GUITextureVertexLayout()), 0, 0, 0, 0, 0);
+            d.vbo.DrawChunk(d.chunk, channels, d.device.GetVertexDeclaration(GetGUITextureVertexLayout()), 0, 0, 0, 0, 0);
         },
         &draw);
 }

@@ -1,5 +1,6 @@
 // The textured quad, or nine-slice with fixed borders, that the GUI elements and the immediate-mode
-// GUI draw their images with, in the current projection.
+// GUI draw their images with, in the current projection: the geometry both build, the GUI elements'
+// draw, and the GUI materials' set-up.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,10 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 
+class GfxDevice;
 class Texture;
 struct VertexChannelBindings;
+struct VertexChannelsLayout;
 namespace Orvix
 {
 class Material;
@@ -37,7 +40,7 @@ void BuildGUITextureGeometry(const Rectf& rect, int32_t textureWidth, int32_t te
     int32_t& vertexCount, int32_t& indexCount);
 
 // Draws through every pass of the material; a null texture is logged and draws nothing.
-void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int32_t leftBorder, int32_t rightBorder,
+void DrawGUITexture(GfxDevice& device, const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int32_t leftBorder, int32_t rightBorder,
     int32_t topBorder, int32_t bottomBorder, ColorRGBA32 color, Orvix::Material* material);
 
 // The "_MainTex" scale a texture is sampled with: less than 1 where the device padded it to a
@@ -45,6 +48,9 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
 Vector4f CalculateGUITextureScale(const Texture& texture);
 // Binds the texture and its scale as "_MainTex" of the material.
 void SetGUITextureProperties(Orvix::Material& material, Texture* texture);
+
+// The vertex layout of GUITextureVertex.
+const VertexChannelsLayout& GetGUITextureVertexLayout();
 
 // Sets each pass of the material's active sub-shader in turn and hands its channel bindings to draw.
 typedef void (*GUIPassDrawFunction)(const VertexChannelBindings& channels, void* context);

@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/IMGUIModule/GUIDrawList.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
@@ -168,9 +166,9 @@ void GUIClipStack::Apply(InputEvent& event, const GUIClipEntry& entry)
     }
     m_VisibleRect = Rectf(-entry.scrollOffset.x, -entry.scrollOffset.y, entry.physicalRect.width, entry.physicalRect.height);
 
-    if (event.type != kGUIEventRepaint || !IsGfxDeviceCreated())
+    GUIDrawList* draws = GetRecordingGUIDrawList();
+    if (event.type != kGUIEventRepaint || draws == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
     float width = 0.0f;
     float height = 0.0f;
     if (RenderTexture* active = RenderTexture::GetActive())
@@ -186,13 +184,8 @@ void GUIClipStack::Apply(InputEvent& event, const GUIClipEntry& entry)
     if (width <= 0.0f || height <= 0.0f)
         return;
     const float pixelsPerPoint = m_PixelsPerPoint != nullptr ? *m_PixelsPerPoint : 1.0f;
-    Matrix4x4f projection = CalculateGUIClipProjection(entry, m_Matrix, pixelsPerPoint, width, height);
-    device.SetViewport(RectInt{ 0, 0, int32_t(width), int32_t(height) });
-    ApplyHalfTexelOffset(device, 0, projection);
-    device.SetProjectionMatrix(projection);
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device.SetViewMatrix(identity.GetPtr());
+    draws->AddRegion(RectInt{ 0, 0, int32_t(width), int32_t(height) },
+        CalculateGUIClipProjection(entry, m_Matrix, pixelsPerPoint, width, height));
     SetGUIClipRect(m_VisibleRect);
 }
 
@@ -267,6 +260,6 @@ int32_t GetGUIClipTextureMatrixSlot()
 void SetGUIClipRect(const Rectf& rect)
 {
     s_CurrentGUIClipRect = rect;
-    if (IsGfxDeviceCreated())
-        GetGfxDevice().GetBuiltinParamValues().SetMatrix(GetGUIClipTextureMatrixSlot(), CalculateGUIClipTextureMatrix(rect));
+    if (GUIDrawList* draws = GetRecordingGUIDrawList())
+        draws->AddClipRect(rect);
 }

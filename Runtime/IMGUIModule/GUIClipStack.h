@@ -1,7 +1,8 @@
 // The clip regions of one GUI pass: each group, scroll view and window pushes a rectangle inside its
 // parent with its own origin and scroll offset. The stack turns the event's pointer into the top
-// region's coordinates and, on repaint, loads the top region into the device, where the GUI clip
-// shaders cut drawing at its edges through a small mask texture.
+// region's coordinates and, on repaint, adds the top region to the repaint's draw list: drawn, it
+// becomes the device's viewport and projection, and the GUI clip shaders cut drawing at its edges
+// through a small mask texture.
 #pragma once
 
 #include <cstdint>
@@ -65,12 +66,13 @@ private:
 
 // The rectangle the last repaint load set: text and texture drawing read it.
 const Rectf& GetGUIClipRect();
-// Stores the rect and loads the mask mapping into the device's GUI clip texture matrix. A rect of no
-// width or height maps every point outside the mask's inner texels, so it draws nothing.
+// Stores the rect and, on a repaint, adds it to the draw list, whose drawing loads its mask mapping
+// into the device's GUI clip texture matrix. A rect of no width or height maps every point outside
+// the mask's inner texels, so it draws nothing.
 void SetGUIClipRect(const Rectf& rect);
-// The device's built-in matrix slot SetGUIClipRect loads.
+// The device's built-in matrix slot a clip rect is loaded into.
 int32_t GetGUIClipTextureMatrixSlot();
-// The mapping SetGUIClipRect loads: rect edges onto the mask's texels 1 to 14.
+// The mapping a clip rect loads: rect edges onto the mask's texels 1 to 14.
 Matrix4x4f CalculateGUIClipTextureMatrix(const Rectf& rect);
 // The projection that draws the entry's local points at their clipped place on the target; the
 // device's projection convention is not applied.

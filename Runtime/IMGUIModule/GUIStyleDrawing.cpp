@@ -4,24 +4,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Camera/CameraUtility.h"
-#include "Runtime/Camera/ImmediateMeshDrawing.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ITextRendering.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUIModule/DrawGUITexture.h"
 #include "Runtime/IMGUIModule/GUIClipMaterial.h"
 #include "Runtime/IMGUIModule/GUIClipStack.h"
 #include "Runtime/IMGUIModule/GUIContent.h"
+#include "Runtime/IMGUIModule/GUIDrawList.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
@@ -32,7 +27,6 @@
 #include "Runtime/Textures/ImagePixels.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Vertex/VertexFormat.h"
 
 using Orvix::Material;
 using TextRenderingPrivate::Font;
@@ -52,7 +46,6 @@ namespace
     constexpr float kCalcHeightRectHeight = 1000.0f;
     // The unwrapped text's width that a word-wrapped style may shrink to.
     constexpr float kMinWrappedWidth = 32.0f;
-    constexpr uint32_t kTextChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
     int32_t s_DefaultFontID = 0;
     int32_t s_BuiltinFontID = 0;
@@ -91,9 +84,10 @@ namespace
 
     void DrawGeneratorText(TextMeshGenerator& generator, const Rectf& textRect)
     {
+        GUIDrawList* draws = GetRecordingGUIDrawList();
         Mesh* mesh = generator.GetMesh();
         Font* font = generator.GetFont();
-        if (mesh == nullptr || font == nullptr || mesh->GetVertexCount() == 0 || !IsGfxDeviceCreated())
+        if (draws == nullptr || mesh == nullptr || font == nullptr || mesh->GetVertexCount() == 0)
             return;
         Material* material = GetGUITextMaterial();
         if (material == nullptr)
@@ -101,37 +95,21 @@ namespace
             ErrorString("Couldn't load default font or font material!");
             return;
         }
-        static const FastPropertyName kColor = MakePropertyName("_Color");
-        material->SetColor(kColor, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-        SetGUITextureProperties(*material, font->GetTexture());
-
-        GfxDevice& device = GetGfxDevice();
-        SavedDeviceMatrices saved(device);
-        const Vector2f offset = TextMeshGenerator::GetTextOffset(generator, textRect);
-        Matrix4x4f world;
-        world.SetTranslate(Vector3f(offset.x, offset.y, 0.0f));
-        device.SetWorldMatrix(world.GetPtr());
         // The clip shaders map the mesh's own positions into the mask: the mask mapping takes the
-        // same move for the text, and the plain one is loaded again after it.
+        // same move as the text, and the plain one is loaded again after it.
         const Rectf clip = GetGUIClipRect();
-        Matrix4x4f clipMapping = CalculateGUIClipTextureMatrix(clip);
-        clipMapping.MultiplyInto(world);
-        device.GetBuiltinParamValues().SetMatrix(GetGUIClipTextureMatrixSlot(), clipMapping);
-        struct TextDraw
-        {
-            GfxDevice& device;
-            Mesh& mesh;
-        } textDraw{ device, *mesh };
-        DrawEveryGUIMaterialPass(
-            *material,
-            [](const VertexChannelBindings& channels, void* context) {
-                TextDraw& draw = *static_cast<TextDraw*>(context);
-                DrawMeshImmediate(draw.device, channels, draw.mesh, kTextChannels);
-            },
-            &textDraw);
+        draws->AddText(*mesh, *material, font->GetTexture(), TextMeshGenerator::GetTextOffset(generator, textRect), clip);
         SetGUIClipRect(clip);
     }
 
+    // Adds the texture's quad or nine-slice through the material to the repaint's draws.
+    void AddGUITexture(const Rectf& rect, Texture& texture, const RectOffset& border, ColorRGBA32 color, Material& material)
+    {
+        if (GUIDrawList* draws = GetRecordingGUIDrawList())
+            draws->AddTexture(rect, texture, kFullSource, border.m_Left, border.m_Right, border.m_Top, border.m_Bottom, color, material);
+    }
+
+    const RectOffset kNoBorder{ 0, 0, 0, 0 };
 }
 
 void DrawGUIStyleBackground(const GUIStyle& style, const IMGUIState& state, const GUIStyleState& chosen, const Rectf& rect)
@@ -146,9 +124,7 @@ void DrawGUIStyleBackground(const GUIStyle& style, const IMGUIState& state, cons
     const RectOffset& overflow = style.m_Overflow;
     const Rectf grown(rect.x - float(overflow.m_Left), rect.y - float(overflow.m_Top), rect.width + float(overflow.GetHorizontal()),
         rect.height + float(overflow.GetVertical()));
-    SetGUITextureProperties(*material, background);
-    const RectOffset& border = style.m_Border;
-    DrawGUITexture(grown, background, kFullSource, border.m_Left, border.m_Right, border.m_Top, border.m_Bottom, ToGUIColor32(color), material);
+    AddGUITexture(grown, *background, style.m_Border, ToGUIColor32(color), *material);
 }
 
 void DrawGUIStyleContent(const GUIStyle& style, IMGUIState& state, const GUIStyleState& chosen, const Rectf& rect, const GUIContent& content)
@@ -189,10 +165,7 @@ void DrawGUIStyleContent(const GUIStyle& style, IMGUIState& state, const GUIStyl
     if (image != nullptr && placed.imageRect.width > 0.0f)
     {
         if (Material* material = GetGUIClipMaterial())
-        {
-            SetGUITextureProperties(*material, image);
-            DrawGUITexture(placed.imageRect, image, kFullSource, 0, 0, 0, 0, ToGUIColor32(imageColor), material);
-        }
+            AddGUITexture(placed.imageRect, *image, kNoBorder, ToGUIColor32(imageColor), *material);
     }
     if (clips)
         SetGUIClipRect(visible);
@@ -223,8 +196,7 @@ void DrawGUIQuad(const Rectf& rect, const ColorRGBAf& color)
     Material* material = GetGUIClipMaterial();
     if (white == nullptr || material == nullptr)
         return;
-    SetGUITextureProperties(*material, white);
-    DrawGUITexture(rect, white, kFullSource, 0, 0, 0, 0, ToGUIColor32(color), material);
+    AddGUITexture(rect, *white, kNoBorder, ToGUIColor32(color), *material);
 }
 
 GUIContentPlacement PlaceGUIContent(const Rectf& r, Vector2f imageSize, Vector2f textSize, int32_t position, int32_t alignment,

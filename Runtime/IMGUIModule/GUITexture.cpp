@@ -144,6 +144,6 @@ void GUITexture::RenderGUIElement(GfxDevice& device, const Rectf& cameraRect)
     const ColorRGBA32 color(FloatToColorByte(m_Color.r), FloatToColorByte(m_Color.g), FloatToColorByte(m_Color.b), FloatToColorByte(m_Color.a));
     // The pixel projection has y upwards, the quad's rect.y edge takes the source's top v: the
     // source is flipped and the borders swap ends so the texture and its top border stay on top.
-    DrawGUITexture(GetScreenRect(cameraRect), texture, Rectf(0.0f, 1.0f, 1.0f, -1.0f), m_LeftBorder, m_RightBorder, m_BottomBorder,
+    DrawGUITexture(device, GetScreenRect(cameraRect), texture, Rectf(0.0f, 1.0f, 1.0f, -1.0f), m_LeftBorder, m_RightBorder, m_BottomBorder,
         m_TopBorder, color, material);
 }

@@ -117,13 +117,16 @@ void IMGUIManager::ProcessEvents()
         queue.RemoveEvent(*index);
 }
 
-void IMGUIManager::Repaint()
+const GUIDrawList& IMGUIManager::Repaint()
 {
     if (InputManager* input = GetInputManagerPtr())
         input->SetTextFieldInput(false);
     InputEvent event = m_LastEvent;
     event.type = kGUIEventRepaint;
+    m_RepaintDraws.Clear();
+    GUIDrawRecording recording(m_RepaintDraws);
     DoGUI(event, kRepaintMode);
+    return m_RepaintDraws;
 }
 
 void IMGUIManager::ClearSortedList()

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Behaviour/Behaviour.h"
 #include "Runtime/Core/GameObject/IntrusiveList.h"
 #include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/IMGUIModule/GUIDrawList.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Input/InputEvent.h"
 
@@ -53,8 +54,8 @@ public:
     void AddGUIBehaviour(ListNode<Behaviour>& node);
     // Once per frame: every queued event; the used ones leave the queue.
     void ProcessEvents();
-    // The render hook: the newest event, as a repaint.
-    void Repaint();
+    // The newest event, as a repaint: what it draws, kept until the next repaint.
+    const GUIDrawList& Repaint();
     void DoGUI(InputEvent& event, Mode mode);
 
     const InputEvent& GetLastEvent() const { return m_LastEvent; }
@@ -101,6 +102,7 @@ private:
     KeyboardFocusState m_SavedKeyboardState;
     std::vector<Collected, LabelAllocator<Collected, kMemIMGUI>> m_Collected;
     IMGUIWindowCalls m_Windows;
+    GUIDrawList m_RepaintDraws;
 };
 
 IMGUIManager* GetIMGUIManagerPtr();

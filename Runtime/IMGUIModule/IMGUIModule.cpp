@@ -4,6 +4,7 @@
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/IMGUIModule/GUIContent.h"
+#include "Runtime/IMGUIModule/GUIDrawList.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
 #include "Runtime/IMGUIModule/GUIScriptMethods.h"
 #include "Runtime/IMGUIModule/IMGUIManager.h"
@@ -83,10 +84,13 @@ void IMGUIModule::ProcessEvents()
         manager->ProcessEvents();
 }
 
-void IMGUIModule::Repaint()
+const GUIDrawList& IMGUIModule::Repaint()
 {
     if (IMGUIManager* manager = GetIMGUIManagerPtr())
-        manager->Repaint();
+        return manager->Repaint();
+    // Never added to: nothing to draw.
+    static const GUIDrawList none;
+    return none;
 }
 
 void IMGUIModule::AddGUIBehaviour(ListNode<Behaviour>& node)

@@ -8,6 +8,8 @@
 #include "Runtime/Core/GameObject/IntrusiveList.h"
 #include "Runtime/Tarmic/ScriptingTypes.h"
 
+class GUIDrawList;
+
 class IIMGUI
 {
 public:
@@ -36,10 +38,11 @@ public:
     int32_t ReservedC() override { return 0; }
 
     // The GUI's work in a frame, called by name from the player loop: the queued input events
-    // before the Update behaviours, the repaint after the cameras. Both do nothing while the module
-    // is not created.
+    // before the Update behaviours, the repaint after the cameras. The repaint decides what the GUI
+    // draws and hands it back as a list for the rendering library to draw. Both do nothing while
+    // the module is not created (the repaint's list is empty then).
     static void ProcessEvents();
-    static void Repaint();
+    static const GUIDrawList& Repaint();
 };
 
 // Publishes the module, creates the dispatcher and the GUI state, and fills the script behaviours'

@@ -265,6 +265,7 @@ namespace
             "UI::CanvasManager::AddCameraCanvases()", "PlayerRender", "RenderCameras", "CameraRenderer::CullDefault", "CullCameraAndLights",
             "Camera::BeginCull", "BeginCullScene", "CameraRenderer::Render", "BillboardBatchManager::OnCameraPreRender", "CameraRenderer::DoRender", "DoRenderLoop", "ForwardRenderLoop:clear", "ForwardRenderLoop:pass", "ForwardRenderLoop:batcher", "MeshRenderer::Render",
             "DrawMeshWithVertexDeclaration", "GfxDeviceGLES::DrawBuffers", "RenderOverlayCanvases(*device)", "IMGUIModule::Repaint()",
+            "DrawGUIRepaint(device, draws)",
             "PresentFrame", "callbackPresent:", "DisplayManager::Present", "PreparePresentGLES", "CaptureScreen", "PresentGLES",
         };
         // Every call-shaped mark names a function: no member access, no pointer, no table.

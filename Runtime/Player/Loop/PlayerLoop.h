@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class GfxDevice;
+
 // Per-frame section times in ticks of the monotonic clock (nanoseconds, see GetPlayerLoopTicks).
 // Each section adds (end - start); PresentFrame zeroes the record right after the device has
 // presented, so readers during the present see the sums of the frame being presented.
@@ -53,8 +55,9 @@ void SetPlayerShutdownFunction(PlayerShutdownFunction function);
 
 // The render step of a non-batch frame.
 void PlayerRender();
-// The immediate-mode GUI pass, drawn with sRGB writing off.
-void RenderIMGUI();
+// The immediate-mode GUI pass: the GUI's repaint decides its draws, the rendering library draws
+// them on the device, with sRGB writing off.
+void RenderIMGUI(GfxDevice& device);
 // Runs the delayed calls that wait for the end of the frame.
 void EndOfFrame();
 // Presents the frame, then zeroes FrameTimingStats.

@@ -10,6 +10,7 @@
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Loop/PlayerLoopSupport.h"
 #include "Runtime/Rendering/CanvasRendering.h"
+#include "Runtime/Rendering/GUIRepaintRendering.h"
 #include "Runtime/Rendering/RenderCameras.h"
 #include "Runtime/UI/CanvasManager.h"
 
@@ -55,33 +56,28 @@ void PlayerRender()
     ScreenManager* screen = GetScreenManagerPtr();
     if (screen != nullptr && screen->IsStereoRequested())
     {
-        RenderIMGUI();
+        RenderIMGUI(*device);
         // Once per eye, the right eye's pass between the two target switches; the left eye stays the
         // target after the frame.
         device->SetStereoTarget(kStereoRightEye);
-        RenderIMGUI();
+        RenderIMGUI(*device);
         device->SetStereoTarget(kStereoLeftEye);
     }
     else
     {
-        RenderIMGUI();
+        RenderIMGUI(*device);
     }
     device->EndGeometryJobFrame();
 }
 
-void RenderIMGUI()
+void RenderIMGUI(GfxDevice& device)
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr)
-    {
-        ReportMissing("graphics device");
-        return;
-    }
     // The GUI's colours are authored for a linear target.
-    const bool savedSRGBWrite = device->GetSRGBWrite();
-    device->SetSRGBWrite(false);
-    ORVIX_FRAME_STEP(IMGUIModule::Repaint());
-    device->SetSRGBWrite(savedSRGBWrite);
+    const bool savedSRGBWrite = device.GetSRGBWrite();
+    device.SetSRGBWrite(false);
+    const GUIDrawList& draws = ORVIX_FRAME_STEP(IMGUIModule::Repaint());
+    ORVIX_FRAME_STEP(DrawGUIRepaint(device, draws));
+    device.SetSRGBWrite(savedSRGBWrite);
 }
 
 void EndOfFrame()

@@ -1,6 +1,6 @@
 // GUI styles beside what they draw and measure with, in one run, on the null device with a bitmap
 // font of 95 characters: GUIStyle::Draw of a nine-slice button with an 8-character label from a warm
-// generator cache, beside the same background drawn with one DrawGUITexture and the cached glyph
+// generator cache, its draw list drawn on the device, beside the same background drawn with one DrawGUITexture and the cached glyph
 // mesh with one DrawMeshImmediate; and CalcSize of a 20-character label with a warm cache, beside
 // the text module's cached-generator query alone.
 #include <benchmark/benchmark.h>
@@ -20,11 +20,13 @@
 #include "Runtime/IMGUIModule/DrawGUITexture.h"
 #include "Runtime/IMGUIModule/GUIClipMaterial.h"
 #include "Runtime/IMGUIModule/GUIContent.h"
+#include "Runtime/IMGUIModule/GUIDrawList.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
 #include "Runtime/IMGUIModule/GUIStyleDrawing.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Rendering/GUIRepaintRendering.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
@@ -159,10 +161,14 @@ namespace
         StyleWorld& world = World();
         IMGUIState& gui = GetIMGUIState();
         const GUIContent content = Content("Continue");
+        GUIDrawList draws;
+        GUIDrawRecording recording(draws);
         world.button.Draw(gui, kButtonRect, content, false, false, false, false);
         for (auto _ : state)
         {
+            draws.Clear();
             world.button.Draw(gui, kButtonRect, content, false, false, false, false);
+            DrawGUIRepaint(*world.device, draws);
             world.device->RecycleDynamicVBO();
         }
         state.SetItemsProcessed(state.iterations());
@@ -189,11 +195,11 @@ namespace
         for (auto _ : state)
         {
             SetGUITextureProperties(*clip, world.background);
-            DrawGUITexture(kButtonRect, world.background, Rectf(0.0f, 0.0f, 1.0f, 1.0f), 4, 4, 4, 4, ColorRGBA32(255, 255, 255, 255), clip);
+            DrawGUITexture(*world.device, kButtonRect, world.background, Rectf(0.0f, 0.0f, 1.0f, 1.0f), 4, 4, 4, 4, ColorRGBA32(255, 255, 255, 255), clip);
             SetGUITextureProperties(*text, world.font->GetTexture());
             const VertexChannelBindings* channels = text->SetPass(0, GetDefaultPassContext(), 0);
             if (channels != nullptr)
-                DrawMeshImmediate(GetGfxDevice(), *channels, mesh, kTextChannels);
+                DrawMeshImmediate(*world.device, *channels, mesh, kTextChannels);
             world.device->RecycleDynamicVBO();
         }
         state.SetItemsProcessed(state.iterations());

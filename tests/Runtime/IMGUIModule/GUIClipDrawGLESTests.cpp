@@ -1,8 +1,10 @@
 // A GUI texture drawn through the clip material on the OpenGL ES 3 device on Mesa's surfaceless
 // display, inside a clip region loaded by the clip stack on repaint: the mask cuts the quad at the
-// region's edges, and a region of no width draws nothing.
+// region's edges, and a region of no width draws nothing. The draws go through the repaint's draw
+// list and its drawing on the device, as in a frame.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -12,15 +14,16 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/IMGUIModule/DrawGUITexture.h"
 #include "Runtime/IMGUIModule/GUIClipMaterial.h"
 #include "Runtime/IMGUIModule/GUIClipStack.h"
+#include "Runtime/IMGUIModule/GUIDrawList.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/SharedTextureData.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Rendering/GUIRepaintRendering.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
@@ -115,7 +118,10 @@ namespace GUIClipDrawGLESTests
         }
 
         // 8x8, red in its left half and green in its right half, point-filtered.
-        Texture2D* MakeHalvesTexture()
+        Texture2D* MakeHalvesTexture() { return MakeTexture({ 255, 0, 0 }, { 0, 255, 0 }); }
+
+        // 8x8, the left colour in its left half and the right one in its right half, point-filtered.
+        Texture2D* MakeTexture(const std::array<uint8_t, 3>& left, const std::array<uint8_t, 3>& right)
         {
             auto* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateNormal));
             texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
@@ -125,9 +131,10 @@ namespace GUIClipDrawGLESTests
                 for (int32_t x = 0; x < 8; ++x)
                 {
                     uint8_t* p = pixels + (y * 8 + x) * 4;
-                    p[0] = x < 4 ? 255 : 0;
-                    p[1] = x < 4 ? 0 : 255;
-                    p[2] = 0;
+                    const std::array<uint8_t, 3>& c = x < 4 ? left : right;
+                    p[0] = c[0];
+                    p[1] = c[1];
+                    p[2] = c[2];
                     p[3] = 255;
                 }
             texture->SetFilterMode(kTexFilterNearest);
@@ -144,6 +151,8 @@ namespace GUIClipDrawGLESTests
             event.type = kGUIEventRepaint;
             float pixelsPerPoint = 1.0f;
             GUIClipStack stack(&pixelsPerPoint);
+            GUIDrawList draws;
+            GUIDrawRecording recording(draws);
             stack.Begin(event);
             stack.Push(event, group, Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), false);
             Material* material = GetGUIClipMaterial();
@@ -152,13 +161,13 @@ namespace GUIClipDrawGLESTests
             loaded.SetIdentity();
             if (material == nullptr)
                 return loaded;
-            SetGUITextureProperties(*material, &texture);
             Matrix4x4f identity;
             identity.SetIdentity();
             device->SetWorldMatrix(identity.GetPtr());
             // Local to the group: the quad's absolute rect stays (8, 8, 48, 48).
-            DrawGUITexture(Rectf(8.0f - group.x, 8.0f - group.y, 48.0f, 48.0f), &texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), 0, 0, 0, 0,
-                ColorRGBA32(255, 255, 255, 255), material);
+            draws.AddTexture(Rectf(8.0f - group.x, 8.0f - group.y, 48.0f, 48.0f), texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), 0, 0, 0, 0,
+                ColorRGBA32(255, 255, 255, 255), *material);
+            DrawGUIRepaint(*device, draws);
             loaded = device->GetBuiltinParamValues().GetMatrix(GetGUIClipTextureMatrixSlot());
             stack.Pop(event);
             stack.End(event);
@@ -225,5 +234,59 @@ namespace GUIClipDrawGLESTests
         EXPECT_EQ(drawn, 0);
         for (int32_t i = 0; i < 16; ++i)
             EXPECT_TRUE(std::isfinite(loaded.GetPtr()[i])) << "element " << i;
+    }
+
+    // The list is drawn after the pass, through one shared clip material: each quad still shows the
+    // texture it was listed with, and a texture destroyed between the listing and the draw draws
+    // nothing while the draws after it still do.
+    TEST_F(GUIClipDrawGLESTest, ListedQuadsKeepTheirOwnTexturesAndAGoneTextureDrawsNothing)
+    {
+        Texture2D* halves = MakeHalvesTexture();
+        Texture2D* white = MakeTexture({ 255, 255, 255 }, { 255, 255, 255 });
+        Texture2D* gone = MakeTexture({ 255, 255, 0 }, { 255, 255, 0 });
+        InputEvent event;
+        event.type = kGUIEventRepaint;
+        float pixelsPerPoint = 1.0f;
+        GUIClipStack stack(&pixelsPerPoint);
+        GUIDrawList draws;
+        {
+            GUIDrawRecording recording(draws);
+            stack.Begin(event);
+            stack.Push(event, Rectf(0.0f, 0.0f, 64.0f, 64.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), false);
+            stack.Pop(event);
+            stack.End(event);
+        }
+        Material* material = GetGUIClipMaterial();
+        ASSERT_NE(material, nullptr);
+        const Rectf full(0.0f, 0.0f, 1.0f, 1.0f);
+        const ColorRGBA32 opaque(255, 255, 255, 255);
+        draws.AddTexture(Rectf(0.0f, 0.0f, 32.0f, 32.0f), *halves, full, 0, 0, 0, 0, opaque, *material);
+        draws.AddTexture(Rectf(0.0f, 32.0f, 32.0f, 32.0f), *gone, full, 0, 0, 0, 0, opaque, *material);
+        draws.AddTexture(Rectf(32.0f, 0.0f, 32.0f, 32.0f), *white, full, 0, 0, 0, 0, opaque, *material);
+        DestroySingleObject(gone);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device->SetWorldMatrix(identity.GetPtr());
+        DrawGUIRepaint(*device, draws);
+
+        const std::vector<uint8_t> pixels = Read();
+        struct Probe
+        {
+            int32_t x, y;
+            uint8_t expected[3];
+        };
+        const Probe probes[] = {
+            { 8, 16, { 255, 0, 0 } },
+            { 24, 16, { 0, 255, 0 } },
+            { 48, 16, { 255, 255, 255 } },
+            { 16, 48, { kBackground[0], kBackground[1], kBackground[2] } },
+            { 48, 48, { kBackground[0], kBackground[1], kBackground[2] } },
+        };
+        for (const Probe& probe : probes)
+        {
+            const uint8_t* pixel = &pixels[(size_t(probe.y) * kSize + size_t(probe.x)) * 4];
+            EXPECT_TRUE(Near(pixel, probe.expected))
+                << probe.x << "," << probe.y << ": " << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
+        }
     }
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUIModule/GUIContent.h"
+#include "Runtime/IMGUIModule/GUIDrawList.h"
 #include "Runtime/IMGUIModule/GUIEventTypes.h"
 #include "Runtime/IMGUIModule/GUIStyleDrawing.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
@@ -31,6 +33,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Rendering/GUIRepaintRendering.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
@@ -236,6 +239,8 @@ namespace
             event = InputEvent();
             event.type = kGUIEventRepaint;
             event.mousePosition = Vector2f(-100.0f, -100.0f);
+            m_Draws.Clear();
+            m_Recording.emplace(m_Draws);
             state.m_ClipStack.Begin(event);
             Matrix4x4f identity;
             identity.SetIdentity();
@@ -243,10 +248,23 @@ namespace
             return state;
         }
 
-        void EndRepaint(IMGUIState& state) { state.m_ClipStack.End(state.GetCurrentEvent()); }
+        void EndRepaint(IMGUIState& state)
+        {
+            state.m_ClipStack.End(state.GetCurrentEvent());
+            DrawRecorded();
+        }
+
+        // What the repaint so far added, drawn as the frame draws it after the pass.
+        void DrawRecorded()
+        {
+            m_Recording.reset();
+            DrawGUIRepaint(*m_Device, m_Draws);
+            m_Draws.Clear();
+        }
 
         Picture Read()
         {
+            DrawRecorded();
             std::vector<uint8_t> bottomUp(size_t(kWidth) * kHeight * 4, 0);
             ImageView image(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, bottomUp.data());
             EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
@@ -279,6 +297,8 @@ namespace
         ManualClock m_Clock;
         ::Object* m_SavedTime = nullptr;
         std::vector<uint8_t> m_DejaVu;
+        GUIDrawList m_Draws;
+        std::optional<GUIDrawRecording> m_Recording;
         TextRenderingPrivate::TextRenderingModule m_Text;
     };
     InstalledTestFonts* GUIStyleGLES::s_Fonts = nullptr;

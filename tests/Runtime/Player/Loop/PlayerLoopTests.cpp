@@ -136,6 +136,7 @@ namespace
         { kWindowRendering, "RenderOverlayCanvases(*device)" },
         { kWindowRendering, "Gfx.SetSRGBWrite 0" },
         { kWindowRendering, "IMGUIModule::Repaint()" },
+        { kWindowRendering, "DrawGUIRepaint(device, draws)" },
         { kWindowRendering, "Gfx.SetSRGBWrite 1" },
         { kWindowRendering, "Gfx.EndGeometryJobFrame" },
         { kAlways, "delayed end of frame" },
@@ -432,7 +433,8 @@ TEST_F(PlayerLoopTest, DeviceLostDuringTheFrameSkipsItsDeviceWorkAndRendering)
     Frame(0.02, false, true);
 
     const Trace& trace = LoopTrace();
-    for (const char* skipped : { "PhysicsClothCallback()", "DirectorManager::UpdatePhase(6)", "RenderOverlayCanvases(*device)", "IMGUIModule::Repaint()", "Gfx.EndGeometryJobFrame" })
+    for (const char* skipped : { "PhysicsClothCallback()", "DirectorManager::UpdatePhase(6)", "RenderOverlayCanvases(*device)", "IMGUIModule::Repaint()", "DrawGUIRepaint(device, draws)",
+             "Gfx.EndGeometryJobFrame" })
         EXPECT_EQ(0u, CountOf(trace, skipped)) << skipped;
     ASSERT_EQ(1u, log.Messages().size());
     EXPECT_EQ("Skipped rendering frame because GfxDevice is in invalid state (device lost)", log.Messages()[0]);
