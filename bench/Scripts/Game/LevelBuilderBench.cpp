@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <set>
 #include <string>
@@ -182,10 +183,11 @@ namespace BuilderBench
     // the builder's decisions in its order: the row reached, the main track's difficulty from the
     // row's envelope, three seeded draws of a bucket and a piece against the hand-out history, the
     // side tracks' seeded draws, the friend markers and friends passed, the threat's due distance,
-    // and the recycle of whatever lies behind by its world position. It hands out from a pool per
-    // prefab instead of searching one pool by name, and keeps the history per prefab instead of per
-    // name (the names are unique). Left out: the first run's special piece (the builder looks it up
-    // in the resources, which hold none here) and the liveness tests of the script objects.
+    // and the recycle of whatever lies behind by its world position. As the factory must, it keeps
+    // one pool searched in order for the first piece of the prefab's name and the hand-out history
+    // by name, but it compares the native names in place where a script reads each name as a new
+    // string. Left out: the first run's special piece (the builder looks it up in the resources,
+    // which hold none here) and the liveness tests of the script objects.
     struct HandBuilder
     {
         struct Row
@@ -225,14 +227,13 @@ namespace BuilderBench
         };
 
         static constexpr int32_t kBucketCount = 100;
-        static constexpr int32_t kNeverHeld = -2147483647 - 1;
         std::vector<Row> rows;
         std::vector<Prefab> prefabs;
         std::vector<std::vector<size_t>> buckets;
         std::vector<size_t> setB, setC;
         std::vector<int32_t> friendScores;
-        std::vector<std::vector<Piece>> pool;
-        std::vector<int32_t> heldUntil;
+        std::vector<Piece> pool;
+        std::unordered_map<std::string, int32_t> history;
         std::vector<Piece> track;
         ::Transform* root = nullptr;
         ::Transform* holder = nullptr;
@@ -288,8 +289,6 @@ namespace BuilderBench
                 BoxedNumberOf(entry->get_Item(Tarmic::StringNewUTF8(Game::SocialManager::kScoreKey)), score);
                 friendScores.push_back(int32_t(std::nearbyint(score)));
             }
-            pool.resize(prefabs.size());
-            heldUntil.assign(prefabs.size(), kNeverHeld);
             root = static_cast<::Transform*>(CreateGameObject("HandRink", "Transform", nullptr)->GetTransformPtr());
             holder = static_cast<::Transform*>(CreateGameObject("HandFactory", "Transform", nullptr)->GetTransformPtr());
             skater = static_cast<::Transform*>(world->skater->GetCachedPtr());
@@ -302,7 +301,7 @@ namespace BuilderBench
             for (Piece& piece : track)
                 Recycle(piece);
             track.clear();
-            std::fill(heldUntil.begin(), heldUntil.end(), kNeverHeld);
+            history.clear();
             mainHead = trackBHead = trackCHead = -28.0f;
             nextMarker = nextFriend = 0;
             nextThreatAt = threatSpacing;
@@ -328,7 +327,8 @@ namespace BuilderBench
                 Seed();
                 const std::vector<size_t>& list = buckets[size_t(index)];
                 const size_t candidate = list[size_t(RandomBindings::RandomRangeInt(0, int32_t(list.size())))];
-                if (heldUntil[candidate] < distance)
+                const auto held = history.find(prefabs[candidate].object->GetName());
+                if (held == history.end() || held->second < distance)
                     return candidate;
                 centre = index;
             }
@@ -338,17 +338,21 @@ namespace BuilderBench
         Piece HandOut(size_t prefab, int32_t distance)
         {
             ++handOuts;
-            heldUntil[prefab] = distance + prefabs[prefab].reuseGap;
-            std::vector<Piece>& waiting = pool[prefab];
-            if (!waiting.empty())
+            const char* name = prefabs[prefab].object->GetName();
+            history[name] = distance + prefabs[prefab].reuseGap;
+            for (size_t i = 0; i < pool.size(); ++i)
             {
-                Piece piece = waiting.back();
-                waiting.pop_back();
+                if (std::strcmp(pool[i].object->GetName(), name) != 0)
+                    continue;
+                Piece piece = pool[i];
+                pool.erase(pool.begin() + ptrdiff_t(i));
                 piece.object->SetActive(true);
                 piece.behaviour->OnReuse();
                 return piece;
             }
             ::GameObject* made = static_cast<::GameObject*>(CloneObject(prefabs[prefab].object));
+            if (std::strcmp(made->GetName(), name) != 0)
+                made->SetName(name);
             Piece piece{ made, static_cast<::Transform*>(made->GetTransformPtr()), nullptr, prefab };
             piece.behaviour = ScriptOf<OrvixEngine::GameObject>(made)->GetComponent<Game::LevelPiece>();
             piece.behaviour->OnCreate();
@@ -368,7 +372,7 @@ namespace BuilderBench
         {
             piece.object->SetActive(false);
             piece.transform->SetParent(holder, ::kWorldPositionStays);
-            pool[piece.prefab].push_back(piece);
+            pool.push_back(piece);
         }
 
         size_t DrawFrom(const std::vector<size_t>& set)
