@@ -407,7 +407,8 @@ namespace BuilderBench
                 Lay(HandOut(DrawFrom(setC), 0), trackCHead);
             while (trackBHead < ahead && !setB.empty())
                 Lay(HandOut(DrawFrom(setB), 0), trackBHead);
-            const float reached = skaterX / forwardStep;
+            // The builder reads the skater's position again here, and once more for the recycle.
+            const float reached = skater->GetPosition().x / forwardStep;
             // No marker is made here, as the factory has no marker prefab.
             while (nextMarker < int32_t(friendScores.size()) && static_cast<float>(friendScores[size_t(nextMarker)]) - reached <= 35.0f)
                 ++nextMarker;
