@@ -45,6 +45,32 @@ namespace PhysicsKit
             touches.swap(sorted);
         }
 
+        // A step of resting pairs finds the same pairs as the last one, each opened by the manifold
+        // that opened it then: every touch goes straight to the place its manifold's hint names
+        // in the last step's touches, which are sorted by key. That is the sorted order when each
+        // place is taken exactly once by a touch of the same key (so no pair is missing or
+        // doubled); false, with the touches untouched, when it is not.
+        bool PlaceByHints(KitVector<CurrentTouch>& touches, const KitVector<TouchEntry>& previous, const KitVector<ManifoldPairCache>& manifoldPairs,
+            KitVector<CurrentTouch>& placed)
+        {
+            const size_t count = touches.size();
+            if (count == 0 || count != previous.size())
+                return false;
+            constexpr uint32_t kUnfilled = 0xFFFFFFFFu;
+            placed.resize(count);
+            for (CurrentTouch& slot : placed)
+                slot.manifold = kUnfilled;
+            for (const CurrentTouch& touch : touches)
+            {
+                const uint32_t hint = manifoldPairs[touch.manifold].touchHint;
+                if (hint >= count || previous[hint].key != touch.entry.key || placed[hint].manifold != kUnfilled)
+                    return false;
+                placed[hint] = touch;
+            }
+            touches.swap(placed);
+            return true;
+        }
+
         // A touching pair keeps touching while its points stay within the contact offset, so a
         // resting body does not flicker between found and lost.
         float TouchDistance(const ShapeImpl& a, const ShapeImpl& b, bool wasTouching)
@@ -186,8 +212,8 @@ namespace PhysicsKit
                     found.impulses = true;
                 }
             }
-            // Manifolds mostly come in pair order already.
-            if (!std::is_sorted(current.begin(), current.end(), ByKeyThenSequence))
+            // Manifolds mostly come in pair order already, or in the order of the last step.
+            if (!std::is_sorted(current.begin(), current.end(), ByKeyThenSequence) && !PlaceByHints(current, touches, manifoldPairs, sortedTouches))
                 SortTouches(current, touchPlaces, sortedTouches);
             current.erase(std::unique(current.begin(), current.end(), [](const CurrentTouch& x, const CurrentTouch& y) { return x.entry.key == y.entry.key; }), current.end());
             // The touches below are these entries in this order.

@@ -140,6 +140,19 @@ namespace Tarmic
     {
         if (bytes == nullptr)
             return nullptr;
+        // Names, keys and most texts are ASCII: one unit a byte, widened in one pass without the
+        // decoder's count and second walk.
+        size_t ascii = 0;
+        while (ascii < length && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        if (ascii == length && length <= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        {
+            TarmicString* string = AllocateString(static_cast<int32_t>(length));
+            if (string != nullptr)
+                for (size_t i = 0; i < length; ++i)
+                    string->Chars()[i] = static_cast<unsigned char>(bytes[i]);
+            return string;
+        }
         const size_t units = DecodeUTF8(bytes, length, nullptr);
         if (units > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
             RaiseOverflow();

@@ -27,7 +27,7 @@ namespace
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
     : BaseAllocator(name)
-    , m_Pointers(LowLevelAllocator::MallocZeroed, LowLevelAllocator::Free)
+    , m_Pointers(PointerBitmap::AllocateLazilyZeroed, LowLevelAllocator::Free)
 {
 }
 

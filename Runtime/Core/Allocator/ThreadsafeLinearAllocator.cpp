@@ -55,7 +55,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxBl
     , m_Blocks(static_cast<Block*>(LowLevelAllocator::MallocZeroed(sizeof(Block) * size_t(m_MaxBlocks))))
     , m_BlockMemory(static_cast<char**>(LowLevelAllocator::MallocZeroed(sizeof(char*) * size_t(m_MaxBlocks))))
     , m_Pieces(nullptr)
-    , m_OverflowPointers(LowLevelAllocator::MallocZeroed, LowLevelAllocator::Free)
+    , m_OverflowPointers(PointerBitmap::AllocateLazilyZeroed, LowLevelAllocator::Free)
 {
     while ((size_t(2) << m_PieceShift) * kMinPiecesPerBlock <= m_BlockSize)
         ++m_PieceShift;

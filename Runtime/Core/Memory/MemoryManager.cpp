@@ -712,19 +712,12 @@ namespace
 {
     const size_t kZeroSizeNewRequest = 4;
 
-    inline void* OperatorNew(size_t size, size_t align, const char* file, bool mayThrow)
+    // Everything but the common request: the manager's route, which also reports running out of
+    // memory, and the language's new-handler loop. Out of line so the operators below stay a few
+    // instructions around malloc and free.
+    __attribute__((noinline)) void* OperatorNewSlow(size_t size, size_t align, const char* file, bool mayThrow)
     {
-        if (size == 0)
-            size = kZeroSizeNewRequest;
-        void* ptr = nullptr;
-        // The common request straight to the label's allocator, as the manager would route it; the
-        // manager's route below serves the rest and reports running out of memory.
-        IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire);
-        static_assert(kMinimumAlignment <= IphoneNewLabelAllocator::kMallocAlignment, "malloc aligns the common request");
-        if (!ORVIX_MEMORY_PASSTHROUGH && allocator != nullptr && align <= kMinimumAlignment)
-            ptr = allocator->AllocateMallocAligned(size);
-        if (ptr == nullptr)
-            ptr = GetMemoryManager().Allocate(size, align, kMemNewDelete, kAllocateOptionNone, file, 0);
+        void* ptr = GetMemoryManager().Allocate(size, align, kMemNewDelete, kAllocateOptionNone, file, 0);
         while (ptr == nullptr)
         {
             // The language's contract: run the new-handler, else fail with bad_alloc (or null).
@@ -741,13 +734,36 @@ namespace
         return ptr;
     }
 
-    inline void OperatorDelete(void* ptr) noexcept
+    __attribute__((always_inline)) inline void* OperatorNew(size_t size, size_t align, const char* file, bool mayThrow)
+    {
+        if (__builtin_expect(size == 0, 0))
+            size = kZeroSizeNewRequest;
+        // The common request straight to the label's allocator, as the manager would route it.
+        static_assert(kMinimumAlignment <= IphoneNewLabelAllocator::kMallocAlignment, "malloc aligns the common request");
+        if (!ORVIX_MEMORY_PASSTHROUGH && align <= kMinimumAlignment)
+        {
+            IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire);
+            if (__builtin_expect(allocator != nullptr, 1))
+            {
+                if (void* ptr = allocator->AllocateMallocAligned(size))
+                    return ptr;
+            }
+        }
+        return OperatorNewSlow(size, align, file, mayThrow);
+    }
+
+    __attribute__((noinline)) void OperatorDeleteSlow(void* ptr) noexcept
+    {
+        GetMemoryManager().Deallocate(ptr, kMemNewDelete);
+    }
+
+    __attribute__((always_inline)) inline void OperatorDelete(void* ptr) noexcept
     {
         // A block of the label's own goes straight back; anything else takes the manager's search.
         IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire);
-        if (!ORVIX_MEMORY_PASSTHROUGH && allocator != nullptr && allocator->TryFree(ptr))
+        if (!ORVIX_MEMORY_PASSTHROUGH && __builtin_expect(allocator != nullptr, 1) && allocator->TryFree(ptr))
             return;
-        GetMemoryManager().Deallocate(ptr, kMemNewDelete);
+        OperatorDeleteSlow(ptr);
     }
 }
 

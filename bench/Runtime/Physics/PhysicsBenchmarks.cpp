@@ -105,8 +105,18 @@ namespace
     // The solver's own world, as a program without the engine would set it up.
     // The peer's world solves with the engine scene's iteration count, so the pairs that step
     // bodies compare the same work.
+    // The kit hands the solver library's allocations to the engine once it starts, for the whole
+    // process: a peer's world made before that would free its first blocks through the engine's
+    // allocator, which does not own them. Starting it first keeps every block with the allocator that
+    // made it, whichever benchmark runs first.
+    struct EngineStarted
+    {
+        EngineStarted() { EnsureSetUp(); }
+    };
+
     struct BulletWorld
     {
+        EngineStarted engine;
         btDefaultCollisionConfiguration configuration;
         btCollisionDispatcher dispatcher{ &configuration };
         btDbvtBroadphase broadphase;

@@ -45,6 +45,9 @@ namespace
             {"a\x80" "b", u"a\uFFFDb", "a\xEF\xBF\xBD" "b"},
             {"\xED\xA0\x80", u"\uFFFD", "\xEF\xBF\xBD"},
             {"x\xC3", u"x\uFFFD", "x\xEF\xBF\xBD"},
+            // ASCII up to the last byte, and a NUL inside a counted text.
+            {"rink piece m12-1\xC3\xA9", u"rink piece m12-1\u00E9", "rink piece m12-1\xC3\xA9"},
+            {std::string("a\0b", 3), std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
         };
         for (const Case& c : cases)
         {

@@ -3,6 +3,7 @@
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -160,6 +161,56 @@ namespace
         Step(3);
         EXPECT_EQ(Count("Watched", "OnCollisionStay"), 5);
         EXPECT_EQ(Count("Quiet", "OnCollisionEnter"), 0);
+    }
+
+    // Resting pairs are matched to the last step's touches by where each stood then; a pair that
+    // leaves or comes back among them must not shift the others' reports.
+    TEST_F(PhysicsStepTest, RestingPairsStayOncePerStepWhileOneOfThemLeavesAndReturns)
+    {
+        MakeFloor();
+        const char* names[] = { "B0", "B1", "B2", "B3", "B4", "B5" };
+        std::vector<GameObject*> boxes;
+        for (int i = 0; i < 6; ++i)
+        {
+            boxes.push_back(&MakeBox(names[i], Vector3f(-7.5f + 3.0f * float(i), 0.5f, float(i % 2) * 3.0f), Vector3f(1.0f, 1.0f, 1.0f), true));
+            AddRecorder(*boxes.back(), kCollisionStay | kCollisionEnterExit);
+        }
+        Step(120);
+        std::vector<int> stays;
+        for (const char* name : names)
+        {
+            ASSERT_EQ(Count(name, "OnCollisionEnter"), 1) << name;
+            stays.push_back(Count(name, "OnCollisionStay"));
+        }
+        auto expectStays = [&](int steps, int leaving) {
+            for (int i = 0; i < 6; ++i)
+            {
+                if (i == leaving)
+                    continue;
+                stays[size_t(i)] += steps;
+                EXPECT_EQ(Count(names[i], "OnCollisionStay"), stays[size_t(i)]) << names[i];
+            }
+        };
+        Step(3);
+        expectStays(3, -1);
+
+        // Thrown up, the box loses the floor at once and is back on it after about 50 steps.
+        boxes[2]->QueryComponent<Rigidbody>()->SetVelocity(Vector3f(0.0f, 5.0f, 0.0f));
+        Step(3);
+        expectStays(3, 2);
+        EXPECT_EQ(Count("B2", "OnCollisionExit"), 1);
+        EXPECT_EQ(Count("B2", "OnCollisionEnter"), 1);
+        Step(80);
+        expectStays(80, 2);
+        ASSERT_EQ(Count("B2", "OnCollisionEnter"), 2);
+        stays[2] = Count("B2", "OnCollisionStay");
+        Step(3);
+        expectStays(3, -1);
+        for (int i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ(Count(names[i], "OnCollisionEnter"), i == 2 ? 2 : 1) << names[i];
+            EXPECT_EQ(Count(names[i], "OnCollisionExit"), i == 2 ? 1 : 0) << names[i];
+        }
     }
 
     // A pair at rest is reported from what the last step found for its manifold; a change of the

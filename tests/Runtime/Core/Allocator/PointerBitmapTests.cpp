@@ -52,7 +52,7 @@ TEST_F(PointerBitmapTest, KeepsAddressesApartAtEveryLevel)
 {
     // Addresses that differ only in one level's bits, from the leaf entry up to bit 47.
     const uintptr_t base = 0x100000000000u;
-    const int bits[] = { 4, 9, 13, 18, 25, 32, 40, 46 };
+    const int bits[] = { 4, 9, 13, 20, 21, 25, 33, 34, 40, 46, 47 };
     for (int bit : bits)
     {
         SCOPED_TRACE(bit);
@@ -87,13 +87,14 @@ TEST_F(PointerBitmapTest, KeepsALeafPastItsLastBitAndReusesIt)
     s_ZeroedAllocationsLeft = 0;
     EXPECT_TRUE(m_Bitmap.Set(Address(base + 64)));
     EXPECT_TRUE(m_Bitmap.Test(Address(base + 64)));
-    EXPECT_FALSE(m_Bitmap.Set(Address(base + 0x100000)));
+    EXPECT_FALSE(m_Bitmap.Set(Address(base + (uintptr_t(1) << (kGranuleBits + kLeafEntryBits)))));
     EXPECT_EQ(m_Bitmap.GetTableBytes(), upperTables + LeafTableBytes());
 }
 
 TEST_F(PointerBitmapTest, AnswersAlternatingLeavesAndMissingOnes)
 {
-    // The remembered leaf must follow every switch, including to a range that has none.
+    // Lookups switch between leaves, and to a range that has none, without carrying one's answer to
+    // the next.
     const uintptr_t a = 0x7f0000010000u, b = 0x7f0000420000u, none = 0x7f0000830000u;
     ASSERT_TRUE(m_Bitmap.Set(Address(a)));
     ASSERT_TRUE(m_Bitmap.Set(Address(b + 16)));
@@ -146,8 +147,8 @@ TEST_F(PointerBitmapTest, KeepsEveryThreadsPointersWhenThreadsShareWordsAndTable
 {
     using namespace PointerBitmapLayout;
     const int kThreads = 4;
-    const int kPerThread = 4096;
-    // Aligned to the range of one last inner table, which the 256 KB written here fills exactly.
+    const int kPerThread = 65536;
+    // Aligned to a leaf; the 4 MB written here fill exactly two, so the threads race to make both.
     static constexpr uintptr_t kBase = 0x7f2000000000u;
     auto address = [](int thread, int i) { return Address(kBase + (uintptr_t(i) * kThreads + uintptr_t(thread)) * 16); };
 
