@@ -27,6 +27,11 @@ namespace OrvixEngine
     float Mathf::Round(float f)
     {
         const double value = f;
+        // Away from a tie the nearest integer is the answer; a float with a fractional part is far
+        // below 2^52, so adding the half is exact and a tie shows as a distance of exactly a half.
+        const double nearest = value >= 0.0 ? std::floor(value + 0.5) : std::ceil(value - 0.5);
+        if (std::fabs(nearest - value) != 0.5)
+            return static_cast<float>(nearest);
         double integer;
         const double fraction = std::modf(value, &integer);
         const bool odd = std::fmod(integer, 2.0) != 0.0;

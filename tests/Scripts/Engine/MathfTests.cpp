@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "Scripts/Engine/Mathf.h"
 
@@ -53,6 +54,22 @@ TEST(MathfTests, RoundingGoesToEvenOnExactHalves)
     }
     EXPECT_EQ(Mathf::FloorToInt(-0.5f), -1);
     EXPECT_EQ(Mathf::CeilToInt(-0.5f), 0);
+}
+
+TEST(MathfTests, RoundingKeepsTheSignOfZeroLargeIntegersAndNonFiniteValues)
+{
+    for (const float value : { -0.3f, -0.5f, -1e-30f })
+    {
+        EXPECT_EQ(Mathf::Round(value), 0.0f) << value;
+        EXPECT_TRUE(std::signbit(Mathf::Round(value))) << value << " rounds to minus zero";
+    }
+    EXPECT_FALSE(std::signbit(Mathf::Round(0.3f)));
+    // The largest floats with a half, and floats past the last fraction.
+    const std::pair<float, float> large[] = { { 4194304.5f, 4194304.0f }, { 4194305.5f, 4194306.0f }, { -4194305.5f, -4194306.0f },
+        { 8388609.0f, 8388609.0f }, { -8388609.0f, -8388609.0f }, { 3.0e38f, 3.0e38f }, { kInfinity, kInfinity }, { -kInfinity, -kInfinity } };
+    for (const auto& [value, rounded] : large)
+        EXPECT_EQ(Mathf::Round(value), rounded) << value;
+    EXPECT_TRUE(std::isnan(Mathf::Round(std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST(MathfTests, InterpolationAnglesAndSigns)
