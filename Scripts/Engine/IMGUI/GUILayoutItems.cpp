@@ -305,17 +305,26 @@ namespace OrvixEngine
 
         constexpr size_t kOwnKinds = size_t(LayoutKind::kOther);
 
+        // The classes in LayoutKind's order.
+        struct OwnClasses
+        {
+            const TarmicClass* classes[kOwnKinds] = { GUILayoutItem::Class(), GUILayoutStack::Class(), GUIScrollStack::Class(),
+                GUIWrappedTextItem::Class() };
+        };
+
+        const OwnClasses& GetOwnClasses()
+        {
+            static const OwnClasses s_Classes;
+            return s_Classes;
+        }
+
         LayoutKind KindOf(const GUILayoutItem* item)
         {
             const TarmicClass* klass = item->GetClass();
-            if (klass == GUILayoutItem::Class())
-                return LayoutKind::kItem;
-            if (klass == GUILayoutStack::Class())
-                return LayoutKind::kStack;
-            if (klass == GUIScrollStack::Class())
-                return LayoutKind::kScrollStack;
-            if (klass == GUIWrappedTextItem::Class())
-                return LayoutKind::kWrappedText;
+            const OwnClasses& own = GetOwnClasses();
+            for (size_t i = 0; i < kOwnKinds; ++i)
+                if (klass == own.classes[i])
+                    return LayoutKind(i);
             return LayoutKind::kOther;
         }
 
@@ -328,10 +337,8 @@ namespace OrvixEngine
             LayoutOperation(const char* name, int parameters)
                 : method(ItemMethod(name, parameters))
             {
-                const TarmicClass* classes[kOwnKinds] = { GUILayoutItem::Class(), GUILayoutStack::Class(), GUIScrollStack::Class(),
-                    GUIWrappedTextItem::Class() };
                 for (size_t i = 0; i < kOwnKinds; ++i)
-                    own[i] = Tarmic::ResolveVirtual(classes[i], method);
+                    own[i] = Tarmic::ResolveVirtual(GetOwnClasses().classes[i], method);
             }
         };
 
