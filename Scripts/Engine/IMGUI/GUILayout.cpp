@@ -332,8 +332,17 @@ namespace OrvixEngine
         GUILayoutStack* stack;
         if (Records(CurrentType()))
         {
-            stack = CreateStack(type);
-            stack->set_style(style);
+            const bool plain = type != nullptr && Tarmic::ClassFromSystemType(type) == GUILayoutStack::Class();
+            if (GUILayoutItem* spare = plain ? TakeSpare(s_SpareStacks) : nullptr)
+            {
+                stack = static_cast<GUILayoutStack*>(spare);
+                stack->Reconstruct(style);
+            }
+            else
+            {
+                stack = CreateStack(type);
+                stack->set_style(style);
+            }
             if (constraints != nullptr)
                 stack->ApplyConstraintsVirtual(constraints);
             holder->Append(stack);

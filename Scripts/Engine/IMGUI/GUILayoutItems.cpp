@@ -482,23 +482,48 @@ namespace OrvixEngine
 
     void GUILayoutStack::Reconstruct()
     {
+        ClearForReuse();
+        ConstructFields();
+    }
+
+    void GUILayoutStack::Reconstruct(GUIStyle* style)
+    {
+        if (style == nullptr)
+        {
+            // Raises as set_style does on a fresh stack.
+            Reconstruct();
+            set_style(style);
+            return;
+        }
+        ClearForReuse();
+        // Adopting the given style sets everything adopting the empty one would have set first.
+        SetFreshFields();
+        set_style(style);
+    }
+
+    void GUILayoutStack::ClearForReuse()
+    {
         ItemList* keptChildren = children;
         RectOffset* keptMargin = m_Margin;
         ZeroFields(this);
         children = keptChildren;
         children->Clear();
         m_Margin = keptMargin;
-        ConstructFields();
     }
 
     void GUILayoutStack::ConstructFields()
+    {
+        SetFreshFields();
+        // Adopting the empty style also copies its margins into the stack's own margin record.
+        GUILayoutItem::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+    }
+
+    void GUILayoutStack::SetFreshFields()
     {
         vertical = true;
         windowID = -1;
         m_StretchCountX = m_StretchCountY = 100;
         m_ChildMinWidth = m_ChildMaxWidth = m_ChildMinHeight = m_ChildMaxHeight = 100.0f;
-        // Adopting the empty style also copies its margins into the stack's own margin record.
-        GUILayoutItem::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
     }
 
     TarmicString* GUILayoutStack::Describe()

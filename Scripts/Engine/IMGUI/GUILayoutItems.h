@@ -149,6 +149,8 @@ namespace OrvixEngine
         void Construct();
         // As a fresh column again, keeping its child list (emptied) and its margin record.
         void Reconstruct();
+        // As a fresh column given the style after it was made (set_style), adopting only that one.
+        void Reconstruct(GUIStyle* style);
         TarmicString* Describe();
         RectOffset* get_margin() { return m_Margin; }
         void CalcWidth();
@@ -165,6 +167,10 @@ namespace OrvixEngine
     private:
         // What Construct sets once the child list and the margin record exist.
         void ConstructFields();
+        // The same without adopting the empty style.
+        void SetFreshFields();
+        // The fields zeroed but for the child list (emptied) and the margin record.
+        void ClearForReuse();
     };
 
     // The column of a scroll area: it may be smaller than its content, which then scrolls.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "Scripts/Engine/Mathf.h"
 
@@ -56,8 +57,25 @@ TEST(MathfTests, RoundingGoesToEvenOnExactHalves)
     EXPECT_EQ(Mathf::CeilToInt(-0.5f), 0);
 }
 
+TEST(MathfTests, RoundingMatchesTiesToEvenOverQuarterStepsAndSpreadValues)
+{
+    // The floating-point environment's own rounding (ties to even) as the reference, over every
+    // quarter from -3000 to 3000 and over floats spread across the magnitudes up to 2^24.
+    std::vector<float> values;
+    for (int quarter = -12000; quarter <= 12000; ++quarter)
+        values.push_back(float(quarter) * 0.25f);
+    for (float value = 1e-6f; value < 16777216.0f; value *= 1.0007f)
+    {
+        values.push_back(value);
+        values.push_back(-value);
+    }
+    for (const float value : values)
+        ASSERT_EQ(Mathf::Round(value), static_cast<float>(std::nearbyint(double(value)))) << value;
+}
+
 TEST(MathfTests, RoundingKeepsTheSignOfZeroLargeIntegersAndNonFiniteValues)
 {
+    EXPECT_FALSE(std::signbit(Mathf::Round(-0.0f))) << "minus zero rounds to zero";
     for (const float value : { -0.3f, -0.5f, -1e-30f })
     {
         EXPECT_EQ(Mathf::Round(value), 0.0f) << value;
