@@ -66,6 +66,10 @@ namespace OrvixEngine::UI
         {
             int32_t depth = 0;
             std::unordered_map<RectTransform*, GatheredComponents> lists;
+            // The last rect transform asked for: a group asks for one child's sizes several
+            // times in a row. The map's entries stay where they are until the scope closes.
+            RectTransform* lastRect = nullptr;
+            GatheredComponents* lastGathered = nullptr;
             System::Collections::Generic::List<TarmicObject*>* held = nullptr;
         };
 
@@ -96,6 +100,8 @@ namespace OrvixEngine::UI
                 ListPool<Component*>::Release(lists.providers);
         }
         cache.lists.clear();
+        cache.lastRect = nullptr;
+        cache.lastGathered = nullptr;
         cache.held->Clear();
     }
 
@@ -106,14 +112,25 @@ namespace OrvixEngine::UI
             ComponentsCache& cache = GetComponentsCache();
             if (cache.depth == 0)
                 return nullptr;
+            if (rect == cache.lastRect)
+                return cache.lastGathered;
             auto found = cache.lists.find(rect);
+            GatheredComponents* gathered;
             if (found != cache.lists.end())
-                return &found->second;
-            ComponentList* list = ListPool<Component*>::Get();
-            cache.held->Add(rect);
-            cache.held->Add(list);
-            rect->GetComponents<Component>(list);
-            return &cache.lists.emplace(rect, GatheredComponents{ list, nullptr }).first->second;
+            {
+                gathered = &found->second;
+            }
+            else
+            {
+                ComponentList* list = ListPool<Component*>::Get();
+                cache.held->Add(rect);
+                cache.held->Add(list);
+                rect->GetComponents<Component>(list);
+                gathered = &cache.lists.emplace(rect, GatheredComponents{ list, nullptr }).first->second;
+            }
+            cache.lastRect = rect;
+            cache.lastGathered = gathered;
+            return gathered;
         }
 
         ComponentList* ProvidersOf(RectTransform* rect)
