@@ -22,8 +22,14 @@ namespace OrvixEngine
             return Tarmic::ClassFindMethodInHierarchy(GUILayoutItem::Class(), name, parameters);
         }
 
-        // Spacers are known by the shared marker style itself, not by an equal one.
-        bool IsSpacer(GUILayoutItem* item) { return item->m_Style == GUILayoutUtility::get_spacerStyle(); }
+        // Spacers are known by the shared marker style itself, not by an equal one. Before the
+        // marker exists no item can hold it; spacers are made through get_spacerStyle, which also
+        // keeps the marker from stretching.
+        bool IsSpacer(GUILayoutItem* item)
+        {
+            const GUIStyle* marker = GUILayoutUtility::s_SpacerStyle;
+            return marker != nullptr && item->m_Style == marker;
+        }
 
         // The instance fields as a fresh object has them: zero. The header (class and monitor) stays.
         void ZeroFields(TarmicObject* object)
