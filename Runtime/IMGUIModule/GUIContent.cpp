@@ -4,12 +4,11 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/Core/Strings/UTF16String.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
 #include "Runtime/Tarmic/ScriptingFields.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
-#include "Runtime/Tarmic/UTF16StringScripting.h"
+#include "Runtime/Tarmic/ScriptingTypes.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -51,11 +50,16 @@ namespace
         return *reinterpret_cast<ScriptingObject**>(reinterpret_cast<char*>(object) + offset);
     }
 
+    // The string body is read in place; a null or empty string gives the empty text.
     void CopyScriptString(GUIText16& out, ScriptingObject* string)
     {
-        UTF16String borrowed;
-        BorrowScriptString(borrowed, string);
-        out.assign(borrowed.text, borrowed.text + borrowed.length);
+        const TarmicString* text = static_cast<const TarmicString*>(static_cast<const TarmicObject*>(string));
+        if (text == nullptr || text->Length() <= 0)
+        {
+            out.clear();
+            return;
+        }
+        out.assign(text->Chars(), text->Chars() + text->Length());
     }
 }
 

@@ -81,6 +81,16 @@ namespace IMGUIBindings
             return GUIContent::FromScript(ToScriptingObject(content));
         }
 
+        // Labels and buttons read their content only when they draw: in the other events a
+        // content is not converted (a null one still is, for its warning).
+        const GUIContent& DrawnContent(OrvixEngine::GUIContent* content)
+        {
+            static const GUIContent s_Unread;
+            if (content != nullptr && GetIMGUIState().GetCurrentEvent().type != kGUIEventRepaint)
+                return s_Unread;
+            return Content(content);
+        }
+
         Rectf ToRect(const OrvixEngine::Rect& rect) { return std::bit_cast<Rectf>(rect); }
         OrvixEngine::Rect FromRect(const Rectf& rect) { return std::bit_cast<OrvixEngine::Rect>(rect); }
         ColorRGBAf ToColor(const OrvixEngine::Color& color) { return ColorRGBAf(color.r, color.g, color.b, color.a); }
@@ -221,13 +231,13 @@ namespace IMGUIBindings
     bool DoButton(OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, void* style)
     {
         const ::GUIStyle& native = StyleAt(style);
-        return GUI::DoButton(GetIMGUIState(), ToRect(rect), Content(content), native);
+        return GUI::DoButton(GetIMGUIState(), ToRect(rect), DrawnContent(content), native);
     }
 
     void DoLabel(OrvixEngine::Rect& rect, OrvixEngine::GUIContent* content, void* style)
     {
         const ::GUIStyle& native = StyleAt(style);
-        GUI::DoLabel(GetIMGUIState(), ToRect(rect), Content(content), native);
+        GUI::DoLabel(GetIMGUIState(), ToRect(rect), DrawnContent(content), native);
     }
 
     bool GetUsePageScrollbars()

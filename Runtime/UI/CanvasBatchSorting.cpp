@@ -48,10 +48,10 @@ namespace
         return a.sequence < b.sequence;
     }
 
+    // A placed entry's rectangle as the overlap test reads it, its depth and its sequence.
     struct PlacedItem
     {
-        Vector4f rectA;
-        Vector4f rectB;
+        float minX, minY, maxX, maxY;
         int32_t sequence;
         int32_t depth;
     };
@@ -65,6 +65,23 @@ namespace
         int32_t x0, x1, y0, y1;
     };
 
+    // floor and ceil of a finite value; below 2^52 in magnitude by conversion, without a library call.
+    double Floor(double v)
+    {
+        if (!(std::fabs(v) < 4503599627370496.0))
+            return std::floor(v);
+        const double t = double(int64_t(v));
+        return t > v ? t - 1.0 : t;
+    }
+
+    double Ceil(double v)
+    {
+        if (!(std::fabs(v) < 4503599627370496.0))
+            return std::ceil(v);
+        const double t = double(int64_t(v));
+        return t < v ? t + 1.0 : t;
+    }
+
     // The cells an entry covers; false when its bounds cannot be placed in the grid (not finite, or
     // too many cells), and it is ordered as a non-flat entry instead.
     bool CoveredCells(const BatchEntry& e, CellRange& out)
@@ -72,8 +89,8 @@ namespace
         const float minX = e.rectA.x, minY = e.rectA.y, maxX = -e.rectA.z, maxY = -e.rectA.w;
         if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY))
             return false;
-        const double x0 = std::floor(double(minX) / kBatchGridCellSize), x1 = std::ceil(double(maxX) / kBatchGridCellSize) - 1.0;
-        const double y0 = std::floor(double(minY) / kBatchGridCellSize), y1 = std::ceil(double(maxY) / kBatchGridCellSize) - 1.0;
+        const double x0 = Floor(double(minX) / kBatchGridCellSize), x1 = Ceil(double(maxX) / kBatchGridCellSize) - 1.0;
+        const double y0 = Floor(double(minY) / kBatchGridCellSize), y1 = Ceil(double(maxY) / kBatchGridCellSize) - 1.0;
         const double columns = std::max(0.0, x1 - x0 + 1.0), rows = std::max(0.0, y1 - y0 + 1.0);
         auto outside = [](double v) { return v < -2e9 || v > 2e9; };
         if (columns * rows > double(kMaxGridCellsPerEntry) || outside(x0) || outside(x1) || outside(y0) || outside(y1))
@@ -82,9 +99,14 @@ namespace
         return true;
     }
 
-    bool Overlaps(const BatchEntry& e, const PlacedItem& item)
+    PlacedItem Placed(const BatchEntry& e, int32_t depth)
     {
-        return -e.rectA.z > item.rectA.x && -e.rectA.w > item.rectA.y && e.rectA.x < -item.rectA.z && e.rectA.y < -item.rectA.w;
+        return PlacedItem{e.rectA.x, e.rectA.y, -e.rectA.z, -e.rectA.w, e.sequence, depth};
+    }
+
+    bool Overlaps(const PlacedItem& e, const PlacedItem& item)
+    {
+        return e.maxX > item.minX && e.maxY > item.minY && e.minX < item.maxX && e.minY < item.maxY;
     }
 
     class OverlapGrid
@@ -94,14 +116,19 @@ namespace
 
         int32_t Place(const BatchEntry& e, const CellRange& cells)
         {
+            // Each covered cell is looked up once; the map's entries stay where they are while
+            // others are added.
+            m_Covered.clear();
+            for (int32_t x = cells.x0; x <= cells.x1; ++x)
+                for (int32_t y = cells.y0; y <= cells.y1; ++y)
+                    m_Covered.push_back(&m_Cells[Cell(x, y)]);
+            PlacedItem item = Placed(e, 0);
             int32_t d = 0;
-            for (int32_t x = cells.x0; x <= cells.x1; ++x)
-                for (int32_t y = cells.y0; y <= cells.y1; ++y)
-                    d = std::max(d, CellDepth(m_Cells[Cell(x, y)], e));
-            const PlacedItem item{e.rectA, e.rectB, e.sequence, d};
-            for (int32_t x = cells.x0; x <= cells.x1; ++x)
-                for (int32_t y = cells.y0; y <= cells.y1; ++y)
-                    m_Cells[Cell(x, y)].push_back(item);
+            for (const CellItems* cell : m_Covered)
+                d = std::max(d, CellDepth(*cell, e, item));
+            item.depth = d;
+            for (CellItems* cell : m_Covered)
+                cell->push_back(item);
             return d + m_BaseDepth;
         }
 
@@ -112,11 +139,12 @@ namespace
         }
 
     private:
-        int32_t CellDepth(const CellItems& items, const BatchEntry& e) const
+        // The first placed of the deepest items the entry overlaps decides.
+        int32_t CellDepth(const CellItems& items, const BatchEntry& e, const PlacedItem& placed) const
         {
             const PlacedItem* deepest = nullptr;
             for (const PlacedItem& item : items)
-                if (Overlaps(e, item) && (deepest == nullptr || item.depth > deepest->depth))
+                if (Overlaps(placed, item) && (deepest == nullptr || item.depth > deepest->depth))
                     deepest = &item;
             if (deepest == nullptr)
                 return 0;
@@ -125,6 +153,7 @@ namespace
 
         const BatchEntry* m_Entries;
         Grid m_Cells;
+        std::vector<CellItems*, LabelAllocator<CellItems*, kMemTempAlloc>> m_Covered;
         int32_t m_BaseDepth = 0;
     };
 
@@ -153,6 +182,7 @@ namespace
         int32_t record = 0;
         Vector3f boundsMin = kEmptyBoundsMin;
         Vector3f boundsMax = kEmptyBoundsMax;
+        // The tint through the 32-bit colour, as the vertex colour goes: the same for every record.
         ColorRGBAf tint;
     };
 
@@ -195,10 +225,8 @@ namespace
         r.emit = 1;
         cursor.vertexCursor += int32_t(e.subMesh.vertexCount);
         cursor.indexCursor += int32_t(e.subMesh.indexCount);
-        // The tint goes through the 32-bit colour, as the vertex colour does.
-        const float tr = FloatToColorByte(cursor.tint.r) / 255.0f, tg = FloatToColorByte(cursor.tint.g) / 255.0f;
-        const float tb = FloatToColorByte(cursor.tint.b) / 255.0f, ta = FloatToColorByte(cursor.tint.a) / 255.0f;
-        r.color = ColorRGBAf(tr * e.color.r, tg * e.color.g, tb * e.color.b, ta * e.color.a * e.inheritedAlpha);
+        const ColorRGBAf& t = cursor.tint;
+        r.color = ColorRGBAf(t.r * e.color.r, t.g * e.color.g, t.b * e.color.b, t.a * e.color.a * e.inheritedAlpha);
     }
 
     CanvasBatch& TakeBatch(CanvasBatchData& batchData)
@@ -331,7 +359,8 @@ void BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, Geo
     int32_t& firstSkippedEntry)
 {
     BuildCursor cursor;
-    cursor.tint = ColorRGBAf(tint[0], tint[1], tint[2], tint[3]);
+    cursor.tint = ColorRGBAf(FloatToColorByte(tint[0]) / 255.0f, FloatToColorByte(tint[1]) / 255.0f, FloatToColorByte(tint[2]) / 255.0f,
+        FloatToColorByte(tint[3]) / 255.0f);
     int32_t i = 0;
     while (i < count)
     {

@@ -12,7 +12,8 @@ namespace OrvixEngine
 {
     namespace
     {
-        TarmicString* Empty() { return Tarmic::StringNew(u""); }
+        // The one shared empty string: the scratch contents are reset every pass.
+        TarmicString* Empty() { return Tarmic::StringEmpty(); }
 
         int32_t Hint(const char16_t* name) { return System::StringGetHashCode(Tarmic::StringNew(name)); }
 

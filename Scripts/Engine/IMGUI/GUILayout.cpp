@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicReflection.h"
@@ -27,6 +28,97 @@ namespace OrvixEngine
             GUILayoutConstraints* constraints = GUILayoutConstraints::New(1);
             (*constraints)[0] = constraint;
             return constraints;
+        }
+
+        // Items and plain and scroll stacks of the trees that a newer Layout event replaced, made
+        // fresh again when the next trees are recorded: a steady GUI records its trees without
+        // allocating. In static storage, which the collector scans; a pool keeps no more than
+        // its cap, the rest is left to the collector.
+        using ItemList = GUILayoutStack::ItemList;
+        ItemList* s_SpareItems = nullptr;
+        ItemList* s_SpareStacks = nullptr;
+        ItemList* s_SpareScrollStacks = nullptr;
+        constexpr int32_t kSpareItemCap = 16384;
+        constexpr int32_t kSpareStackCap = 4096;
+
+        ItemList* SpareListFor(TarmicClass* klass)
+        {
+            if (klass == GUILayoutItem::Class())
+                return s_SpareItems;
+            if (klass == GUILayoutStack::Class())
+                return s_SpareStacks;
+            if (klass == GUIScrollStack::Class())
+                return s_SpareScrollStacks;
+            return nullptr;
+        }
+
+        // Every item of the tree under the stack that a pool takes, the stacks emptied. Items of
+        // other classes (wrapped texts, script-made stack types) and what they hold stay as they are.
+        void Recycle(GUILayoutStack* root)
+        {
+            if (s_SpareItems == nullptr)
+            {
+                s_SpareItems = ItemList::New();
+                s_SpareStacks = ItemList::New();
+                s_SpareScrollStacks = ItemList::New();
+            }
+            std::vector<GUILayoutStack*> walk;
+            const auto take = [&walk](GUILayoutItem* item) {
+                // A pooled item has no style (a live one always has one): an item appended twice, or
+                // a stack inside itself, goes into a pool once.
+                ItemList* spare = item != nullptr && item->m_Style != nullptr ? SpareListFor(item->GetClass()) : nullptr;
+                if (spare == nullptr)
+                    return;
+                const bool isStack = spare != s_SpareItems;
+                if (spare->get_Count() >= (isStack ? kSpareStackCap : kSpareItemCap))
+                    return;
+                // In the pool before its children leave it, so a collection on the way finds them all.
+                spare->Add(item);
+                item->m_Style = nullptr;
+                if (isStack)
+                    walk.push_back(static_cast<GUILayoutStack*>(item));
+            };
+            take(root);
+            while (!walk.empty())
+            {
+                GUILayoutStack* stack = walk.back();
+                walk.pop_back();
+                ItemList* children = stack->children;
+                for (int32_t i = 0; i < children->get_Count(); ++i)
+                    take(children->get_Item(i));
+                children->Clear();
+            }
+        }
+
+        GUILayoutItem* TakeSpare(ItemList* spare)
+        {
+            if (spare == nullptr || spare->get_Count() == 0)
+                return nullptr;
+            const int32_t last = spare->get_Count() - 1;
+            GUILayoutItem* item = spare->get_Item(last);
+            spare->RemoveAt(last);
+            return item;
+        }
+
+        GUILayoutItem* NewItem(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style,
+            GUILayoutConstraints* constraints)
+        {
+            if (GUILayoutItem* item = TakeSpare(s_SpareItems))
+            {
+                item->Reconstruct(minWidth, maxWidth, minHeight, maxHeight, style, constraints);
+                return item;
+            }
+            return GUILayoutItem::New(minWidth, maxWidth, minHeight, maxHeight, style, constraints);
+        }
+
+        GUILayoutStack* NewPlainStack()
+        {
+            if (GUILayoutItem* stack = TakeSpare(s_SpareStacks))
+            {
+                static_cast<GUILayoutStack*>(stack)->Reconstruct();
+                return static_cast<GUILayoutStack*>(stack);
+            }
+            return GUILayoutStack::New();
         }
 
         GUILayoutStack* AsStack(GUILayoutItem* item)
@@ -116,7 +208,9 @@ namespace OrvixEngine
             current->topLevel = state->topLevel;
             return;
         }
-        GUILayoutStack* topLevel = GUILayoutStack::New();
+        Recycle(state->topLevel);
+        Recycle(state->freeStacks);
+        GUILayoutStack* topLevel = NewPlainStack();
         if (isWindow)
         {
             topLevel->set_style(style);
@@ -127,7 +221,7 @@ namespace OrvixEngine
         state->topLevel = current->topLevel = topLevel;
         state->stackChain->Clear();
         state->stackChain->Push(topLevel);
-        state->freeStacks = current->freeStacks = GUILayoutStack::New();
+        state->freeStacks = current->freeStacks = NewPlainStack();
     }
 
     void GUILayoutUtility::LayoutTopLevel(float width, float height, bool limited)
@@ -194,6 +288,16 @@ namespace OrvixEngine
         TarmicClass* klass = type != nullptr ? Tarmic::ClassFromSystemType(type) : nullptr;
         if (klass == nullptr || !(klass == GUILayoutStack::Class() || Tarmic::ClassIsSubclassOf(klass, GUILayoutStack::Class())))
             Tarmic::RaiseArgument("A GUI layout group can only be made of a layout group type");
+        if (klass == GUILayoutStack::Class())
+            return NewPlainStack();
+        if (klass == GUIScrollStack::Class())
+        {
+            if (GUILayoutItem* spare = TakeSpare(s_SpareScrollStacks))
+            {
+                static_cast<GUIScrollStack*>(spare)->Reconstruct();
+                return static_cast<GUIScrollStack*>(spare);
+            }
+        }
         TarmicObject* stack = Tarmic::ObjectNew(klass);
         TarmicObject* exception = nullptr;
         Tarmic::RuntimeObjectInit(stack, &exception);
@@ -228,8 +332,17 @@ namespace OrvixEngine
         GUILayoutStack* stack;
         if (Records(CurrentType()))
         {
-            stack = CreateStack(type);
-            stack->set_style(style);
+            const bool plain = type != nullptr && Tarmic::ClassFromSystemType(type) == GUILayoutStack::Class();
+            if (GUILayoutItem* spare = plain ? TakeSpare(s_SpareStacks) : nullptr)
+            {
+                stack = static_cast<GUILayoutStack*>(spare);
+                stack->Reconstruct(style);
+            }
+            else
+            {
+                stack = CreateStack(type);
+                stack->set_style(style);
+            }
             if (constraints != nullptr)
                 stack->ApplyConstraintsVirtual(constraints);
             holder->Append(stack);
@@ -282,7 +395,7 @@ namespace OrvixEngine
             else
             {
                 const Vector2 size = style->CalcSize(content);
-                current->topLevel->Append(GUILayoutItem::New(size.x, size.x, size.y, size.y, style, constraints));
+                current->topLevel->Append(NewItem(size.x, size.x, size.y, size.y, style, constraints));
             }
             return placeholderRect;
         }
@@ -303,7 +416,7 @@ namespace OrvixEngine
         const EventType type = CurrentType();
         if (type == EventType::Layout)
         {
-            current->topLevel->Append(GUILayoutItem::New(minWidth, maxWidth, minHeight, maxHeight, style, constraints));
+            current->topLevel->Append(NewItem(minWidth, maxWidth, minHeight, maxHeight, style, constraints));
             return placeholderRect;
         }
         if (type == EventType::Used)

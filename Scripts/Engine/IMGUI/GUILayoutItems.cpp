@@ -2,6 +2,7 @@
 #include "Scripts/Engine/IMGUI/GUILayoutItems.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "Platform/Tarmic/TarmicException.h"
@@ -21,8 +22,21 @@ namespace OrvixEngine
             return Tarmic::ClassFindMethodInHierarchy(GUILayoutItem::Class(), name, parameters);
         }
 
-        // Spacers are known by the shared marker style itself, not by an equal one.
-        bool IsSpacer(GUILayoutItem* item) { return item->m_Style == GUILayoutUtility::get_spacerStyle(); }
+        // Spacers are known by the shared marker style itself, not by an equal one. Before the
+        // marker exists no item can hold it; spacers are made through get_spacerStyle, which also
+        // keeps the marker from stretching.
+        bool IsSpacer(GUILayoutItem* item)
+        {
+            const GUIStyle* marker = GUILayoutUtility::s_SpacerStyle;
+            return marker != nullptr && item->m_Style == marker;
+        }
+
+        // The instance fields as a fresh object has them: zero. The header (class and monitor) stays.
+        void ZeroFields(TarmicObject* object)
+        {
+            const size_t size = object->GetClass()->m_InstanceSize;
+            std::memset(static_cast<void*>(reinterpret_cast<char*>(object) + sizeof(TarmicObject)), 0, size - sizeof(TarmicObject));
+        }
 
         std::string Number(float value)
         {
@@ -173,6 +187,13 @@ namespace OrvixEngine
         ApplyConstraintsVirtual(constraints);
     }
 
+    void GUILayoutItem::Reconstruct(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight, GUIStyle* style,
+        GUILayoutConstraints* constraints)
+    {
+        ZeroFields(this);
+        ConstructConstrained(inMinWidth, inMaxWidth, inMinHeight, inMaxHeight, style, constraints);
+    }
+
     std::string GUILayoutItem::DescribeLine()
     {
         std::string line(size_t(std::max(indent, 0)), ' ');
@@ -274,6 +295,69 @@ namespace OrvixEngine
         AdoptStyleVirtual(style);
     }
 
+    namespace
+    {
+        // The layout's own classes answer their operations by a direct call to the method their
+        // class resolves to (in that method's stack frame, as a call through the class's method
+        // table has); any other class (a script's own item or stack type) goes through the table.
+        enum class LayoutKind : size_t
+        {
+            kItem,
+            kStack,
+            kScrollStack,
+            kWrappedText,
+            kOther,
+        };
+
+        constexpr size_t kOwnKinds = size_t(LayoutKind::kOther);
+
+        // The classes in LayoutKind's order.
+        struct OwnClasses
+        {
+            const TarmicClass* classes[kOwnKinds] = { GUILayoutItem::Class(), GUILayoutStack::Class(), GUIScrollStack::Class(),
+                GUIWrappedTextItem::Class() };
+        };
+
+        const OwnClasses& GetOwnClasses()
+        {
+            static const OwnClasses s_Classes;
+            return s_Classes;
+        }
+
+        LayoutKind KindOf(const GUILayoutItem* item)
+        {
+            const TarmicClass* klass = item->GetClass();
+            const OwnClasses& own = GetOwnClasses();
+            for (size_t i = 0; i < kOwnKinds; ++i)
+                if (klass == own.classes[i])
+                    return LayoutKind(i);
+            return LayoutKind::kOther;
+        }
+
+        // An operation's method and what each of the layout's classes resolves it to.
+        struct LayoutOperation
+        {
+            const TarmicMethod* method;
+            const TarmicMethod* own[kOwnKinds];
+
+            LayoutOperation(const char* name, int parameters)
+                : method(ItemMethod(name, parameters))
+            {
+                for (size_t i = 0; i < kOwnKinds; ++i)
+                    own[i] = Tarmic::ResolveVirtual(GetOwnClasses().classes[i], method);
+            }
+        };
+
+        // The call of the item's own class, inside the frame of the method it resolves to.
+        template<class R, class Direct>
+        R CallOwn(const LayoutOperation& operation, LayoutKind kind, Direct direct)
+        {
+            Tarmic::StackFrame frame;
+            Tarmic::StackFrameScope scope(frame, operation.own[size_t(kind)]);
+            return direct();
+        }
+    }
+
     TarmicString* GUILayoutItem::DescribeVirtual()
     {
         static const TarmicMethod* const s_Method = ItemMethod("Describe", 0);
@@ -282,44 +366,110 @@ namespace OrvixEngine
 
     RectOffset* GUILayoutItem::MarginVirtual()
     {
-        static const TarmicMethod* const s_Method = ItemMethod("get_margin", 0);
-        return Tarmic::CallVirtual<RectOffset*>(this, s_Method);
+        static const LayoutOperation s_Operation("get_margin", 0);
+        const LayoutKind kind = KindOf(this);
+        if (kind == LayoutKind::kOther)
+            return Tarmic::CallVirtual<RectOffset*>(this, s_Operation.method);
+        return CallOwn<RectOffset*>(s_Operation, kind, [&] {
+            return kind == LayoutKind::kStack || kind == LayoutKind::kScrollStack ? static_cast<GUILayoutStack*>(this)->get_margin()
+                                                                                : get_margin();
+        });
     }
 
     void GUILayoutItem::CalcWidthVirtual()
     {
-        static const TarmicMethod* const s_Method = ItemMethod("CalcWidth", 0);
-        Tarmic::CallVirtual<void>(this, s_Method);
+        static const LayoutOperation s_Operation("CalcWidth", 0);
+        const LayoutKind kind = KindOf(this);
+        if (kind == LayoutKind::kOther)
+            return Tarmic::CallVirtual<void>(this, s_Operation.method);
+        CallOwn<void>(s_Operation, kind, [&] {
+            if (kind == LayoutKind::kStack)
+                static_cast<GUILayoutStack*>(this)->CalcWidth();
+            else if (kind == LayoutKind::kScrollStack)
+                static_cast<GUIScrollStack*>(this)->CalcWidth();
+            else if (kind == LayoutKind::kWrappedText)
+                static_cast<GUIWrappedTextItem*>(this)->CalcWidth();
+            else
+                CalcWidth();
+        });
     }
 
     void GUILayoutItem::CalcHeightVirtual()
     {
-        static const TarmicMethod* const s_Method = ItemMethod("CalcHeight", 0);
-        Tarmic::CallVirtual<void>(this, s_Method);
+        static const LayoutOperation s_Operation("CalcHeight", 0);
+        const LayoutKind kind = KindOf(this);
+        if (kind == LayoutKind::kOther)
+            return Tarmic::CallVirtual<void>(this, s_Operation.method);
+        CallOwn<void>(s_Operation, kind, [&] {
+            if (kind == LayoutKind::kStack)
+                static_cast<GUILayoutStack*>(this)->CalcHeight();
+            else if (kind == LayoutKind::kScrollStack)
+                static_cast<GUIScrollStack*>(this)->CalcHeight();
+            else if (kind == LayoutKind::kWrappedText)
+                static_cast<GUIWrappedTextItem*>(this)->CalcHeight();
+            else
+                CalcHeight();
+        });
     }
 
     void GUILayoutItem::PlaceHorizontallyVirtual(float x, float width)
     {
-        static const TarmicMethod* const s_Method = ItemMethod("PlaceHorizontally", 2);
-        Tarmic::CallVirtual<void, float, float>(this, s_Method, x, width);
+        static const LayoutOperation s_Operation("PlaceHorizontally", 2);
+        const LayoutKind kind = KindOf(this);
+        if (kind == LayoutKind::kOther)
+            return Tarmic::CallVirtual<void, float, float>(this, s_Operation.method, x, width);
+        CallOwn<void>(s_Operation, kind, [&] {
+            if (kind == LayoutKind::kStack)
+                static_cast<GUILayoutStack*>(this)->PlaceHorizontally(x, width);
+            else if (kind == LayoutKind::kScrollStack)
+                static_cast<GUIScrollStack*>(this)->PlaceHorizontally(x, width);
+            else
+                PlaceHorizontally(x, width);
+        });
     }
 
     void GUILayoutItem::PlaceVerticallyVirtual(float y, float height)
     {
-        static const TarmicMethod* const s_Method = ItemMethod("PlaceVertically", 2);
-        Tarmic::CallVirtual<void, float, float>(this, s_Method, y, height);
+        static const LayoutOperation s_Operation("PlaceVertically", 2);
+        const LayoutKind kind = KindOf(this);
+        if (kind == LayoutKind::kOther)
+            return Tarmic::CallVirtual<void, float, float>(this, s_Operation.method, y, height);
+        CallOwn<void>(s_Operation, kind, [&] {
+            if (kind == LayoutKind::kStack)
+                static_cast<GUILayoutStack*>(this)->PlaceVertically(y, height);
+            else if (kind == LayoutKind::kScrollStack)
+                static_cast<GUIScrollStack*>(this)->PlaceVertically(y, height);
+            else
+                PlaceVertically(y, height);
+        });
     }
 
     void GUILayoutItem::AdoptStyleVirtual(GUIStyle* style)
     {
-        static const TarmicMethod* const s_Method = ItemMethod("AdoptStyle", 1);
-        Tarmic::CallVirtual<void, GUIStyle*>(this, s_Method, style);
+        static const LayoutOperation s_Operation("AdoptStyle", 1);
+        const LayoutKind kind = KindOf(this);
+        if (kind == LayoutKind::kOther)
+            return Tarmic::CallVirtual<void, GUIStyle*>(this, s_Operation.method, style);
+        CallOwn<void>(s_Operation, kind, [&] {
+            if (kind == LayoutKind::kStack || kind == LayoutKind::kScrollStack)
+                static_cast<GUILayoutStack*>(this)->AdoptStyle(style);
+            else
+                AdoptStyle(style);
+        });
     }
 
     void GUILayoutItem::ApplyConstraintsVirtual(GUILayoutConstraints* constraints)
     {
-        static const TarmicMethod* const s_Method = ItemMethod("ApplyConstraints", 1);
-        Tarmic::CallVirtual<void, GUILayoutConstraints*>(this, s_Method, constraints);
+        static const LayoutOperation s_Operation("ApplyConstraints", 1);
+        const LayoutKind kind = KindOf(this);
+        if (kind == LayoutKind::kOther)
+            return Tarmic::CallVirtual<void, GUILayoutConstraints*>(this, s_Operation.method, constraints);
+        CallOwn<void>(s_Operation, kind, [&] {
+            if (kind == LayoutKind::kStack || kind == LayoutKind::kScrollStack)
+                static_cast<GUILayoutStack*>(this)->ApplyConstraints(constraints);
+            else
+                ApplyConstraints(constraints);
+        });
     }
 
     GUILayoutStack* GUILayoutStack::New()
@@ -332,12 +482,54 @@ namespace OrvixEngine
     void GUILayoutStack::Construct()
     {
         children = ItemList::New();
+        m_Margin = RectOffset::New();
+        ConstructFields();
+    }
+
+    void GUILayoutStack::Reconstruct()
+    {
+        ClearForReuse();
+        ConstructFields();
+    }
+
+    void GUILayoutStack::Reconstruct(GUIStyle* style)
+    {
+        if (style == nullptr)
+        {
+            // Raises as set_style does on a fresh stack.
+            Reconstruct();
+            set_style(style);
+            return;
+        }
+        ClearForReuse();
+        // Adopting the given style sets everything adopting the empty one would have set first.
+        SetFreshFields();
+        set_style(style);
+    }
+
+    void GUILayoutStack::ClearForReuse()
+    {
+        ItemList* keptChildren = children;
+        RectOffset* keptMargin = m_Margin;
+        ZeroFields(this);
+        children = keptChildren;
+        children->Clear();
+        m_Margin = keptMargin;
+    }
+
+    void GUILayoutStack::ConstructFields()
+    {
+        SetFreshFields();
+        // Adopting the empty style also copies its margins into the stack's own margin record.
+        GUILayoutItem::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+    }
+
+    void GUILayoutStack::SetFreshFields()
+    {
         vertical = true;
         windowID = -1;
         m_StretchCountX = m_StretchCountY = 100;
         m_ChildMinWidth = m_ChildMaxWidth = m_ChildMinHeight = m_ChildMaxHeight = 100.0f;
-        m_Margin = RectOffset::New();
-        GUILayoutItem::Construct(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
     }
 
     TarmicString* GUILayoutStack::Describe()
@@ -683,6 +875,17 @@ namespace OrvixEngine
     void GUIScrollStack::Construct()
     {
         GUILayoutStack::Construct();
+        ConstructScrollFields();
+    }
+
+    void GUIScrollStack::Reconstruct()
+    {
+        GUILayoutStack::Reconstruct();
+        ConstructScrollFields();
+    }
+
+    void GUIScrollStack::ConstructScrollFields()
+    {
         allowHorizontalScroll = true;
         allowVerticalScroll = true;
         horizontalScrollbar = GUIStyle::get_none();

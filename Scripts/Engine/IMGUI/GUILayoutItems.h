@@ -74,6 +74,10 @@ namespace OrvixEngine
             GUILayoutConstraints* constraints);
         // A null style becomes the empty style.
         void Construct(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight, GUIStyle* style);
+        // Back to the zeroed fields of a fresh object, then constructed as one with constraints
+        // (the layout's recycled items).
+        void Reconstruct(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight, GUIStyle* style,
+            GUILayoutConstraints* constraints);
         // The style as given (null raises when adopted), then the constraints.
         void ConstructConstrained(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight, GUIStyle* style,
             GUILayoutConstraints* constraints);
@@ -143,6 +147,10 @@ namespace OrvixEngine
         static GUILayoutStack* New();
         // A column with the empty style, limits 0 and a margin of its own.
         void Construct();
+        // As a fresh column again, keeping its child list (emptied) and its margin record.
+        void Reconstruct();
+        // As a fresh column given the style after it was made (set_style), adopting only that one.
+        void Reconstruct(GUIStyle* style);
         TarmicString* Describe();
         RectOffset* get_margin() { return m_Margin; }
         void CalcWidth();
@@ -155,6 +163,14 @@ namespace OrvixEngine
         // The next child in creation order; past the last one an argument exception.
         GUILayoutItem* TakeNext();
         void Rewind() { m_Cursor = 0; }
+
+    private:
+        // What Construct sets once the child list and the margin record exist.
+        void ConstructFields();
+        // The same without adopting the empty style.
+        void SetFreshFields();
+        // The fields zeroed but for the child list (emptied) and the margin record.
+        void ClearForReuse();
     };
 
     // The column of a scroll area: it may be smaller than its content, which then scrolls.
@@ -181,10 +197,14 @@ namespace OrvixEngine
 
         static GUIScrollStack* New();
         void Construct();
+        void Reconstruct();
         void CalcWidth();
         void CalcHeight();
         void PlaceHorizontally(float x, float width);
         void PlaceVertically(float y, float height);
+
+    private:
+        void ConstructScrollFields();
     };
 
     // A word-wrapped content: its height is measured at the width placed for it.

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "Platform/Tarmic/TarmicDeclare.h"
+#include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicInvoke.h"
+#include "Platform/Tarmic/TarmicLayout.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Scripts/Engine/Object.h"
 
@@ -54,6 +56,45 @@ namespace OrvixEngine::UI
     R CallUIVirtual(TarmicObject* object, const TarmicMethod* method, A... args)
     {
         return Tarmic::CallVirtual<R, A...>(object, method, args...);
+    }
+
+    // What one call site's recent receiver classes resolve its method to: classes do not change
+    // once built, so a class seen before needs no search of its method table or interface maps.
+    // One per thread, as each thread resolves for itself.
+    struct UIDispatchCache
+    {
+        static constexpr uint32_t kEntries = 4;
+        const TarmicClass* classes[kEntries] = {};
+        const TarmicMethod* targets[kEntries] = {};
+        uint32_t next = 0;
+    };
+
+    // As CallUIVirtual, resolving through the call site's cache.
+    template<class R, class... A>
+    R CallUICachedVirtual(UIDispatchCache& cache, TarmicObject* object, const TarmicMethod* method, A... args)
+    {
+        if (object == nullptr)
+            Tarmic::RaiseNullReference();
+        const TarmicClass* klass = object->m_Class;
+        const TarmicMethod* target = nullptr;
+        for (uint32_t i = 0; i < UIDispatchCache::kEntries; ++i)
+            if (cache.classes[i] == klass)
+            {
+                target = cache.targets[i];
+                break;
+            }
+        if (target == nullptr)
+        {
+            target = Tarmic::ResolveVirtual(klass, method);
+            if (target == nullptr)
+                Tarmic::RaiseMissingMethod(method->m_Name);
+            const uint32_t slot = cache.next++ % UIDispatchCache::kEntries;
+            cache.classes[slot] = klass;
+            cache.targets[slot] = target;
+        }
+        if (target->m_Class->IsValueType())
+            return Tarmic::CallMethod<R, A...>(target, reinterpret_cast<char*>(object) + Tarmic::kBoxedValueOffset, args...);
+        return Tarmic::CallMethod<R, A...>(target, object, args...);
     }
 
     // The component's IsActive as its class answers it.

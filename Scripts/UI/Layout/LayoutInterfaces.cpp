@@ -9,7 +9,8 @@ namespace OrvixEngine::UI
     Result Interface::Function(Interface* object) \
     { \
         static const TarmicMethod* const s_Method = UIMethod(Class(), Operation, 0); \
-        return CallUIVirtual<Result>(object, s_Method); \
+        static thread_local constinit UIDispatchCache t_Cache; \
+        return CallUICachedVirtual<Result>(t_Cache, object, s_Method); \
     }
 
     ORVIX_LAYOUT_CALL(LayoutSizeProvider, void, CallCalculateInputHorizontal, "CalculateInputHorizontal")

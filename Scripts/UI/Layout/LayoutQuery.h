@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
@@ -48,6 +49,22 @@ namespace OrvixEngine::UI
         static LayoutProperty* MinHeight();
         static LayoutProperty* PreferredHeight();
         static LayoutProperty* FlexibleHeight();
+    };
+
+    // While a layout rebuild runs, a rect transform's components are gathered once and every query
+    // and walk of that rebuild reads the same list (a component destroyed on the way is skipped as
+    // a fresh gathering would skip it). Scopes nest; the outermost one gives the lists back.
+    class LayoutComponentsScope
+    {
+    public:
+        LayoutComponentsScope();
+        ~LayoutComponentsScope();
+        LayoutComponentsScope(const LayoutComponentsScope&) = delete;
+        LayoutComponentsScope& operator=(const LayoutComponentsScope&) = delete;
+
+        // The rect transform's components in component order while a scope is open (read only:
+        // callers copy before filtering); null outside one.
+        static System::Collections::Generic::List<Component*>* ComponentsOf(RectTransform* rect);
     };
 }
 

@@ -11,6 +11,7 @@
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/ListPool.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
+#include "Scripts/UI/Layout/LayoutQuery.h"
 
 namespace OrvixEngine::UI
 {
@@ -29,6 +30,17 @@ namespace OrvixEngine::UI
         ComponentList* CollectLive(RectTransform* rect, const TarmicClass* interfaceClass)
         {
             ComponentList* components = ListPool<Component*>::Get();
+            if (ComponentList* gathered = LayoutComponentsScope::ComponentsOf(rect))
+            {
+                for (int32_t i = 0; i < gathered->get_Count(); ++i)
+                {
+                    Component* component = gathered->get_Item(i);
+                    if (component != nullptr && Tarmic::ObjectIsInstanceOf(component, interfaceClass) && Object::OpImplicit(component) &&
+                        IsLive(component))
+                        components->Add(component);
+                }
+                return components;
+            }
             rect->GetComponents<Component>(components);
             for (int32_t i = components->get_Count() - 1; i >= 0; --i)
             {
@@ -178,6 +190,7 @@ namespace OrvixEngine::UI
     {
         if (stage != RebuildStage::Layout)
             return;
+        const LayoutComponentsScope components;
         GatherLayoutInput(m_Target, &CalculateHorizontal);
         ApplyLayout(m_Target, &ApplyHorizontal);
         GatherLayoutInput(m_Target, &CalculateVertical);

@@ -127,9 +127,15 @@ namespace IMGUIScriptBench
     // The same four passes by hand: each Layout pass measures every control's content with the
     // native style and places the rows, the mouse-move pass tests every button's rect against the
     // mouse, and the repaint draws every control with its hover state.
+    void NoControls() {}
+
     void PlainLoopOf300Rects(benchmark::State& state)
     {
         StartScripts();
+        // A GUI pass activates the skin, whose font the native styles then measure and draw with:
+        // without it the loop would measure and draw no text whenever it runs before the GUI frame.
+        OwnerGUIState owner;
+        RunPass(owner, OrvixEngine::EventType::Layout, &NoControls);
         IMGUIState& gui = GetIMGUIState();
         GUIStyle style;
         style.m_FixedHeight = kRowHeight;

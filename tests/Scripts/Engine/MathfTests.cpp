@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "Scripts/Engine/Mathf.h"
 
@@ -53,6 +55,39 @@ TEST(MathfTests, RoundingGoesToEvenOnExactHalves)
     }
     EXPECT_EQ(Mathf::FloorToInt(-0.5f), -1);
     EXPECT_EQ(Mathf::CeilToInt(-0.5f), 0);
+}
+
+TEST(MathfTests, RoundingMatchesTiesToEvenOverQuarterStepsAndSpreadValues)
+{
+    // The floating-point environment's own rounding (ties to even) as the reference, over every
+    // quarter from -3000 to 3000 and over floats spread across the magnitudes up to 2^24.
+    std::vector<float> values;
+    for (int quarter = -12000; quarter <= 12000; ++quarter)
+        values.push_back(float(quarter) * 0.25f);
+    for (float value = 1e-6f; value < 16777216.0f; value *= 1.0007f)
+    {
+        values.push_back(value);
+        values.push_back(-value);
+    }
+    for (const float value : values)
+        ASSERT_EQ(Mathf::Round(value), static_cast<float>(std::nearbyint(double(value)))) << value;
+}
+
+TEST(MathfTests, RoundingKeepsTheSignOfZeroLargeIntegersAndNonFiniteValues)
+{
+    EXPECT_FALSE(std::signbit(Mathf::Round(-0.0f))) << "minus zero rounds to zero";
+    for (const float value : { -0.3f, -0.5f, -1e-30f })
+    {
+        EXPECT_EQ(Mathf::Round(value), 0.0f) << value;
+        EXPECT_TRUE(std::signbit(Mathf::Round(value))) << value << " rounds to minus zero";
+    }
+    EXPECT_FALSE(std::signbit(Mathf::Round(0.3f)));
+    // The largest floats with a half, and floats past the last fraction.
+    const std::pair<float, float> large[] = { { 4194304.5f, 4194304.0f }, { 4194305.5f, 4194306.0f }, { -4194305.5f, -4194306.0f },
+        { 8388609.0f, 8388609.0f }, { -8388609.0f, -8388609.0f }, { 3.0e38f, 3.0e38f }, { kInfinity, kInfinity }, { -kInfinity, -kInfinity } };
+    for (const auto& [value, rounded] : large)
+        EXPECT_EQ(Mathf::Round(value), rounded) << value;
+    EXPECT_TRUE(std::isnan(Mathf::Round(std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST(MathfTests, InterpolationAnglesAndSigns)

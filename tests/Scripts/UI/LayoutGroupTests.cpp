@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/Tarmic/TarmicException.h"
 #include "Scripts/UI/Layout/LayoutFitters.h"
 #include "Scripts/UI/Layout/LayoutGroups.h"
 #include "Scripts/UI/Layout/LayoutRebuildTask.h"
@@ -17,6 +18,42 @@ namespace UITests
     namespace UI = OrvixEngine::UI;
     using OrvixEngine::TextAnchor;
     using OrvixEngine::Vector2;
+
+    // Reports no sizes; while gathering the horizontal input it destroys its target, or raises.
+    struct DestroyingProvider : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(DestroyingProvider, OrvixEngine::TarmicBehaviour, "UITests", "DestroyingProvider")
+        TARMIC_IMPLEMENTS(UI::LayoutSizeProvider)
+        TARMIC_FIELD(OrvixEngine::Object*, m_Target, Tarmic::kFieldPublic)
+        TARMIC_FIELD(bool, m_Raise, Tarmic::kFieldPublic)
+        TARMIC_METHOD(CalculateInputHorizontal, Tarmic::kVirtual)
+        TARMIC_METHOD(CalculateInputVertical, Tarmic::kVirtual)
+        TARMIC_METHOD(get_minWidth, Tarmic::kVirtual)
+        TARMIC_METHOD(get_preferredWidth, Tarmic::kVirtual)
+        TARMIC_METHOD(get_flexibleWidth, Tarmic::kVirtual)
+        TARMIC_METHOD(get_minHeight, Tarmic::kVirtual)
+        TARMIC_METHOD(get_preferredHeight, Tarmic::kVirtual)
+        TARMIC_METHOD(get_flexibleHeight, Tarmic::kVirtual)
+        TARMIC_METHOD(get_layoutPriority, Tarmic::kVirtual)
+
+        void CalculateInputHorizontal()
+        {
+            if (m_Raise)
+                Tarmic::RaiseInvalidOperation("the layout component failed");
+            if (m_Target != nullptr)
+                OrvixEngine::Object::DestroyImmediate(m_Target);
+            m_Target = nullptr;
+        }
+        void CalculateInputVertical() {}
+        float get_minWidth() { return -1.0f; }
+        float get_preferredWidth() { return -1.0f; }
+        float get_flexibleWidth() { return -1.0f; }
+        float get_minHeight() { return -1.0f; }
+        float get_preferredHeight() { return -1.0f; }
+        float get_flexibleHeight() { return -1.0f; }
+        int32_t get_layoutPriority() { return 0; }
+    };
+    TARMIC_REGISTER_CLASS("UITests.dll", DestroyingProvider)
 
     class LayoutGroupTest : public UIGraphicsTest
     {
@@ -269,5 +306,39 @@ namespace UITests
         EXPECT_FLOAT_EQ(RectOf(object)->GetRect().get_height(), 40.0f + 48.0f + 30.0f + 10.0f);
         EXPECT_FLOAT_EQ(Near(b, 1), 20.0f + 48.0f + 10.0f);
         EXPECT_FLOAT_EQ(Size(a, 0), 260.0f) << "force-expanded to the inner width";
+    }
+
+    TEST_F(LayoutGroupTest, EachRebuildReadsTheComponentsAsTheyAreThenAndSkipsOneDestroyedDuringIt)
+    {
+        GameObject& canvas = MakeUIObject("canvas", 640.0f, 360.0f);
+        AddCanvas(canvas);
+        GameObject& object = MakeUIObject("column", 300.0f, 10.0f, &canvas);
+        AddUI<UI::VerticalLayoutGroup>(object);
+        AddUI<UI::ContentSizeFitter>(object)->set_verticalFit(UI::FitMode::PreferredSize);
+        GameObject& child = AddChild(object, 10.0f, 30.0f, -1.0f, 1);
+        const auto height = [&] {
+            UI::LayoutRebuildTask::RebuildNow(RectOf(object));
+            return RectOf(object)->GetRect().get_height();
+        };
+        EXPECT_FLOAT_EQ(height(), 30.0f);
+
+        // A second element offering more wins among equal priorities, from the next rebuild on.
+        UI::LayoutElement* taller = AddUI<UI::LayoutElement>(child);
+        taller->set_preferredHeight(70.0f);
+        EXPECT_FLOAT_EQ(height(), 70.0f);
+
+        // A rebuild that fails part-way leaves nothing behind for the next one.
+        DestroyingProvider* destroyer = AddUI<DestroyingProvider>(child);
+        destroyer->m_Raise = true;
+        EXPECT_NE(Tarmic::CatchAtBoundary([&] { UI::LayoutRebuildTask::RebuildNow(RectOf(object)); }), nullptr);
+        destroyer->m_Raise = false;
+        UI::LayoutElement* tallest = AddUI<UI::LayoutElement>(child);
+        tallest->set_preferredHeight(90.0f);
+        EXPECT_FLOAT_EQ(height(), 90.0f);
+
+        // Destroyed while its own rebuild gathers the child's input: its size no longer counts.
+        destroyer->m_Target = tallest;
+        EXPECT_FLOAT_EQ(height(), 70.0f);
+        EXPECT_EQ(taller->get_preferredHeight(), 70.0f);
     }
 }

@@ -2,12 +2,14 @@
 // scroll columns, the states kept per owner and window, and the layout functions inside GUI passes.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Platform/Tarmic/ClassLibrary/SystemException.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUILayout.h"
 #include "tests/Scripts/Engine/IMGUI/IMGUIPassSupport.h"
@@ -408,5 +410,131 @@ namespace ScriptGUILayoutTests
         EXPECT_EQ(styles[0], skin->get_label());
         EXPECT_EQ(styles[1], skin->get_button());
         OrvixEngine::Object::DestroyImmediate(skin);
+    }
+    // What a frame's layout placed: every tree line (class, style, rect, limits, stretch, margins),
+    // the rects handed to the controls and the scroll column's sizes.
+    struct PlacedFrame
+    {
+        std::string tree;
+        std::vector<Rect> rects;
+        std::vector<float> scroll;
+
+        bool operator==(const PlacedFrame&) const = default;
+    };
+
+    TEST(ScriptGUILayout, AFrameRecordedAfterFramesOfOtherShapesPlacesAsTheFirstRecordingDid)
+    {
+        ScreenScope screen;
+        OrvixEngine::GUISkin* skin = nullptr;
+        {
+            LogCapture quiet;
+            skin = static_cast<OrvixEngine::GUISkin*>(Tarmic::ObjectNew(OrvixEngine::GUISkin::Class()));
+            skin->Construct();
+            skin->OnEnable();
+        }
+        GUIStyle* margins = MarginStyle(3, 7);
+        GUIStyle* bar = GUIStyle::New();
+        static_cast<::GUIStyle*>(bar->m_Ptr)->m_FixedWidth = 12.0f;
+        static_cast<::GUIStyle*>(bar->m_Ptr)->m_FixedHeight = 12.0f;
+        // The first shape: a layout area, a row with a stretch spacer, a scroll column too small
+        // for its labels. The second nests deeper with other limits, so the entries the first
+        // shape gets back have held other sizes, cursors, origins and scroll state.
+        PlacedFrame placed;
+        const auto first = [&] {
+            OrvixEngine::GUI::set_skin(skin);
+            GUILayout::BeginLayoutArea(Rect::Make(50, 60, 200, 100));
+            placed.rects.push_back(GUILayoutUtility::ReserveRect(30.0f, 20.0f, margins, nullptr));
+            GUILayout::EndLayoutArea();
+            for (int row = 0; row < 3; ++row)
+            {
+                GUILayout::BeginRow(nullptr);
+                placed.rects.push_back(GUILayoutUtility::ReserveRect(40.0f, 10.0f, margins, nullptr));
+                GUILayout::StretchSpacer();
+                placed.rects.push_back(GUILayoutUtility::ReserveRect(25.0f, 10.0f, GUIStyle::get_none(), nullptr));
+                GUILayout::EndRow();
+            }
+            GUILayout::BeginScrollArea(OrvixEngine::Vector2::Make(0.0f, 0.0f), false, false, bar, bar, GUIStyle::get_none(),
+                Constraints({ GUILayout::FixedWidthOption(100.0f), GUILayout::FixedHeightOption(50.0f) }));
+            for (int i = 0; i < 6; ++i)
+                placed.rects.push_back(GUILayoutUtility::ReserveRect(150.0f, 20.0f, GUIStyle::get_none(), nullptr));
+            OrvixEngine::GUIScrollStack* scroll = static_cast<GUIScrollStack*>(GUILayoutUtility::current->topLevel);
+            placed.scroll = { scroll->clientWidth, scroll->clientHeight, float(scroll->needsHorizontalScrollbar),
+                float(scroll->needsVerticalScrollbar), scroll->calcMinWidth, scroll->calcMinHeight };
+            GUILayout::EndScrollArea();
+        };
+        const auto second = [&] {
+            OrvixEngine::GUI::set_skin(skin);
+            GUILayout::BeginScrollArea(OrvixEngine::Vector2::Make(0.0f, 30.0f), true, true, bar, bar, GUIStyle::get_none(), nullptr);
+            for (int row = 0; row < 4; ++row)
+            {
+                GUILayout::BeginRow(GUIContent::get_none(), margins, Constraints({ GUILayout::MinWidthOption(90.0f) }));
+                GUILayout::BeginColumn(nullptr);
+                GUILayoutUtility::ReserveRect(15.0f, 35.0f, margins, Constraints({ GUILayout::ExpandWidthOption(true) }));
+                GUILayout::FixedSpacer(4.0f);
+                GUILayout::EndColumn();
+                GUILayoutUtility::ReserveRect(80.0f, 5.0f, GUIStyle::get_none(), Constraints({ GUILayout::ExpandHeightOption(true) }));
+                GUILayout::EndRow();
+            }
+            GUILayout::EndScrollArea();
+            for (int area = 0; area < 6; ++area)
+            {
+                GUILayout::BeginLayoutArea(Rect::Make(5.0f * float(area), 5, 300, 300));
+                GUILayoutUtility::ReserveRect(60.0f, 60.0f, margins, nullptr);
+                GUILayout::EndLayoutArea();
+            }
+        };
+        const auto frame = [&](Owner& owner, const std::function<void()>& body) {
+            placed = PlacedFrame();
+            EXPECT_EQ(RunPass(owner, EventType::Layout, body), nullptr);
+            placed = PlacedFrame();
+            EXPECT_EQ(RunPass(owner, EventType::Repaint, body), nullptr);
+            placed.tree = Tarmic::StringToUTF8(GUILayoutUtility::current->topLevel->DescribeVirtual()) + "\n" +
+                Tarmic::StringToUTF8(GUILayoutUtility::current->freeStacks->DescribeVirtual());
+            return placed;
+        };
+
+        Owner owner;
+        const PlacedFrame recorded = frame(owner, first);
+        ASSERT_EQ(recorded.rects.size(), 13u);
+        EXPECT_EQ(recorded.rects[0], Rect::Make(0, 0, 200, 20)) << "in the area's coordinates, across it";
+        EXPECT_EQ(recorded.scroll[0], 150.0f) << "the labels are wider than the column: it scrolls sideways";
+        for (int round = 0; round < 3; ++round)
+        {
+            frame(owner, second);
+            EXPECT_EQ(frame(owner, first), recorded) << "round " << round;
+        }
+        Owner other;
+        other.instanceID = 4343;
+        frame(other, second);
+        EXPECT_EQ(frame(other, first), recorded) << "another owner's entries, after its own other shape";
+        OrvixEngine::Object::DestroyImmediate(skin);
+    }
+
+    TEST(ScriptGUILayout, AControlAppendedTwiceStillGivesTheNextFrameDistinctEntries)
+    {
+        Owner owner;
+        const auto twice = [] {
+            GUILayoutUtility::ReserveRect(10.0f, 10.0f, GUIStyle::get_none(), nullptr);
+            GUILayoutStack* top = GUILayoutUtility::current->topLevel;
+            if (OrvixEngine::Event::get_current()->get_type() == EventType::Layout)
+                top->Append(top->children->get_Item(0));
+        };
+        ASSERT_EQ(RunPass(owner, EventType::Layout, twice), nullptr);
+        const auto five = [] {
+            for (int i = 0; i < 5; ++i)
+                GUILayoutUtility::ReserveRect(10.0f + float(i), 10.0f, GUIStyle::get_none(), nullptr);
+        };
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            ASSERT_EQ(RunPass(owner, EventType::Layout, five), nullptr);
+            GUILayoutStack::ItemList* children = GUILayoutUtility::current->topLevel->children;
+            ASSERT_EQ(children->get_Count(), 5);
+            for (int32_t i = 0; i < 5; ++i)
+            {
+                EXPECT_EQ(children->get_Item(i)->minWidth, 10.0f + float(i));
+                for (int32_t j = 0; j < i; ++j)
+                    EXPECT_NE(children->get_Item(i), children->get_Item(j)) << i << " " << j;
+            }
+        }
     }
 }
