@@ -7,16 +7,22 @@
 // INFO, LINKS and the carousel, and it leaves the third run once by pause and HOME. Touches land
 // on a 640 x 360 screen, as in the checks.
 //
-//   orvix-session-recorder <bundle> <clock start date> <first-run feed> <output feed>
+//   orvix-session-recorder [--props] <bundle> <clock start date> <first-run feed> <output feed>
 //
 // The bundle is the game's data folder with its host settings (tools/record-game-session writes
 // it). It prints the frames each run started and ended at, the frames the checks look at in each
 // run and the session's last frame.
+//
+// With --props it records runs after the first play instead, up to 40, that steer into every prop
+// or hazard ahead whose type no contact of the session met yet (the types of RinkContacts.h, told
+// by the contacts the skater's relay passes on), until every type was met, and prints the types it
+// met and those it did not, the frame the shield's banner shows at and a frame of the second run.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,7 +40,10 @@
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
+#include "Scripts/Game/Play/TriggerRelays.h"
+#include "Scripts/Game/Menus/HudPanels.h"
 #include "tests/Classes/BatchModePlayer.h"
+#include "tests/Scripts/Game/RinkContacts.h"
 
 namespace
 {
@@ -70,7 +79,9 @@ namespace
     // with the player's game clock, and the engine's random draws are seeded from it.
     int64_t s_StartTicks = 0;
     const double* s_Seconds = nullptr;
-    int64_t ClockTicks() { return FixedClockTicks(s_StartTicks, s_Seconds != nullptr ? *s_Seconds : 0.0); }
+    // The player program moves its date on before each frame, the first too: its frame n runs n
+    // frames after the start date, where the batch-mode player's game clock has moved n - 1.
+    int64_t ClockTicks() { return FixedClockTicks(s_StartTicks, s_Seconds != nullptr ? *s_Seconds + kFrame : 0.0); }
     int64_t NoOffset(int64_t) { return 0; }
 
     std::string Number(float value)
@@ -93,6 +104,9 @@ namespace
 
         // Both controls at once, held for two frames: an evade.
         void Both() { Touch(frame + 1, { kLeft, kRight }, 2); }
+
+        // The left control held down for that many frames: the skater brakes to a stop.
+        void Hold(int frames) { Touch(frame + 1, { kLeft }, frames); }
 
         void Comment(const std::string& text) { m_Lines.push_back("# " + text); }
 
@@ -175,16 +189,47 @@ namespace
 
     // Whether anything the skater runs into (a wall, a contact target) stands in the lane at z
     // between a and b units ahead of x.
-    bool Blocked(float x, float z, float a, float b)
+    // Things of the types in `sought` do not count.
+    bool Blocked(float x, float z, float a, float b, const std::set<std::string>* sought = nullptr)
     {
         const int32_t mask = (1 << Game::GameLayers::kWalls) | (1 << Game::GameLayers::kContactTargets);
         for (float d = a; d <= b; d += 0.75f)
         {
             Tarmic::Array<OrvixEngine::Collider*>* found = OrvixEngine::Physics::OverlapSphere(OrvixEngine::Vector3{ x + d, 0.4f, z }, 0.7f, mask);
-            if (found != nullptr && found->Length() > 0)
-                return true;
+            for (uint32_t i = 0; found != nullptr && i < found->Length(); ++i)
+                if (sought == nullptr || sought->count(GamePlayer::ContactTypeOf(found->Data()[i])) == 0)
+                    return true;
         }
         return false;
+    }
+
+    // How far ahead of x, from `from`, the lane at z is clear, up to 16 units.
+    float ClearFor(float x, float z, float from)
+    {
+        for (float d = from; d <= 16.0f; d += 0.5f)
+            if (Blocked(x, z, d, d))
+                return d;
+        return 16.0f;
+    }
+
+    constexpr float kNoLane = 1e9f;
+
+    // The lane of the nearest prop or hazard ahead whose type is still to be met, or kNoLane.
+    float SoughtLane(float x, float edge, float laneWidth, const std::set<std::string>& unmet, float& distance)
+    {
+        const int32_t mask = 1 << Game::GameLayers::kContactTargets;
+        for (float d = 3.0f; d <= 24.0f; d += 0.75f)
+            for (float z = -edge; z <= edge + 0.01f; z += laneWidth)
+            {
+                Tarmic::Array<OrvixEngine::Collider*>* found = OrvixEngine::Physics::OverlapSphere(OrvixEngine::Vector3{ x + d, 0.4f, z }, 0.7f, mask);
+                for (uint32_t i = 0; found != nullptr && i < found->Length(); ++i)
+                    if (unmet.count(GamePlayer::ContactTypeOf(found->Data()[i])) != 0)
+                    {
+                        distance = d;
+                        return z;
+                    }
+            }
+        return kNoLane;
     }
 
     struct RunSpan
@@ -237,7 +282,11 @@ namespace
     // One run by the bot: a tap starts it; a step and an evade at its start, then presses that keep
     // the skater going and steps out of a lane with something ahead. Stops after `leaveAfter`
     // frames of the run when that is not 0, else at the knock-down.
-    bool PlayRun(Recorder& r, Game::GameController* c, RunSpan& span, int leaveAfter = 0)
+    // The rink's types no contact met yet.
+    std::set<std::string> Unmet();
+
+    // When seeking, a prop or hazard seen ahead whose type was not met yet is steered into, not around.
+    bool PlayRun(Recorder& r, Game::GameController* c, RunSpan& span, int leaveAfter = 0, bool seek = false)
     {
         r.Tap(kRink);
         for (int i = 0; i < 30 && !c->IsRunStarted(); ++i)
@@ -256,11 +305,25 @@ namespace
         r.Tap(kRight);
         // After its first 40 s the player stops looking ahead, so every run ends.
         constexpr int kCareless = 1200;
+        // Only once the other types were met, or late in the session: a stop ends a run.
+        constexpr int kWaitForTheResurfacer = 150;
+        static int s_SeekRuns = 0;
+        const int seekRun = seek ? ++s_SeekRuns : 0;
+        bool holding = false;
         for (int i = 0; !c->IsRunOver(); ++i)
         {
             if (leaveAfter > 0 && i >= leaveAfter)
                 return true;
-            if (i == 20)
+            // The resurfacer comes for a skater standing still late in a run: when its type is
+            // still to be met, the skater brakes and waits for it.
+            if (seek && !holding && i >= kWaitForTheResurfacer && Unmet().count("MovingSoundSource") != 0 && (Unmet().size() == 1 || seekRun >= 30) && !r.Busy())
+            {
+                r.Hold(900);
+                holding = true;
+            }
+            if (holding)
+                ;
+            else if (i == 20)
                 r.Both();
             else if (i > 26 && !r.Busy() && r.frame - lastPress >= 6)
             {
@@ -268,17 +331,40 @@ namespace
                 const float lane = skater->GetTarget().z;
                 const float ahead = 2.0f + 40.0f * skater->GetSpeed();
                 const bool careful = i < kCareless;
-                const auto freeLane = [&](float z) { return std::fabs(z) <= edge + 0.01f && !Blocked(at.x, z, -0.5f, ahead); };
+                // A lane to step into: clear beside the skater, and for as long ahead as this one.
+                const auto freeLane = [&](float z) {
+                    return std::fabs(z) <= edge + 0.01f && !Blocked(at.x, z, -0.5f, 1.0f) && ClearFor(at.x, z, 1.0f) >= std::max(ahead, ClearFor(at.x, lane, 1.0f));
+                };
                 // The step's way across the lanes, in z.
                 int press = 0;
-                if (careful && Blocked(at.x, lane, 0.5f, ahead))
+                const std::set<std::string> unmet = seek ? Unmet() : std::set<std::string>();
+                float soughtAt = 0.0f;
+                const float sought = seek ? SoughtLane(at.x, edge, laneWidth, unmet, soughtAt) : kNoLane;
+                // Toward what is sought, a lane at a time, while the way there is clear of the rest.
+                const int toward = sought == kNoLane || std::fabs(sought - lane) < 0.5f ? 0 : (sought < lane ? -1 : 1);
+                const bool wayClear = sought != kNoLane &&
+                    (toward == 0 ? !Blocked(at.x, lane, 0.5f, soughtAt - 1.0f, &unmet)
+                                 : !Blocked(at.x, lane + static_cast<float>(toward) * laneWidth, -0.5f, std::min(ahead, soughtAt - 1.0f), &unmet));
+                if (wayClear)
+                    press = toward;
+                else if (careful && Blocked(at.x, lane, 0.5f, ahead, &unmet))
                 {
-                    // The press steps toward the lane's side whose lane is free, the centre first.
-                    const int toward = lane > 0.0f ? -1 : 1;
-                    if (freeLane(lane + static_cast<float>(toward) * laneWidth))
-                        press = toward;
-                    else if (freeLane(lane - static_cast<float>(toward) * laneWidth))
-                        press = -toward;
+                    // The press steps toward the lane that stays clear the longest (the nearest
+                    // of those), when the lane beside on the way is clear of the skater.
+                    float best = ClearFor(at.x, lane, 0.5f);
+                    float bestLane = lane;
+                    for (float z = -edge; z <= edge + 0.01f; z += laneWidth)
+                    {
+                        const float clear = ClearFor(at.x, z, 1.0f);
+                        if (clear > best + 0.5f || (clear > best - 0.01f && std::fabs(z - lane) < std::fabs(bestLane - lane)))
+                        {
+                            best = clear;
+                            bestLane = z;
+                        }
+                    }
+                    const int side = std::fabs(bestLane - lane) < 0.5f ? 0 : (bestLane < lane ? -1 : 1);
+                    if (side != 0 && !Blocked(at.x, lane + static_cast<float>(side) * laneWidth, -0.5f, 1.0f))
+                        press = side;
                 }
                 else if (r.frame - lastPress >= 26)
                 {
@@ -318,11 +404,49 @@ namespace
     }
 }
 
+namespace
+{
+    // The types met, from the contacts the skaters' relays passed on.
+    std::set<std::string> s_Met;
+    // By instance ID: a later scene's controller may stand where an earlier one stood.
+    std::set<int32_t> s_Watched;
+
+    void Watch(Game::GameController* c)
+    {
+        if (c == nullptr || !OrvixEngine::Object::OpImplicit(c->player) || s_Watched.count(c->GetInstanceID()) != 0)
+            return;
+        Game::TriggerEnterRelay* contacts = c->player->GetComponentInChildren<Game::TriggerEnterRelay>();
+        if (contacts == nullptr)
+            return;
+        s_Watched.insert(c->GetInstanceID());
+        contacts->AddHandler(Game::TriggerEnterHandler::FromLambda([](OrvixEngine::Collider* other) {
+            const std::string type = GamePlayer::ContactTypeOf(other);
+            if (!type.empty())
+                s_Met.insert(type);
+        }));
+    }
+
+    std::set<std::string> Unmet()
+    {
+        std::set<std::string> unmet;
+        for (const std::string& type : GamePlayer::RinkContactTypes())
+            if (s_Met.count(type) == 0)
+                unmet.insert(type);
+        return unmet;
+    }
+}
+
 int main(int argc, char** argv)
 {
+    const bool props = argc > 1 && std::string(argv[1]) == "--props";
+    if (props)
+    {
+        --argc;
+        ++argv;
+    }
     if (argc != 5)
     {
-        std::fprintf(stderr, "usage: %s <bundle> <clock start date> <first-run feed> <output feed>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--props] <bundle> <clock start date> <first-run feed> <output feed>\n", argv[0]);
         return 2;
     }
     const std::vector<std::string> firstRun = ReadLines(argv[3]);
@@ -349,15 +473,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the player did not start on %s\n", argv[1]);
         return 1;
     }
-    r.Comment("Five runs in a row in the player under the fixed clock, frame by frame, as recorded by");
-    r.Comment("tools/record-game-session: the first play as tests/Scripts/Game/GameRun.feed has it (a step, an");
-    r.Comment("evade, the duel, the goal shot, a knock-down), then PLAY AGAIN and four later runs, each started");
-    r.Comment("by a tap on the rink, steered and evaded on the two controls, the skater kept going by presses");
-    r.Comment("and stepped out of a lane with something ahead, until a knock-down; PLAY AGAIN after each.");
-    r.Comment("Between the second and the third run the settings open, INFO's popup opens and is closed by its");
-    r.Comment("OK, LINKS' popup opens above the settings and is closed by its OK, the settings close, and the");
-    r.Comment("carousel opens and closes; the third run is left once by pause and HOME and started again. The");
-    r.Comment("touches land on a 640 x 360 screen.");
+    if (props)
+    {
+        r.Comment("Runs in the player under the fixed clock, frame by frame, as tools/record-game-session --props");
+        r.Comment("recorded them: the first play as tests/Scripts/Game/GameRun.feed has it, then PLAY AGAIN and runs");
+        r.Comment("each started by a tap on the rink, steered on the two controls around what stands ahead and into");
+        r.Comment("every prop or hazard of a type not met yet, until a knock-down; PLAY AGAIN after each, until every");
+        r.Comment("type of the rink was met. The touches land on a 640 x 360 screen.");
+    }
+    else
+    {
+        r.Comment("Five runs in a row in the player under the fixed clock, frame by frame, as recorded by");
+        r.Comment("tools/record-game-session: the first play as tests/Scripts/Game/GameRun.feed has it (a step, an");
+        r.Comment("evade, the duel, the goal shot, a knock-down), then PLAY AGAIN and four later runs, each started");
+        r.Comment("by a tap on the rink, steered and evaded on the two controls, the skater kept going by presses");
+        r.Comment("and stepped out of a lane with something ahead, until a knock-down; PLAY AGAIN after each.");
+        r.Comment("Between the second and the third run the settings open, INFO's popup opens and is closed by its");
+        r.Comment("OK, LINKS' popup opens above the settings and is closed by its OK, the settings close, and the");
+        r.Comment("carousel opens and closes; the third run is left once by pause and HOME and started again. The");
+        r.Comment("touches land on a 640 x 360 screen.");
+    }
     r.Comment("The first play, as in GameRun.feed.");
     std::vector<std::string> firstTouches;
     for (const std::string& line : firstRun)
@@ -367,14 +502,19 @@ int main(int argc, char** argv)
     std::vector<RunSpan> runs(1);
     Game::GameController* current = nullptr;
     bool started = false;
+    int bannerFrame = 0;
     while (r.Busy() || Controller() == nullptr || !Controller()->IsRunOver())
     {
+        Watch(Controller());
         if (!started && Controller() != nullptr && Controller()->IsRunStarted())
         {
             started = true;
             current = Controller();
             runs[0].start = r.frame;
         }
+        // The shield's message: the banner down, some 0.7 s after it began to slide.
+        if (bannerFrame == 0 && current != nullptr && current->messageBanner != nullptr && current->messageBanner->IsBusy())
+            bannerFrame = r.frame + 20;
         r.Frame();
         if (r.frame > 6000)
         {
@@ -384,57 +524,94 @@ int main(int argc, char** argv)
     }
     runs[0].end = r.frame;
     runs[0].distance = Controller()->player->GetDistanceIndex();
-    bool ok = PlayAgain(r);
-    const auto nextRun = [&](const char* comment, int settle, int leaveAfter = 0) {
+    bool ok = true;
+    const auto nextRun = [&](const char* comment, int settle, int leaveAfter = 0, bool seek = false) {
         RunSpan span;
         ok = ok && WaitForRest(r, current, settle);
         if (!ok)
             return span;
+        Watch(current);
         r.Comment(comment);
-        ok = PlayRun(r, current, span, leaveAfter);
+        ok = PlayRun(r, current, span, leaveAfter, seek);
         return span;
     };
-    runs.push_back(nextRun("The second run: start, a step, an evade, then presses and steps around obstacles to a knock-down.", 36));
-    ok = ok && PlayAgain(r);
-    // The settings walk on the scene at rest, then the third run, left by pause and HOME.
-    if (ok && WaitForRest(r, current, 36))
+    if (props)
     {
-        r.Comment("The settings: INFO and its OK, LINKS and its OK, the settings closed; the carousel opened and closed; then the third run starts.");
-        const int walk = r.frame + 1;
-        std::vector<std::string> lines;
-        int finger = 60;
-        for (const auto& [offset, at] : kMenuWalk)
+        // Runs until every type was met, at most 40 of them.
+        for (int run = 2; ok && !Unmet().empty() && run <= 40; ++run)
         {
-            const std::string where = " " + std::to_string(++finger) + " " + Number(at.x) + " " + Number(at.y);
-            lines.push_back(std::to_string(walk + offset) + " finger down" + where);
-            lines.push_back(std::to_string(walk + offset + 1) + " finger up" + where);
+            ok = PlayAgain(r);
+            const std::set<std::string> unmet = Unmet();
+            std::string comment = "Run " + std::to_string(run) + ", after the types still unmet:";
+            for (const std::string& type : unmet)
+                comment += " " + type;
+            runs.push_back(nextRun(comment.c_str(), 36, 0, true));
         }
-        r.Keep(lines);
-        while (r.Busy())
-            r.Frame();
-        for (int i = 0; i < 25; ++i)
-            r.Frame();
-        RunSpan left;
-        ok = PlayRun(r, current, left, 90);
-        r.Comment("Pause, then HOME: the scene starts again.");
-        r.Tap(kPause);
+        // Met in the run's last frames too.
         for (int i = 0; i < 30; ++i)
             r.Frame();
-        r.Tap(kHome);
-        r.Frame();
+        std::string met, unmet;
+        for (const std::string& type : s_Met)
+            met += " " + type;
+        for (const std::string& type : Unmet())
+            unmet += " " + type;
+        std::printf("met:%s\nunmet:%s\n", met.c_str(), unmet.c_str());
+        std::printf("banner frame %d\nspray frame %d\n", bannerFrame, runs.size() > 1 ? runs[1].start + 90 : 0);
     }
-    runs.push_back(nextRun("The third run again, to a knock-down.", 36));
-    ok = ok && PlayAgain(r);
-    runs.push_back(nextRun("The fourth run.", 36));
-    ok = ok && PlayAgain(r);
-    runs.push_back(nextRun("The fifth run.", 36));
-    ok = ok && PlayAgain(r) && WaitForRest(r, current, 36);
-    if (ok)
+    else
     {
-        r.Comment("The next run starts.");
-        r.Tap(kRink);
-        for (int i = 0; i < 10; ++i)
+        ok = ok && PlayAgain(r);
+        const auto nextRun = [&](const char* comment, int settle, int leaveAfter = 0) {
+            RunSpan span;
+            ok = ok && WaitForRest(r, current, settle);
+            if (!ok)
+                return span;
+            r.Comment(comment);
+            ok = PlayRun(r, current, span, leaveAfter);
+            return span;
+        };
+        runs.push_back(nextRun("The second run: start, a step, an evade, then presses and steps around obstacles to a knock-down.", 36));
+        ok = ok && PlayAgain(r);
+        // The settings walk on the scene at rest, then the third run, left by pause and HOME.
+        if (ok && WaitForRest(r, current, 36))
+        {
+            r.Comment("The settings: INFO and its OK, LINKS and its OK, the settings closed; the carousel opened and closed; then the third run starts.");
+            const int walk = r.frame + 1;
+            std::vector<std::string> lines;
+            int finger = 60;
+            for (const auto& [offset, at] : kMenuWalk)
+            {
+                const std::string where = " " + std::to_string(++finger) + " " + Number(at.x) + " " + Number(at.y);
+                lines.push_back(std::to_string(walk + offset) + " finger down" + where);
+                lines.push_back(std::to_string(walk + offset + 1) + " finger up" + where);
+            }
+            r.Keep(lines);
+            while (r.Busy())
+                r.Frame();
+            for (int i = 0; i < 25; ++i)
+                r.Frame();
+            RunSpan left;
+            ok = PlayRun(r, current, left, 90);
+            r.Comment("Pause, then HOME: the scene starts again.");
+            r.Tap(kPause);
+            for (int i = 0; i < 30; ++i)
+                r.Frame();
+            r.Tap(kHome);
             r.Frame();
+        }
+        runs.push_back(nextRun("The third run again, to a knock-down.", 36));
+        ok = ok && PlayAgain(r);
+        runs.push_back(nextRun("The fourth run.", 36));
+        ok = ok && PlayAgain(r);
+        runs.push_back(nextRun("The fifth run.", 36));
+        ok = ok && PlayAgain(r) && WaitForRest(r, current, 36);
+        if (ok)
+        {
+            r.Comment("The next run starts.");
+            r.Tap(kRink);
+            for (int i = 0; i < 10; ++i)
+                r.Frame();
+        }
     }
     if (!ok)
         return 1;
