@@ -79,7 +79,9 @@ namespace GamePlayer
             static inline int64_t s_StartTicks = 0;
             static inline const double* s_Seconds = nullptr;
 
-            static int64_t Ticks() { return FixedClockTicks(s_StartTicks, s_Seconds != nullptr ? *s_Seconds : 0.0); }
+            // The player program moves its date on before each frame, the first too: its frame n
+            // runs n frames after the start date, where this player's game clock has moved n - 1.
+            static int64_t Ticks() { return FixedClockTicks(s_StartTicks, s_Seconds != nullptr ? *s_Seconds + kFrame : 0.0); }
             static int64_t Offset(int64_t) { return 0; }
 
             // Before the player starts: its engine seeds the random draws at start-up.
@@ -625,10 +627,10 @@ namespace GamePlayer
 
         const std::string kSessionFeedPath = std::string(BuildPaths::kGameTestsSourceFolder) + "/GameSession.feed";
         // The session's last touch starts a sixth run; the checks stop a little after it.
-        constexpr int kSessionFrames = 4600;
+        constexpr int kSessionFrames = 7880;
         // A frame in the middle of each of the five runs played to their end, as the golden images
         // show them.
-        constexpr int kMidRunFrames[5] = { 1300, 1800, 2900, 3450, 4000 };
+        constexpr int kMidRunFrames[5] = { 1685, 2600, 4347, 5705, 7100 };
 
         bool ActiveObject(OrvixEngine::Component* component) { return OrvixEngine::Object::OpImplicit(component) && component->gameObject()->GetActiveInHierarchy(); }
         bool ActiveObject(OrvixEngine::GameObject* object) { return OrvixEngine::Object::OpImplicit(object) && object->GetActiveInHierarchy(); }
@@ -774,12 +776,12 @@ namespace GamePlayer
                 read = GoldenImage::ReadPicture(AppendPathName(bundle, "run" + std::to_string(i + 1) + ".png"), frames[i]);
             std::system(("rm -rf '" + bundle + "'").c_str());
             ASSERT_TRUE(read) << GoldenImage::Describe(result);
-            // The only messages of the session: the login's on its start, and the best distance submitted
-            // at the end of a run.
+            // The only messages of the session: the login's on its start, the best distance submitted
+            // at the end of a run, and the crash camera's line when the resurfacer ends one.
             const LoggedBesideLogin logged = SplitLoginMessages(result.out);
             EXPECT_EQ(logged.loginOutcomes, 1) << GoldenImage::Describe(result);
             for (const std::string& message : logged.others)
-                EXPECT_EQ(message.rfind("Social: best distance ", 0), 0u) << message;
+                EXPECT_TRUE(message.rfind("Social: best distance ", 0) == 0 || message.rfind(GameTexts::kCrashCameraLine, 0) == 0) << message;
             EXPECT_EQ(result.out.find("Exception"), std::string::npos) << GoldenImage::Describe(result);
             EXPECT_EQ(result.out.find("Loading manager failed"), std::string::npos);
             for (int i = 0; i < 5; ++i)

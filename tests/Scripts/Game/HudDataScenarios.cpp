@@ -230,6 +230,10 @@ namespace GamePlayer
             Check(RectOnScreen(banner->panel).OffScreen() && !banner->IsBusy(), "after its 3 s the banner went up again: " + RectOnScreen(banner->panel).Text());
 
             // 4. Three coins: visible once popped, gone after the last landing, each adding one.
+            // The skater stands frozen meanwhile, and the coins it picked up on the rink before
+            // (where they lie depends on the level's draws) land first.
+            game->player->SetFrozen(true);
+            run(2.5);
             const int32_t coinsBefore = game->GetCoins();
             OrvixEngine::Transform* flights = game->rewardPanel->transform();
             const int32_t childrenBefore = flights->GetChildCount();
@@ -261,6 +265,7 @@ namespace GamePlayer
             Check(flights->GetChildCount() == childrenBefore && game->GetCoins() == coinsBefore + 3 &&
                     Tarmic::StringToUTF8(game->coinsText->get_text()) == std::to_string(coinsBefore + 3),
                 "every coin landed and the counter counted each: " + std::to_string(game->GetCoins() - coinsBefore));
+            game->player->SetFrozen(false);
 
             // 5. The hint bubble around a 200 by 100 rectangle 40 below the middle: opaque, its
             // frame drawn sliced, each shade filling the margin on its side.
