@@ -21,8 +21,8 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Player/Preferences/MemoryPlayerPrefsStore.h"
-#include "Runtime/Player/Preferences/PlayerPrefs.h"
+#include "Runtime/Preferences/MemoryPlayerPrefsStore.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/ScriptAPI/RandomBindings.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
@@ -115,7 +115,6 @@ namespace BuilderBench
         // between two repetitions).
         void InstallStore()
         {
-            InstallPlayerPrefsForScripts();
             ::PlayerPrefs::SetStore(&store);
         }
 
