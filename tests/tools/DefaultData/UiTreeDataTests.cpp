@@ -119,6 +119,127 @@ namespace
         EXPECT_EQ(tree.outsideFields[0].fields.at(0).references.at(0).kind, UiReference::Kind::Component);
     }
 
+    // A scene of 3D objects: a rink node with a board (named like its twin on the other side) and a
+    // camera; the case's object (on line 8) stands beside them.
+    std::string SceneFile(const std::string& object)
+    {
+        return std::string(R"({
+  "materials": { "Chalk": { "colour": [250, 250, 250] }, "Ice": { "texture": "Ice", "tiles": [1, 20] } },
+  "defaults": { "transform": { "position": [0, 0, 0] }, "Camera": { "colour": [0.5, 0.7, 0.9, 1], "fieldOfView": 55 } },
+  "objects": [
+    { "name": "Rink", "transform": {}, "children": [
+      { "name": "BoardLeft", "objectName": "Board", "transform": { "position": [60, 0.5, 7] }, "components": [ { "type": "Box", "size": [160, 1, 0.3], "material": "Chalk" } ] } ] },
+    { "name": "Eye", "transform": { "position": [-6, 5, -9] }, "components": [ { "type": "Camera", "lookAt": [6, 0, 0] }, { "type": "StartupSceneLoader" } ] },
+)") + object + R"(
+  ]
+})";
+    }
+
+    const BadTree kBadScenes[] = {
+        { "a material the file lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Box", "material": "Slate" } ] })",
+            "bad.json:8: objects/2/components/0/material: \"Slate\" is not one of the file's materials" },
+        { "a box without a material", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Box", "size": [1, 1, 1] } ] })",
+            "bad.json:8: objects/2/components/0/material: is missing" },
+        { "a size of the wrong type", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Box", "size": [1, 2], "material": "Ice" } ] })",
+            "bad.json:8: objects/2/components/0/size: must be three numbers [x, y, z]" },
+        { "a position of the wrong type", R"(    { "name": "Other", "transform": { "position": "ahead" } })",
+            "bad.json:8: objects/2/transform/position: must be three numbers [x, y, z]" },
+        { "a light of no type", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "lightType": "Laser" } ] })",
+            "bad.json:8: objects/2/components/0/lightType: \"Laser\" is not a light's type" },
+        { "a camera that looks nowhere", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Camera" } ] })",
+            "bad.json:8: objects/2/components/0/lookAt: is missing" },
+        { "a box on an object with a rect", R"(    { "name": "Other", "components": [ { "type": "Box", "material": "Ice" } ] })",
+            "bad.json:8: objects/2/components/0: a box, a light or a camera must be the first component of an object with a transform" },
+        { "a box after a behaviour", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "OnlineLogin" }, { "type": "Box", "material": "Ice" } ] })",
+            "bad.json:8: objects/2/components/1: a box, a light or a camera must be the first component of an object with a transform" },
+        { "a UI component on an object with a transform", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Text", "text": "A", "size": 20 } ] })",
+            "bad.json:8: objects/2/components/0: is a UI component, which an object with a transform cannot hold" },
+        { "a field the light lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "range": 4 } ] })",
+            "bad.json:8: objects/2/components/0/range: is not a field here" },
+        { "both a rect and a transform", R"(    { "name": "Other", "place": "fill", "transform": {} })",
+            "bad.json:8: objects/2/place: an object with a transform has no rect" },
+        { "a rect under a transform", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Label", "place": "fill" } ] })",
+            "bad.json:8: objects/2/children/0: has a rect under an object with a transform" },
+        { "a name twice", R"(    { "name": "Rink", "transform": {} })", "bad.json:8: objects/2/name: \"Rink\" names a second object under one parent" },
+    };
+
+    TEST(UiTreeDataTests, EveryMistakeInASceneTreeStopsTheBuildNamingItsFileLineAndField)
+    {
+        for (const BadTree& bad : kBadScenes)
+        {
+            SCOPED_TRACE(bad.what);
+            LogCapture log;
+            GameDataFile file;
+            UiTreeDesc tree;
+            ASSERT_TRUE(file.Parse("bad.json", SceneFile(bad.object)));
+            EXPECT_FALSE(ReadUiTree(file, {}, tree));
+            EXPECT_TRUE(log.Contains(bad.message)) << log.Problems();
+        }
+    }
+
+    TEST(UiTreeDataTests, EveryMistakeInAMaterialIsNamed)
+    {
+        const BadTree kBadMaterials[] = {
+            { "a colour out of range", R"("Chalk": { "colour": [300, 0, 0] })", "bad.json:2: materials/Chalk/colour: must be three whole numbers [r, g, b] from 0 to 255" },
+            { "a texture the game does not paint", R"("Chalk": { "texture": "Marble" })", "bad.json:2: materials/Chalk/texture: \"Marble\" is not one of the game's painted textures" },
+            { "both a colour and a texture", R"("Chalk": { "colour": [1, 2, 3], "texture": "Ice" })",
+                "bad.json:2: materials/Chalk: must give either a colour [r, g, b] or a texture with its tiles" },
+            { "tiles of the wrong type", R"("Chalk": { "texture": "Ice", "tiles": 4 })", "bad.json:2: materials/Chalk/tiles: must be two numbers [x, y]" },
+        };
+        for (const BadTree& bad : kBadMaterials)
+        {
+            SCOPED_TRACE(bad.what);
+            LogCapture log;
+            GameDataFile file;
+            UiTreeDesc tree;
+            ASSERT_TRUE(file.Parse("bad.json", std::string("{\n  \"materials\": { ") + bad.object + R"( },
+  "objects": [ { "name": "Board", "transform": {}, "components": [ { "type": "Box", "material": "Chalk" } ] } ]
+})"));
+            EXPECT_FALSE(ReadUiTree(file, {}, tree));
+            EXPECT_TRUE(log.Contains(bad.message)) << log.Problems();
+        }
+    }
+
+    TEST(UiTreeDataTests, AGoodSceneTreeReadsItsTransformsMaterialsAndDefaults)
+    {
+        LogCapture log;
+        GameDataFile file;
+        UiTreeDesc tree;
+        ASSERT_TRUE(file.Parse("good.json", SceneFile(R"(    { "name": "BoardRight", "objectName": "Board", "transform": { "position": [60, 0.5, -7], "rotation": [50, 30, 0] },
+      "components": [ { "type": "Light", "lightType": "Point", "intensity": 2 } ] })")));
+        ASSERT_TRUE(ReadUiTree(file, {}, tree)) << log.Problems();
+        ASSERT_EQ(tree.nodes.size(), 4u);
+        // Two objects carry one name under their parents; their paths stay apart.
+        EXPECT_EQ(tree.nodes[1].path, "Rink/BoardLeft");
+        EXPECT_EQ(tree.nodes[1].MadeName(), "Board");
+        EXPECT_EQ(tree.nodes[3].MadeName(), "Board");
+        EXPECT_EQ(tree.nodes[2].MadeName(), "Eye");
+        EXPECT_TRUE(tree.nodes[1].spatial);
+        EXPECT_FALSE(tree.nodes[1].rotates);
+        EXPECT_FLOAT_EQ(tree.nodes[1].position.z, 7.0f);
+        const UiComponentDesc& board = tree.nodes[1].components.at(0);
+        EXPECT_EQ(board.type, UiComponentDesc::Type::Box);
+        EXPECT_EQ(board.material, "Chalk");
+        EXPECT_FLOAT_EQ(board.boxSize.x, 160.0f);
+        EXPECT_EQ(tree.materials.at("Chalk").painted, false);
+        EXPECT_EQ(tree.materials.at("Chalk").rgb[0], 250);
+        EXPECT_TRUE(tree.materials.at("Ice").painted);
+        EXPECT_EQ(tree.materials.at("Ice").texture, GameTexture::Ice);
+        EXPECT_FLOAT_EQ(tree.materials.at("Ice").tilesV, 20.0f);
+        // The camera's background and field of view are the file's defaults for cameras.
+        const UiComponentDesc& eye = tree.nodes[2].components.at(0);
+        EXPECT_EQ(eye.type, UiComponentDesc::Type::Camera);
+        EXPECT_FLOAT_EQ(eye.fieldOfView, 55.0f);
+        EXPECT_FLOAT_EQ(eye.colour.b, 0.9f);
+        EXPECT_FLOAT_EQ(eye.lookAt.x, 6.0f);
+        EXPECT_EQ(tree.nodes[2].components.at(1).type, UiComponentDesc::Type::Behaviour);
+        const UiComponentDesc& light = tree.nodes[3].components.at(0);
+        EXPECT_EQ(light.lightType, 2);
+        EXPECT_FLOAT_EQ(light.intensity, 2.0f);
+        EXPECT_TRUE(tree.nodes[3].rotates);
+        EXPECT_FLOAT_EQ(tree.nodes[3].rotation.x, 50.0f);
+    }
+
     TEST(UiTreeDataTests, TheGamesTreesReadClean)
     {
         struct Shipped
@@ -130,7 +251,9 @@ namespace
         for (const Shipped& shipped :
             { Shipped{ GetMenuDataPath(), &ReadMenuData, 50 }, Shipped{ GetUnlockDataPath(), &ReadUnlockData, 50 }, Shipped{ GetPlayHudDataPath(), &ReadPlayHudData, 20 },
                 Shipped{ GetDuelScreenDataPath(), &ReadDuelScreenData, 10 }, Shipped{ GetLoadingSceneDataPath(), &ReadLoadingSceneData, 2 },
-                Shipped{ GetStartupSceneDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 0 } })
+                Shipped{ GetStartupSceneDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 0 },
+                Shipped{ GetRinkBackdropDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 7 },
+                Shipped{ GetStartupObjectsDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 1 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;

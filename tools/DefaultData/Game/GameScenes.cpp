@@ -96,8 +96,6 @@ namespace
     using SceneKit::BehaviourOf;
     using SceneKit::Centred;
     using SceneKit::kHalfWidth;
-    using SceneKit::kIce;
-    using SceneKit::kTrim;
     using SceneKit::Place;
     using SceneKit::RectOf;
     using SceneKit::SceneParts;
@@ -273,6 +271,16 @@ std::string GetStartupSceneDataPath()
     return GetGameDataPath("StartupScene.json");
 }
 
+std::string GetRinkBackdropDataPath()
+{
+    return GetGameDataPath("RinkBackdrop.json");
+}
+
+std::string GetStartupObjectsDataPath()
+{
+    return GetGameDataPath("StartupObjects.json");
+}
+
 std::string GetDuelScreenDataPath()
 {
     return GetGameDataPath("DuelScreen.json");
@@ -306,17 +314,11 @@ namespace
     bool MakeStartupScene(SceneParts& parts)
     {
         parts.Start();
-        parts.Backdrop();
-        parts.Sun();
-        parts.Camera("Main Camera", Vector3f(-6.0f, 5.0f, -9.0f), Vector3f(6.0f, 0.0f, 0.0f), true);
-        GameObject* loader = parts.Root("StartupLoader", Vector3f(0.0f, 0.0f, 0.0f));
-        parts.Behaviour<Game::StartupSceneLoader>(loader);
-        // The outside services' start-up components, each on its own messages. The platform game
-        // service's sign-in stays out: its answer is a log line on every start.
-        parts.Behaviour<Game::PluginStarter>(loader);
-        parts.Behaviour<Game::AnalyticsAutoStart>(loader);
-        parts.Behaviour<Game::AdEventLogger>(loader);
-        parts.Behaviour<Game::OnlineLogin>(loader);
+        parts.Described(GetRinkBackdropDataPath());
+        // The camera and the loader with the outside services' start-up components, each on its own
+        // messages. The platform game service's sign-in stays out: its answer is a log line on every
+        // start.
+        parts.Described(GetStartupObjectsDataPath());
         GameObject* canvas = parts.Canvas("TitleCanvas", false);
         UiTreeDesc title;
         parts.ok = parts.ok && canvas != nullptr && LoadUiTree(GetStartupSceneDataPath(), {}, title) &&
@@ -345,8 +347,7 @@ bool WritePlayScene(const std::string& dataFolder)
 {
     SceneParts parts;
     parts.Start();
-    parts.Backdrop();
-    parts.Sun();
+    parts.Described(GetRinkBackdropDataPath());
 
     // The skater at the start line, with the control HUD and the force-touch tracker.
     SkaterSettings skaterSettings;

@@ -35,6 +35,12 @@ bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree);
 std::string GetDuelScreenDataPath();
 // The start-up scene's title on its canvas: Data/StartupScene.json, a tree without outside objects.
 std::string GetStartupSceneDataPath();
+// The objects both scenes stand in (the open ice along +x from behind the start, the boards and the
+// stands on both sides, the sun): Data/RinkBackdrop.json; the start-up scene's camera and its loader
+// with the services' start-up components: Data/StartupObjects.json. Scene trees without outside
+// objects.
+std::string GetRinkBackdropDataPath();
+std::string GetStartupObjectsDataPath();
 bool ReadDuelScreenData(GameDataFile& file, UiTreeDesc& tree);
 
 // The play scene's four cameras (the run's behind the skater, the goalie's and the enemy's ahead of

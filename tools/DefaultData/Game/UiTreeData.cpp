@@ -7,9 +7,14 @@
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/EulerAngles.h"
+#include "Runtime/Core/Math/MathConstants.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GameObject.h"
@@ -29,6 +34,10 @@
 #include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Menus/TuningPanel.h"
 #include "Scripts/Game/Play/GameEventHub.h"
+#include "Scripts/Game/Play/SceneLoader.h"
+#include "Scripts/Game/Services/OnlineLogin.h"
+#include "Scripts/Game/Services/SocialService.h"
+#include "Scripts/Game/Services/StartupComponents.h"
 #include "Scripts/Game/Menus/MainMenu.h"
 #include "Scripts/Game/Menus/OptionsPanel.h"
 #include "Scripts/Game/Menus/PauseMenu.h"
@@ -41,6 +50,7 @@
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/MenuBuilder.h"
 #include "tools/DefaultData/Game/MenuContent.h"
+#include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/UISceneGraphics.h"
 
 namespace BuildPaths
@@ -89,6 +99,11 @@ namespace
         { "DelayedActivator", &ClassOf<Game::DelayedActivator> },
         { "FillBar", &ClassOf<Game::FillBar> },
         { "GameEventHub", &ClassOf<Game::GameEventHub> },
+        { "StartupSceneLoader", &ClassOf<Game::StartupSceneLoader> },
+        { "PluginStarter", &ClassOf<Game::PluginStarter> },
+        { "AnalyticsAutoStart", &ClassOf<Game::AnalyticsAutoStart> },
+        { "AdEventLogger", &ClassOf<Game::AdEventLogger> },
+        { "OnlineLogin", &ClassOf<Game::OnlineLogin> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -107,7 +122,45 @@ namespace
         { "Button", Type::Button, { "type", "onClick", "label", "labelSize", "labelColour" } },
         { "Shadow", Type::Shadow, { "type", "colour", "offset", "outline" } },
         { "EventTrigger", Type::EventTrigger, { "type", "entries" } },
+        { "Box", Type::Box, { "type", "size", "material" } },
+        { "Light", Type::Light, { "type", "lightType", "intensity" } },
+        { "Camera", Type::Camera, { "type", "lookAt", "fieldOfView", "enabled", "colour" } },
     };
+
+    // The 3D components decide how their object is made: one of them, first, on an object with a
+    // transform.
+    bool IsSpatialType(Type type)
+    {
+        return type == Type::Box || type == Type::Light || type == Type::Camera;
+    }
+
+    // The engine's light types by name, and the game's painted textures.
+    struct NamedValue
+    {
+        const char* name;
+        int32_t value;
+    };
+    const NamedValue kLightTypes[] = { { "Spot", kLightSpot }, { "Directional", kLightDirectional }, { "Point", kLightPoint } };
+    const NamedValue kPaintedTextures[] = { { "Ice", int32_t(GameTexture::Ice) }, { "Boards", int32_t(GameTexture::Boards) },
+        { "Stands", int32_t(GameTexture::Stands) }, { "Puck", int32_t(GameTexture::Puck) }, { "Particle", int32_t(GameTexture::Particle) },
+        { "Ground", int32_t(GameTexture::Ground) } };
+
+    template<size_t N>
+    bool ReadNamedValue(const GameDataField& field, const NamedValue (&values)[N], int32_t& out, const char* what)
+    {
+        std::string name;
+        if (!field.Present())
+            return true;
+        if (!field.Read(name))
+            return false;
+        for (const NamedValue& value : values)
+            if (name == value.name)
+            {
+                out = value.value;
+                return true;
+            }
+        return field.Fail("\"" + name + "\" is not " + what);
+    }
 
     // Names of the values of whole-number fields that hold a C++ enumeration of the scripts.
     struct NamedWholes
@@ -198,11 +251,13 @@ namespace
         std::vector<Pending> pending;
         bool ok = true;
 
-        // The component's own field, or the default of its type when it has none.
+        // The component's own field, or the default of its type when it has none; a field missing
+        // from both is named where the component stands.
         GameDataField Pick(const GameDataField& own, const char* type, const char* key) const
         {
             GameDataField field = own.Field(key);
-            return field.Present() ? field : defaults.Field(type).Field(key);
+            GameDataField fallback = defaults.Field(type).Field(key);
+            return field.Present() || !fallback.Present() ? field : fallback;
         }
 
         bool ReadColour(const GameDataField& field, OrvixEngine::Color& out)
@@ -532,6 +587,25 @@ namespace
                     read = ReadVector2(Pick(field, typeName, "offset"), component.offset) && read;
                     read = Pick(field, typeName, "outline").Read(component.outline) && read;
                     break;
+                case Type::Box:
+                {
+                    read = Pick(field, typeName, "size").Read(component.boxSize) && read;
+                    const GameDataField material = Pick(field, typeName, "material");
+                    if (material.Read(component.material, true) && tree.materials.count(component.material) == 0)
+                        read = material.Fail("\"" + component.material + "\" is not one of the file's materials");
+                    else if (component.material.empty())
+                        read = false;
+                    break;
+                }
+                case Type::Light:
+                    read = ReadNamedValue(Pick(field, typeName, "lightType"), kLightTypes, component.lightType, "a light's type") && read;
+                    read = Pick(field, typeName, "intensity").Read(component.intensity) && read;
+                    break;
+                case Type::Camera:
+                    read = Pick(field, typeName, "lookAt").Read(component.lookAt, true) && read;
+                    read = Pick(field, typeName, "fieldOfView").Read(component.fieldOfView) && read;
+                    read = Pick(field, typeName, "enabled").Read(component.enabled) && read;
+                    break;
                 default:
                     break;
             }
@@ -545,7 +619,7 @@ namespace
                 ok = false;
                 return;
             }
-            ok = field.OnlyKeys({ "name", "place", "active", "after", "components", "children" }) && ok;
+            ok = field.OnlyKeys({ "name", "objectName", "place", "transform", "active", "after", "components", "children" }) && ok;
             UiNodeDesc node;
             node.parent = parent;
             if (!field.Field("name").Read(node.name, true))
@@ -562,7 +636,14 @@ namespace
                     ok = field.Field("name").Fail("\"" + node.name + "\" names a second object under one parent");
                     break;
                 }
-            ok = ReadPlace(field.Field("place").Present() ? field.Field("place") : defaults.Field("place"), node.place) && ok;
+            ok = field.Field("objectName").Read(node.objectName) && ok;
+            node.spatial = field.Field("transform").Present();
+            if (node.spatial)
+                ok = ReadTransform(field, node) && ok;
+            else
+                ok = ReadPlace(field.Field("place").Present() ? field.Field("place") : defaults.Field("place"), node.place) && ok;
+            if (parent >= 0 && tree.nodes[size_t(parent)].spatial != node.spatial)
+                ok = field.Fail(node.spatial ? "has a transform under an object with a rect" : "has a rect under an object with a transform");
             ok = field.Field("active").Read(node.active) && ok;
             ok = field.Field("after").Read(node.after) && ok;
             if (!node.after.empty() && parent >= 0)
@@ -583,6 +664,10 @@ namespace
                     ok = ReadComponent(components.Element(i), place, read[i], label) && ok;
                     if (read[i].type == Type::Canvas && i != 0)
                         ok = components.Element(i).Fail("a canvas must be an object's first component");
+                    if (IsSpatialType(read[i].type) && (i != 0 || !node.spatial))
+                        ok = components.Element(i).Fail("a box, a light or a camera must be the first component of an object with a transform");
+                    else if (node.spatial && read[i].type != Type::Behaviour && !IsSpatialType(read[i].type))
+                        ok = components.Element(i).Fail("is a UI component, which an object with a transform cannot hold");
                 }
             }
             else if (components.Present())
@@ -615,6 +700,70 @@ namespace
                     ReadNode(children.Element(i), index, node.path);
             else if (children.Present())
                 ok = false;
+        }
+
+        // A scene object's place: its local position and, when given, rotation in degrees.
+        bool ReadTransform(const GameDataField& node, UiNodeDesc& out)
+        {
+            const GameDataField field = node.Field("transform");
+            if (node.Field("place").Present())
+                return node.Field("place").Fail("an object with a transform has no rect");
+            if (!field.IsObject())
+                return false;
+            bool read = field.OnlyKeys({ "position", "rotation" });
+            read = Pick(field, "transform", "position").Read(out.position) && read;
+            out.rotates = Pick(field, "transform", "rotation").Present();
+            read = Pick(field, "transform", "rotation").Read(out.rotation) && read;
+            return read;
+        }
+
+        // The file's materials, before any box names one.
+        bool ReadMaterials(const GameDataField& materials)
+        {
+            if (!materials.Present())
+                return true;
+            if (!materials.IsObject())
+                return false;
+            bool read = true;
+            for (auto entry = materials.value->begin(); entry != materials.value->end(); ++entry)
+            {
+                const GameDataField material = materials.Field(entry.key());
+                if (!material.IsObject())
+                {
+                    read = false;
+                    continue;
+                }
+                UiMaterialDesc desc;
+                read = material.OnlyKeys({ "colour", "texture", "tiles" }) && read;
+                desc.painted = material.Field("texture").Present();
+                if (desc.painted == material.Field("colour").Present())
+                {
+                    read = material.Fail("must give either a colour [r, g, b] or a texture with its tiles");
+                    continue;
+                }
+                if (desc.painted)
+                {
+                    int32_t texture = 0;
+                    Vector2f tiles(1.0f, 1.0f);
+                    read = ReadNamedValue(material.Field("texture"), kPaintedTextures, texture, "one of the game's painted textures") && read;
+                    read = ReadVector2(material.Field("tiles"), tiles) && read;
+                    desc.texture = static_cast<GameTexture>(texture);
+                    desc.tilesU = tiles.x;
+                    desc.tilesV = tiles.y;
+                }
+                else
+                {
+                    const nlohmann::json* rgb = material.Field("colour").value;
+                    auto channel = [](const nlohmann::json& c) { return c.is_number_integer() && c.get<int64_t>() >= 0 && c.get<int64_t>() <= 255; };
+                    if (!rgb->is_array() || rgb->size() != 3 || !std::all_of(rgb->begin(), rgb->end(), channel))
+                        read = material.Field("colour").Fail("must be three whole numbers [r, g, b] from 0 to 255");
+                    else
+                        for (size_t c = 0; c < 3; ++c)
+                            desc.rgb[c] = static_cast<unsigned char>((*rgb)[c].get<int64_t>());
+                }
+                tree.materials[entry.key()] = desc;
+            }
+            return read;
         }
 
         size_t FindButton(int node) const
@@ -695,13 +844,14 @@ bool ReadUiTree(GameDataFile& file, const std::map<std::string, TarmicClass*>& o
     if (!root.IsObject())
         return false;
     TreeReader reader{ file, outsideClasses, tree, root.Field("defaults"), root.Field("colours"), {}, true };
-    reader.ok = root.OnlyKeys({ "colours", "defaults", "objects", "outside" });
+    reader.ok = root.OnlyKeys({ "colours", "materials", "defaults", "objects", "outside" });
+    reader.ok = reader.ReadMaterials(root.Field("materials")) && reader.ok;
     if (reader.colours.Present())
         reader.ok = reader.colours.IsObject() && reader.ok;
     if (reader.defaults.Present())
     {
         reader.ok = reader.defaults.IsObject() && reader.ok;
-        std::vector<const char*> types = { "place" };
+        std::vector<const char*> types = { "place", "transform" };
         for (const BuiltinComponent& component : kBuiltinComponents)
             types.push_back(component.name);
         for (auto entry = reader.defaults.value->begin(); reader.defaults.value->is_object() && entry != reader.defaults.value->end(); ++entry)
@@ -797,6 +947,8 @@ namespace
         const MenuContentTools* tools;
         const std::map<std::string, TarmicObject*>& outside;
         std::vector<MadeNode> made;
+        // Where the objects made at the scene's top go; null when the tree stands under a parent.
+        std::vector<GameObject*>* roots = nullptr;
 
         TarmicObject* Instance(TarmicBehaviour* behaviour) const
         {
@@ -841,18 +993,83 @@ namespace
             return nullptr;
         }
 
-        bool Make(const UiNodeDesc& node, GameObject& parent, MadeNode& out)
+        // A scene object, made as its first component says: a box of a material of its own, a light,
+        // a camera, or an empty node; under the parent, or at the scene's top without one.
+        GameObject* MakeSpatial(const UiNodeDesc& node, GameObject* parent) const
+        {
+            const MenuContentTools& tools = *this->tools;
+            const Type kind = node.components.empty() ? Type::Behaviour : node.components[0].type;
+            const char* name = node.MadeName().c_str();
+            std::vector<GameObject*> unused;
+            std::vector<GameObject*>& top = roots != nullptr ? *roots : unused;
+            GameObject* object = nullptr;
+            if (kind == Type::Box)
+            {
+                const UiComponentDesc& box = node.components[0];
+                const UiMaterialDesc& look = tree.materials.at(box.material);
+                const char* materialName = box.material.c_str();
+                Orvix::Material* material = look.painted ? MakeGameMaterial(tools.kit.shader, materialName, look.texture, look.tilesU, look.tilesV, tools.kit.assets)
+                                                         : tools.kit.FlatMaterial(materialName, look.rgb);
+                object = material != nullptr ? Box(tools.kit, name, parent, node.position, box.boxSize, material, top) : nullptr;
+            }
+            else if (kind == Type::Light || kind == Type::Camera)
+            {
+                const UiComponentDesc& lens = node.components[0];
+                object = kind == Type::Light ? CreateGameObject(name, "Transform", "Light", nullptr) : MakeSceneCamera(node.position, lens.lookAt);
+                if (object == nullptr)
+                    return nullptr;
+                if (kind == Type::Light)
+                {
+                    Light* light = static_cast<Light*>(object->FindComponentExact(Light::kClassID));
+                    light->SetType(static_cast<LightType>(lens.lightType));
+                    light->SetIntensity(lens.intensity);
+                }
+                else
+                {
+                    object->SetName(name);
+                    ::Camera* camera = object->QueryComponent<::Camera>();
+                    camera->SetBackgroundColor(ColorRGBAf(lens.colour.r, lens.colour.g, lens.colour.b, lens.colour.a));
+                    camera->SetFieldOfView(lens.fieldOfView);
+                    camera->SetEnabled(lens.enabled);
+                }
+                if (parent == nullptr)
+                    top.push_back(object);
+                else
+                    TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+                TransformOf(object)->SetLocalPosition(node.position);
+            }
+            else
+                object = Node(name, parent, node.position, top);
+            if (object != nullptr && node.rotates)
+                TransformOf(object)->SetLocalRotation(EulerToQuaternion(node.rotation * kDeg2Rad));
+            return object;
+        }
+
+        bool Make(const UiNodeDesc& node, GameObject* parent, MadeNode& out)
         {
             const MenuContentTools& tools = *this->tools;
             MenuKit::MenuBuilder b{ tools };
             const bool canvas = !node.components.empty() && node.components[0].type == Type::Canvas;
-            if (canvas)
+            if (node.spatial)
             {
-                out.object = tools.ok ? MakeUICanvas(node.name.c_str(), node.components[0].canvas, &parent) : nullptr;
+                out.object = tools.ok ? MakeSpatial(node, parent) : nullptr;
+                tools.ok = out.object != nullptr;
+                if (!tools.ok)
+                    ErrorString("The described object " + node.path + " cannot be made");
+            }
+            else if (parent == nullptr)
+            {
+                ErrorString("The described object " + node.path + " has a rect, which the scene's top cannot hold");
+                tools.ok = false;
+                out.object = nullptr;
+            }
+            else if (canvas)
+            {
+                out.object = tools.ok ? MakeUICanvas(node.name.c_str(), node.components[0].canvas, parent) : nullptr;
                 tools.ok = out.object != nullptr && PlaceUIRect(*out.object, node.place);
             }
             else
-                out.object = b.MenuRect(node.name.c_str(), &parent, node.place);
+                out.object = b.MenuRect(node.name.c_str(), parent, node.place);
             out.behaviours.assign(node.components.size(), nullptr);
             for (size_t i = 0; tools.ok && i < node.components.size(); ++i)
             {
@@ -861,6 +1078,9 @@ namespace
                 switch (component.type)
                 {
                     case Type::Canvas:
+                    case Type::Box:
+                    case Type::Light:
+                    case Type::Camera:
                         break;
                     case Type::GraphicRaycaster:
                         out.behaviours[i] = AddUIGraphicRaycaster(host, tools.uiScripts);
@@ -912,7 +1132,7 @@ namespace
                             out.behaviours[i] = BehaviourOfGraphic(instance);
                         break;
                 }
-                tools.ok = tools.ok && (component.type == Type::Canvas || out.behaviours[i] != nullptr);
+                tools.ok = tools.ok && (component.type == Type::Canvas || IsSpatialType(component.type) || out.behaviours[i] != nullptr);
             }
             return tools.ok;
         }
@@ -987,79 +1207,100 @@ namespace
     };
 }
 
-bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made)
+namespace
 {
-    // The tree's own fields, listeners and sprites may name only the outside objects that are made.
-    for (const UiNodeDesc& node : tree.nodes)
-        for (const UiComponentDesc& component : node.components)
-        {
-            bool named = true;
-            for (const UiListenerDesc& listener : component.onClick)
-                named = named && NamesOutside(listener.target, outside) && NamesOutside(listener.object, outside);
-            for (const UiFieldValue& value : component.fields)
-                for (const UiReference& reference : value.references)
-                    named = named && NamesOutside(reference, outside);
-            named = named && (!component.hasSprite || NamesOutside(component.sprite, outside));
-            if (!named)
+    bool BuildTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject* parent, std::vector<GameObject*>* roots,
+        const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made)
+    {
+        // The tree's own fields, listeners and sprites may name only the outside objects that are made.
+        for (const UiNodeDesc& node : tree.nodes)
+            for (const UiComponentDesc& component : node.components)
             {
-                ErrorString("The described object " + node.path + " names an outside object the builder was not given");
+                bool named = true;
+                for (const UiListenerDesc& listener : component.onClick)
+                    named = named && NamesOutside(listener.target, outside) && NamesOutside(listener.object, outside);
+                for (const UiFieldValue& value : component.fields)
+                    for (const UiReference& reference : value.references)
+                        named = named && NamesOutside(reference, outside);
+                named = named && (!component.hasSprite || NamesOutside(component.sprite, outside));
+                if (!named)
+                {
+                    ErrorString("The described object " + node.path + " names an outside object the builder was not given");
+                    tools.ok = false;
+                }
+            }
+        TreeBuilder builder{ tree, &tools, outside, {}, roots };
+        builder.made.resize(tree.nodes.size());
+        for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+        {
+            const UiNodeDesc& node = tree.nodes[i];
+            GameObject* host = node.parent < 0 ? parent : builder.made[static_cast<size_t>(node.parent)].object;
+            builder.Make(node, host, builder.made[i]);
+            if (!tools.ok || node.after.empty())
+                continue;
+            if (host == nullptr)
+            {
+                ErrorString("The described object " + node.path + " stands after \"" + node.after + "\" at the scene's top, which has no children");
+                tools.ok = false;
+                continue;
+            }
+            Transform* parentTransform = TransformOf(host);
+            int32_t standing = -1;
+            for (int32_t c = 0; c < parentTransform->GetChildrenCount(); ++c)
+                if (node.after == parentTransform->GetChild(c).GetGameObject().GetName())
+                    standing = c;
+            if (standing < 0)
+            {
+                ErrorString("The described object " + node.path + " stands after \"" + node.after + "\", which its parent does not hold");
                 tools.ok = false;
             }
+            else
+                TransformOf(builder.made[i].object)->SetSiblingIndex(standing + 1, false);
         }
-    TreeBuilder builder{ tree, &tools, outside, {} };
-    builder.made.resize(tree.nodes.size());
-    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
-    {
-        const UiNodeDesc& node = tree.nodes[i];
-        GameObject& host = node.parent < 0 ? parent : *builder.made[static_cast<size_t>(node.parent)].object;
-        builder.Make(node, host, builder.made[i]);
-        if (!tools.ok || node.after.empty())
-            continue;
-        Transform* parentTransform = TransformOf(&host);
-        int32_t standing = -1;
-        for (int32_t c = 0; c < parentTransform->GetChildrenCount(); ++c)
-            if (node.after == parentTransform->GetChild(c).GetGameObject().GetName())
-                standing = c;
-        if (standing < 0)
+        // Once every object stands: the listeners, the fields, and last which objects start hidden.
+        for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+            for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
+                for (const UiListenerDesc& listener : tree.nodes[i].components[c].onClick)
+                    tools.ok = tools.ok &&
+                        (tree.nodes[i].components[c].type == Type::EventTrigger
+                                ? AddUIEventTriggerEntry(*builder.made[i].behaviours[c], listener.event, builder.NativeOf(listener.target), listener.method.c_str(), kListenerNoArgument)
+                                : builder.Listen(*builder.made[i].behaviours[c], listener));
+        for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+            for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
+                for (const UiFieldValue& value : tree.nodes[i].components[c].fields)
+                    tools.ok = builder.Fill(builder.Instance(builder.made[i].behaviours[c]), value) && tools.ok;
+        for (const UiOutsideFields& fields : tree.outsideFields)
+            for (const UiFieldValue& value : fields.fields)
+                if (outside.count(fields.outside) != 0)
+                    tools.ok = tools.ok && builder.Fill(outside.at(fields.outside), value);
+        for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+            if (!tree.nodes[i].active)
+                builder.made[i].object->SetActive(false);
+        if (!tools.ok)
+            ErrorString("A described UI tree cannot be made");
+        if (made != nullptr)
         {
-            ErrorString("The described object " + node.path + " stands after \"" + node.after + "\", which its parent does not hold");
-            tools.ok = false;
+            made->objects.clear();
+            made->behaviours.clear();
+            for (const MadeNode& node : builder.made)
+            {
+                made->objects.push_back(node.object);
+                made->behaviours.push_back(node.behaviours);
+            }
         }
-        else
-            TransformOf(builder.made[i].object)->SetSiblingIndex(standing + 1, false);
+        return tools.ok;
     }
-    // Once every object stands: the listeners, the fields, and last which objects start hidden.
-    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
-        for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
-            for (const UiListenerDesc& listener : tree.nodes[i].components[c].onClick)
-                tools.ok = tools.ok &&
-                    (tree.nodes[i].components[c].type == Type::EventTrigger
-                            ? AddUIEventTriggerEntry(*builder.made[i].behaviours[c], listener.event, builder.NativeOf(listener.target), listener.method.c_str(), kListenerNoArgument)
-                            : builder.Listen(*builder.made[i].behaviours[c], listener));
-    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
-        for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
-            for (const UiFieldValue& value : tree.nodes[i].components[c].fields)
-                tools.ok = builder.Fill(builder.Instance(builder.made[i].behaviours[c]), value) && tools.ok;
-    for (const UiOutsideFields& fields : tree.outsideFields)
-        for (const UiFieldValue& value : fields.fields)
-            if (outside.count(fields.outside) != 0)
-                tools.ok = tools.ok && builder.Fill(outside.at(fields.outside), value);
-    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
-        if (!tree.nodes[i].active)
-            builder.made[i].object->SetActive(false);
-    if (!tools.ok)
-        ErrorString("A described UI tree cannot be made");
-    if (made != nullptr)
-    {
-        made->objects.clear();
-        made->behaviours.clear();
-        for (const MadeNode& node : builder.made)
-        {
-            made->objects.push_back(node.object);
-            made->behaviours.push_back(node.behaviours);
-        }
-    }
-    return tools.ok;
+}
+
+bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made)
+{
+    return BuildTree(tree, tools, &parent, nullptr, outside, made);
+}
+
+bool BuildSceneTree(const UiTreeDesc& tree, const MenuContentTools& tools, std::vector<GameObject*>& roots, const std::map<std::string, TarmicObject*>& outside,
+    UiTreeMade* made)
+{
+    return BuildTree(tree, tools, nullptr, &roots, outside, made);
 }
 
 GameObject* UiTreeMade::Find(const UiTreeDesc& tree, const std::string& path) const

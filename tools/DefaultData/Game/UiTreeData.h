@@ -3,6 +3,8 @@
 // game's behaviours with their fields), the fields of the outside objects the tree fills, and a
 // table of defaults per component. References name objects by path ("Window/Panel/Close"), a
 // component after a colon ("Window:MainMenu"), an outside object after an at sign ("@controller").
+// An object with a "transform" rather than a "place" stands in the 3D scene: a box of one of the
+// file's materials, a light, a camera, or an empty node holding behaviours.
 // The reader checks every field, reference and listener against the script classes before anything
 // is made; the builder then makes the objects in the file's order and fills the references.
 #pragma once
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "tools/DefaultData/Game/GameTextures.h"
 #include "tools/DefaultData/UIScene.h"
 
 class GameDataFile;
@@ -95,7 +99,11 @@ struct UiComponentDesc
         Button,
         Shadow,
         EventTrigger,
-        Behaviour
+        Behaviour,
+        // The 3D components an object with a transform is made with (its first component).
+        Box,
+        Light,
+        Camera
     };
     Type type = Type::Image;
     // The behaviour's class; the script class a reference to the component finds.
@@ -122,6 +130,29 @@ struct UiComponentDesc
     Vector2f offset;
     UICanvasSettings canvas;
     std::vector<UiFieldValue> fields;
+    // A box: its size and the file's material it wears (a material of its own, named after the
+    // file's, made for each box).
+    Vector3f boxSize{ 1.0f, 1.0f, 1.0f };
+    std::string material;
+    // A light: its type (the engine's LightType) and intensity.
+    int32_t lightType = 1;
+    float intensity = 1.0f;
+    // A camera: the point it looks at from its position, its field of view, whether it starts
+    // enabled; its background is the colour.
+    Vector3f lookAt;
+    float fieldOfView = 60.0f;
+    bool enabled = true;
+};
+
+// A material the file's boxes wear: a flat colour, or one of the game's painted textures repeated
+// tilesU by tilesV times across a face.
+struct UiMaterialDesc
+{
+    bool painted = false;
+    unsigned char rgb[3] = { 255, 255, 255 };
+    GameTexture texture = GameTexture::Ice;
+    float tilesU = 1.0f;
+    float tilesV = 1.0f;
 };
 
 struct UiNodeDesc
@@ -135,6 +166,15 @@ struct UiNodeDesc
     // already holds), not at the end.
     std::string after;
     std::vector<UiComponentDesc> components;
+    // An object of the 3D scene: its local position and rotation (Euler angles in degrees).
+    bool spatial = false;
+    Vector3f position;
+    bool rotates = false;
+    Vector3f rotation;
+    // The name the made object carries when two objects of one parent share it (the path keeps the
+    // file's own name); empty for the file's name.
+    std::string objectName;
+    const std::string& MadeName() const { return objectName.empty() ? name : objectName; }
 };
 
 struct UiOutsideFields
@@ -148,6 +188,7 @@ struct UiTreeDesc
     // Parents before their children, in the order they are made.
     std::vector<UiNodeDesc> nodes;
     std::vector<UiOutsideFields> outsideFields;
+    std::map<std::string, UiMaterialDesc> materials;
 };
 
 // Reads the tree, checking it against the outside objects' classes (by name, without the at sign).
@@ -175,6 +216,10 @@ bool LoadUiTree(const std::string& path, const std::map<std::string, TarmicClass
 // not made yet) has its fields filled later by FillUiTreeOutside; the tree's own fields and
 // listeners must not name it. False, logged, when a part cannot be made.
 bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside,
+    UiTreeMade* made = nullptr);
+// Makes a tree of 3D objects at the scene's top, each top object appended to roots (the scene's
+// made objects, written and destroyed with it); the same as BuildUiTree otherwise.
+bool BuildSceneTree(const UiTreeDesc& tree, const MenuContentTools& tools, std::vector<GameObject*>& roots, const std::map<std::string, TarmicObject*>& outside,
     UiTreeMade* made = nullptr);
 // Fills the fields the tree gives the outside object of the name, once it is made.
 bool FillUiTreeOutside(const UiTreeDesc& tree, const UiTreeMade& made, const std::string& name, TarmicObject* object);
