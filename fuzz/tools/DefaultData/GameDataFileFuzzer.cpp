@@ -21,6 +21,7 @@
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/FuzzStartup.h"
 #include "tools/DefaultData/Game/CharacterData.h"
+#include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/LoadingContent.h"
@@ -71,6 +72,7 @@ namespace
             { kUiTree, GetStartupSceneDataPath() },
             { kUiTree, GetRinkBackdropDataPath() },
             { kUiTree, GetStartupObjectsDataPath() },
+            { kUiTree, GetEffectDataPath() },
             { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;
@@ -117,9 +119,11 @@ namespace
             for (size_t c = 0; c < tree.nodes[i].components.size(); ++c)
             {
                 const UiComponentDesc& component = tree.nodes[i].components[c];
-                const bool spatial = component.type == UiComponentDesc::Type::Box || component.type == UiComponentDesc::Type::Light ||
-                    component.type == UiComponentDesc::Type::Camera;
+                const bool spatial = component.type == UiComponentDesc::Type::Box || component.type == UiComponentDesc::Type::Camera ||
+                    component.type == UiComponentDesc::Type::ParticleSystem;
                 if (spatial && (c != 0 || !tree.nodes[i].spatial))
+                    std::abort();
+                if (component.type == UiComponentDesc::Type::Light && !tree.nodes[i].spatial)
                     std::abort();
                 if (component.type == UiComponentDesc::Type::Box && tree.materials.count(component.material) == 0)
                     std::abort();

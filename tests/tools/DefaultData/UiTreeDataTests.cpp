@@ -9,6 +9,8 @@
 #include "Scripts/Game/Menus/MainMenu.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "tests/Support/LogCapture.h"
+#include "Scripts/Engine/Transform.h"
+#include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/LoadingContent.h"
@@ -149,9 +151,9 @@ namespace
         { "a camera that looks nowhere", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Camera" } ] })",
             "bad.json:8: objects/2/components/0/lookAt: is missing" },
         { "a box on an object with a rect", R"(    { "name": "Other", "components": [ { "type": "Box", "material": "Ice" } ] })",
-            "bad.json:8: objects/2/components/0: a box, a light or a camera must be the first component of an object with a transform" },
+            "bad.json:8: objects/2/components/0: a box, a camera or a particle system must be the first component of an object with a transform" },
         { "a box after a behaviour", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "OnlineLogin" }, { "type": "Box", "material": "Ice" } ] })",
-            "bad.json:8: objects/2/components/1: a box, a light or a camera must be the first component of an object with a transform" },
+            "bad.json:8: objects/2/components/1: a box, a camera or a particle system must be the first component of an object with a transform" },
         { "a UI component on an object with a transform", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Text", "text": "A", "size": 20 } ] })",
             "bad.json:8: objects/2/components/0: is a UI component, which an object with a transform cannot hold" },
         { "a field the light lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "range": 4 } ] })",
@@ -161,6 +163,30 @@ namespace
         { "a rect under a transform", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Label", "place": "fill" } ] })",
             "bad.json:8: objects/2/children/0: has a rect under an object with a transform" },
         { "a name twice", R"(    { "name": "Rink", "transform": {} })", "bad.json:8: objects/2/name: \"Rink\" names a second object under one parent" },
+        { "a light on an object with a rect", R"(    { "name": "Other", "components": [ { "type": "Light" } ] })",
+            "bad.json:8: objects/2/components/0: a light stands on an object with a transform" },
+        { "a particle system after a light", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light" }, { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]] } ] })",
+            "bad.json:8: objects/2/components/1: a box, a camera or a particle system must be the first component of an object with a transform" },
+        { "a particle system without its lifetime", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]] } ] })",
+            "bad.json:8: objects/2/components/0/lifetime: is missing" },
+        { "a particle colour out of range", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[300, 0, 0, 255], [0, 0, 0, 0]] } ] })",
+            "bad.json:8: objects/2/components/0/colours/0: must be four whole numbers [r, g, b, a] from 0 to 255" },
+        { "one particle colour", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0]] } ] })",
+            "bad.json:8: objects/2/components/0/colours: must be two colours [[r, g, b, a], [r, g, b, a]]" },
+        { "a shape no emitter has", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]], "shape": "Torus" } ] })",
+            "bad.json:8: objects/2/components/0/shape: \"Torus\" is not a particle system's shape" },
+        { "a burst beyond its count", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]], "burst": 70000 } ] })",
+            "bad.json:8: objects/2/components/0/burst: must be a count from 0 to 65535" },
+        { "a size key of the wrong type", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]], "sizeOverLifetime": [[0, 1], 2] } ] })",
+            "bad.json:8: objects/2/components/0/sizeOverLifetime/1: must be two numbers [x, y]" },
+        { "a vector field of the wrong type", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ConstantSpinner", "fields": { "degreesPerSecond": 90 } } ] })",
+            "bad.json:8: objects/2/components/0/fields/degreesPerSecond: must be three numbers [x, y, z]" },
+        { "a space the engine lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ConstantSpinner", "fields": { "space": "Galaxy" } } ] })",
+            "bad.json:8: objects/2/components/0/fields/space: \"Galaxy\" is not a member of Space" },
+        { "a reference of the wrong class", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "PrefabPlacer", "fields": { "prefabs": [ "Eye:StartupSceneLoader" ] } } ] })",
+            "bad.json:8: objects/2/components/0/fields/prefabs/0: \"Eye:StartupSceneLoader\" is a Game.StartupSceneLoader, which a field of the type OrvixEngine.GameObject cannot hold" },
+        { "a resource below the top", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Inner", "transform": {}, "resource": "Effects/Inner" } ] })",
+            "bad.json:8: objects/2/children/0/resource: only an object at the tree's top is listed in the resources" },
     };
 
     TEST(UiTreeDataTests, EveryMistakeInASceneTreeStopsTheBuildNamingItsFileLineAndField)
@@ -206,9 +232,14 @@ namespace
         GameDataFile file;
         UiTreeDesc tree;
         ASSERT_TRUE(file.Parse("good.json", SceneFile(R"(    { "name": "BoardRight", "objectName": "Board", "transform": { "position": [60, 0.5, -7], "rotation": [50, 30, 0] },
-      "components": [ { "type": "Light", "lightType": "Point", "intensity": 2 } ] })")));
+      "components": [ { "type": "Light", "lightType": "Point", "intensity": 2 } ] },
+    { "name": "Sparks", "resource": "Effects/Sparks", "transform": {}, "components": [
+      { "type": "ParticleSystem", "burst": 30, "lifetime": 0.5, "lifetimeLow": 0.5, "speed": 4, "size": 0.2, "colours": [[255, 200, 60, 255], [255, 110, 20, 128]],
+        "shape": "Sphere", "sizeOverLifetime": [[0, 1], [1, 0]], "glowing": true },
+      { "type": "ConstantSpinner", "fields": { "degreesPerSecond": [0, 90, 0], "space": "World" } },
+      { "type": "PrefabPlacer", "fields": { "prefabs": [ "Rink/BoardLeft", "Eye" ] } } ] })")));
         ASSERT_TRUE(ReadUiTree(file, {}, tree)) << log.Problems();
-        ASSERT_EQ(tree.nodes.size(), 4u);
+        ASSERT_EQ(tree.nodes.size(), 5u);
         // Two objects carry one name under their parents; their paths stay apart.
         EXPECT_EQ(tree.nodes[1].path, "Rink/BoardLeft");
         EXPECT_EQ(tree.nodes[1].MadeName(), "Board");
@@ -238,6 +269,32 @@ namespace
         EXPECT_FLOAT_EQ(light.intensity, 2.0f);
         EXPECT_TRUE(tree.nodes[3].rotates);
         EXPECT_FLOAT_EQ(tree.nodes[3].rotation.x, 50.0f);
+        // The burst's system: each range from the value times its low factor (none given: 1) to
+        // the value, the first colour to the second, the size keys in order.
+        EXPECT_EQ(tree.nodes[4].resource, "Effects/Sparks");
+        const UiComponentDesc& sparks = tree.nodes[4].components.at(0);
+        EXPECT_EQ(sparks.type, UiComponentDesc::Type::ParticleSystem);
+        ASSERT_EQ(sparks.particles.bursts.size(), 1u);
+        EXPECT_EQ(sparks.particles.bursts[0].count, 30);
+        EXPECT_FLOAT_EQ(sparks.particles.lifetime[0], 0.25f);
+        EXPECT_FLOAT_EQ(sparks.particles.lifetime[1], 0.5f);
+        EXPECT_FLOAT_EQ(sparks.particles.speed[0], 4.0f);
+        EXPECT_EQ(sparks.particles.color[1].a, 128);
+        EXPECT_EQ(sparks.particles.shape, 0);
+        ASSERT_EQ(sparks.particles.sizeOverLifetime.size(), 2u);
+        EXPECT_FLOAT_EQ(sparks.particles.sizeOverLifetime[1].time, 1.0f);
+        EXPECT_TRUE(sparks.glowing);
+        // The spinner's vector and space; the placer's prefabs are the two objects.
+        const std::vector<UiFieldValue>& spinner = tree.nodes[4].components.at(1).fields;
+        ASSERT_EQ(spinner.size(), 2u);
+        EXPECT_EQ(spinner[0].kind, UiFieldValue::Kind::Vector);
+        EXPECT_FLOAT_EQ(spinner[0].vector.y, 90.0f);
+        EXPECT_EQ(spinner[1].whole, static_cast<int32_t>(OrvixEngine::Space::World));
+        const UiFieldValue& prefabs = tree.nodes[4].components.at(2).fields.at(0);
+        ASSERT_EQ(prefabs.references.size(), 2u);
+        EXPECT_EQ(prefabs.references[0].kind, UiReference::Kind::Object);
+        EXPECT_EQ(prefabs.references[0].node, 1);
+        EXPECT_EQ(prefabs.references[1].node, 2);
     }
 
     TEST(UiTreeDataTests, TheGamesTreesReadClean)
@@ -253,7 +310,8 @@ namespace
                 Shipped{ GetDuelScreenDataPath(), &ReadDuelScreenData, 10 }, Shipped{ GetLoadingSceneDataPath(), &ReadLoadingSceneData, 2 },
                 Shipped{ GetStartupSceneDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 0 },
                 Shipped{ GetRinkBackdropDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 7 },
-                Shipped{ GetStartupObjectsDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 1 } })
+                Shipped{ GetStartupObjectsDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 1 },
+                Shipped{ GetEffectDataPath(), &ReadEffectData, 25 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;

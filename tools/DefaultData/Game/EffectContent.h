@@ -1,8 +1,9 @@
-// The game's particle effects: sparks, a smoke puff, ice spray, a snow flurry, a flickering torch,
-// orbiting sparks, ballistic debris, a rotating ring, a looping fire, a firework whose sparks fall,
-// a spinning trail and a glow burst, each on the particle shaders with the life-cycle and mover
-// components its kind needs; and the celebrations the prefab placer draws from for the run's
-// formations (confetti, streamers and a flare, each gone once spent) with the placer's prefab.
+// The game's particle effects, described in Data/Effects.json: sparks, a smoke puff, ice spray, a
+// snow flurry, a flickering torch, orbiting sparks, ballistic debris, a rotating ring, a looping
+// fire, a firework whose sparks fall, a spinning trail and a glow burst, each on the particle
+// shaders with the life-cycle and mover components its kind needs; the celebrations the prefab
+// placer draws from for the run's formations (confetti, streamers and a flare, each gone once spent)
+// with the placer's prefab; the run's effects and the skater's spray.
 #pragma once
 
 #include <string>
@@ -11,7 +12,21 @@
 #include "Scripts/Game/GameTexts.h"
 
 struct CharacterKit;
+class GameDataFile;
 class GameObject;
+struct UiTreeDesc;
+namespace Orvix
+{
+    class Material;
+}
+
+// The data file, and its reader (a scene tree without outside objects; false, logged with the
+// file, line and field, when it is wrong).
+std::string GetEffectDataPath();
+bool ReadEffectData(GameDataFile& file, UiTreeDesc& tree);
+// The effects' blended and additive particle materials over the soft round dot: the kit's when it
+// has them, otherwise made and appended to its assets. False, logged, when one cannot be made.
+bool FindOrMakeParticleMaterials(CharacterKit& kit, Orvix::Material*& blended, Orvix::Material*& additive);
 
 // Where the celebrations and the placer that lists them are found in the resources.
 constexpr const char* kCelebrationFolder = "Rink/Celebration";
@@ -24,7 +39,8 @@ struct EffectPrefab
     GameObject* root = nullptr;
 };
 
-// Appends every effect, the celebrations and their placer to prefabs; its shader and materials go with the kit's assets. False,
+// Appends every effect the file lists in the resources (the showcase's, the celebrations and their
+// placer) to prefabs, each under its resources path; its shader and materials go with the kit's assets. False,
 // logged, when one cannot be made; what was made is in made.
 bool MakeEffectPrefabs(CharacterKit& kit, std::vector<EffectPrefab>& prefabs, std::vector<GameObject*>& made);
 
@@ -43,5 +59,6 @@ constexpr const char* kHitEffectPath = "Effects/Run/HitSpray";
 constexpr const char* kCoinEffectPath = GameTexts::kCoinEffectPath;
 GameObject* MakeRunEffect(CharacterKit& kit, RunEffect which, std::vector<GameObject*>& made);
 // The skater's spray: a looping system of snow under the holder, thrown up behind the blades.
+constexpr const char* kSkateSprayName = "SkateSpray";
 // False, logged, when it cannot be made.
 bool MakeSkateSpray(CharacterKit& kit, GameObject* holder, std::vector<GameObject*>& made);

@@ -15,6 +15,9 @@
 #include "Runtime/Core/Math/MathConstants.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GameObject.h"
@@ -33,7 +36,10 @@
 #include "Scripts/Game/Menus/PlayScreen.h"
 #include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Menus/TuningPanel.h"
+#include "Scripts/Game/Effects/EffectLifeCycle.h"
+#include "Scripts/Game/Effects/EffectMovers.h"
 #include "Scripts/Game/Play/GameEventHub.h"
+#include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Services/OnlineLogin.h"
 #include "Scripts/Game/Services/SocialService.h"
@@ -47,6 +53,7 @@
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/MenuBuilder.h"
 #include "tools/DefaultData/Game/MenuContent.h"
@@ -104,6 +111,21 @@ namespace
         { "AnalyticsAutoStart", &ClassOf<Game::AnalyticsAutoStart> },
         { "AdEventLogger", &ClassOf<Game::AdEventLogger> },
         { "OnlineLogin", &ClassOf<Game::OnlineLogin> },
+        { "AutoDestructParticles", &ClassOf<Game::AutoDestructParticles> },
+        { "ParticleStopper", &ClassOf<Game::ParticleStopper> },
+        { "DelayedEmissionStart", &ClassOf<Game::DelayedEmissionStart> },
+        { "DestroyWhenEmpty", &ClassOf<Game::DestroyWhenEmpty> },
+        { "LightFade", &ClassOf<Game::LightFade> },
+        { "RandomStartRotation", &ClassOf<Game::RandomStartRotation> },
+        { "BallisticMover", &ClassOf<Game::BallisticMover> },
+        { "TargetOrbiter", &ClassOf<Game::TargetOrbiter> },
+        { "RandomSpinMover", &ClassOf<Game::RandomSpinMover> },
+        { "ConstantRotator", &ClassOf<Game::ConstantRotator> },
+        { "ConstantSpinner", &ClassOf<Game::ConstantSpinner> },
+        { "LightFlicker", &ClassOf<Game::LightFlicker> },
+        { "EmptyEffectScript", &ClassOf<Game::EmptyEffectScript> },
+        { "EmptyEffectComponent", &ClassOf<Game::EmptyEffectComponent> },
+        { "PrefabPlacer", &ClassOf<Game::PrefabPlacer> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -125,13 +147,22 @@ namespace
         { "Box", Type::Box, { "type", "size", "material" } },
         { "Light", Type::Light, { "type", "lightType", "intensity" } },
         { "Camera", Type::Camera, { "type", "lookAt", "fieldOfView", "enabled", "colour" } },
+        { "ParticleSystem", Type::ParticleSystem,
+            { "type", "looping", "duration", "rate", "burst", "lifetime", "speed", "size", "lifetimeLow", "speedLow", "sizeLow", "colours", "gravity", "shape",
+                "shapeRadius", "shapeAngle", "sizeOverLifetime", "glowing" } },
     };
 
-    // The 3D components decide how their object is made: one of them, first, on an object with a
-    // transform.
+    // A box, a camera or a particle system decides how its object is made: one of them, first, on
+    // an object with a transform.
     bool IsSpatialType(Type type)
     {
-        return type == Type::Box || type == Type::Light || type == Type::Camera;
+        return type == Type::Box || type == Type::Camera || type == Type::ParticleSystem;
+    }
+
+    // The engine's components only an object with a transform holds.
+    bool Is3DType(Type type)
+    {
+        return IsSpatialType(type) || type == Type::Light;
     }
 
     // The engine's light types by name, and the game's painted textures.
@@ -141,6 +172,8 @@ namespace
         int32_t value;
     };
     const NamedValue kLightTypes[] = { { "Spot", kLightSpot }, { "Directional", kLightDirectional }, { "Point", kLightPoint } };
+    // The particle system's emitter shapes by name (the shape module's kinds).
+    const NamedValue kParticleShapes[] = { { "Sphere", 0 }, { "Cone", 4 } };
     const NamedValue kPaintedTextures[] = { { "Ice", int32_t(GameTexture::Ice) }, { "Boards", int32_t(GameTexture::Boards) },
         { "Stands", int32_t(GameTexture::Stands) }, { "Puck", int32_t(GameTexture::Puck) }, { "Particle", int32_t(GameTexture::Particle) },
         { "Ground", int32_t(GameTexture::Ground) } };
@@ -412,6 +445,22 @@ namespace
                     }
                     return true;
                 }
+                case kTarmicTypeValueType:
+                {
+                    const std::string type = Tarmic::TypeGetName(value.field->m_Type);
+                    if (type == "OrvixEngine.Vector3")
+                    {
+                        value.kind = UiFieldValue::Kind::Vector;
+                        return field.Read(value.vector, true);
+                    }
+                    if (type == "OrvixEngine.Space")
+                    {
+                        value.kind = UiFieldValue::Kind::Whole;
+                        value.whole = -1;
+                        return ReadEnumName<OrvixEngine::Space>(field, value.whole, "Space") && (value.whole >= 0 || field.Fail("is missing"));
+                    }
+                    return field.Fail("is of the type " + type + ", which a tree's fields do not fill");
+                }
                 default:
                     return field.Fail("is of the type " + Tarmic::TypeGetName(value.field->m_Type) + ", which a tree's fields do not fill");
             }
@@ -601,6 +650,9 @@ namespace
                     read = ReadNamedValue(Pick(field, typeName, "lightType"), kLightTypes, component.lightType, "a light's type") && read;
                     read = Pick(field, typeName, "intensity").Read(component.intensity) && read;
                     break;
+                case Type::ParticleSystem:
+                    read = ReadParticles(field, typeName, component) && read;
+                    break;
                 case Type::Camera:
                     read = Pick(field, typeName, "lookAt").Read(component.lookAt, true) && read;
                     read = Pick(field, typeName, "fieldOfView").Read(component.fieldOfView) && read;
@@ -619,7 +671,7 @@ namespace
                 ok = false;
                 return;
             }
-            ok = field.OnlyKeys({ "name", "objectName", "place", "transform", "active", "after", "components", "children" }) && ok;
+            ok = field.OnlyKeys({ "name", "objectName", "resource", "place", "transform", "active", "after", "components", "children" }) && ok;
             UiNodeDesc node;
             node.parent = parent;
             if (!field.Field("name").Read(node.name, true))
@@ -637,6 +689,9 @@ namespace
                     break;
                 }
             ok = field.Field("objectName").Read(node.objectName) && ok;
+            ok = field.Field("resource").Read(node.resource) && ok;
+            if (field.Field("resource").Present() && parent >= 0)
+                ok = field.Field("resource").Fail("only an object at the tree's top is listed in the resources");
             node.spatial = field.Field("transform").Present();
             if (node.spatial)
                 ok = ReadTransform(field, node) && ok;
@@ -665,8 +720,10 @@ namespace
                     if (read[i].type == Type::Canvas && i != 0)
                         ok = components.Element(i).Fail("a canvas must be an object's first component");
                     if (IsSpatialType(read[i].type) && (i != 0 || !node.spatial))
-                        ok = components.Element(i).Fail("a box, a light or a camera must be the first component of an object with a transform");
-                    else if (node.spatial && read[i].type != Type::Behaviour && !IsSpatialType(read[i].type))
+                        ok = components.Element(i).Fail("a box, a camera or a particle system must be the first component of an object with a transform");
+                    else if (read[i].type == Type::Light && !node.spatial)
+                        ok = components.Element(i).Fail("a light stands on an object with a transform");
+                    else if (node.spatial && read[i].type != Type::Behaviour && !Is3DType(read[i].type))
                         ok = components.Element(i).Fail("is a UI component, which an object with a transform cannot hold");
                 }
             }
@@ -700,6 +757,69 @@ namespace
                     ReadNode(children.Element(i), index, node.path);
             else if (children.Present())
                 ok = false;
+        }
+
+        // Colours of 0 to 255 each: [r, g, b, a].
+        bool ReadColour32(const GameDataField& field, ColorRGBA32& out)
+        {
+            const nlohmann::json* value = field.value;
+            auto channel = [](const nlohmann::json& c) { return c.is_number_integer() && c.get<int64_t>() >= 0 && c.get<int64_t>() <= 255; };
+            if (!field.Present() || !value->is_array() || value->size() != 4 || !std::all_of(value->begin(), value->end(), channel))
+                return field.Fail("must be four whole numbers [r, g, b, a] from 0 to 255");
+            out = ColorRGBA32(uint8_t((*value)[0].get<int>()), uint8_t((*value)[1].get<int>()), uint8_t((*value)[2].get<int>()), uint8_t((*value)[3].get<int>()));
+            return true;
+        }
+
+        // A particle system: a looping emission at its rate, or one burst of its count at the start;
+        // each particle's lifetime, speed and size between the given value times its low factor and
+        // the value; its colours from the first to the second; the size over its lifetime as
+        // [time, factor] keys.
+        bool ReadParticles(const GameDataField& field, const char* typeName, UiComponentDesc& component)
+        {
+            ParticleSystemDescription& particles = component.particles;
+            bool read = Pick(field, typeName, "looping").Read(particles.looping) && Pick(field, typeName, "duration").Read(particles.duration);
+            read = Pick(field, typeName, "rate").Read(particles.rate) && read;
+            int32_t burst = 0;
+            const GameDataField burstField = Pick(field, typeName, "burst");
+            read = burstField.Read(burst) && read;
+            if (burst < 0 || burst > UINT16_MAX)
+                read = burstField.Fail("must be a count from 0 to 65535");
+            else if (burst > 0)
+                particles.bursts = { ParticleBurst{ 0.0f, static_cast<uint16_t>(burst) } };
+            const char* const ranged[3][2] = { { "lifetime", "lifetimeLow" }, { "speed", "speedLow" }, { "size", "sizeLow" } };
+            float* ranges[3] = { particles.lifetime, particles.speed, particles.size };
+            for (int i = 0; i < 3; ++i)
+            {
+                float value = 0.0f, low = 1.0f;
+                read = Pick(field, typeName, ranged[i][0]).Read(value, true) && Pick(field, typeName, ranged[i][1]).Read(low) && read;
+                ranges[i][0] = value * low;
+                ranges[i][1] = value;
+            }
+            const GameDataField colours = Pick(field, typeName, "colours");
+            if (colours.IsArray() && colours.Size() == 2)
+                read = ReadColour32(colours.Element(0), particles.color[0]) && ReadColour32(colours.Element(1), particles.color[1]) && read;
+            else
+                read = colours.Fail("must be two colours [[r, g, b, a], [r, g, b, a]]") && read;
+            read = Pick(field, typeName, "gravity").Read(particles.gravityModifier) && read;
+            read = ReadNamedValue(Pick(field, typeName, "shape"), kParticleShapes, particles.shape, "a particle system's shape") && read;
+            read = Pick(field, typeName, "shapeRadius").Read(particles.shapeRadius) && Pick(field, typeName, "shapeAngle").Read(particles.shapeAngle) && read;
+            const GameDataField keys = Pick(field, typeName, "sizeOverLifetime");
+            if (keys.Present() && keys.IsArray())
+                for (size_t i = 0; i < keys.Size(); ++i)
+                {
+                    Vector2f key;
+                    const GameDataField entry = keys.Element(i);
+                    if (!entry.Present())
+                        read = entry.Fail("must be two numbers [x, y]");
+                    else if (ReadVector2(entry, key))
+                        particles.sizeOverLifetime.push_back(Keyframe(key.x, key.y));
+                    else
+                        read = false;
+                }
+            else if (keys.Present())
+                read = false;
+            read = Pick(field, typeName, "glowing").Read(component.glowing) && read;
+            return read;
         }
 
         // A scene object's place: its local position and, when given, rotation in degrees.
@@ -993,8 +1113,9 @@ namespace
             return nullptr;
         }
 
-        // A scene object, made as its first component says: a box of a material of its own, a light,
-        // a camera, or an empty node; under the parent, or at the scene's top without one.
+        // A scene object, made as its first component says: a box of a material of its own, a
+        // camera, a particle system on the effects' materials, or an empty node; under the parent,
+        // or at the scene's top without one. Its lights are added with it.
         GameObject* MakeSpatial(const UiNodeDesc& node, GameObject* parent) const
         {
             const MenuContentTools& tools = *this->tools;
@@ -1012,37 +1133,72 @@ namespace
                                                          : tools.kit.FlatMaterial(materialName, look.rgb);
                 object = material != nullptr ? Box(tools.kit, name, parent, node.position, box.boxSize, material, top) : nullptr;
             }
-            else if (kind == Type::Light || kind == Type::Camera)
+            else if (kind == Type::Camera || kind == Type::ParticleSystem)
             {
-                const UiComponentDesc& lens = node.components[0];
-                object = kind == Type::Light ? CreateGameObject(name, "Transform", "Light", nullptr) : MakeSceneCamera(node.position, lens.lookAt);
-                if (object == nullptr)
-                    return nullptr;
-                if (kind == Type::Light)
+                const UiComponentDesc& first = node.components[0];
+                if (kind == Type::Camera)
                 {
-                    Light* light = static_cast<Light*>(object->FindComponentExact(Light::kClassID));
-                    light->SetType(static_cast<LightType>(lens.lightType));
-                    light->SetIntensity(lens.intensity);
+                    object = MakeSceneCamera(node.position, first.lookAt);
+                    if (object == nullptr)
+                        return nullptr;
+                    object->SetName(name);
+                    ::Camera* camera = object->QueryComponent<::Camera>();
+                    camera->SetBackgroundColor(ColorRGBAf(first.colour.r, first.colour.g, first.colour.b, first.colour.a));
+                    camera->SetFieldOfView(first.fieldOfView);
+                    camera->SetEnabled(first.enabled);
+                    if (parent != nullptr)
+                        TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
                 }
                 else
                 {
-                    object->SetName(name);
-                    ::Camera* camera = object->QueryComponent<::Camera>();
-                    camera->SetBackgroundColor(ColorRGBAf(lens.colour.r, lens.colour.g, lens.colour.b, lens.colour.a));
-                    camera->SetFieldOfView(lens.fieldOfView);
-                    camera->SetEnabled(lens.enabled);
+                    Orvix::Material* blended = nullptr;
+                    Orvix::Material* additive = nullptr;
+                    if (!FindOrMakeParticleMaterials(tools.kit, blended, additive))
+                        return nullptr;
+                    ParticleSystemDescription description = first.particles;
+                    description.name = name;
+                    ParticleSystem* system = MakeParticleSystem(description, parent);
+                    ParticleSystemRenderer* renderer = system != nullptr ? system->GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
+                    if (renderer == nullptr)
+                        return nullptr;
+                    renderer->SetMaterialCount(1);
+                    renderer->SetMaterialSlot((first.glowing ? additive : blended)->GetInstanceID(), 0);
+                    object = &system->GetGameObject();
                 }
                 if (parent == nullptr)
                     top.push_back(object);
-                else
-                    TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
                 TransformOf(object)->SetLocalPosition(node.position);
             }
             else
                 object = Node(name, parent, node.position, top);
             if (object != nullptr && node.rotates)
                 TransformOf(object)->SetLocalRotation(EulerToQuaternion(node.rotation * kDeg2Rad));
+            for (const UiComponentDesc& component : node.components)
+            {
+                if (object == nullptr || component.type != Type::Light)
+                    continue;
+                Light* light = static_cast<Light*>(AddGameComponent(*object, Light::kClassID));
+                if (light == nullptr)
+                    return nullptr;
+                if (component.lightType >= 0)
+                    light->SetType(static_cast<LightType>(component.lightType));
+                light->SetIntensity(component.intensity);
+            }
             return object;
+        }
+
+        // A scene object's behaviours, once everything under it stands.
+        bool AddSpatialBehaviours(const UiNodeDesc& node, MadeNode& out) const
+        {
+            for (size_t i = 0; tools->ok && i < node.components.size(); ++i)
+            {
+                if (node.components[i].type != Type::Behaviour)
+                    continue;
+                TarmicObject* instance = AddScriptBehaviour(tools->kit, *out.object, node.components[i].klass);
+                out.behaviours[i] = BehaviourOfGraphic(instance);
+                tools->ok = out.behaviours[i] != nullptr;
+            }
+            return tools->ok;
         }
 
         bool Make(const UiNodeDesc& node, GameObject* parent, MadeNode& out)
@@ -1052,10 +1208,13 @@ namespace
             const bool canvas = !node.components.empty() && node.components[0].type == Type::Canvas;
             if (node.spatial)
             {
+                // Its behaviours come once its children stand (AddSpatialBehaviours).
                 out.object = tools.ok ? MakeSpatial(node, parent) : nullptr;
                 tools.ok = out.object != nullptr;
                 if (!tools.ok)
                     ErrorString("The described object " + node.path + " cannot be made");
+                out.behaviours.assign(node.components.size(), nullptr);
+                return tools.ok;
             }
             else if (parent == nullptr)
             {
@@ -1081,6 +1240,7 @@ namespace
                     case Type::Box:
                     case Type::Light:
                     case Type::Camera:
+                    case Type::ParticleSystem:
                         break;
                     case Type::GraphicRaycaster:
                         out.behaviours[i] = AddUIGraphicRaycaster(host, tools.uiScripts);
@@ -1173,6 +1333,12 @@ namespace
                 case UiFieldValue::Kind::Number:
                     Tarmic::FieldSetValue(instance, value.field, &value.number);
                     return true;
+                case UiFieldValue::Kind::Vector:
+                {
+                    const OrvixEngine::Vector3 vector{ value.vector.x, value.vector.y, value.vector.z };
+                    Tarmic::FieldSetValue(instance, value.field, &vector);
+                    return true;
+                }
                 case UiFieldValue::Kind::Text:
                 {
                     TarmicString* text = Tarmic::StringNewUTF8(value.text.c_str());
@@ -1209,9 +1375,20 @@ namespace
 
 namespace
 {
-    bool BuildTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject* parent, std::vector<GameObject*>* roots,
-        const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made)
+    // Whether the tree holds the node: the node itself, or one under it.
+    bool Holds(const UiTreeDesc& tree, int ancestor, int node)
     {
+        for (; node >= 0; node = tree.nodes[size_t(node)].parent)
+            if (node == ancestor)
+                return true;
+        return false;
+    }
+
+    // chosen: per node, whether it is made (null for all of them).
+    bool BuildTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject* parent, std::vector<GameObject*>* roots,
+        const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made, const std::vector<bool>* chosen = nullptr)
+    {
+        auto makes = [chosen](size_t i) { return chosen == nullptr || (*chosen)[i]; };
         // The tree's own fields, listeners and sprites may name only the outside objects that are made.
         for (const UiNodeDesc& node : tree.nodes)
             for (const UiComponentDesc& component : node.components)
@@ -1231,11 +1408,25 @@ namespace
             }
         TreeBuilder builder{ tree, &tools, outside, {}, roots };
         builder.made.resize(tree.nodes.size());
+        // The scene objects whose behaviours wait for their children, the deepest last.
+        std::vector<int> open;
+        auto close = [&](int upTo) {
+            while (!open.empty() && !Holds(tree, open.back(), upTo))
+            {
+                builder.AddSpatialBehaviours(tree.nodes[size_t(open.back())], builder.made[size_t(open.back())]);
+                open.pop_back();
+            }
+        };
         for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
         {
+            if (!makes(i))
+                continue;
             const UiNodeDesc& node = tree.nodes[i];
+            close(static_cast<int>(i));
             GameObject* host = node.parent < 0 ? parent : builder.made[static_cast<size_t>(node.parent)].object;
             builder.Make(node, host, builder.made[i]);
+            if (node.spatial)
+                open.push_back(static_cast<int>(i));
             if (!tools.ok || node.after.empty())
                 continue;
             if (host == nullptr)
@@ -1257,16 +1448,18 @@ namespace
             else
                 TransformOf(builder.made[i].object)->SetSiblingIndex(standing + 1, false);
         }
+        if (tools.ok)
+            close(-1);
         // Once every object stands: the listeners, the fields, and last which objects start hidden.
         for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
-            for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
+            for (size_t c = 0; tools.ok && makes(i) && c < tree.nodes[i].components.size(); ++c)
                 for (const UiListenerDesc& listener : tree.nodes[i].components[c].onClick)
                     tools.ok = tools.ok &&
                         (tree.nodes[i].components[c].type == Type::EventTrigger
                                 ? AddUIEventTriggerEntry(*builder.made[i].behaviours[c], listener.event, builder.NativeOf(listener.target), listener.method.c_str(), kListenerNoArgument)
                                 : builder.Listen(*builder.made[i].behaviours[c], listener));
         for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
-            for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
+            for (size_t c = 0; tools.ok && makes(i) && c < tree.nodes[i].components.size(); ++c)
                 for (const UiFieldValue& value : tree.nodes[i].components[c].fields)
                     tools.ok = builder.Fill(builder.Instance(builder.made[i].behaviours[c]), value) && tools.ok;
         for (const UiOutsideFields& fields : tree.outsideFields)
@@ -1274,7 +1467,7 @@ namespace
                 if (outside.count(fields.outside) != 0)
                     tools.ok = tools.ok && builder.Fill(outside.at(fields.outside), value);
         for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
-            if (!tree.nodes[i].active)
+            if (makes(i) && !tree.nodes[i].active)
                 builder.made[i].object->SetActive(false);
         if (!tools.ok)
             ErrorString("A described UI tree cannot be made");
@@ -1301,6 +1494,34 @@ bool BuildSceneTree(const UiTreeDesc& tree, const MenuContentTools& tools, std::
     UiTreeMade* made)
 {
     return BuildTree(tree, tools, nullptr, &roots, outside, made);
+}
+
+bool BuildSceneObjects(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject* parent, std::vector<GameObject*>& roots,
+    const std::vector<std::string>& tops, UiTreeMade* made)
+{
+    std::vector<bool> chosen(tree.nodes.size(), false);
+    for (const std::string& name : tops)
+    {
+        auto top = std::find_if(tree.nodes.begin(), tree.nodes.end(), [&name](const UiNodeDesc& n) { return n.parent < 0 && n.name == name; });
+        if (top == tree.nodes.end())
+        {
+            ErrorString("The described tree has no object \"" + name + "\" at its top");
+            return tools.ok = false;
+        }
+        for (size_t i = 0; i < tree.nodes.size(); ++i)
+            chosen[i] = chosen[i] || Holds(tree, static_cast<int>(top - tree.nodes.begin()), static_cast<int>(i));
+    }
+    // An object of the tree that is not made is named by no field of one that is.
+    for (size_t i = 0; i < tree.nodes.size(); ++i)
+        for (const UiComponentDesc& component : tree.nodes[i].components)
+            for (const UiFieldValue& value : component.fields)
+                for (const UiReference& reference : value.references)
+                    if (chosen[i] && reference.node >= 0 && !chosen[size_t(reference.node)])
+                    {
+                        ErrorString("The described object " + tree.nodes[i].path + " names " + tree.nodes[size_t(reference.node)].path + ", which is not made with it");
+                        return tools.ok = false;
+                    }
+    return BuildTree(tree, tools, parent, &roots, {}, made, &chosen);
 }
 
 GameObject* UiTreeMade::Find(const UiTreeDesc& tree, const std::string& path) const

@@ -4,7 +4,8 @@
 // table of defaults per component. References name objects by path ("Window/Panel/Close"), a
 // component after a colon ("Window:MainMenu"), an outside object after an at sign ("@controller").
 // An object with a "transform" rather than a "place" stands in the 3D scene: a box of one of the
-// file's materials, a light, a camera, or an empty node holding behaviours.
+// file's materials, a camera, a particle system, or an empty node, with lights and behaviours; its
+// behaviours are added once its children stand.
 // The reader checks every field, reference and listener against the script classes before anything
 // is made; the builder then makes the objects in the file's order and fills the references.
 #pragma once
@@ -18,6 +19,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "tools/DefaultData/Game/GameTextures.h"
+#include "tools/DefaultData/ParticleEffects.h"
 #include "tools/DefaultData/UIScene.h"
 
 class GameDataFile;
@@ -56,7 +58,9 @@ struct UiFieldValue
         Number,
         Text,
         Reference,
-        References
+        References,
+        // A script vector's three numbers.
+        Vector
     };
     const TarmicField* field = nullptr;
     Kind kind = Kind::Boolean;
@@ -65,6 +69,7 @@ struct UiFieldValue
     float number = 0.0f;
     std::string text;
     std::vector<UiReference> references;
+    Vector3f vector;
 };
 
 struct UiListenerDesc
@@ -100,10 +105,12 @@ struct UiComponentDesc
         Shadow,
         EventTrigger,
         Behaviour,
-        // The 3D components an object with a transform is made with (its first component).
+        // The 3D components an object with a transform is made with (its first component)...
         Box,
-        Light,
-        Camera
+        Camera,
+        ParticleSystem,
+        // ... and one added to it.
+        Light
     };
     Type type = Type::Image;
     // The behaviour's class; the script class a reference to the component finds.
@@ -134,14 +141,18 @@ struct UiComponentDesc
     // file's, made for each box).
     Vector3f boxSize{ 1.0f, 1.0f, 1.0f };
     std::string material;
-    // A light: its type (the engine's LightType) and intensity.
-    int32_t lightType = 1;
+    // A light: its type (the engine's LightType; -1 keeps the light's own) and intensity.
+    int32_t lightType = -1;
     float intensity = 1.0f;
     // A camera: the point it looks at from its position, its field of view, whether it starts
     // enabled; its background is the colour.
     Vector3f lookAt;
     float fieldOfView = 60.0f;
     bool enabled = true;
+    // A particle system: its description (named after its object when made), drawn with the
+    // effects' additive material when it glows, their blended one otherwise.
+    ParticleSystemDescription particles;
+    bool glowing = false;
 };
 
 // A material the file's boxes wear: a flat colour, or one of the game's painted textures repeated
@@ -175,6 +186,8 @@ struct UiNodeDesc
     // file's own name); empty for the file's name.
     std::string objectName;
     const std::string& MadeName() const { return objectName.empty() ? name : objectName; }
+    // A top object's resources path, for a tree of prefabs; empty otherwise.
+    std::string resource;
 };
 
 struct UiOutsideFields
@@ -221,6 +234,11 @@ bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObje
 // made objects, written and destroyed with it); the same as BuildUiTree otherwise.
 bool BuildSceneTree(const UiTreeDesc& tree, const MenuContentTools& tools, std::vector<GameObject*>& roots, const std::map<std::string, TarmicObject*>& outside,
     UiTreeMade* made = nullptr);
+// Makes only the top objects of the names (in the file's order) with everything under them, under
+// the parent, or at the scene's top (appended to roots) without one; their fields may name nothing
+// outside them. False, logged, when a name is not a top object or a part cannot be made.
+bool BuildSceneObjects(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject* parent, std::vector<GameObject*>& roots,
+    const std::vector<std::string>& tops, UiTreeMade* made = nullptr);
 // Fills the fields the tree gives the outside object of the name, once it is made.
 bool FillUiTreeOutside(const UiTreeDesc& tree, const UiTreeMade& made, const std::string& name, TarmicObject* object);
 
