@@ -85,16 +85,9 @@ namespace
     }
 }
 
-bool MakeSkateSpray(CharacterKit& kit, GameObject* holder, std::vector<GameObject*>& made)
-{
-    UiTreeDesc tree;
-    UiTreeMade out;
-    return holder != nullptr && MakeEffects(kit, holder, { kSkateSprayName }, made, tree, out);
-}
-
 GameObject* MakeRunEffect(CharacterKit& kit, RunEffect which, std::vector<GameObject*>& made)
 {
-    const char* const kNames[] = { "Smash", "GoalBurst", "HitSpray", "CoinGlints" };
+    const char* const kNames[] = { "Smash", "GoalBurst", "HitSpray", "CoinGlints", "SkateSpray" };
     const char* name = kNames[static_cast<int>(which)];
     UiTreeDesc tree;
     UiTreeMade out;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Game/Effects/RunEffects.h"
 #include "Scripts/Game/GameTexts.h"
 
 struct CharacterKit;
@@ -44,21 +45,21 @@ struct EffectPrefab
 // logged, when one cannot be made; what was made is in made.
 bool MakeEffectPrefabs(CharacterKit& kit, std::vector<EffectPrefab>& prefabs, std::vector<GameObject*>& made);
 
-// The run's effects, each a burst that clears itself away: the smash of an obstacle, the goal's
-// confetti and flash on the puck, the ice a contact throws up and the glints of a coin.
+// The run's effects, each clearing itself away once spent: the smash of an obstacle, the goal's
+// confetti and flash on the puck, the ice a contact throws up, the glints of a coin, and the skater's
+// spray (a looping system of snow thrown up behind the blades, spent once stopped).
 enum class RunEffect
 {
     Smash,
     Goal,
     Hit,
     Coin,
+    SkateSpray,
 };
-// Where the run's effects other than the smash are found in the resources.
+// Where the run's effects other than the smash are found in the resources (the spray where the
+// skater's outfit looks for it).
 constexpr const char* kGoalEffectPath = "Effects/Run/GoalBurst";
 constexpr const char* kHitEffectPath = "Effects/Run/HitSpray";
 constexpr const char* kCoinEffectPath = GameTexts::kCoinEffectPath;
 GameObject* MakeRunEffect(CharacterKit& kit, RunEffect which, std::vector<GameObject*>& made);
-// The skater's spray: a looping system of snow under the holder, thrown up behind the blades.
-constexpr const char* kSkateSprayName = "SkateSpray";
-// False, logged, when it cannot be made.
-bool MakeSkateSpray(CharacterKit& kit, GameObject* holder, std::vector<GameObject*>& made);
+constexpr const char* kSkateSprayPath = Game::kSkateSprayPath;
