@@ -73,6 +73,7 @@ namespace
             { kUiTree, GetRinkBackdropDataPath() },
             { kUiTree, GetStartupObjectsDataPath() },
             { kUiTree, GetEffectDataPath() },
+            { kUiTree, GetResurfacerDataPath() },
             { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;
@@ -123,7 +124,9 @@ namespace
                     component.type == UiComponentDesc::Type::ParticleSystem;
                 if (spatial && (c != 0 || !tree.nodes[i].spatial))
                     std::abort();
-                if (component.type == UiComponentDesc::Type::Light && !tree.nodes[i].spatial)
+                const bool added = component.type == UiComponentDesc::Type::Light || component.type == UiComponentDesc::Type::Trigger ||
+                    component.type == UiComponentDesc::Type::KinematicBody;
+                if (added && !tree.nodes[i].spatial)
                     std::abort();
                 if (component.type == UiComponentDesc::Type::Box && tree.materials.count(component.material) == 0)
                     std::abort();

@@ -10,6 +10,7 @@
 #include "Scripts/Game/Play/GameController.h"
 #include "tests/Support/LogCapture.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Data/GameLayers.h"
 #include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameScenes.h"
@@ -164,7 +165,16 @@ namespace
             "bad.json:8: objects/2/children/0: has a rect under an object with a transform" },
         { "a name twice", R"(    { "name": "Rink", "transform": {} })", "bad.json:8: objects/2/name: \"Rink\" names a second object under one parent" },
         { "a light on an object with a rect", R"(    { "name": "Other", "components": [ { "type": "Light" } ] })",
-            "bad.json:8: objects/2/components/0: a light stands on an object with a transform" },
+            "bad.json:8: objects/2/components/0: a light, a trigger or a kinematic body stands on an object with a transform" },
+        { "a trigger without its size", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Trigger", "centre": [0, 1, 0] } ] })",
+            "bad.json:8: objects/2/components/0/size: is missing" },
+        { "a body on an object with a rect", R"(    { "name": "Other", "components": [ { "type": "KinematicBody" } ] })",
+            "bad.json:8: objects/2/components/0: a light, a trigger or a kinematic body stands on an object with a transform" },
+        { "a layer the game lacks", R"(    { "name": "Other", "transform": {}, "layer": "Clouds" })", "bad.json:8: objects/2/layer: \"Clouds\" is not one of the game's layers" },
+        { "a layer on an object with a rect", R"(    { "name": "Other", "layer": "Coins" })",
+            "bad.json:8: objects/2/layer: only an object with a transform stands on one of the game's layers" },
+        { "a kind no contact has", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "MovingSoundSource", "fields": { "kind": "Puddle" } } ] })",
+            "bad.json:8: objects/2/components/0/fields/kind: \"Puddle\" names no value of the field" },
         { "a particle system after a light", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light" }, { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]] } ] })",
             "bad.json:8: objects/2/components/1: a box, a camera or a particle system must be the first component of an object with a transform" },
         { "a particle system without its lifetime", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]] } ] })",
@@ -233,11 +243,12 @@ namespace
         UiTreeDesc tree;
         ASSERT_TRUE(file.Parse("good.json", SceneFile(R"(    { "name": "BoardRight", "objectName": "Board", "transform": { "position": [60, 0.5, -7], "rotation": [50, 30, 0] },
       "components": [ { "type": "Light", "lightType": "Point", "intensity": 2 } ] },
-    { "name": "Sparks", "resource": "Effects/Sparks", "transform": {}, "components": [
+    { "name": "Sparks", "resource": "Effects/Sparks", "transform": {}, "layer": "ContactTargets", "components": [
       { "type": "ParticleSystem", "burst": 30, "lifetime": 0.5, "lifetimeLow": 0.5, "speed": 4, "size": 0.2, "colours": [[255, 200, 60, 255], [255, 110, 20, 128]],
         "shape": "Sphere", "sizeOverLifetime": [[0, 1], [1, 0]], "glowing": true },
       { "type": "ConstantSpinner", "fields": { "degreesPerSecond": [0, 90, 0], "space": "World" } },
-      { "type": "PrefabPlacer", "fields": { "prefabs": [ "Rink/BoardLeft", "Eye" ] } } ] })")));
+      { "type": "PrefabPlacer", "fields": { "prefabs": [ "Rink/BoardLeft", "Eye" ] } },
+      { "type": "Trigger", "centre": [0, 0.75, 0], "size": [2.9, 1.5, 1.6] }, { "type": "KinematicBody" } ] })")));
         ASSERT_TRUE(ReadUiTree(file, {}, tree)) << log.Problems();
         ASSERT_EQ(tree.nodes.size(), 5u);
         // Two objects carry one name under their parents; their paths stay apart.
@@ -272,6 +283,13 @@ namespace
         // The burst's system: each range from the value times its low factor (none given: 1) to
         // the value, the first colour to the second, the size keys in order.
         EXPECT_EQ(tree.nodes[4].resource, "Effects/Sparks");
+        EXPECT_EQ(tree.nodes[4].layer, Game::GameLayers::kContactTargets);
+        EXPECT_EQ(tree.nodes[1].layer, -1);
+        const UiComponentDesc& trigger = tree.nodes[4].components.at(3);
+        EXPECT_EQ(trigger.type, UiComponentDesc::Type::Trigger);
+        EXPECT_FLOAT_EQ(trigger.centre.y, 0.75f);
+        EXPECT_FLOAT_EQ(trigger.boxSize.x, 2.9f);
+        EXPECT_EQ(tree.nodes[4].components.at(4).type, UiComponentDesc::Type::KinematicBody);
         const UiComponentDesc& sparks = tree.nodes[4].components.at(0);
         EXPECT_EQ(sparks.type, UiComponentDesc::Type::ParticleSystem);
         ASSERT_EQ(sparks.particles.bursts.size(), 1u);
@@ -311,7 +329,7 @@ namespace
                 Shipped{ GetStartupSceneDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 0 },
                 Shipped{ GetRinkBackdropDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 7 },
                 Shipped{ GetStartupObjectsDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 1 },
-                Shipped{ GetEffectDataPath(), &ReadEffectData, 25 } })
+                Shipped{ GetEffectDataPath(), &ReadEffectData, 25 }, Shipped{ GetResurfacerDataPath(), &ReadResurfacerData, 10 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;

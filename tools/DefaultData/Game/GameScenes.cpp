@@ -276,6 +276,16 @@ std::string GetRinkBackdropDataPath()
     return GetGameDataPath("RinkBackdrop.json");
 }
 
+std::string GetResurfacerDataPath()
+{
+    return GetGameDataPath("Resurfacer.json");
+}
+
+bool ReadResurfacerData(GameDataFile& file, UiTreeDesc& tree)
+{
+    return ReadUiTree(file, { { "player", Game::PlayerController::Class() } }, tree);
+}
+
 std::string GetStartupObjectsDataPath()
 {
     return GetGameDataPath("StartupObjects.json");
@@ -386,13 +396,16 @@ bool WritePlayScene(const std::string& dataFolder)
         }
     }
 
-    // The resurfacer trails the skater from its largest gap behind the start line.
-    GameObject* vehicle = parts.ok ? MakeVehicle(parts.kit, parts.made) : nullptr;
-    Game::MovingSoundSource* resurfacer = vehicle != nullptr ? ScriptBehaviourOf<Game::MovingSoundSource>(*vehicle) : nullptr;
-    parts.ok = parts.ok && resurfacer != nullptr;
-    if (resurfacer != nullptr)
+    // The resurfacer (its data file) trails the skater from its largest gap behind the start line.
+    UiTreeDesc vehicleTree;
+    UiTreeMade vehicleMade;
+    parts.ok = parts.ok && LoadUiTree(GetResurfacerDataPath(), { { "player", Game::PlayerController::Class() } }, vehicleTree) &&
+        BuildSceneTree(vehicleTree, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, parts.made, { { "player", player } }, &vehicleMade);
+    GameObject* vehicle = parts.ok ? vehicleMade.Find(vehicleTree, "Vehicle") : nullptr;
+    Game::MovingSoundSource* resurfacer = static_cast<Game::MovingSoundSource*>(vehicleMade.FindComponent(vehicleTree, "Vehicle", "MovingSoundSource"));
+    parts.ok = parts.ok && vehicle != nullptr && resurfacer != nullptr;
+    if (parts.ok)
     {
-        resurfacer->player = player;
         TransformOf(vehicle)->SetPosition(Vector3f(-resurfacer->maxGap, 0.0f, 0.0f));
     }
 

@@ -41,6 +41,10 @@ std::string GetStartupSceneDataPath();
 // objects.
 std::string GetRinkBackdropDataPath();
 std::string GetStartupObjectsDataPath();
+// The resurfacer that trails the skater, a contact target of its own on the rink's layer:
+// Data/Resurfacer.json, checked against the skater's class it follows (the outside "player").
+std::string GetResurfacerDataPath();
+bool ReadResurfacerData(GameDataFile& file, UiTreeDesc& tree);
 bool ReadDuelScreenData(GameDataFile& file, UiTreeDesc& tree);
 
 // The play scene's four cameras (the run's behind the skater, the goalie's and the enemy's ahead of

@@ -38,7 +38,9 @@
 #include "Scripts/Game/Menus/TuningPanel.h"
 #include "Scripts/Game/Effects/EffectLifeCycle.h"
 #include "Scripts/Game/Effects/EffectMovers.h"
+#include "Scripts/Game/Data/GameLayers.h"
 #include "Scripts/Game/Play/GameEventHub.h"
+#include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Services/OnlineLogin.h"
@@ -126,6 +128,7 @@ namespace
         { "EmptyEffectScript", &ClassOf<Game::EmptyEffectScript> },
         { "EmptyEffectComponent", &ClassOf<Game::EmptyEffectComponent> },
         { "PrefabPlacer", &ClassOf<Game::PrefabPlacer> },
+        { "MovingSoundSource", &ClassOf<Game::MovingSoundSource> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -147,6 +150,8 @@ namespace
         { "Box", Type::Box, { "type", "size", "material" } },
         { "Light", Type::Light, { "type", "lightType", "intensity" } },
         { "Camera", Type::Camera, { "type", "lookAt", "fieldOfView", "enabled", "colour" } },
+        { "Trigger", Type::Trigger, { "type", "centre", "size" } },
+        { "KinematicBody", Type::KinematicBody, { "type" } },
         { "ParticleSystem", Type::ParticleSystem,
             { "type", "looping", "duration", "rate", "burst", "lifetime", "speed", "size", "lifetimeLow", "speedLow", "sizeLow", "colours", "gravity", "shape",
                 "shapeRadius", "shapeAngle", "sizeOverLifetime", "glowing" } },
@@ -162,7 +167,7 @@ namespace
     // The engine's components only an object with a transform holds.
     bool Is3DType(Type type)
     {
-        return IsSpatialType(type) || type == Type::Light;
+        return IsSpatialType(type) || type == Type::Light || type == Type::Trigger || type == Type::KinematicBody;
     }
 
     // The engine's light types by name, and the game's painted textures.
@@ -204,6 +209,8 @@ namespace
 
     const NamedWholes kNamedWholes[] = {
         { "slideFrom", { "None", "FromBelow", "FromAbove", "FromLeft", "FromRight" } },
+        // A contact target's kind (the scripts' ContactKind).
+        { "kind", { "Obstacle", "Hole", "Goalie", "Enemy", "StumblingObstacle", "Scenery" } },
     };
 
     // A member of a script enumeration by its name; -1 kept when the field is absent.
@@ -653,6 +660,9 @@ namespace
                 case Type::ParticleSystem:
                     read = ReadParticles(field, typeName, component) && read;
                     break;
+                case Type::Trigger:
+                    read = Pick(field, typeName, "centre").Read(component.centre) && Pick(field, typeName, "size").Read(component.boxSize, true) && read;
+                    break;
                 case Type::Camera:
                     read = Pick(field, typeName, "lookAt").Read(component.lookAt, true) && read;
                     read = Pick(field, typeName, "fieldOfView").Read(component.fieldOfView) && read;
@@ -671,7 +681,7 @@ namespace
                 ok = false;
                 return;
             }
-            ok = field.OnlyKeys({ "name", "objectName", "resource", "place", "transform", "active", "after", "components", "children" }) && ok;
+            ok = field.OnlyKeys({ "name", "objectName", "resource", "place", "transform", "layer", "active", "after", "components", "children" }) && ok;
             UiNodeDesc node;
             node.parent = parent;
             if (!field.Field("name").Read(node.name, true))
@@ -693,6 +703,7 @@ namespace
             if (field.Field("resource").Present() && parent >= 0)
                 ok = field.Field("resource").Fail("only an object at the tree's top is listed in the resources");
             node.spatial = field.Field("transform").Present();
+            ok = ReadLayer(field.Field("layer"), node) && ok;
             if (node.spatial)
                 ok = ReadTransform(field, node) && ok;
             else
@@ -721,8 +732,8 @@ namespace
                         ok = components.Element(i).Fail("a canvas must be an object's first component");
                     if (IsSpatialType(read[i].type) && (i != 0 || !node.spatial))
                         ok = components.Element(i).Fail("a box, a camera or a particle system must be the first component of an object with a transform");
-                    else if (read[i].type == Type::Light && !node.spatial)
-                        ok = components.Element(i).Fail("a light stands on an object with a transform");
+                    else if (Is3DType(read[i].type) && !IsSpatialType(read[i].type) && !node.spatial)
+                        ok = components.Element(i).Fail("a light, a trigger or a kinematic body stands on an object with a transform");
                     else if (node.spatial && read[i].type != Type::Behaviour && !Is3DType(read[i].type))
                         ok = components.Element(i).Fail("is a UI component, which an object with a transform cannot hold");
                 }
@@ -820,6 +831,25 @@ namespace
                 read = false;
             read = Pick(field, typeName, "glowing").Read(component.glowing) && read;
             return read;
+        }
+
+        // One of the game's layers by its name, on an object with a transform.
+        bool ReadLayer(const GameDataField& field, UiNodeDesc& node)
+        {
+            std::string name;
+            if (!field.Present())
+                return true;
+            if (!field.Read(name))
+                return false;
+            if (!node.spatial)
+                return field.Fail("only an object with a transform stands on one of the game's layers");
+            for (int32_t i = 0; i < Game::GameLayers::kCount; ++i)
+                if (name == Game::GameLayers::kNames[i])
+                {
+                    node.layer = Game::GameLayers::kFirst + i;
+                    return true;
+                }
+            return field.Fail("\"" + name + "\" is not one of the game's layers");
         }
 
         // A scene object's place: its local position and, when given, rotation in degrees.
@@ -1173,31 +1203,47 @@ namespace
                 object = Node(name, parent, node.position, top);
             if (object != nullptr && node.rotates)
                 TransformOf(object)->SetLocalRotation(EulerToQuaternion(node.rotation * kDeg2Rad));
-            for (const UiComponentDesc& component : node.components)
-            {
-                if (object == nullptr || component.type != Type::Light)
-                    continue;
-                Light* light = static_cast<Light*>(AddGameComponent(*object, Light::kClassID));
-                if (light == nullptr)
-                    return nullptr;
-                if (component.lightType >= 0)
-                    light->SetType(static_cast<LightType>(component.lightType));
-                light->SetIntensity(component.intensity);
-            }
+            if (object != nullptr && node.layer >= 0)
+                object->SetLayer(node.layer);
             return object;
         }
 
-        // A scene object's behaviours, once everything under it stands.
-        bool AddSpatialBehaviours(const UiNodeDesc& node, MadeNode& out) const
+        // A scene object's components after the one it was made with (lights, triggers, bodies and
+        // behaviours, in their order), once everything under it stands.
+        bool AddSpatialComponents(const UiNodeDesc& node, MadeNode& out) const
         {
             for (size_t i = 0; tools->ok && i < node.components.size(); ++i)
             {
-                if (node.components[i].type != Type::Behaviour)
-                    continue;
-                TarmicObject* instance = AddScriptBehaviour(tools->kit, *out.object, node.components[i].klass);
-                out.behaviours[i] = BehaviourOfGraphic(instance);
-                tools->ok = out.behaviours[i] != nullptr;
+                const UiComponentDesc& component = node.components[i];
+                GameObject& host = *out.object;
+                switch (component.type)
+                {
+                    case Type::Behaviour:
+                        out.behaviours[i] = BehaviourOfGraphic(AddScriptBehaviour(tools->kit, host, component.klass));
+                        tools->ok = out.behaviours[i] != nullptr;
+                        break;
+                    case Type::Light:
+                        if (Light* light = static_cast<Light*>(AddGameComponent(host, Light::kClassID)))
+                        {
+                            if (component.lightType >= 0)
+                                light->SetType(static_cast<LightType>(component.lightType));
+                            light->SetIntensity(component.intensity);
+                        }
+                        else
+                            tools->ok = false;
+                        break;
+                    case Type::Trigger:
+                        tools->ok = AddTrigger(host, component.centre, component.boxSize);
+                        break;
+                    case Type::KinematicBody:
+                        tools->ok = AddKinematicBody(host);
+                        break;
+                    default:
+                        break;
+                }
             }
+            if (!tools->ok)
+                ErrorString("A component of the described object " + node.path + " cannot be made");
             return tools->ok;
         }
 
@@ -1208,7 +1254,7 @@ namespace
             const bool canvas = !node.components.empty() && node.components[0].type == Type::Canvas;
             if (node.spatial)
             {
-                // Its behaviours come once its children stand (AddSpatialBehaviours).
+                // Its other components come once its children stand (AddSpatialComponents).
                 out.object = tools.ok ? MakeSpatial(node, parent) : nullptr;
                 tools.ok = out.object != nullptr;
                 if (!tools.ok)
@@ -1241,6 +1287,8 @@ namespace
                     case Type::Light:
                     case Type::Camera:
                     case Type::ParticleSystem:
+                    case Type::Trigger:
+                    case Type::KinematicBody:
                         break;
                     case Type::GraphicRaycaster:
                         out.behaviours[i] = AddUIGraphicRaycaster(host, tools.uiScripts);
@@ -1413,7 +1461,7 @@ namespace
         auto close = [&](int upTo) {
             while (!open.empty() && !Holds(tree, open.back(), upTo))
             {
-                builder.AddSpatialBehaviours(tree.nodes[size_t(open.back())], builder.made[size_t(open.back())]);
+                builder.AddSpatialComponents(tree.nodes[size_t(open.back())], builder.made[size_t(open.back())]);
                 open.pop_back();
             }
         };

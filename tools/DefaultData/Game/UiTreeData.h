@@ -4,8 +4,8 @@
 // table of defaults per component. References name objects by path ("Window/Panel/Close"), a
 // component after a colon ("Window:MainMenu"), an outside object after an at sign ("@controller").
 // An object with a "transform" rather than a "place" stands in the 3D scene: a box of one of the
-// file's materials, a camera, a particle system, or an empty node, with lights and behaviours; its
-// behaviours are added once its children stand.
+// file's materials, a camera, a particle system, or an empty node, with lights, trigger boxes,
+// kinematic bodies and behaviours; those are added, in their order, once its children stand.
 // The reader checks every field, reference and listener against the script classes before anything
 // is made; the builder then makes the objects in the file's order and fills the references.
 #pragma once
@@ -109,8 +109,10 @@ struct UiComponentDesc
         Box,
         Camera,
         ParticleSystem,
-        // ... and one added to it.
-        Light
+        // ... and those added to it.
+        Light,
+        Trigger,
+        KinematicBody
     };
     Type type = Type::Image;
     // The behaviour's class; the script class a reference to the component finds.
@@ -138,8 +140,9 @@ struct UiComponentDesc
     UICanvasSettings canvas;
     std::vector<UiFieldValue> fields;
     // A box: its size and the file's material it wears (a material of its own, named after the
-    // file's, made for each box).
+    // file's, made for each box); a trigger: its box's centre and size.
     Vector3f boxSize{ 1.0f, 1.0f, 1.0f };
+    Vector3f centre;
     std::string material;
     // A light: its type (the engine's LightType; -1 keeps the light's own) and intensity.
     int32_t lightType = -1;
@@ -182,6 +185,8 @@ struct UiNodeDesc
     Vector3f position;
     bool rotates = false;
     Vector3f rotation;
+    // The game's layer the object is on (-1 for the default one).
+    int32_t layer = -1;
     // The name the made object carries when two objects of one parent share it (the path keeps the
     // file's own name); empty for the file's name.
     std::string objectName;
