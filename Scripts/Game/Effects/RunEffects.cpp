@@ -1,6 +1,7 @@
 #include "Scripts/Game/Effects/RunEffects.h"
 
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Effects/PrefabPool.h"
 
@@ -46,5 +47,32 @@ namespace Game
         if (made != nullptr)
             Place(made, at, parent);
         return made;
+    }
+
+    OrvixEngine::GameObject* ShowLoopingEffect(OrvixEngine::GameObject* prefab, OrvixEngine::Transform* parent)
+    {
+        if (parent == nullptr || !OrvixEngine::Object::IsNativeObjectAlive(parent))
+            return nullptr;
+        OrvixEngine::GameObject* shown = ShowRunEffect(prefab, OrvixEngine::Vector3{ 0.0f, 0.0f, 0.0f }, parent);
+        if (shown == nullptr)
+            return nullptr;
+        // The prefab's own place is its place under the parent; the parenting kept the copy's world
+        // turn instead.
+        OrvixEngine::Transform* own = prefab->GetTransform();
+        OrvixEngine::Transform* placed = shown->GetTransform();
+        placed->SetLocalPosition(own->GetLocalPosition());
+        placed->SetLocalRotation(own->GetLocalRotation());
+        // A copy handed out again after its stop emits anew.
+        if (OrvixEngine::ParticleSystem* system = shown->GetComponent<OrvixEngine::ParticleSystem>())
+            system->Play(true);
+        return shown;
+    }
+
+    void StopLoopingEffect(OrvixEngine::GameObject* shown)
+    {
+        if (shown == nullptr || !OrvixEngine::Object::IsNativeObjectAlive(shown))
+            return;
+        if (OrvixEngine::ParticleSystem* system = shown->GetComponent<OrvixEngine::ParticleSystem>())
+            system->Stop(true);
     }
 }

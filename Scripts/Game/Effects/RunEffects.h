@@ -1,6 +1,6 @@
-// The run's effects (a smash, a goal, a hit, a picked-up coin) through the scene's effect pool: a
-// prefab is preloaded there on its first show, and each later show hands out a waiting copy instead
-// of making one.
+// The run's effects (a smash, a goal, a hit, a picked-up coin, the skater's spray) through the
+// scene's effect pool: a prefab is preloaded there on its first show, and each later show hands out
+// a waiting copy instead of making one.
 #pragma once
 
 #include <cstdint>
@@ -19,4 +19,16 @@ namespace Game
     // has none of it), else a new copy. A copy shown under a parent goes when the parent goes; the
     // pool then makes new copies in its turns. Null when the prefab is null or nothing was shown.
     OrvixEngine::GameObject* ShowRunEffect(OrvixEngine::GameObject* prefab, const OrvixEngine::Vector3& at, OrvixEngine::Transform* parent = nullptr);
+
+    // Where the skater's spray is found in the resources: a looping system that clears itself away
+    // once stopped.
+    inline constexpr const char* kSkateSprayPath = "Effects/Run/SkateSpray";
+
+    // A looping effect under the parent, standing where the prefab's own transform puts it there (the
+    // spray low behind the blades, thrown backwards): a copy from the pool as ShowRunEffect hands
+    // them out. Null when the prefab or the parent is null or nothing was shown.
+    OrvixEngine::GameObject* ShowLoopingEffect(OrvixEngine::GameObject* prefab, OrvixEngine::Transform* parent);
+    // Stops the shown copy's emission; its particles live out their time, and then the copy goes
+    // back to the pool (or away, when it is no pool's).
+    void StopLoopingEffect(OrvixEngine::GameObject* shown);
 }

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Data/CharacterCatalog.h"
 #include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/Effects/RunEffects.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Play/PlayerController.h"
@@ -263,8 +264,34 @@ namespace Game
     void CharacterOutfit::ShowAccessory() { SetShown(part3Anchor, true); }
     void CharacterOutfit::ShowRewardEffect() { SetShown(rewardEffect, true); }
     void CharacterOutfit::HideRewardEffect() { SetShown(rewardEffect, false); }
-    void CharacterOutfit::ShowSkateEffect() { SetShown(skatingEffect, true); }
-    void CharacterOutfit::HideSkateEffect() { SetShown(skatingEffect, false); }
+    void CharacterOutfit::ShowSkateEffect()
+    {
+        // Called each frame the skater moves: a spray already shown goes on.
+        if (skateSpray != nullptr && OrvixEngine::Object::IsNativeObjectAlive(skateSpray) && skateSpray->GetActiveSelf())
+            return;
+        if (skateSprayPrefab == nullptr)
+            skateSprayPrefab = OrvixEngine::Resources::Load<GameObject>(Tarmic::StringNewUTF8(kSkateSprayPath));
+        if (skateSprayPrefab == nullptr || skatingEffect == nullptr)
+        {
+            SetShown(skatingEffect, true);
+            return;
+        }
+        SetShown(skatingEffect, true);
+        skateSpray = ShowLoopingEffect(skateSprayPrefab, skatingEffect->GetTransform());
+    }
+
+    void CharacterOutfit::HideSkateEffect()
+    {
+        // The spray stops and its snow settles; the next push-off takes the pool's next copy.
+        if (skateSpray != nullptr)
+        {
+            StopLoopingEffect(skateSpray);
+            skateSpray = nullptr;
+            return;
+        }
+        if (skateSprayPrefab == nullptr)
+            SetShown(skatingEffect, false);
+    }
 
     void CharacterOutfit::add_LookChanged(System::Action* handler)
     {

@@ -41,6 +41,10 @@ namespace Game
         TARMIC_FIELD(System::Action*, lookChanged, Tarmic::kFieldPrivate)
         // What an obstacle becomes when the rewarded character smashes it.
         TARMIC_FIELD(OrvixEngine::GameObject*, smashPrefab, Tarmic::kFieldPublic)
+        // The spray shown under skatingEffect while the skater moves, a copy of the resources'
+        // prefab (found on the first show); without the prefab, skatingEffect itself is shown.
+        TARMIC_FIELD(OrvixEngine::GameObject*, skateSprayPrefab, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(OrvixEngine::GameObject*, skateSpray, Tarmic::kFieldPrivate)
         TARMIC_METHOD(Start)
         TARMIC_METHOD(OnDestroy)
         TARMIC_METHOD(ApplySkin)

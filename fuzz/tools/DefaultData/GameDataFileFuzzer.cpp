@@ -21,6 +21,7 @@
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/FuzzStartup.h"
 #include "tools/DefaultData/Game/CharacterData.h"
+#include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/LoadingContent.h"
@@ -69,6 +70,10 @@ namespace
             { kUiTree, GetDuelScreenDataPath() },
             { kUiTree, GetLoadingSceneDataPath() },
             { kUiTree, GetStartupSceneDataPath() },
+            { kUiTree, GetRinkBackdropDataPath() },
+            { kUiTree, GetStartupObjectsDataPath() },
+            { kUiTree, GetEffectDataPath() },
+            { kUiTree, GetResurfacerDataPath() },
             { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;
@@ -92,7 +97,9 @@ namespace
         return s_Fallback;
     }
 
-    // Every index a passed tree holds stands inside it.
+    // Every index a passed tree holds stands inside it; every box wears one of the file's materials,
+    // and a box, a light or a camera is the first component of an object with a transform, where the
+    // builder looks for it.
     void CheckTree(const UiTreeDesc& tree)
     {
         auto check = [&tree](const UiReference& reference) {
@@ -108,8 +115,21 @@ namespace
         {
             if (tree.nodes[i].parent >= static_cast<int>(i))
                 std::abort();
-            for (const UiComponentDesc& component : tree.nodes[i].components)
+            if (tree.nodes[i].parent >= 0 && tree.nodes[size_t(tree.nodes[i].parent)].spatial != tree.nodes[i].spatial)
+                std::abort();
+            for (size_t c = 0; c < tree.nodes[i].components.size(); ++c)
             {
+                const UiComponentDesc& component = tree.nodes[i].components[c];
+                const bool spatial = component.type == UiComponentDesc::Type::Box || component.type == UiComponentDesc::Type::Camera ||
+                    component.type == UiComponentDesc::Type::ParticleSystem;
+                if (spatial && (c != 0 || !tree.nodes[i].spatial))
+                    std::abort();
+                const bool added = component.type == UiComponentDesc::Type::Light || component.type == UiComponentDesc::Type::Trigger ||
+                    component.type == UiComponentDesc::Type::KinematicBody;
+                if (added && !tree.nodes[i].spatial)
+                    std::abort();
+                if (component.type == UiComponentDesc::Type::Box && tree.materials.count(component.material) == 0)
+                    std::abort();
                 for (const UiListenerDesc& listener : component.onClick)
                     check(listener.target);
                 for (const UiFieldValue& field : component.fields)

@@ -119,9 +119,17 @@ namespace GamePlayer
                 EndChild();
             Check(controller->animator != nullptr && controller->animator->animator != nullptr && controller->body != nullptr,
                 "the player reaches its animator and its body");
-            // The skater sprays snow from a particle system, and smashes with the smash burst.
-            Check(outfit->skatingEffect != nullptr && outfit->skatingEffect->GetComponentsInChildren<OrvixEngine::ParticleSystem>(true)->Length() == 1,
-                "the skater's spray is a particle system");
+            // The skater sprays snow from the run's spray prefab (its own node holds none), and
+            // smashes with the smash burst.
+            Check(outfit->skatingEffect != nullptr && outfit->skatingEffect->GetComponentsInChildren<OrvixEngine::ParticleSystem>(true)->Length() == 0,
+                "the skating effect's node holds no spray of its own");
+            outfit->ShowSkateEffect();
+            outfit->ShowSkateEffect();
+            Check(outfit->skatingEffect->GetComponentsInChildren<OrvixEngine::ParticleSystem>(true)->Length() == 1, "a show puts one spray under the node, a second show none");
+            outfit->HideSkateEffect();
+            Frames(player, 60);
+            Check(outfit->skatingEffect->GetComponentsInChildren<OrvixEngine::ParticleSystem>(true)->Length() == 0,
+                "without a pool the stopped spray clears itself away once its snow has settled");
             Check(outfit->smashPrefab != nullptr && outfit->smashPrefab->GetComponent<OrvixEngine::ParticleSystem>() != nullptr, "the skater smashes with the smash burst");
             Check(controller->contactRelay != nullptr && controller->wallRelay != nullptr && IsTrigger(controller->contactRelay->gameObject()) &&
                     IsTrigger(controller->wallRelay->gameObject()),

@@ -1,6 +1,7 @@
 // The run's effects in the play scene as the default data holds it: coins picked up by the
 // controller leave the pick-up's glints where each coin was, copies handed out by the scene's
-// effect pool in turn, so that pick-ups after the first make no new object.
+// effect pool in turn, so that pick-ups after the first make no new object; the skater's spray comes
+// from the same pool while it skates, and goes back there once it stops.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,12 +12,17 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Data/GameLayers.h"
+#include "Scripts/Game/Data/TutorialFlags.h"
 #include "Scripts/Game/Effects/PrefabPool.h"
 #include "Scripts/Game/Effects/RunEffects.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Engine/ParticleSystem.h"
+#include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/GameController.h"
+#include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
@@ -95,7 +101,98 @@ namespace GamePlayer
             EndChild();
         }
 
+        bool SameTurn(const OrvixEngine::Quaternion& a, const OrvixEngine::Quaternion& b)
+        {
+            return std::fabs(std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w) - 1.0f) < 1e-4f;
+        }
+
+        // The sprays drawn under the skating effect's node: the active copies there.
+        int32_t ShownSprays(Game::CharacterOutfit* outfit)
+        {
+            auto* systems = outfit->skatingEffect->GetComponentsInChildren<OrvixEngine::ParticleSystem>(false);
+            return systems != nullptr ? static_cast<int32_t>(systems->Length()) : 0;
+        }
+
+        void SkateSprayScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            const std::string bundle = GameRun::WriteGameBundle("orvix-skate-spray");
+            Check(!bundle.empty(), "the game's bundle was written");
+            if (bundle.empty())
+                EndChild();
+            BatchModePlayer player;
+            Check(player.Start(bundle), "the player started on the game's bundle");
+            for (int i = 0; i < 100 && OrvixEngine::Application::get_loadedLevel() != kPlaySceneIndex; ++i)
+                player.Frame(kFrame);
+            for (int i = 0; i < 5; ++i)
+                player.Frame(kFrame);
+            Game::GameController* game = Game::SceneLoader::Get<Game::GameController>();
+            Game::PlayerController* skater = game != nullptr ? game->player : nullptr;
+            Game::CharacterOutfit* outfit = skater != nullptr ? skater->outfit : nullptr;
+            OrvixEngine::GameObject* spray = OrvixEngine::Resources::Load<OrvixEngine::GameObject>(Tarmic::StringNewUTF8(Game::kSkateSprayPath));
+            Check(outfit != nullptr && outfit->skatingEffect != nullptr && spray != nullptr && spray->GetComponent<OrvixEngine::ParticleSystem>() != nullptr,
+                "the play scene's skater has its skating effect's node, and the spray is a particle system among the resources");
+            if (outfit == nullptr || outfit->skatingEffect == nullptr || spray == nullptr)
+                EndChild();
+            Check(ShownSprays(outfit) == 0 && !Game::PrefabPool::Holds(spray), "no spray before the skater moves, and none in the pool");
+
+            // The run starts past the tutorials (whose hints halt the skater and the clock) and the
+            // skater strokes: the pool takes the spray on and shows its first copy under the
+            // skating effect's node, turned as the prefab is (thrown backwards).
+            Game::TutorialFlags::Instance()->SetDuelFlag(1);
+            Game::TutorialFlags::Instance()->SetHintShown(1);
+            Game::TutorialFlags::Instance()->SetFirstRunFlag(1);
+            game->BeginRun();
+            player.Frame(kFrame);
+            for (int i = 0; i < 30 && skater->GetSpeed() <= 0.0f; ++i)
+            {
+                skater->Steer(OrvixEngine::Vector2{ 0.0f, 1.0f });
+                player.Frame(kFrame);
+            }
+            player.Frame(kFrame);
+            Game::EffectCopies* copies = nullptr;
+            Check(skater->GetSpeed() > 0.0f && Game::PrefabPool::Holds(spray) && Game::PrefabPool::Current()->pools->TryGetValue(spray->GetInstanceID(), copies) &&
+                    copies->get_Count() == Game::kPooledRunEffectCopies,
+                "the first stroke preloads the spray into the pool");
+            if (copies == nullptr || copies->get_Count() != Game::kPooledRunEffectCopies)
+                EndChild();
+            OrvixEngine::GameObject* first = copies->get_Item(0);
+            Check(first->GetActiveSelf() && OrvixEngine::Object::CompareBaseObjects(first->GetTransform()->GetParent(), outfit->skatingEffect->GetTransform()) &&
+                    SameTurn(first->GetTransform()->GetLocalRotation(), spray->GetTransform()->GetLocalRotation()) && ShownSprays(outfit) == 1,
+                "the pool's first copy sprays under the skating effect's node, turned as the prefab is");
+            for (int i = 0; i < 10; ++i)
+                player.Frame(kFrame);
+            Check(ShownSprays(outfit) == 1 && copies->get_Count() == Game::kPooledRunEffectCopies, "skating on keeps the one spray and makes no copy");
+
+            // An encounter halts the skater: the spray stops, and once its snow has settled the copy
+            // waits in the pool again.
+            skater->Halt();
+            for (int i = 0; i < 60; ++i)
+                player.Frame(kFrame);
+            Check(skater->GetSpeed() == 0.0f && OrvixEngine::Time::get_timeScale() > 0.0f, "the skater halted, with the clock running");
+            Check(OrvixEngine::Object::IsNativeObjectAlive(first) && !first->GetActiveSelf() && ShownSprays(outfit) == 0, "the stopped spray went back to waiting in the pool");
+
+            // Going on, the next stroke shows the pool's next copy, and still no new one is made.
+            skater->ClearHalted();
+            for (int i = 0; i < 30 && skater->GetSpeed() <= 0.0f; ++i)
+            {
+                skater->Steer(OrvixEngine::Vector2{ 0.0f, 1.0f });
+                player.Frame(kFrame);
+            }
+            player.Frame(kFrame);
+            Check(copies->get_Count() == Game::kPooledRunEffectCopies && copies->get_Item(1)->GetActiveSelf() && ShownSprays(outfit) == 1,
+                "the next stroke sprays with the pool's next copy");
+            player.Quit();
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            EndChild();
+        }
+
         using RunEffectTest = ScenarioTest;
+
+        TEST_F(RunEffectTest, TheSkatersSprayComesFromTheScenesEffectPoolAndGoesBackWhenItStops)
+        {
+            EXPECT_EXIT(SkateSprayScenario(), testing::ExitedWithCode(0), "");
+        }
 
         TEST_F(RunEffectTest, PickedUpCoinsLeaveTheirGlintsFromTheScenesEffectPool)
         {

@@ -9,6 +9,9 @@
 #include "Scripts/Game/Menus/MainMenu.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "tests/Support/LogCapture.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/Data/GameLayers.h"
+#include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/LoadingContent.h"
@@ -119,6 +122,199 @@ namespace
         EXPECT_EQ(tree.outsideFields[0].fields.at(0).references.at(0).kind, UiReference::Kind::Component);
     }
 
+    // A scene of 3D objects: a rink node with a board (named like its twin on the other side) and a
+    // camera; the case's object (on line 8) stands beside them.
+    std::string SceneFile(const std::string& object)
+    {
+        return std::string(R"({
+  "materials": { "Chalk": { "colour": [250, 250, 250] }, "Ice": { "texture": "Ice", "tiles": [1, 20] } },
+  "defaults": { "transform": { "position": [0, 0, 0] }, "Camera": { "colour": [0.5, 0.7, 0.9, 1], "fieldOfView": 55 } },
+  "objects": [
+    { "name": "Rink", "transform": {}, "children": [
+      { "name": "BoardLeft", "objectName": "Board", "transform": { "position": [60, 0.5, 7] }, "components": [ { "type": "Box", "size": [160, 1, 0.3], "material": "Chalk" } ] } ] },
+    { "name": "Eye", "transform": { "position": [-6, 5, -9] }, "components": [ { "type": "Camera", "lookAt": [6, 0, 0] }, { "type": "StartupSceneLoader" } ] },
+)") + object + R"(
+  ]
+})";
+    }
+
+    const BadTree kBadScenes[] = {
+        { "a material the file lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Box", "material": "Slate" } ] })",
+            "bad.json:8: objects/2/components/0/material: \"Slate\" is not one of the file's materials" },
+        { "a box without a material", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Box", "size": [1, 1, 1] } ] })",
+            "bad.json:8: objects/2/components/0/material: is missing" },
+        { "a size of the wrong type", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Box", "size": [1, 2], "material": "Ice" } ] })",
+            "bad.json:8: objects/2/components/0/size: must be three numbers [x, y, z]" },
+        { "a position of the wrong type", R"(    { "name": "Other", "transform": { "position": "ahead" } })",
+            "bad.json:8: objects/2/transform/position: must be three numbers [x, y, z]" },
+        { "a light of no type", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "lightType": "Laser" } ] })",
+            "bad.json:8: objects/2/components/0/lightType: \"Laser\" is not a light's type" },
+        { "a camera that looks nowhere", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Camera" } ] })",
+            "bad.json:8: objects/2/components/0/lookAt: is missing" },
+        { "a box on an object with a rect", R"(    { "name": "Other", "components": [ { "type": "Box", "material": "Ice" } ] })",
+            "bad.json:8: objects/2/components/0: a box, a camera or a particle system must be the first component of an object with a transform" },
+        { "a box after a behaviour", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "OnlineLogin" }, { "type": "Box", "material": "Ice" } ] })",
+            "bad.json:8: objects/2/components/1: a box, a camera or a particle system must be the first component of an object with a transform" },
+        { "a UI component on an object with a transform", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Text", "text": "A", "size": 20 } ] })",
+            "bad.json:8: objects/2/components/0: is a UI component, which an object with a transform cannot hold" },
+        { "a field the light lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "range": 4 } ] })",
+            "bad.json:8: objects/2/components/0/range: is not a field here" },
+        { "both a rect and a transform", R"(    { "name": "Other", "place": "fill", "transform": {} })",
+            "bad.json:8: objects/2/place: an object with a transform has no rect" },
+        { "a rect under a transform", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Label", "place": "fill" } ] })",
+            "bad.json:8: objects/2/children/0: has a rect under an object with a transform" },
+        { "a name twice", R"(    { "name": "Rink", "transform": {} })", "bad.json:8: objects/2/name: \"Rink\" names a second object under one parent" },
+        { "a light on an object with a rect", R"(    { "name": "Other", "components": [ { "type": "Light" } ] })",
+            "bad.json:8: objects/2/components/0: a light, a trigger or a kinematic body stands on an object with a transform" },
+        { "a trigger without its size", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Trigger", "centre": [0, 1, 0] } ] })",
+            "bad.json:8: objects/2/components/0/size: is missing" },
+        { "a body on an object with a rect", R"(    { "name": "Other", "components": [ { "type": "KinematicBody" } ] })",
+            "bad.json:8: objects/2/components/0: a light, a trigger or a kinematic body stands on an object with a transform" },
+        { "a layer the game lacks", R"(    { "name": "Other", "transform": {}, "layer": "Clouds" })", "bad.json:8: objects/2/layer: \"Clouds\" is not one of the game's layers" },
+        { "a layer on an object with a rect", R"(    { "name": "Other", "layer": "Coins" })",
+            "bad.json:8: objects/2/layer: only an object with a transform stands on one of the game's layers" },
+        { "a kind no contact has", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "MovingSoundSource", "fields": { "kind": "Puddle" } } ] })",
+            "bad.json:8: objects/2/components/0/fields/kind: \"Puddle\" names no value of the field" },
+        { "a particle system after a light", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light" }, { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]] } ] })",
+            "bad.json:8: objects/2/components/1: a box, a camera or a particle system must be the first component of an object with a transform" },
+        { "a particle system without its lifetime", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]] } ] })",
+            "bad.json:8: objects/2/components/0/lifetime: is missing" },
+        { "a particle colour out of range", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[300, 0, 0, 255], [0, 0, 0, 0]] } ] })",
+            "bad.json:8: objects/2/components/0/colours/0: must be four whole numbers [r, g, b, a] from 0 to 255" },
+        { "one particle colour", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0]] } ] })",
+            "bad.json:8: objects/2/components/0/colours: must be two colours [[r, g, b, a], [r, g, b, a]]" },
+        { "a shape no emitter has", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]], "shape": "Torus" } ] })",
+            "bad.json:8: objects/2/components/0/shape: \"Torus\" is not a particle system's shape" },
+        { "a burst beyond its count", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]], "burst": 70000 } ] })",
+            "bad.json:8: objects/2/components/0/burst: must be a count from 0 to 65535" },
+        { "a size key of the wrong type", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]], "sizeOverLifetime": [[0, 1], 2] } ] })",
+            "bad.json:8: objects/2/components/0/sizeOverLifetime/1: must be two numbers [x, y]" },
+        { "a vector field of the wrong type", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ConstantSpinner", "fields": { "degreesPerSecond": 90 } } ] })",
+            "bad.json:8: objects/2/components/0/fields/degreesPerSecond: must be three numbers [x, y, z]" },
+        { "a space the engine lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ConstantSpinner", "fields": { "space": "Galaxy" } } ] })",
+            "bad.json:8: objects/2/components/0/fields/space: \"Galaxy\" is not a member of Space" },
+        { "a reference of the wrong class", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "PrefabPlacer", "fields": { "prefabs": [ "Eye:StartupSceneLoader" ] } } ] })",
+            "bad.json:8: objects/2/components/0/fields/prefabs/0: \"Eye:StartupSceneLoader\" is a Game.StartupSceneLoader, which a field of the type OrvixEngine.GameObject cannot hold" },
+        { "a resource below the top", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Inner", "transform": {}, "resource": "Effects/Inner" } ] })",
+            "bad.json:8: objects/2/children/0/resource: only an object at the tree's top is listed in the resources" },
+    };
+
+    TEST(UiTreeDataTests, EveryMistakeInASceneTreeStopsTheBuildNamingItsFileLineAndField)
+    {
+        for (const BadTree& bad : kBadScenes)
+        {
+            SCOPED_TRACE(bad.what);
+            LogCapture log;
+            GameDataFile file;
+            UiTreeDesc tree;
+            ASSERT_TRUE(file.Parse("bad.json", SceneFile(bad.object)));
+            EXPECT_FALSE(ReadUiTree(file, {}, tree));
+            EXPECT_TRUE(log.Contains(bad.message)) << log.Problems();
+        }
+    }
+
+    TEST(UiTreeDataTests, EveryMistakeInAMaterialIsNamed)
+    {
+        const BadTree kBadMaterials[] = {
+            { "a colour out of range", R"("Chalk": { "colour": [300, 0, 0] })", "bad.json:2: materials/Chalk/colour: must be three whole numbers [r, g, b] from 0 to 255" },
+            { "a texture the game does not paint", R"("Chalk": { "texture": "Marble" })", "bad.json:2: materials/Chalk/texture: \"Marble\" is not one of the game's painted textures" },
+            { "both a colour and a texture", R"("Chalk": { "colour": [1, 2, 3], "texture": "Ice" })",
+                "bad.json:2: materials/Chalk: must give either a colour [r, g, b] or a texture with its tiles" },
+            { "tiles of the wrong type", R"("Chalk": { "texture": "Ice", "tiles": 4 })", "bad.json:2: materials/Chalk/tiles: must be two numbers [x, y]" },
+        };
+        for (const BadTree& bad : kBadMaterials)
+        {
+            SCOPED_TRACE(bad.what);
+            LogCapture log;
+            GameDataFile file;
+            UiTreeDesc tree;
+            ASSERT_TRUE(file.Parse("bad.json", std::string("{\n  \"materials\": { ") + bad.object + R"( },
+  "objects": [ { "name": "Board", "transform": {}, "components": [ { "type": "Box", "material": "Chalk" } ] } ]
+})"));
+            EXPECT_FALSE(ReadUiTree(file, {}, tree));
+            EXPECT_TRUE(log.Contains(bad.message)) << log.Problems();
+        }
+    }
+
+    TEST(UiTreeDataTests, AGoodSceneTreeReadsItsTransformsMaterialsAndDefaults)
+    {
+        LogCapture log;
+        GameDataFile file;
+        UiTreeDesc tree;
+        ASSERT_TRUE(file.Parse("good.json", SceneFile(R"(    { "name": "BoardRight", "objectName": "Board", "transform": { "position": [60, 0.5, -7], "rotation": [50, 30, 0] },
+      "components": [ { "type": "Light", "lightType": "Point", "intensity": 2 } ] },
+    { "name": "Sparks", "resource": "Effects/Sparks", "transform": {}, "layer": "ContactTargets", "components": [
+      { "type": "ParticleSystem", "burst": 30, "lifetime": 0.5, "lifetimeLow": 0.5, "speed": 4, "size": 0.2, "colours": [[255, 200, 60, 255], [255, 110, 20, 128]],
+        "shape": "Sphere", "sizeOverLifetime": [[0, 1], [1, 0]], "glowing": true },
+      { "type": "ConstantSpinner", "fields": { "degreesPerSecond": [0, 90, 0], "space": "World" } },
+      { "type": "PrefabPlacer", "fields": { "prefabs": [ "Rink/BoardLeft", "Eye" ] } },
+      { "type": "Trigger", "centre": [0, 0.75, 0], "size": [2.9, 1.5, 1.6] }, { "type": "KinematicBody" } ] })")));
+        ASSERT_TRUE(ReadUiTree(file, {}, tree)) << log.Problems();
+        ASSERT_EQ(tree.nodes.size(), 5u);
+        // Two objects carry one name under their parents; their paths stay apart.
+        EXPECT_EQ(tree.nodes[1].path, "Rink/BoardLeft");
+        EXPECT_EQ(tree.nodes[1].MadeName(), "Board");
+        EXPECT_EQ(tree.nodes[3].MadeName(), "Board");
+        EXPECT_EQ(tree.nodes[2].MadeName(), "Eye");
+        EXPECT_TRUE(tree.nodes[1].spatial);
+        EXPECT_FALSE(tree.nodes[1].rotates);
+        EXPECT_FLOAT_EQ(tree.nodes[1].position.z, 7.0f);
+        const UiComponentDesc& board = tree.nodes[1].components.at(0);
+        EXPECT_EQ(board.type, UiComponentDesc::Type::Box);
+        EXPECT_EQ(board.material, "Chalk");
+        EXPECT_FLOAT_EQ(board.boxSize.x, 160.0f);
+        EXPECT_EQ(tree.materials.at("Chalk").painted, false);
+        EXPECT_EQ(tree.materials.at("Chalk").rgb[0], 250);
+        EXPECT_TRUE(tree.materials.at("Ice").painted);
+        EXPECT_EQ(tree.materials.at("Ice").texture, GameTexture::Ice);
+        EXPECT_FLOAT_EQ(tree.materials.at("Ice").tilesV, 20.0f);
+        // The camera's background and field of view are the file's defaults for cameras.
+        const UiComponentDesc& eye = tree.nodes[2].components.at(0);
+        EXPECT_EQ(eye.type, UiComponentDesc::Type::Camera);
+        EXPECT_FLOAT_EQ(eye.fieldOfView, 55.0f);
+        EXPECT_FLOAT_EQ(eye.colour.b, 0.9f);
+        EXPECT_FLOAT_EQ(eye.lookAt.x, 6.0f);
+        EXPECT_EQ(tree.nodes[2].components.at(1).type, UiComponentDesc::Type::Behaviour);
+        const UiComponentDesc& light = tree.nodes[3].components.at(0);
+        EXPECT_EQ(light.lightType, 2);
+        EXPECT_FLOAT_EQ(light.intensity, 2.0f);
+        EXPECT_TRUE(tree.nodes[3].rotates);
+        EXPECT_FLOAT_EQ(tree.nodes[3].rotation.x, 50.0f);
+        // The burst's system: each range from the value times its low factor (none given: 1) to
+        // the value, the first colour to the second, the size keys in order.
+        EXPECT_EQ(tree.nodes[4].resource, "Effects/Sparks");
+        EXPECT_EQ(tree.nodes[4].layer, Game::GameLayers::kContactTargets);
+        EXPECT_EQ(tree.nodes[1].layer, -1);
+        const UiComponentDesc& trigger = tree.nodes[4].components.at(3);
+        EXPECT_EQ(trigger.type, UiComponentDesc::Type::Trigger);
+        EXPECT_FLOAT_EQ(trigger.centre.y, 0.75f);
+        EXPECT_FLOAT_EQ(trigger.boxSize.x, 2.9f);
+        EXPECT_EQ(tree.nodes[4].components.at(4).type, UiComponentDesc::Type::KinematicBody);
+        const UiComponentDesc& sparks = tree.nodes[4].components.at(0);
+        EXPECT_EQ(sparks.type, UiComponentDesc::Type::ParticleSystem);
+        ASSERT_EQ(sparks.particles.bursts.size(), 1u);
+        EXPECT_EQ(sparks.particles.bursts[0].count, 30);
+        EXPECT_FLOAT_EQ(sparks.particles.lifetime[0], 0.25f);
+        EXPECT_FLOAT_EQ(sparks.particles.lifetime[1], 0.5f);
+        EXPECT_FLOAT_EQ(sparks.particles.speed[0], 4.0f);
+        EXPECT_EQ(sparks.particles.color[1].a, 128);
+        EXPECT_EQ(sparks.particles.shape, 0);
+        ASSERT_EQ(sparks.particles.sizeOverLifetime.size(), 2u);
+        EXPECT_FLOAT_EQ(sparks.particles.sizeOverLifetime[1].time, 1.0f);
+        EXPECT_TRUE(sparks.glowing);
+        // The spinner's vector and space; the placer's prefabs are the two objects.
+        const std::vector<UiFieldValue>& spinner = tree.nodes[4].components.at(1).fields;
+        ASSERT_EQ(spinner.size(), 2u);
+        EXPECT_EQ(spinner[0].kind, UiFieldValue::Kind::Vector);
+        EXPECT_FLOAT_EQ(spinner[0].vector.y, 90.0f);
+        EXPECT_EQ(spinner[1].whole, static_cast<int32_t>(OrvixEngine::Space::World));
+        const UiFieldValue& prefabs = tree.nodes[4].components.at(2).fields.at(0);
+        ASSERT_EQ(prefabs.references.size(), 2u);
+        EXPECT_EQ(prefabs.references[0].kind, UiReference::Kind::Object);
+        EXPECT_EQ(prefabs.references[0].node, 1);
+        EXPECT_EQ(prefabs.references[1].node, 2);
+    }
+
     TEST(UiTreeDataTests, TheGamesTreesReadClean)
     {
         struct Shipped
@@ -130,7 +326,10 @@ namespace
         for (const Shipped& shipped :
             { Shipped{ GetMenuDataPath(), &ReadMenuData, 50 }, Shipped{ GetUnlockDataPath(), &ReadUnlockData, 50 }, Shipped{ GetPlayHudDataPath(), &ReadPlayHudData, 20 },
                 Shipped{ GetDuelScreenDataPath(), &ReadDuelScreenData, 10 }, Shipped{ GetLoadingSceneDataPath(), &ReadLoadingSceneData, 2 },
-                Shipped{ GetStartupSceneDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 0 } })
+                Shipped{ GetStartupSceneDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 0 },
+                Shipped{ GetRinkBackdropDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 7 },
+                Shipped{ GetStartupObjectsDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 1 },
+                Shipped{ GetEffectDataPath(), &ReadEffectData, 25 }, Shipped{ GetResurfacerDataPath(), &ReadResurfacerData, 10 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;

@@ -423,8 +423,8 @@ GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::v
     GameObject* spray = reward != nullptr ? Node("SkatingEffect", root, Vector3f(0.0f, 0.0f, -0.3f), made) : nullptr;
     GameObject* contacts = spray != nullptr ? Node("Contacts", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
     GameObject* walls = contacts != nullptr ? Node("Walls", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
-    if (walls == nullptr || Box(kit, "Halo", reward, Vector3f(0.0f, 0.9f, 0.0f), Vector3f(0.8f, 1.8f, 0.05f), gold, made) == nullptr ||
-        !MakeSkateSpray(kit, spray, made))
+    // The spray is the run's pooled effect, shown under the skating effect's node while the skater moves.
+    if (walls == nullptr || Box(kit, "Halo", reward, Vector3f(0.0f, 0.9f, 0.0f), Vector3f(0.8f, 1.8f, 0.05f), gold, made) == nullptr)
         return fail.Fail("skater");
     reward->SetActive(false);
     // The contacts reach a little ahead of the skates; the walls' box is the body's width.

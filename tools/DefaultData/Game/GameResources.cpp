@@ -268,6 +268,8 @@ namespace
         prefabs.push_back({ kHitEffectPath, hitSpray });
         GameObject* coinGlints = hitSpray != nullptr ? MakeRunEffect(kit, RunEffect::Coin, made) : nullptr;
         prefabs.push_back({ kCoinEffectPath, coinGlints });
+        GameObject* skateSpray = coinGlints != nullptr ? MakeRunEffect(kit, RunEffect::SkateSpray, made) : nullptr;
+        prefabs.push_back({ kSkateSprayPath, skateSpray });
         SkaterSettings skater;
         GameObject* player = coinGlints != nullptr ? MakeSkater(kit, skater, made) : nullptr;
         prefabs.push_back({ GameTexts::kSkaterPrefabPath, player });

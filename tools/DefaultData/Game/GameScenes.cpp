@@ -96,8 +96,6 @@ namespace
     using SceneKit::BehaviourOf;
     using SceneKit::Centred;
     using SceneKit::kHalfWidth;
-    using SceneKit::kIce;
-    using SceneKit::kTrim;
     using SceneKit::Place;
     using SceneKit::RectOf;
     using SceneKit::SceneParts;
@@ -273,6 +271,26 @@ std::string GetStartupSceneDataPath()
     return GetGameDataPath("StartupScene.json");
 }
 
+std::string GetRinkBackdropDataPath()
+{
+    return GetGameDataPath("RinkBackdrop.json");
+}
+
+std::string GetResurfacerDataPath()
+{
+    return GetGameDataPath("Resurfacer.json");
+}
+
+bool ReadResurfacerData(GameDataFile& file, UiTreeDesc& tree)
+{
+    return ReadUiTree(file, { { "player", Game::PlayerController::Class() } }, tree);
+}
+
+std::string GetStartupObjectsDataPath()
+{
+    return GetGameDataPath("StartupObjects.json");
+}
+
 std::string GetDuelScreenDataPath()
 {
     return GetGameDataPath("DuelScreen.json");
@@ -306,17 +324,11 @@ namespace
     bool MakeStartupScene(SceneParts& parts)
     {
         parts.Start();
-        parts.Backdrop();
-        parts.Sun();
-        parts.Camera("Main Camera", Vector3f(-6.0f, 5.0f, -9.0f), Vector3f(6.0f, 0.0f, 0.0f), true);
-        GameObject* loader = parts.Root("StartupLoader", Vector3f(0.0f, 0.0f, 0.0f));
-        parts.Behaviour<Game::StartupSceneLoader>(loader);
-        // The outside services' start-up components, each on its own messages. The platform game
-        // service's sign-in stays out: its answer is a log line on every start.
-        parts.Behaviour<Game::PluginStarter>(loader);
-        parts.Behaviour<Game::AnalyticsAutoStart>(loader);
-        parts.Behaviour<Game::AdEventLogger>(loader);
-        parts.Behaviour<Game::OnlineLogin>(loader);
+        parts.Described(GetRinkBackdropDataPath());
+        // The camera and the loader with the outside services' start-up components, each on its own
+        // messages. The platform game service's sign-in stays out: its answer is a log line on every
+        // start.
+        parts.Described(GetStartupObjectsDataPath());
         GameObject* canvas = parts.Canvas("TitleCanvas", false);
         UiTreeDesc title;
         parts.ok = parts.ok && canvas != nullptr && LoadUiTree(GetStartupSceneDataPath(), {}, title) &&
@@ -345,8 +357,7 @@ bool WritePlayScene(const std::string& dataFolder)
 {
     SceneParts parts;
     parts.Start();
-    parts.Backdrop();
-    parts.Sun();
+    parts.Described(GetRinkBackdropDataPath());
 
     // The skater at the start line, with the control HUD and the force-touch tracker.
     SkaterSettings skaterSettings;
@@ -385,13 +396,16 @@ bool WritePlayScene(const std::string& dataFolder)
         }
     }
 
-    // The resurfacer trails the skater from its largest gap behind the start line.
-    GameObject* vehicle = parts.ok ? MakeVehicle(parts.kit, parts.made) : nullptr;
-    Game::MovingSoundSource* resurfacer = vehicle != nullptr ? ScriptBehaviourOf<Game::MovingSoundSource>(*vehicle) : nullptr;
-    parts.ok = parts.ok && resurfacer != nullptr;
-    if (resurfacer != nullptr)
+    // The resurfacer (its data file) trails the skater from its largest gap behind the start line.
+    UiTreeDesc vehicleTree;
+    UiTreeMade vehicleMade;
+    parts.ok = parts.ok && LoadUiTree(GetResurfacerDataPath(), { { "player", Game::PlayerController::Class() } }, vehicleTree) &&
+        BuildSceneTree(vehicleTree, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, parts.made, { { "player", player } }, &vehicleMade);
+    GameObject* vehicle = parts.ok ? vehicleMade.Find(vehicleTree, "Vehicle") : nullptr;
+    Game::MovingSoundSource* resurfacer = static_cast<Game::MovingSoundSource*>(vehicleMade.FindComponent(vehicleTree, "Vehicle", "MovingSoundSource"));
+    parts.ok = parts.ok && vehicle != nullptr && resurfacer != nullptr;
+    if (parts.ok)
     {
-        resurfacer->player = player;
         TransformOf(vehicle)->SetPosition(Vector3f(-resurfacer->maxGap, 0.0f, 0.0f));
     }
 

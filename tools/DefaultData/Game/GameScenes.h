@@ -35,6 +35,16 @@ bool ReadPlayHudData(GameDataFile& file, UiTreeDesc& tree);
 std::string GetDuelScreenDataPath();
 // The start-up scene's title on its canvas: Data/StartupScene.json, a tree without outside objects.
 std::string GetStartupSceneDataPath();
+// The objects both scenes stand in (the open ice along +x from behind the start, the boards and the
+// stands on both sides, the sun): Data/RinkBackdrop.json; the start-up scene's camera and its loader
+// with the services' start-up components: Data/StartupObjects.json. Scene trees without outside
+// objects.
+std::string GetRinkBackdropDataPath();
+std::string GetStartupObjectsDataPath();
+// The resurfacer that trails the skater, a contact target of its own on the rink's layer:
+// Data/Resurfacer.json, checked against the skater's class it follows (the outside "player").
+std::string GetResurfacerDataPath();
+bool ReadResurfacerData(GameDataFile& file, UiTreeDesc& tree);
 bool ReadDuelScreenData(GameDataFile& file, UiTreeDesc& tree);
 
 // The play scene's four cameras (the run's behind the skater, the goalie's and the enemy's ahead of

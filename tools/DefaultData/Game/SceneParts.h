@@ -27,19 +27,16 @@
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/GameScenes.h"
 #include "tools/DefaultData/Game/GameTextures.h"
+#include "tools/DefaultData/Game/MenuContent.h"
+#include "tools/DefaultData/Game/UiTreeData.h"
 #include "tools/DefaultData/TextScene.h"
 #include "tools/DefaultData/UIScene.h"
 #include "tools/DefaultData/UISceneLayout.h"
 
 namespace SceneKit
 {
-    const unsigned char kIce[3] = { 225, 240, 255 };
-    const unsigned char kBoard[3] = { 250, 250, 250 };
-    const unsigned char kTrim[3] = { 40, 80, 200 };
-    const unsigned char kStands[3] = { 70, 80, 110 };
-    // The ice's half width, as the rink's pieces have it, and how far the backdrop reaches ahead.
+    // The ice's half width, as the rink's pieces have it.
     constexpr float kHalfWidth = 7.0f;
-    constexpr float kBackdropLength = 160.0f;
     // The screen the game's canvases are laid out for, in canvas units. Each canvas scales with the
     // screen so that this whole area stays in view: on another aspect ratio the canvas grows in one
     // direction, and the layout, anchored to its sides, keeps its proportions.
@@ -113,33 +110,14 @@ namespace SceneKit
             return camera;
         }
 
-        void Sun()
+        // The objects of the data file at the scene's top: the rink's backdrop and the sun, the
+        // start-up scene's camera and loader.
+        void Described(const std::string& path)
         {
-            GameObject* sun = ok ? CreateGameObject("Sun", "Transform", "Light", nullptr) : nullptr;
-            ok = sun != nullptr;
+            UiTreeDesc tree;
+            ok = ok && LoadUiTree(path, {}, tree) && BuildSceneTree(tree, MenuContentTools{ kit, uiScripts, font, ok }, made, {});
             if (!ok)
-                return;
-            made.push_back(sun);
-            Transform* transform = TransformOf(sun);
-            transform->SetPosition(Vector3f(0.0f, 10.0f, 0.0f));
-            transform->SetRotation(EulerToQuaternion(Vector3f(50.0f, 30.0f, 0.0f) * kDeg2Rad));
-            Light* light = static_cast<Light*>(sun->FindComponentExact(Light::kClassID));
-            light->SetType(kLightDirectional);
-            light->SetIntensity(1.0f);
-        }
-
-        // Open ice along +x from behind the start, the boards on both sides and the stands beyond.
-        void Backdrop()
-        {
-            GameObject* rink = Root("RinkBackdrop", Vector3f(0.0f, 0.0f, 0.0f));
-            const float middle = kBackdropLength / 2.0f - 20.0f;
-            Shape(rink, "BackdropIce", Vector3f(middle, -0.12f, 0.0f), Vector3f(kBackdropLength, 0.1f, kHalfWidth * 2.0f), GameTexture::Ice, 1.0f, kBackdropLength / 8.0f);
-            for (float side : { -1.0f, 1.0f })
-            {
-                Shape(rink, "BackdropBoard", Vector3f(middle, 0.5f, side * (kHalfWidth + 0.15f)), Vector3f(kBackdropLength, 1.0f, 0.3f), GameTexture::Boards, kBackdropLength / 6.0f, 1.0f);
-                Shape(rink, "BackdropTrim", Vector3f(middle, 1.05f, side * (kHalfWidth + 0.15f)), Vector3f(kBackdropLength, 0.1f, 0.32f), kTrim);
-                Shape(rink, "BackdropStands", Vector3f(middle, 1.5f, side * (kHalfWidth + 3.0f)), Vector3f(kBackdropLength, 3.0f, 4.0f), GameTexture::Stands, kBackdropLength / 9.6f, 3.0f / 4.8f);
-            }
+                ErrorString("The scene's objects of " + path + " cannot be made");
         }
 
         // A screen-space canvas scaled with the screen from the reference size; one that takes

@@ -7,9 +7,17 @@
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/EulerAngles.h"
+#include "Runtime/Core/Math/MathConstants.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GameObject.h"
@@ -28,7 +36,16 @@
 #include "Scripts/Game/Menus/PlayScreen.h"
 #include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Menus/TuningPanel.h"
+#include "Scripts/Game/Effects/EffectLifeCycle.h"
+#include "Scripts/Game/Effects/EffectMovers.h"
+#include "Scripts/Game/Data/GameLayers.h"
 #include "Scripts/Game/Play/GameEventHub.h"
+#include "Scripts/Game/Rink/MovingSoundSource.h"
+#include "Scripts/Game/Rink/PrefabPlacer.h"
+#include "Scripts/Game/Play/SceneLoader.h"
+#include "Scripts/Game/Services/OnlineLogin.h"
+#include "Scripts/Game/Services/SocialService.h"
+#include "Scripts/Game/Services/StartupComponents.h"
 #include "Scripts/Game/Menus/MainMenu.h"
 #include "Scripts/Game/Menus/OptionsPanel.h"
 #include "Scripts/Game/Menus/PauseMenu.h"
@@ -38,9 +55,11 @@
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
+#include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/MenuBuilder.h"
 #include "tools/DefaultData/Game/MenuContent.h"
+#include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/UISceneGraphics.h"
 
 namespace BuildPaths
@@ -89,6 +108,27 @@ namespace
         { "DelayedActivator", &ClassOf<Game::DelayedActivator> },
         { "FillBar", &ClassOf<Game::FillBar> },
         { "GameEventHub", &ClassOf<Game::GameEventHub> },
+        { "StartupSceneLoader", &ClassOf<Game::StartupSceneLoader> },
+        { "PluginStarter", &ClassOf<Game::PluginStarter> },
+        { "AnalyticsAutoStart", &ClassOf<Game::AnalyticsAutoStart> },
+        { "AdEventLogger", &ClassOf<Game::AdEventLogger> },
+        { "OnlineLogin", &ClassOf<Game::OnlineLogin> },
+        { "AutoDestructParticles", &ClassOf<Game::AutoDestructParticles> },
+        { "ParticleStopper", &ClassOf<Game::ParticleStopper> },
+        { "DelayedEmissionStart", &ClassOf<Game::DelayedEmissionStart> },
+        { "DestroyWhenEmpty", &ClassOf<Game::DestroyWhenEmpty> },
+        { "LightFade", &ClassOf<Game::LightFade> },
+        { "RandomStartRotation", &ClassOf<Game::RandomStartRotation> },
+        { "BallisticMover", &ClassOf<Game::BallisticMover> },
+        { "TargetOrbiter", &ClassOf<Game::TargetOrbiter> },
+        { "RandomSpinMover", &ClassOf<Game::RandomSpinMover> },
+        { "ConstantRotator", &ClassOf<Game::ConstantRotator> },
+        { "ConstantSpinner", &ClassOf<Game::ConstantSpinner> },
+        { "LightFlicker", &ClassOf<Game::LightFlicker> },
+        { "EmptyEffectScript", &ClassOf<Game::EmptyEffectScript> },
+        { "EmptyEffectComponent", &ClassOf<Game::EmptyEffectComponent> },
+        { "PrefabPlacer", &ClassOf<Game::PrefabPlacer> },
+        { "MovingSoundSource", &ClassOf<Game::MovingSoundSource> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -107,7 +147,58 @@ namespace
         { "Button", Type::Button, { "type", "onClick", "label", "labelSize", "labelColour" } },
         { "Shadow", Type::Shadow, { "type", "colour", "offset", "outline" } },
         { "EventTrigger", Type::EventTrigger, { "type", "entries" } },
+        { "Box", Type::Box, { "type", "size", "material" } },
+        { "Light", Type::Light, { "type", "lightType", "intensity" } },
+        { "Camera", Type::Camera, { "type", "lookAt", "fieldOfView", "enabled", "colour" } },
+        { "Trigger", Type::Trigger, { "type", "centre", "size" } },
+        { "KinematicBody", Type::KinematicBody, { "type" } },
+        { "ParticleSystem", Type::ParticleSystem,
+            { "type", "looping", "duration", "rate", "burst", "lifetime", "speed", "size", "lifetimeLow", "speedLow", "sizeLow", "colours", "gravity", "shape",
+                "shapeRadius", "shapeAngle", "sizeOverLifetime", "glowing" } },
     };
+
+    // A box, a camera or a particle system decides how its object is made: one of them, first, on
+    // an object with a transform.
+    bool IsSpatialType(Type type)
+    {
+        return type == Type::Box || type == Type::Camera || type == Type::ParticleSystem;
+    }
+
+    // The engine's components only an object with a transform holds.
+    bool Is3DType(Type type)
+    {
+        return IsSpatialType(type) || type == Type::Light || type == Type::Trigger || type == Type::KinematicBody;
+    }
+
+    // The engine's light types by name, and the game's painted textures.
+    struct NamedValue
+    {
+        const char* name;
+        int32_t value;
+    };
+    const NamedValue kLightTypes[] = { { "Spot", kLightSpot }, { "Directional", kLightDirectional }, { "Point", kLightPoint } };
+    // The particle system's emitter shapes by name (the shape module's kinds).
+    const NamedValue kParticleShapes[] = { { "Sphere", 0 }, { "Cone", 4 } };
+    const NamedValue kPaintedTextures[] = { { "Ice", int32_t(GameTexture::Ice) }, { "Boards", int32_t(GameTexture::Boards) },
+        { "Stands", int32_t(GameTexture::Stands) }, { "Puck", int32_t(GameTexture::Puck) }, { "Particle", int32_t(GameTexture::Particle) },
+        { "Ground", int32_t(GameTexture::Ground) } };
+
+    template<size_t N>
+    bool ReadNamedValue(const GameDataField& field, const NamedValue (&values)[N], int32_t& out, const char* what)
+    {
+        std::string name;
+        if (!field.Present())
+            return true;
+        if (!field.Read(name))
+            return false;
+        for (const NamedValue& value : values)
+            if (name == value.name)
+            {
+                out = value.value;
+                return true;
+            }
+        return field.Fail("\"" + name + "\" is not " + what);
+    }
 
     // Names of the values of whole-number fields that hold a C++ enumeration of the scripts.
     struct NamedWholes
@@ -118,6 +209,8 @@ namespace
 
     const NamedWholes kNamedWholes[] = {
         { "slideFrom", { "None", "FromBelow", "FromAbove", "FromLeft", "FromRight" } },
+        // A contact target's kind (the scripts' ContactKind).
+        { "kind", { "Obstacle", "Hole", "Goalie", "Enemy", "StumblingObstacle", "Scenery" } },
     };
 
     // A member of a script enumeration by its name; -1 kept when the field is absent.
@@ -198,11 +291,13 @@ namespace
         std::vector<Pending> pending;
         bool ok = true;
 
-        // The component's own field, or the default of its type when it has none.
+        // The component's own field, or the default of its type when it has none; a field missing
+        // from both is named where the component stands.
         GameDataField Pick(const GameDataField& own, const char* type, const char* key) const
         {
             GameDataField field = own.Field(key);
-            return field.Present() ? field : defaults.Field(type).Field(key);
+            GameDataField fallback = defaults.Field(type).Field(key);
+            return field.Present() || !fallback.Present() ? field : fallback;
         }
 
         bool ReadColour(const GameDataField& field, OrvixEngine::Color& out)
@@ -356,6 +451,22 @@ namespace
                             Refer(field.Element(i), place, element);
                     }
                     return true;
+                }
+                case kTarmicTypeValueType:
+                {
+                    const std::string type = Tarmic::TypeGetName(value.field->m_Type);
+                    if (type == "OrvixEngine.Vector3")
+                    {
+                        value.kind = UiFieldValue::Kind::Vector;
+                        return field.Read(value.vector, true);
+                    }
+                    if (type == "OrvixEngine.Space")
+                    {
+                        value.kind = UiFieldValue::Kind::Whole;
+                        value.whole = -1;
+                        return ReadEnumName<OrvixEngine::Space>(field, value.whole, "Space") && (value.whole >= 0 || field.Fail("is missing"));
+                    }
+                    return field.Fail("is of the type " + type + ", which a tree's fields do not fill");
                 }
                 default:
                     return field.Fail("is of the type " + Tarmic::TypeGetName(value.field->m_Type) + ", which a tree's fields do not fill");
@@ -532,6 +643,31 @@ namespace
                     read = ReadVector2(Pick(field, typeName, "offset"), component.offset) && read;
                     read = Pick(field, typeName, "outline").Read(component.outline) && read;
                     break;
+                case Type::Box:
+                {
+                    read = Pick(field, typeName, "size").Read(component.boxSize) && read;
+                    const GameDataField material = Pick(field, typeName, "material");
+                    if (material.Read(component.material, true) && tree.materials.count(component.material) == 0)
+                        read = material.Fail("\"" + component.material + "\" is not one of the file's materials");
+                    else if (component.material.empty())
+                        read = false;
+                    break;
+                }
+                case Type::Light:
+                    read = ReadNamedValue(Pick(field, typeName, "lightType"), kLightTypes, component.lightType, "a light's type") && read;
+                    read = Pick(field, typeName, "intensity").Read(component.intensity) && read;
+                    break;
+                case Type::ParticleSystem:
+                    read = ReadParticles(field, typeName, component) && read;
+                    break;
+                case Type::Trigger:
+                    read = Pick(field, typeName, "centre").Read(component.centre) && Pick(field, typeName, "size").Read(component.boxSize, true) && read;
+                    break;
+                case Type::Camera:
+                    read = Pick(field, typeName, "lookAt").Read(component.lookAt, true) && read;
+                    read = Pick(field, typeName, "fieldOfView").Read(component.fieldOfView) && read;
+                    read = Pick(field, typeName, "enabled").Read(component.enabled) && read;
+                    break;
                 default:
                     break;
             }
@@ -545,7 +681,7 @@ namespace
                 ok = false;
                 return;
             }
-            ok = field.OnlyKeys({ "name", "place", "active", "after", "components", "children" }) && ok;
+            ok = field.OnlyKeys({ "name", "objectName", "resource", "place", "transform", "layer", "active", "after", "components", "children" }) && ok;
             UiNodeDesc node;
             node.parent = parent;
             if (!field.Field("name").Read(node.name, true))
@@ -562,7 +698,18 @@ namespace
                     ok = field.Field("name").Fail("\"" + node.name + "\" names a second object under one parent");
                     break;
                 }
-            ok = ReadPlace(field.Field("place").Present() ? field.Field("place") : defaults.Field("place"), node.place) && ok;
+            ok = field.Field("objectName").Read(node.objectName) && ok;
+            ok = field.Field("resource").Read(node.resource) && ok;
+            if (field.Field("resource").Present() && parent >= 0)
+                ok = field.Field("resource").Fail("only an object at the tree's top is listed in the resources");
+            node.spatial = field.Field("transform").Present();
+            ok = ReadLayer(field.Field("layer"), node) && ok;
+            if (node.spatial)
+                ok = ReadTransform(field, node) && ok;
+            else
+                ok = ReadPlace(field.Field("place").Present() ? field.Field("place") : defaults.Field("place"), node.place) && ok;
+            if (parent >= 0 && tree.nodes[size_t(parent)].spatial != node.spatial)
+                ok = field.Fail(node.spatial ? "has a transform under an object with a rect" : "has a rect under an object with a transform");
             ok = field.Field("active").Read(node.active) && ok;
             ok = field.Field("after").Read(node.after) && ok;
             if (!node.after.empty() && parent >= 0)
@@ -583,6 +730,12 @@ namespace
                     ok = ReadComponent(components.Element(i), place, read[i], label) && ok;
                     if (read[i].type == Type::Canvas && i != 0)
                         ok = components.Element(i).Fail("a canvas must be an object's first component");
+                    if (IsSpatialType(read[i].type) && (i != 0 || !node.spatial))
+                        ok = components.Element(i).Fail("a box, a camera or a particle system must be the first component of an object with a transform");
+                    else if (Is3DType(read[i].type) && !IsSpatialType(read[i].type) && !node.spatial)
+                        ok = components.Element(i).Fail("a light, a trigger or a kinematic body stands on an object with a transform");
+                    else if (node.spatial && read[i].type != Type::Behaviour && !Is3DType(read[i].type))
+                        ok = components.Element(i).Fail("is a UI component, which an object with a transform cannot hold");
                 }
             }
             else if (components.Present())
@@ -615,6 +768,152 @@ namespace
                     ReadNode(children.Element(i), index, node.path);
             else if (children.Present())
                 ok = false;
+        }
+
+        // Colours of 0 to 255 each: [r, g, b, a].
+        bool ReadColour32(const GameDataField& field, ColorRGBA32& out)
+        {
+            const nlohmann::json* value = field.value;
+            auto channel = [](const nlohmann::json& c) { return c.is_number_integer() && c.get<int64_t>() >= 0 && c.get<int64_t>() <= 255; };
+            if (!field.Present() || !value->is_array() || value->size() != 4 || !std::all_of(value->begin(), value->end(), channel))
+                return field.Fail("must be four whole numbers [r, g, b, a] from 0 to 255");
+            out = ColorRGBA32(uint8_t((*value)[0].get<int>()), uint8_t((*value)[1].get<int>()), uint8_t((*value)[2].get<int>()), uint8_t((*value)[3].get<int>()));
+            return true;
+        }
+
+        // A particle system: a looping emission at its rate, or one burst of its count at the start;
+        // each particle's lifetime, speed and size between the given value times its low factor and
+        // the value; its colours from the first to the second; the size over its lifetime as
+        // [time, factor] keys.
+        bool ReadParticles(const GameDataField& field, const char* typeName, UiComponentDesc& component)
+        {
+            ParticleSystemDescription& particles = component.particles;
+            bool read = Pick(field, typeName, "looping").Read(particles.looping) && Pick(field, typeName, "duration").Read(particles.duration);
+            read = Pick(field, typeName, "rate").Read(particles.rate) && read;
+            int32_t burst = 0;
+            const GameDataField burstField = Pick(field, typeName, "burst");
+            read = burstField.Read(burst) && read;
+            if (burst < 0 || burst > UINT16_MAX)
+                read = burstField.Fail("must be a count from 0 to 65535");
+            else if (burst > 0)
+                particles.bursts = { ParticleBurst{ 0.0f, static_cast<uint16_t>(burst) } };
+            const char* const ranged[3][2] = { { "lifetime", "lifetimeLow" }, { "speed", "speedLow" }, { "size", "sizeLow" } };
+            float* ranges[3] = { particles.lifetime, particles.speed, particles.size };
+            for (int i = 0; i < 3; ++i)
+            {
+                float value = 0.0f, low = 1.0f;
+                read = Pick(field, typeName, ranged[i][0]).Read(value, true) && Pick(field, typeName, ranged[i][1]).Read(low) && read;
+                ranges[i][0] = value * low;
+                ranges[i][1] = value;
+            }
+            const GameDataField colours = Pick(field, typeName, "colours");
+            if (colours.IsArray() && colours.Size() == 2)
+                read = ReadColour32(colours.Element(0), particles.color[0]) && ReadColour32(colours.Element(1), particles.color[1]) && read;
+            else
+                read = colours.Fail("must be two colours [[r, g, b, a], [r, g, b, a]]") && read;
+            read = Pick(field, typeName, "gravity").Read(particles.gravityModifier) && read;
+            read = ReadNamedValue(Pick(field, typeName, "shape"), kParticleShapes, particles.shape, "a particle system's shape") && read;
+            read = Pick(field, typeName, "shapeRadius").Read(particles.shapeRadius) && Pick(field, typeName, "shapeAngle").Read(particles.shapeAngle) && read;
+            const GameDataField keys = Pick(field, typeName, "sizeOverLifetime");
+            if (keys.Present() && keys.IsArray())
+                for (size_t i = 0; i < keys.Size(); ++i)
+                {
+                    Vector2f key;
+                    const GameDataField entry = keys.Element(i);
+                    if (!entry.Present())
+                        read = entry.Fail("must be two numbers [x, y]");
+                    else if (ReadVector2(entry, key))
+                        particles.sizeOverLifetime.push_back(Keyframe(key.x, key.y));
+                    else
+                        read = false;
+                }
+            else if (keys.Present())
+                read = false;
+            read = Pick(field, typeName, "glowing").Read(component.glowing) && read;
+            return read;
+        }
+
+        // One of the game's layers by its name, on an object with a transform.
+        bool ReadLayer(const GameDataField& field, UiNodeDesc& node)
+        {
+            std::string name;
+            if (!field.Present())
+                return true;
+            if (!field.Read(name))
+                return false;
+            if (!node.spatial)
+                return field.Fail("only an object with a transform stands on one of the game's layers");
+            for (int32_t i = 0; i < Game::GameLayers::kCount; ++i)
+                if (name == Game::GameLayers::kNames[i])
+                {
+                    node.layer = Game::GameLayers::kFirst + i;
+                    return true;
+                }
+            return field.Fail("\"" + name + "\" is not one of the game's layers");
+        }
+
+        // A scene object's place: its local position and, when given, rotation in degrees.
+        bool ReadTransform(const GameDataField& node, UiNodeDesc& out)
+        {
+            const GameDataField field = node.Field("transform");
+            if (node.Field("place").Present())
+                return node.Field("place").Fail("an object with a transform has no rect");
+            if (!field.IsObject())
+                return false;
+            bool read = field.OnlyKeys({ "position", "rotation" });
+            read = Pick(field, "transform", "position").Read(out.position) && read;
+            out.rotates = Pick(field, "transform", "rotation").Present();
+            read = Pick(field, "transform", "rotation").Read(out.rotation) && read;
+            return read;
+        }
+
+        // The file's materials, before any box names one.
+        bool ReadMaterials(const GameDataField& materials)
+        {
+            if (!materials.Present())
+                return true;
+            if (!materials.IsObject())
+                return false;
+            bool read = true;
+            for (auto entry = materials.value->begin(); entry != materials.value->end(); ++entry)
+            {
+                const GameDataField material = materials.Field(entry.key());
+                if (!material.IsObject())
+                {
+                    read = false;
+                    continue;
+                }
+                UiMaterialDesc desc;
+                read = material.OnlyKeys({ "colour", "texture", "tiles" }) && read;
+                desc.painted = material.Field("texture").Present();
+                if (desc.painted == material.Field("colour").Present())
+                {
+                    read = material.Fail("must give either a colour [r, g, b] or a texture with its tiles");
+                    continue;
+                }
+                if (desc.painted)
+                {
+                    int32_t texture = 0;
+                    Vector2f tiles(1.0f, 1.0f);
+                    read = ReadNamedValue(material.Field("texture"), kPaintedTextures, texture, "one of the game's painted textures") && read;
+                    read = ReadVector2(material.Field("tiles"), tiles) && read;
+                    desc.texture = static_cast<GameTexture>(texture);
+                    desc.tilesU = tiles.x;
+                    desc.tilesV = tiles.y;
+                }
+                else
+                {
+                    const nlohmann::json* rgb = material.Field("colour").value;
+                    auto channel = [](const nlohmann::json& c) { return c.is_number_integer() && c.get<int64_t>() >= 0 && c.get<int64_t>() <= 255; };
+                    if (!rgb->is_array() || rgb->size() != 3 || !std::all_of(rgb->begin(), rgb->end(), channel))
+                        read = material.Field("colour").Fail("must be three whole numbers [r, g, b] from 0 to 255");
+                    else
+                        for (size_t c = 0; c < 3; ++c)
+                            desc.rgb[c] = static_cast<unsigned char>((*rgb)[c].get<int64_t>());
+                }
+                tree.materials[entry.key()] = desc;
+            }
+            return read;
         }
 
         size_t FindButton(int node) const
@@ -695,13 +994,14 @@ bool ReadUiTree(GameDataFile& file, const std::map<std::string, TarmicClass*>& o
     if (!root.IsObject())
         return false;
     TreeReader reader{ file, outsideClasses, tree, root.Field("defaults"), root.Field("colours"), {}, true };
-    reader.ok = root.OnlyKeys({ "colours", "defaults", "objects", "outside" });
+    reader.ok = root.OnlyKeys({ "colours", "materials", "defaults", "objects", "outside" });
+    reader.ok = reader.ReadMaterials(root.Field("materials")) && reader.ok;
     if (reader.colours.Present())
         reader.ok = reader.colours.IsObject() && reader.ok;
     if (reader.defaults.Present())
     {
         reader.ok = reader.defaults.IsObject() && reader.ok;
-        std::vector<const char*> types = { "place" };
+        std::vector<const char*> types = { "place", "transform" };
         for (const BuiltinComponent& component : kBuiltinComponents)
             types.push_back(component.name);
         for (auto entry = reader.defaults.value->begin(); reader.defaults.value->is_object() && entry != reader.defaults.value->end(); ++entry)
@@ -797,6 +1097,8 @@ namespace
         const MenuContentTools* tools;
         const std::map<std::string, TarmicObject*>& outside;
         std::vector<MadeNode> made;
+        // Where the objects made at the scene's top go; null when the tree stands under a parent.
+        std::vector<GameObject*>* roots = nullptr;
 
         TarmicObject* Instance(TarmicBehaviour* behaviour) const
         {
@@ -841,18 +1143,138 @@ namespace
             return nullptr;
         }
 
-        bool Make(const UiNodeDesc& node, GameObject& parent, MadeNode& out)
+        // A scene object, made as its first component says: a box of a material of its own, a
+        // camera, a particle system on the effects' materials, or an empty node; under the parent,
+        // or at the scene's top without one. Its lights are added with it.
+        GameObject* MakeSpatial(const UiNodeDesc& node, GameObject* parent) const
+        {
+            const MenuContentTools& tools = *this->tools;
+            const Type kind = node.components.empty() ? Type::Behaviour : node.components[0].type;
+            const char* name = node.MadeName().c_str();
+            std::vector<GameObject*> unused;
+            std::vector<GameObject*>& top = roots != nullptr ? *roots : unused;
+            GameObject* object = nullptr;
+            if (kind == Type::Box)
+            {
+                const UiComponentDesc& box = node.components[0];
+                const UiMaterialDesc& look = tree.materials.at(box.material);
+                const char* materialName = box.material.c_str();
+                Orvix::Material* material = look.painted ? MakeGameMaterial(tools.kit.shader, materialName, look.texture, look.tilesU, look.tilesV, tools.kit.assets)
+                                                         : tools.kit.FlatMaterial(materialName, look.rgb);
+                object = material != nullptr ? Box(tools.kit, name, parent, node.position, box.boxSize, material, top) : nullptr;
+            }
+            else if (kind == Type::Camera || kind == Type::ParticleSystem)
+            {
+                const UiComponentDesc& first = node.components[0];
+                if (kind == Type::Camera)
+                {
+                    object = MakeSceneCamera(node.position, first.lookAt);
+                    if (object == nullptr)
+                        return nullptr;
+                    object->SetName(name);
+                    ::Camera* camera = object->QueryComponent<::Camera>();
+                    camera->SetBackgroundColor(ColorRGBAf(first.colour.r, first.colour.g, first.colour.b, first.colour.a));
+                    camera->SetFieldOfView(first.fieldOfView);
+                    camera->SetEnabled(first.enabled);
+                    if (parent != nullptr)
+                        TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+                }
+                else
+                {
+                    Orvix::Material* blended = nullptr;
+                    Orvix::Material* additive = nullptr;
+                    if (!FindOrMakeParticleMaterials(tools.kit, blended, additive))
+                        return nullptr;
+                    ParticleSystemDescription description = first.particles;
+                    description.name = name;
+                    ParticleSystem* system = MakeParticleSystem(description, parent);
+                    ParticleSystemRenderer* renderer = system != nullptr ? system->GetGameObject().QueryComponent<ParticleSystemRenderer>() : nullptr;
+                    if (renderer == nullptr)
+                        return nullptr;
+                    renderer->SetMaterialCount(1);
+                    renderer->SetMaterialSlot((first.glowing ? additive : blended)->GetInstanceID(), 0);
+                    object = &system->GetGameObject();
+                }
+                if (parent == nullptr)
+                    top.push_back(object);
+                TransformOf(object)->SetLocalPosition(node.position);
+            }
+            else
+                object = Node(name, parent, node.position, top);
+            if (object != nullptr && node.rotates)
+                TransformOf(object)->SetLocalRotation(EulerToQuaternion(node.rotation * kDeg2Rad));
+            if (object != nullptr && node.layer >= 0)
+                object->SetLayer(node.layer);
+            return object;
+        }
+
+        // A scene object's components after the one it was made with (lights, triggers, bodies and
+        // behaviours, in their order), once everything under it stands.
+        bool AddSpatialComponents(const UiNodeDesc& node, MadeNode& out) const
+        {
+            for (size_t i = 0; tools->ok && i < node.components.size(); ++i)
+            {
+                const UiComponentDesc& component = node.components[i];
+                GameObject& host = *out.object;
+                switch (component.type)
+                {
+                    case Type::Behaviour:
+                        out.behaviours[i] = BehaviourOfGraphic(AddScriptBehaviour(tools->kit, host, component.klass));
+                        tools->ok = out.behaviours[i] != nullptr;
+                        break;
+                    case Type::Light:
+                        if (Light* light = static_cast<Light*>(AddGameComponent(host, Light::kClassID)))
+                        {
+                            if (component.lightType >= 0)
+                                light->SetType(static_cast<LightType>(component.lightType));
+                            light->SetIntensity(component.intensity);
+                        }
+                        else
+                            tools->ok = false;
+                        break;
+                    case Type::Trigger:
+                        tools->ok = AddTrigger(host, component.centre, component.boxSize);
+                        break;
+                    case Type::KinematicBody:
+                        tools->ok = AddKinematicBody(host);
+                        break;
+                    default:
+                        break;
+                }
+            }
+            if (!tools->ok)
+                ErrorString("A component of the described object " + node.path + " cannot be made");
+            return tools->ok;
+        }
+
+        bool Make(const UiNodeDesc& node, GameObject* parent, MadeNode& out)
         {
             const MenuContentTools& tools = *this->tools;
             MenuKit::MenuBuilder b{ tools };
             const bool canvas = !node.components.empty() && node.components[0].type == Type::Canvas;
-            if (canvas)
+            if (node.spatial)
             {
-                out.object = tools.ok ? MakeUICanvas(node.name.c_str(), node.components[0].canvas, &parent) : nullptr;
+                // Its other components come once its children stand (AddSpatialComponents).
+                out.object = tools.ok ? MakeSpatial(node, parent) : nullptr;
+                tools.ok = out.object != nullptr;
+                if (!tools.ok)
+                    ErrorString("The described object " + node.path + " cannot be made");
+                out.behaviours.assign(node.components.size(), nullptr);
+                return tools.ok;
+            }
+            else if (parent == nullptr)
+            {
+                ErrorString("The described object " + node.path + " has a rect, which the scene's top cannot hold");
+                tools.ok = false;
+                out.object = nullptr;
+            }
+            else if (canvas)
+            {
+                out.object = tools.ok ? MakeUICanvas(node.name.c_str(), node.components[0].canvas, parent) : nullptr;
                 tools.ok = out.object != nullptr && PlaceUIRect(*out.object, node.place);
             }
             else
-                out.object = b.MenuRect(node.name.c_str(), &parent, node.place);
+                out.object = b.MenuRect(node.name.c_str(), parent, node.place);
             out.behaviours.assign(node.components.size(), nullptr);
             for (size_t i = 0; tools.ok && i < node.components.size(); ++i)
             {
@@ -861,6 +1283,12 @@ namespace
                 switch (component.type)
                 {
                     case Type::Canvas:
+                    case Type::Box:
+                    case Type::Light:
+                    case Type::Camera:
+                    case Type::ParticleSystem:
+                    case Type::Trigger:
+                    case Type::KinematicBody:
                         break;
                     case Type::GraphicRaycaster:
                         out.behaviours[i] = AddUIGraphicRaycaster(host, tools.uiScripts);
@@ -912,7 +1340,7 @@ namespace
                             out.behaviours[i] = BehaviourOfGraphic(instance);
                         break;
                 }
-                tools.ok = tools.ok && (component.type == Type::Canvas || out.behaviours[i] != nullptr);
+                tools.ok = tools.ok && (component.type == Type::Canvas || IsSpatialType(component.type) || out.behaviours[i] != nullptr);
             }
             return tools.ok;
         }
@@ -953,6 +1381,12 @@ namespace
                 case UiFieldValue::Kind::Number:
                     Tarmic::FieldSetValue(instance, value.field, &value.number);
                     return true;
+                case UiFieldValue::Kind::Vector:
+                {
+                    const OrvixEngine::Vector3 vector{ value.vector.x, value.vector.y, value.vector.z };
+                    Tarmic::FieldSetValue(instance, value.field, &vector);
+                    return true;
+                }
                 case UiFieldValue::Kind::Text:
                 {
                     TarmicString* text = Tarmic::StringNewUTF8(value.text.c_str());
@@ -987,79 +1421,155 @@ namespace
     };
 }
 
-bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made)
+namespace
 {
-    // The tree's own fields, listeners and sprites may name only the outside objects that are made.
-    for (const UiNodeDesc& node : tree.nodes)
-        for (const UiComponentDesc& component : node.components)
-        {
-            bool named = true;
-            for (const UiListenerDesc& listener : component.onClick)
-                named = named && NamesOutside(listener.target, outside) && NamesOutside(listener.object, outside);
-            for (const UiFieldValue& value : component.fields)
-                for (const UiReference& reference : value.references)
-                    named = named && NamesOutside(reference, outside);
-            named = named && (!component.hasSprite || NamesOutside(component.sprite, outside));
-            if (!named)
+    // Whether the tree holds the node: the node itself, or one under it.
+    bool Holds(const UiTreeDesc& tree, int ancestor, int node)
+    {
+        for (; node >= 0; node = tree.nodes[size_t(node)].parent)
+            if (node == ancestor)
+                return true;
+        return false;
+    }
+
+    // chosen: per node, whether it is made (null for all of them).
+    bool BuildTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject* parent, std::vector<GameObject*>* roots,
+        const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made, const std::vector<bool>* chosen = nullptr)
+    {
+        auto makes = [chosen](size_t i) { return chosen == nullptr || (*chosen)[i]; };
+        // The tree's own fields, listeners and sprites may name only the outside objects that are made.
+        for (const UiNodeDesc& node : tree.nodes)
+            for (const UiComponentDesc& component : node.components)
             {
-                ErrorString("The described object " + node.path + " names an outside object the builder was not given");
+                bool named = true;
+                for (const UiListenerDesc& listener : component.onClick)
+                    named = named && NamesOutside(listener.target, outside) && NamesOutside(listener.object, outside);
+                for (const UiFieldValue& value : component.fields)
+                    for (const UiReference& reference : value.references)
+                        named = named && NamesOutside(reference, outside);
+                named = named && (!component.hasSprite || NamesOutside(component.sprite, outside));
+                if (!named)
+                {
+                    ErrorString("The described object " + node.path + " names an outside object the builder was not given");
+                    tools.ok = false;
+                }
+            }
+        TreeBuilder builder{ tree, &tools, outside, {}, roots };
+        builder.made.resize(tree.nodes.size());
+        // The scene objects whose behaviours wait for their children, the deepest last.
+        std::vector<int> open;
+        auto close = [&](int upTo) {
+            while (!open.empty() && !Holds(tree, open.back(), upTo))
+            {
+                builder.AddSpatialComponents(tree.nodes[size_t(open.back())], builder.made[size_t(open.back())]);
+                open.pop_back();
+            }
+        };
+        for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+        {
+            if (!makes(i))
+                continue;
+            const UiNodeDesc& node = tree.nodes[i];
+            close(static_cast<int>(i));
+            GameObject* host = node.parent < 0 ? parent : builder.made[static_cast<size_t>(node.parent)].object;
+            builder.Make(node, host, builder.made[i]);
+            if (node.spatial)
+                open.push_back(static_cast<int>(i));
+            if (!tools.ok || node.after.empty())
+                continue;
+            if (host == nullptr)
+            {
+                ErrorString("The described object " + node.path + " stands after \"" + node.after + "\" at the scene's top, which has no children");
+                tools.ok = false;
+                continue;
+            }
+            Transform* parentTransform = TransformOf(host);
+            int32_t standing = -1;
+            for (int32_t c = 0; c < parentTransform->GetChildrenCount(); ++c)
+                if (node.after == parentTransform->GetChild(c).GetGameObject().GetName())
+                    standing = c;
+            if (standing < 0)
+            {
+                ErrorString("The described object " + node.path + " stands after \"" + node.after + "\", which its parent does not hold");
                 tools.ok = false;
             }
+            else
+                TransformOf(builder.made[i].object)->SetSiblingIndex(standing + 1, false);
         }
-    TreeBuilder builder{ tree, &tools, outside, {} };
-    builder.made.resize(tree.nodes.size());
-    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
-    {
-        const UiNodeDesc& node = tree.nodes[i];
-        GameObject& host = node.parent < 0 ? parent : *builder.made[static_cast<size_t>(node.parent)].object;
-        builder.Make(node, host, builder.made[i]);
-        if (!tools.ok || node.after.empty())
-            continue;
-        Transform* parentTransform = TransformOf(&host);
-        int32_t standing = -1;
-        for (int32_t c = 0; c < parentTransform->GetChildrenCount(); ++c)
-            if (node.after == parentTransform->GetChild(c).GetGameObject().GetName())
-                standing = c;
-        if (standing < 0)
+        if (tools.ok)
+            close(-1);
+        // Once every object stands: the listeners, the fields, and last which objects start hidden.
+        for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+            for (size_t c = 0; tools.ok && makes(i) && c < tree.nodes[i].components.size(); ++c)
+                for (const UiListenerDesc& listener : tree.nodes[i].components[c].onClick)
+                    tools.ok = tools.ok &&
+                        (tree.nodes[i].components[c].type == Type::EventTrigger
+                                ? AddUIEventTriggerEntry(*builder.made[i].behaviours[c], listener.event, builder.NativeOf(listener.target), listener.method.c_str(), kListenerNoArgument)
+                                : builder.Listen(*builder.made[i].behaviours[c], listener));
+        for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+            for (size_t c = 0; tools.ok && makes(i) && c < tree.nodes[i].components.size(); ++c)
+                for (const UiFieldValue& value : tree.nodes[i].components[c].fields)
+                    tools.ok = builder.Fill(builder.Instance(builder.made[i].behaviours[c]), value) && tools.ok;
+        for (const UiOutsideFields& fields : tree.outsideFields)
+            for (const UiFieldValue& value : fields.fields)
+                if (outside.count(fields.outside) != 0)
+                    tools.ok = tools.ok && builder.Fill(outside.at(fields.outside), value);
+        for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
+            if (makes(i) && !tree.nodes[i].active)
+                builder.made[i].object->SetActive(false);
+        if (!tools.ok)
+            ErrorString("A described UI tree cannot be made");
+        if (made != nullptr)
         {
-            ErrorString("The described object " + node.path + " stands after \"" + node.after + "\", which its parent does not hold");
-            tools.ok = false;
+            made->objects.clear();
+            made->behaviours.clear();
+            for (const MadeNode& node : builder.made)
+            {
+                made->objects.push_back(node.object);
+                made->behaviours.push_back(node.behaviours);
+            }
         }
-        else
-            TransformOf(builder.made[i].object)->SetSiblingIndex(standing + 1, false);
+        return tools.ok;
     }
-    // Once every object stands: the listeners, the fields, and last which objects start hidden.
-    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
-        for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
-            for (const UiListenerDesc& listener : tree.nodes[i].components[c].onClick)
-                tools.ok = tools.ok &&
-                    (tree.nodes[i].components[c].type == Type::EventTrigger
-                            ? AddUIEventTriggerEntry(*builder.made[i].behaviours[c], listener.event, builder.NativeOf(listener.target), listener.method.c_str(), kListenerNoArgument)
-                            : builder.Listen(*builder.made[i].behaviours[c], listener));
-    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
-        for (size_t c = 0; tools.ok && c < tree.nodes[i].components.size(); ++c)
-            for (const UiFieldValue& value : tree.nodes[i].components[c].fields)
-                tools.ok = builder.Fill(builder.Instance(builder.made[i].behaviours[c]), value) && tools.ok;
-    for (const UiOutsideFields& fields : tree.outsideFields)
-        for (const UiFieldValue& value : fields.fields)
-            if (outside.count(fields.outside) != 0)
-                tools.ok = tools.ok && builder.Fill(outside.at(fields.outside), value);
-    for (size_t i = 0; tools.ok && i < tree.nodes.size(); ++i)
-        if (!tree.nodes[i].active)
-            builder.made[i].object->SetActive(false);
-    if (!tools.ok)
-        ErrorString("A described UI tree cannot be made");
-    if (made != nullptr)
+}
+
+bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made)
+{
+    return BuildTree(tree, tools, &parent, nullptr, outside, made);
+}
+
+bool BuildSceneTree(const UiTreeDesc& tree, const MenuContentTools& tools, std::vector<GameObject*>& roots, const std::map<std::string, TarmicObject*>& outside,
+    UiTreeMade* made)
+{
+    return BuildTree(tree, tools, nullptr, &roots, outside, made);
+}
+
+bool BuildSceneObjects(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject* parent, std::vector<GameObject*>& roots,
+    const std::vector<std::string>& tops, UiTreeMade* made)
+{
+    std::vector<bool> chosen(tree.nodes.size(), false);
+    for (const std::string& name : tops)
     {
-        made->objects.clear();
-        made->behaviours.clear();
-        for (const MadeNode& node : builder.made)
+        auto top = std::find_if(tree.nodes.begin(), tree.nodes.end(), [&name](const UiNodeDesc& n) { return n.parent < 0 && n.name == name; });
+        if (top == tree.nodes.end())
         {
-            made->objects.push_back(node.object);
-            made->behaviours.push_back(node.behaviours);
+            ErrorString("The described tree has no object \"" + name + "\" at its top");
+            return tools.ok = false;
         }
+        for (size_t i = 0; i < tree.nodes.size(); ++i)
+            chosen[i] = chosen[i] || Holds(tree, static_cast<int>(top - tree.nodes.begin()), static_cast<int>(i));
     }
-    return tools.ok;
+    // An object of the tree that is not made is named by no field of one that is.
+    for (size_t i = 0; i < tree.nodes.size(); ++i)
+        for (const UiComponentDesc& component : tree.nodes[i].components)
+            for (const UiFieldValue& value : component.fields)
+                for (const UiReference& reference : value.references)
+                    if (chosen[i] && reference.node >= 0 && !chosen[size_t(reference.node)])
+                    {
+                        ErrorString("The described object " + tree.nodes[i].path + " names " + tree.nodes[size_t(reference.node)].path + ", which is not made with it");
+                        return tools.ok = false;
+                    }
+    return BuildTree(tree, tools, parent, &roots, {}, made, &chosen);
 }
 
 GameObject* UiTreeMade::Find(const UiTreeDesc& tree, const std::string& path) const

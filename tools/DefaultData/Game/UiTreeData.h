@@ -3,6 +3,9 @@
 // game's behaviours with their fields), the fields of the outside objects the tree fills, and a
 // table of defaults per component. References name objects by path ("Window/Panel/Close"), a
 // component after a colon ("Window:MainMenu"), an outside object after an at sign ("@controller").
+// An object with a "transform" rather than a "place" stands in the 3D scene: a box of one of the
+// file's materials, a camera, a particle system, or an empty node, with lights, trigger boxes,
+// kinematic bodies and behaviours; those are added, in their order, once its children stand.
 // The reader checks every field, reference and listener against the script classes before anything
 // is made; the builder then makes the objects in the file's order and fills the references.
 #pragma once
@@ -13,7 +16,10 @@
 #include <vector>
 
 #include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector3f.h"
 #include "Scripts/Engine/ValueTypes.h"
+#include "tools/DefaultData/Game/GameTextures.h"
+#include "tools/DefaultData/ParticleEffects.h"
 #include "tools/DefaultData/UIScene.h"
 
 class GameDataFile;
@@ -52,7 +58,9 @@ struct UiFieldValue
         Number,
         Text,
         Reference,
-        References
+        References,
+        // A script vector's three numbers.
+        Vector
     };
     const TarmicField* field = nullptr;
     Kind kind = Kind::Boolean;
@@ -61,6 +69,7 @@ struct UiFieldValue
     float number = 0.0f;
     std::string text;
     std::vector<UiReference> references;
+    Vector3f vector;
 };
 
 struct UiListenerDesc
@@ -95,7 +104,15 @@ struct UiComponentDesc
         Button,
         Shadow,
         EventTrigger,
-        Behaviour
+        Behaviour,
+        // The 3D components an object with a transform is made with (its first component)...
+        Box,
+        Camera,
+        ParticleSystem,
+        // ... and those added to it.
+        Light,
+        Trigger,
+        KinematicBody
     };
     Type type = Type::Image;
     // The behaviour's class; the script class a reference to the component finds.
@@ -122,6 +139,34 @@ struct UiComponentDesc
     Vector2f offset;
     UICanvasSettings canvas;
     std::vector<UiFieldValue> fields;
+    // A box: its size and the file's material it wears (a material of its own, named after the
+    // file's, made for each box); a trigger: its box's centre and size.
+    Vector3f boxSize{ 1.0f, 1.0f, 1.0f };
+    Vector3f centre;
+    std::string material;
+    // A light: its type (the engine's LightType; -1 keeps the light's own) and intensity.
+    int32_t lightType = -1;
+    float intensity = 1.0f;
+    // A camera: the point it looks at from its position, its field of view, whether it starts
+    // enabled; its background is the colour.
+    Vector3f lookAt;
+    float fieldOfView = 60.0f;
+    bool enabled = true;
+    // A particle system: its description (named after its object when made), drawn with the
+    // effects' additive material when it glows, their blended one otherwise.
+    ParticleSystemDescription particles;
+    bool glowing = false;
+};
+
+// A material the file's boxes wear: a flat colour, or one of the game's painted textures repeated
+// tilesU by tilesV times across a face.
+struct UiMaterialDesc
+{
+    bool painted = false;
+    unsigned char rgb[3] = { 255, 255, 255 };
+    GameTexture texture = GameTexture::Ice;
+    float tilesU = 1.0f;
+    float tilesV = 1.0f;
 };
 
 struct UiNodeDesc
@@ -135,6 +180,19 @@ struct UiNodeDesc
     // already holds), not at the end.
     std::string after;
     std::vector<UiComponentDesc> components;
+    // An object of the 3D scene: its local position and rotation (Euler angles in degrees).
+    bool spatial = false;
+    Vector3f position;
+    bool rotates = false;
+    Vector3f rotation;
+    // The game's layer the object is on (-1 for the default one).
+    int32_t layer = -1;
+    // The name the made object carries when two objects of one parent share it (the path keeps the
+    // file's own name); empty for the file's name.
+    std::string objectName;
+    const std::string& MadeName() const { return objectName.empty() ? name : objectName; }
+    // A top object's resources path, for a tree of prefabs; empty otherwise.
+    std::string resource;
 };
 
 struct UiOutsideFields
@@ -148,6 +206,7 @@ struct UiTreeDesc
     // Parents before their children, in the order they are made.
     std::vector<UiNodeDesc> nodes;
     std::vector<UiOutsideFields> outsideFields;
+    std::map<std::string, UiMaterialDesc> materials;
 };
 
 // Reads the tree, checking it against the outside objects' classes (by name, without the at sign).
@@ -176,6 +235,15 @@ bool LoadUiTree(const std::string& path, const std::map<std::string, TarmicClass
 // listeners must not name it. False, logged, when a part cannot be made.
 bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside,
     UiTreeMade* made = nullptr);
+// Makes a tree of 3D objects at the scene's top, each top object appended to roots (the scene's
+// made objects, written and destroyed with it); the same as BuildUiTree otherwise.
+bool BuildSceneTree(const UiTreeDesc& tree, const MenuContentTools& tools, std::vector<GameObject*>& roots, const std::map<std::string, TarmicObject*>& outside,
+    UiTreeMade* made = nullptr);
+// Makes only the top objects of the names (in the file's order) with everything under them, under
+// the parent, or at the scene's top (appended to roots) without one; their fields may name nothing
+// outside them. False, logged, when a name is not a top object or a part cannot be made.
+bool BuildSceneObjects(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject* parent, std::vector<GameObject*>& roots,
+    const std::vector<std::string>& tops, UiTreeMade* made = nullptr);
 // Fills the fields the tree gives the outside object of the name, once it is made.
 bool FillUiTreeOutside(const UiTreeDesc& tree, const UiTreeMade& made, const std::string& name, TarmicObject* object);
 
