@@ -21,7 +21,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
+#include "tests/Runtime/Lighting/LightingGLESTest.h"
 
 namespace
 {
@@ -44,12 +44,12 @@ namespace
         "  Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { \"!!GLES3\" } }\n"
         "} } }\n";
 
-    class GIDebugDrawingGLESTest : public GLESCameraTest
+    class GIDebugDrawingGLESTest : public LightingGLESTest
     {
     protected:
         void SetUp() override
         {
-            GLESCameraTest::SetUp();
+            LightingGLESTest::SetUp();
             screen.width = 1024;
             screen.height = 768;
             mapper = static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateNormal));
@@ -73,7 +73,7 @@ namespace
         {
             ReleaseGIDebugMaterials();
             SetManagerInContext(kScriptMapperSlot, nullptr);
-            GLESCameraTest::TearDown();
+            LightingGLESTest::TearDown();
         }
 
         Texture2D* MakeGreenTexture(int32_t width, int32_t height)

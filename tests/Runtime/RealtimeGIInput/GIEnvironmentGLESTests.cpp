@@ -17,7 +17,7 @@
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "tests/Runtime/Rendering/GLESCameraTestSupport.h"
+#include "tests/Runtime/Lighting/LightingGLESTest.h"
 #include "tests/Runtime/Lighting/LightingTestSupport.h"
 #include "tools/DefaultData/SkyboxShaders.h"
 
@@ -27,13 +27,13 @@ namespace
     // -x, +y, -y.
     const float kPassColors[6][3] = { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 }, { 1, 1, 0 }, { 0, 1, 1 }, { 1, 0, 1 } };
 
-    class GIEnvironmentGLESTest : public GLESCameraTest
+    class GIEnvironmentGLESTest : public LightingGLESTest
     {
     protected:
         void SetUp() override
         {
             EnsureLightingTestEnvironment();
-            GLESCameraTest::SetUp();
+            LightingGLESTest::SetUp();
             settings = static_cast<RenderSettings*>(Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateNormal));
             settings->Reset();
             made.push_back(settings);
@@ -42,7 +42,7 @@ namespace
         void TearDown() override
         {
             SetManagerInContext(kRenderSettingsSlot, nullptr);
-            GLESCameraTest::TearDown();
+            LightingGLESTest::TearDown();
         }
 
         RenderSettings* settings = nullptr;
