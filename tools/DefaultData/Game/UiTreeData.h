@@ -104,6 +104,8 @@ struct UiComponentDesc
         Button,
         Shadow,
         EventTrigger,
+        // The alpha every graphic under the object is drawn with.
+        CanvasGroup,
         Behaviour,
         // The 3D components an object with a transform is made with (its first component)...
         Box,
@@ -127,6 +129,10 @@ struct UiComponentDesc
     int32_t fillMethod = -1;
     bool setsFillAmount = false;
     float fillAmount = 1.0f;
+    // An image that keeps its sprite's proportions inside its rect.
+    bool preserveAspect = false;
+    // A canvas group's alpha.
+    float alpha = 1.0f;
     std::string text;
     int32_t size = 0;
     int32_t alignment = 0;
@@ -179,6 +185,11 @@ struct UiNodeDesc
     // When set, the object stands right after its parent's child of this name (one the tree's parent
     // already holds), not at the end.
     std::string after;
+    // When set, the object stands right before its parent's child of this name, so that objects
+    // naming the same child keep the file's order ahead of it.
+    std::string before;
+    // A rect's local scale.
+    Vector3f scale{ 1.0f, 1.0f, 1.0f };
     std::vector<UiComponentDesc> components;
     // An object of the 3D scene: its local position and rotation (Euler angles in degrees).
     bool spatial = false;
