@@ -216,7 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     { "leftArrow", OrvixEngine::Sprite::Class() }, { "rightArrow", OrvixEngine::Sprite::Class() }, { "puck", OrvixEngine::Sprite::Class() },
                     { "loading", Game::LoadingScreen::Class() }, { "canvas", OrvixEngine::Canvas::Class() }, { "coinCounter", OrvixEngine::GameObject::Class() },
                     { "rewardCoin", OrvixEngine::Sprite::Class() }, { "bubbleFrame", OrvixEngine::Sprite::Class() }, { "hint", Game::HintPanel::Class() },
-                    { "sprite", OrvixEngine::Sprite::Class() } },
+                    { "sprite", OrvixEngine::Sprite::Class() }, { "badgeRookie", OrvixEngine::Sprite::Class() }, { "badgePro", OrvixEngine::Sprite::Class() },
+                    { "badgeStar", OrvixEngine::Sprite::Class() }, { "padlock", OrvixEngine::Sprite::Class() } },
                 tree);
             if (passed)
                 CheckTree(tree);

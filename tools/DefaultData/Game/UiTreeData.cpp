@@ -56,6 +56,7 @@
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/Graphics/Image.h"
+#include "Scripts/UI/Layout/CanvasScaler.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
@@ -63,6 +64,7 @@
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/UISceneGraphics.h"
+#include "tools/DefaultData/UISceneLayout.h"
 
 namespace BuildPaths
 {
@@ -157,6 +159,8 @@ namespace
         { "GraphicRaycaster", Type::GraphicRaycaster, { "type" } },
         { "Image", Type::Image, { "type", "colour", "raycastTarget", "drawMode", "fillMethod", "fillAmount", "preserveAspect", "sprite" } },
         { "CanvasGroup", Type::CanvasGroup, { "type", "alpha" } },
+        { "RectMask2D", Type::RectMask2D, { "type" } },
+        { "CanvasScaler", Type::CanvasScaler, { "type", "referenceSize", "screenMatchMode", "match" } },
         { "Text", Type::Text, { "type", "text", "size", "colour", "align", "raycastTarget" } },
         { "Button", Type::Button, { "type", "onClick", "label", "labelSize", "labelColour" } },
         { "Shadow", Type::Shadow, { "type", "colour", "offset", "outline" } },
@@ -628,6 +632,21 @@ namespace
                     read = Pick(field, typeName, "fillAmount").Read(component.fillAmount) && read;
                     read = Pick(field, typeName, "preserveAspect").Read(component.preserveAspect) && read;
                     break;
+                case Type::CanvasScaler:
+                {
+                    const GameDataField size = Pick(field, typeName, "referenceSize");
+                    if (!size.Present())
+                        read = size.Fail("is missing");
+                    read = ReadVector2(size, component.referenceSize) && read;
+                    if (size.Present() && (component.referenceSize.x <= 0.0f || component.referenceSize.y <= 0.0f))
+                        read = size.Fail("must be a width and a height above 0");
+                    read = ReadEnumName<OrvixEngine::UI::ScreenMatchMode>(Pick(field, typeName, "screenMatchMode"), component.screenMatchMode, "ScreenMatchMode") && read;
+                    const GameDataField match = Pick(field, typeName, "match");
+                    read = match.Read(component.match) && read;
+                    if (component.match < 0.0f || component.match > 1.0f)
+                        read = match.Fail("must be a number from 0 to 1");
+                    break;
+                }
                 case Type::CanvasGroup:
                 {
                     const GameDataField alpha = Pick(field, typeName, "alpha");
@@ -1296,6 +1315,16 @@ namespace
                 out.behaviours.assign(node.components.size(), nullptr);
                 return tools.ok;
             }
+            else if (canvas && parent == nullptr)
+            {
+                // At the scene's top the screen sizes the canvas: it has no place of its own.
+                out.object = tools.ok && roots != nullptr ? MakeUICanvas(node.MadeName().c_str(), node.components[0].canvas) : nullptr;
+                tools.ok = out.object != nullptr;
+                if (out.object != nullptr)
+                    roots->push_back(out.object);
+                else
+                    ErrorString("The described canvas " + node.path + " cannot be made at the top: the tree stands under a parent or its class is not registered");
+            }
             else if (parent == nullptr)
             {
                 ErrorString("The described object " + node.path + " has a rect, which the scene's top cannot hold");
@@ -1366,6 +1395,13 @@ namespace
                         break;
                     case Type::CanvasGroup:
                         tools.ok = AddUICanvasGroup(host, component.alpha) != nullptr;
+                        break;
+                    case Type::RectMask2D:
+                        out.behaviours[i] = AddUIRectMask2D(host, tools.uiScripts);
+                        break;
+                    case Type::CanvasScaler:
+                        out.behaviours[i] = AddUICanvasScalerWithScreen(host, component.referenceSize, component.match, tools.uiScripts);
+                        tools.ok = out.behaviours[i] != nullptr && SetUIField(out.behaviours[i], "m_ScreenMatchMode", &component.screenMatchMode);
                         break;
                     case Type::EventTrigger:
                         out.behaviours[i] = AddUIEventTrigger(host, tools.uiScripts);
