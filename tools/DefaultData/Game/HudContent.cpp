@@ -103,6 +103,10 @@ bool AddHudContent(const MenuContentTools& tools, GameObject& canvas, Game::Game
         { "bubbleFrame", OrvixEngine::Sprite::Class() } };
     if (!LoadUiTree(GetHudPanelsDataPath(), classes, tree))
         return FailHud(tools, GetHudPanelsDataPath() + " is wrong");
+    // The message banner finds its place by the same button.
+    for (const UiNodeDesc& node : tree.nodes)
+        if (!node.before.empty() && node.before != kHudPanelsBelow)
+            return FailHud(tools, GetHudPanelsDataPath() + ": " + node.path + " must stand before \"" + kHudPanelsBelow + "\", not \"" + node.before + "\"");
     const std::map<std::string, TarmicObject*> outside = { { "controller", &controller }, { "player", player }, { "canvas", canvasScript },
         { "coinCounter", Wrap<OrvixEngine::GameObject>(&coinCounter) }, { "rewardCoin", rewardCoin }, { "bubbleFrame", bubbleFrame } };
     if (!BuildUiTree(tree, tools, canvas, outside))
