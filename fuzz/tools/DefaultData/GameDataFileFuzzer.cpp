@@ -12,7 +12,10 @@
 
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Game/Menus/HintPanel.h"
 #include "Scripts/Game/Menus/LoadingScreen.h"
 #include "Scripts/Game/Menus/PlayScreen.h"
 #include "Scripts/Game/Play/ControlHud.h"
@@ -24,6 +27,7 @@
 #include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameScenes.h"
+#include "tools/DefaultData/Game/HudContent.h"
 #include "tools/DefaultData/Game/LoadingContent.h"
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/RinkPieceData.h"
@@ -74,6 +78,8 @@ namespace
             { kUiTree, GetStartupObjectsDataPath() },
             { kUiTree, GetEffectDataPath() },
             { kUiTree, GetResurfacerDataPath() },
+            { kUiTree, GetHudPanelsDataPath() },
+            { kUiTree, GetHintPointerDataPath() },
             { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;
@@ -208,7 +214,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 { { "controller", Game::GameController::Class() }, { "player", Game::PlayerController::Class() }, { "hud", Game::ControlHud::Class() },
                     { "goalieCamera", OrvixEngine::Camera::Class() }, { "screen", Game::PlayScreen::Class() }, { "plate", OrvixEngine::Sprite::Class() },
                     { "leftArrow", OrvixEngine::Sprite::Class() }, { "rightArrow", OrvixEngine::Sprite::Class() }, { "puck", OrvixEngine::Sprite::Class() },
-                    { "loading", Game::LoadingScreen::Class() } },
+                    { "loading", Game::LoadingScreen::Class() }, { "canvas", OrvixEngine::Canvas::Class() }, { "coinCounter", OrvixEngine::GameObject::Class() },
+                    { "rewardCoin", OrvixEngine::Sprite::Class() }, { "bubbleFrame", OrvixEngine::Sprite::Class() }, { "hint", Game::HintPanel::Class() },
+                    { "sprite", OrvixEngine::Sprite::Class() }, { "badgeRookie", OrvixEngine::Sprite::Class() }, { "badgePro", OrvixEngine::Sprite::Class() },
+                    { "badgeStar", OrvixEngine::Sprite::Class() }, { "padlock", OrvixEngine::Sprite::Class() } },
                 tree);
             if (passed)
                 CheckTree(tree);

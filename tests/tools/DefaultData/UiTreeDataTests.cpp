@@ -6,7 +6,11 @@
 
 #include <string>
 
+#include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Game/Menus/HintPanel.h"
 #include "Scripts/Game/Menus/MainMenu.h"
+#include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "tests/Support/LogCapture.h"
 #include "Scripts/Engine/Transform.h"
@@ -14,6 +18,7 @@
 #include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameScenes.h"
+#include "tools/DefaultData/Game/HudContent.h"
 #include "tools/DefaultData/Game/LoadingContent.h"
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
@@ -73,6 +78,33 @@ namespace
             "bad.json:8: objects/1/components/0/sprite: \"@controller\" is a Game.GameController, which a field of the type OrvixEngine.Sprite cannot hold" },
         { "a named value the field lacks", R"(    { "name": "Other", "components": [ { "type": "MainMenu", "fields": { "slideFrom": "FromNowhere" } } ] })",
             "bad.json:8: objects/1/components/0/fields/slideFrom: \"FromNowhere\" names no value of the field" },
+        { "a shade's side the field lacks", R"(    { "name": "Other", "components": [ { "type": "HintShadePanel", "fields": { "verticalMode": "Left" } } ] })",
+            "bad.json:8: objects/1/components/0/fields/verticalMode: \"Left\" names no value of the field" },
+        { "a canvas group's alpha beyond one", R"(    { "name": "Other", "components": [ { "type": "CanvasGroup", "alpha": 1.5 } ] })",
+            "bad.json:8: objects/1/components/0/alpha: must be a number from 0 to 1" },
+        { "a canvas group's alpha of the wrong type", R"(    { "name": "Other", "components": [ { "type": "CanvasGroup", "alpha": "clear" } ] })",
+            "bad.json:8: objects/1/components/0/alpha: must be a number, not string" },
+        { "a field the canvas group lacks", R"(    { "name": "Other", "components": [ { "type": "CanvasGroup", "interactable": false } ] })",
+            "bad.json:8: objects/1/components/0/interactable: is not a field here" },
+        { "a scaler without its size", R"(    { "name": "Other", "components": [ { "type": "Canvas" }, { "type": "CanvasScaler" } ] })",
+            "bad.json:8: objects/1/components/1/referenceSize: is missing" },
+        { "a scaler of no size", R"(    { "name": "Other", "components": [ { "type": "Canvas" }, { "type": "CanvasScaler", "referenceSize": [640, 0] } ] })",
+            "bad.json:8: objects/1/components/1/referenceSize: must be a width and a height above 0" },
+        { "a match mode the scaler lacks", R"(    { "name": "Other", "components": [ { "type": "Canvas" }, { "type": "CanvasScaler", "referenceSize": [640, 360], "screenMatchMode": "Stretch" } ] })",
+            "bad.json:8: objects/1/components/1/screenMatchMode: \"Stretch\" is not a member of ScreenMatchMode" },
+        { "a scaler's blend beyond one", R"(    { "name": "Other", "components": [ { "type": "Canvas" }, { "type": "CanvasScaler", "referenceSize": [640, 360], "match": 2 } ] })",
+            "bad.json:8: objects/1/components/1/match: must be a number from 0 to 1" },
+        { "a field the clip lacks", R"(    { "name": "Other", "components": [ { "type": "RectMask2D", "softness": 4 } ] })",
+            "bad.json:8: objects/1/components/0/softness: is not a field here" },
+        { "an image's aspect of the wrong type", R"(    { "name": "Other", "components": [ { "type": "Image", "preserveAspect": 1 } ] })",
+            "bad.json:8: objects/1/components/0/preserveAspect: must be true or false, not number" },
+        { "a scale of the wrong type", R"(    { "name": "Other", "scale": [0, 0] })", "bad.json:8: objects/1/scale: must be three numbers [x, y, z]" },
+        { "a child standing before its parent's child", R"(    { "name": "Other", "children": [ { "name": "Inner", "before": "Label" } ] })",
+            "bad.json:8: objects/1/children/0/before: only an object at the tree's top stands before one of its parent's children" },
+        { "an object standing both before and after", R"(    { "name": "Other", "before": "PlayButton", "after": "Window" })",
+            "bad.json:8: objects/1/before: an object stands either after or before a child, not both" },
+        { "a panel's reference of the wrong class", R"(    { "name": "Other", "components": [ { "type": "ProfilePanel", "fields": { "picture": "Window/Panel/Label:Text" } } ] })",
+            "bad.json:8: objects/1/components/0/fields/picture: \"Window/Panel/Label:Text\" is a OrvixEngine.UI.Text, which a field of the type OrvixEngine.UI.Image cannot hold" },
     };
 
     TEST(UiTreeDataTests, EveryMistakeStopsTheBuildNamingItsFileLineAndField)
@@ -195,6 +227,8 @@ namespace
             "bad.json:8: objects/2/components/0/fields/space: \"Galaxy\" is not a member of Space" },
         { "a reference of the wrong class", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "PrefabPlacer", "fields": { "prefabs": [ "Eye:StartupSceneLoader" ] } } ] })",
             "bad.json:8: objects/2/components/0/fields/prefabs/0: \"Eye:StartupSceneLoader\" is a Game.StartupSceneLoader, which a field of the type OrvixEngine.GameObject cannot hold" },
+        { "a scale on an object with a transform", R"(    { "name": "Other", "transform": {}, "scale": [2, 2, 2] })",
+            "bad.json:8: objects/2/scale: only an object with a rect is scaled here" },
         { "a resource below the top", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Inner", "transform": {}, "resource": "Effects/Inner" } ] })",
             "bad.json:8: objects/2/children/0/resource: only an object at the tree's top is listed in the resources" },
     };
@@ -329,7 +363,17 @@ namespace
                 Shipped{ GetStartupSceneDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 0 },
                 Shipped{ GetRinkBackdropDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 7 },
                 Shipped{ GetStartupObjectsDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 1 },
-                Shipped{ GetEffectDataPath(), &ReadEffectData, 25 }, Shipped{ GetResurfacerDataPath(), &ReadResurfacerData, 10 } })
+                Shipped{ GetEffectDataPath(), &ReadEffectData, 25 }, Shipped{ GetResurfacerDataPath(), &ReadResurfacerData, 10 },
+                Shipped{ GetHudPanelsDataPath(),
+                    [](GameDataFile& file, UiTreeDesc& tree) {
+                        return ReadUiTree(file,
+                            { { "controller", Game::GameController::Class() }, { "player", Game::PlayerController::Class() }, { "canvas", OrvixEngine::Canvas::Class() },
+                                { "coinCounter", OrvixEngine::GameObject::Class() }, { "rewardCoin", OrvixEngine::Sprite::Class() }, { "bubbleFrame", OrvixEngine::Sprite::Class() } },
+                            tree);
+                    },
+                    50 },
+                Shipped{ GetHintPointerDataPath(),
+                    [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, { { "hint", Game::HintPanel::Class() }, { "sprite", OrvixEngine::Sprite::Class() } }, tree); }, 1 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;

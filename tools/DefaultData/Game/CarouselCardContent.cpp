@@ -3,20 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Transform/Transform.h"
-#include "Scripts/Game/Menus/CarouselItem.h"
-#include "Scripts/Game/Menus/CharacterCarousel.h"
-#include "Scripts/Game/Menus/CharacterUnlockScreen.h"
-#include "Scripts/Game/Play/GameController.h"
-#include "Scripts/UI/Graphics/Image.h"
-#include "tools/DefaultData/Game/CharacterContent.h"
-#include "tools/DefaultData/Game/MenuBuilder.h"
-#include "tools/DefaultData/Game/MenuContent.h"
-#include "tools/DefaultData/Game/SceneParts.h"
+#include "Scripts/Engine/Material.h"
 #include "tools/DefaultData/Game/WindowContent.h"
-#include "tools/DefaultData/UISceneGraphics.h"
 
 const CardBadgeColours kCardBadgeColours[kCardBadgeCount] = {
     { ColorRGBA32(90, 170, 90, 255), ColorRGBA32(200, 240, 200, 255) },
@@ -24,33 +13,12 @@ const CardBadgeColours kCardBadgeColours[kCardBadgeCount] = {
     { ColorRGBA32(230, 170, 20, 255), ColorRGBA32(255, 240, 150, 255) },
 };
 
+const char* const kCarouselCardSprites[kCarouselCardSpriteCount] = { "badgeRookie", "badgePro", "badgeStar", "padlock" };
+
 namespace
 {
     const char* const kCardBadgeNames[kCardBadgeCount] = { "BadgeRookie", "BadgePro", "BadgeStar" };
     constexpr int32_t kLockPixels = 32;
-
-    Game::CarouselItem* CarouselCardOf(Game::GameController& controller)
-    {
-        GameObject* screenHost = static_cast<GameObject*>(MenuKit::NativeOf(controller.unlockScreen));
-        Game::CharacterUnlockScreen* screen = screenHost != nullptr ? SceneKit::ScriptBehaviourOf<Game::CharacterUnlockScreen>(*screenHost) : nullptr;
-        GameObject* card = screen != nullptr ? static_cast<GameObject*>(MenuKit::NativeOf(screen->cardPrefab)) : nullptr;
-        return card != nullptr ? SceneKit::ScriptBehaviourOf<Game::CarouselItem>(*card) : nullptr;
-    }
-
-    // The carousel's panel among the canvas's windows.
-    GameObject* CarouselPanelBelow(GameObject& canvas)
-    {
-        Transform* canvasTransform = TransformOf(&canvas);
-        for (int32_t i = 0; i < canvasTransform->GetChildrenCount(); ++i)
-        {
-            GameObject& window = canvasTransform->GetChild(i).GetGameObject();
-            Game::CharacterCarousel* carousel = SceneKit::ScriptBehaviourOf<Game::CharacterCarousel>(window);
-            Transform* panel = carousel != nullptr ? static_cast<Transform*>(MenuKit::NativeOf(carousel->panel)) : nullptr;
-            if (panel != nullptr)
-                return &panel->GetGameObject();
-        }
-        return nullptr;
-    }
 
     // A padlock on a clear ground: the grey shackle over the golden body with its dark keyhole.
     std::vector<ColorRGBA32> PadlockTexels()
@@ -71,43 +39,32 @@ namespace
             }
         return texels;
     }
-
-    bool FailCarouselParts(const MenuContentTools& tools, const std::string& what)
-    {
-        tools.ok = false;
-        ErrorString("The character card's parts cannot be made: " + what);
-        return false;
-    }
 }
 
-bool AddCarouselCardParts(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller)
+bool MakeCarouselCardSprites(std::vector<Object*>& assets, std::map<std::string, TarmicObject*>& sprites)
 {
-    if (!tools.ok)
-        return false;
-    Game::CarouselItem* item = CarouselCardOf(controller);
-    if (item == nullptr || item->variantSprites == nullptr || item->variantSprites->Length() != kCardBadgeCount || item->variantBadge == nullptr)
-        return FailCarouselParts(tools, "the play scene has no card with three badge slots");
-    GameObject* lockHost = static_cast<GameObject*>(MenuKit::NativeOf(item->lockIcon));
-    OrvixEngine::UI::Image* lock = lockHost != nullptr ? SceneKit::ScriptBehaviourOf<OrvixEngine::UI::Image>(*lockHost) : nullptr;
-    GameObject* panel = CarouselPanelBelow(canvas);
-    if (lock == nullptr || panel == nullptr)
-        return FailCarouselParts(tools, "the card's lock image or the carousel's panel is missing");
-    // The sprites and their textures go with the scene's other assets, made or not.
     for (int i = 0; i < kCardBadgeCount; ++i)
     {
-        OrvixEngine::Sprite* badge = MakeDiscSprite(tools.kit.assets, kCardBadgeNames[i], kCardBadgeColours[i].rim, kCardBadgeColours[i].disc);
+        OrvixEngine::Sprite* badge = MakeDiscSprite(assets, kCardBadgeNames[i], kCardBadgeColours[i].rim, kCardBadgeColours[i].disc);
         if (badge == nullptr)
-            return FailCarouselParts(tools, std::string("the badge ") + kCardBadgeNames[i]);
-        item->variantSprites->Data()[i] = badge;
+        {
+            ErrorString(std::string("The character card's badge ") + kCardBadgeNames[i] + " cannot be made");
+            return false;
+        }
+        sprites[kCarouselCardSprites[i]] = badge;
     }
-    OrvixEngine::Sprite* padlock = MakeTexelSprite(tools.kit.assets, "CardPadlock", PadlockTexels(), kLockPixels);
+    OrvixEngine::Sprite* padlock = MakeTexelSprite(assets, "CardPadlock", PadlockTexels(), kLockPixels);
     if (padlock == nullptr)
-        return FailCarouselParts(tools, "the padlock");
-    lock->m_Sprite = padlock;
-    // The badge and the lock show their sprites' own colours.
-    item->variantBadge->m_Color = OrvixEngine::Color::Make(1.0f, 1.0f, 1.0f, 1.0f);
-    lock->m_Color = OrvixEngine::Color::Make(1.0f, 1.0f, 1.0f, 1.0f);
-    if (AddUIRectMask2D(*panel, tools.uiScripts) == nullptr)
-        return FailCarouselParts(tools, "the carousel panel's clip");
+    {
+        ErrorString("The character card's padlock cannot be made");
+        return false;
+    }
+    sprites[kCarouselCardSprites[kCardBadgeCount]] = padlock;
     return true;
+}
+
+void AddCarouselCardSpriteClasses(std::map<std::string, TarmicClass*>& classes)
+{
+    for (const char* name : kCarouselCardSprites)
+        classes[name] = OrvixEngine::Sprite::Class();
 }

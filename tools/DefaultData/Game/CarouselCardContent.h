@@ -1,18 +1,17 @@
-// What the character card and the carousel show beyond their layout: one small badge sprite per
-// variant (rookie, pro, star) and a padlock sprite for the lock, written with the play scene and
-// handed to the card the unlock screen and the carousel copy; and the carousel's panel clipping
-// the strip, so that cards passing its edges do not spill over the window's shade.
+// What the character card shows beyond its layout: one small badge sprite per variant (rookie, pro,
+// star) and a padlock sprite for the lock, written with the play scene and handed, as outside
+// objects, to the unlock screen's data file, whose card the unlock screen and the carousel copy.
 #pragma once
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "Runtime/Core/Color/ColorRGBA32.h"
 
-class GameObject;
-struct MenuContentTools;
-
-namespace Game
-{
-    struct GameController;
-}
+class Object;
+struct TarmicClass;
+struct TarmicObject;
 
 // The badges' colours by variant, a disc on a rim; the tests read the drawn cards by them.
 struct CardBadgeColours
@@ -25,7 +24,13 @@ extern const CardBadgeColours kCardBadgeColours[kCardBadgeCount];
 // The padlock's body.
 inline const ColorRGBA32 kCardLockBody(230, 180, 40, 255);
 
-// Fills the controller's unlock screen's card with the badges and the padlock, and clips the
-// carousel's panel below the canvas. False, logged, when the card, the carousel or a sprite
-// cannot be found or made.
-bool AddCarouselCardParts(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller);
+// The names the unlock screen's data file gives the sprites: the three badges by variant, then the
+// padlock.
+constexpr int kCarouselCardSpriteCount = kCardBadgeCount + 1;
+extern const char* const kCarouselCardSprites[kCarouselCardSpriteCount];
+
+// Draws the sprites into textures of the assets, in the names' order, each under its name in
+// sprites. False, logged, when one cannot be made.
+bool MakeCarouselCardSprites(std::vector<Object*>& assets, std::map<std::string, TarmicObject*>& sprites);
+// Adds each sprite's name with the sprite's class, for reading the unlock screen's data file.
+void AddCarouselCardSpriteClasses(std::map<std::string, TarmicClass*>& classes);

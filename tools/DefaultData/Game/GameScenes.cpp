@@ -68,7 +68,6 @@
 #include "tools/DefaultData/Game/RinkContent.h"
 #include "tools/DefaultData/Game/SceneParts.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
-#include "tools/DefaultData/Game/CarouselCardContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
 #include "tools/DefaultData/Game/WindowContent.h"
@@ -319,6 +318,21 @@ const std::vector<std::string>& GetGameSceneNames()
 
 namespace
 {
+    // Every canvas scaler of the tree lays out for the reference screen, expanding to fit.
+    bool LaidOutForTheReferenceScreen(const UiTreeDesc& tree)
+    {
+        for (const UiNodeDesc& node : tree.nodes)
+            for (const UiComponentDesc& component : node.components)
+                if (component.type == UiComponentDesc::Type::CanvasScaler &&
+                    (component.referenceSize != Vector2f(SceneKit::kReferenceWidth, SceneKit::kReferenceHeight) || component.screenMatchMode != SceneKit::kMatchExpand))
+                {
+                    ErrorString(GetStartupSceneDataPath() + ": " + node.path + "'s scaler must lay out for " + std::to_string(int(SceneKit::kReferenceWidth)) + " by " +
+                        std::to_string(int(SceneKit::kReferenceHeight)) + ", expanding, as every scene's canvas does");
+                    return false;
+                }
+        return true;
+    }
+
     // The start-up scene: its loader with the services' start-up components, the title, and the
     // rink it stands over.
     bool MakeStartupScene(SceneParts& parts)
@@ -329,10 +343,10 @@ namespace
         // messages. The platform game service's sign-in stays out: its answer is a log line on every
         // start.
         parts.Described(GetStartupObjectsDataPath());
-        GameObject* canvas = parts.Canvas("TitleCanvas", false);
+        // The title on its canvas, laid out for the screen size every scene's canvas is.
         UiTreeDesc title;
-        parts.ok = parts.ok && canvas != nullptr && LoadUiTree(GetStartupSceneDataPath(), {}, title) &&
-            BuildUiTree(title, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, {});
+        parts.ok = parts.ok && LoadUiTree(GetStartupSceneDataPath(), {}, title) && LaidOutForTheReferenceScreen(title) &&
+            BuildSceneTree(title, MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, parts.made, {});
         if (!parts.ok)
             ErrorString("The start-up scene cannot be made");
         return parts.ok;
@@ -515,7 +529,6 @@ bool WritePlayScene(const std::string& dataFolder)
         parts.ok = parts.ok && FillUiTreeOutside(menus.tree, menus.made, "controller", controller);
         parts.ok = AddMenuContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddUnlockContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
-        parts.ok = parts.ok && AddCarouselCardParts(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
         parts.ok = parts.ok && AddHudContent(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller, *coinsHost, { leftHint, rightHint });
         parts.ok = parts.ok && AddMessageBanner(MenuContentTools{ parts.kit, parts.uiScripts, parts.font, parts.ok }, *canvas, *controller);
     }

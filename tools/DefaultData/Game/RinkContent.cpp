@@ -25,7 +25,6 @@
 #include "Scripts/Game/Rink/HoppingProps.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
 #include "Scripts/Game/Rink/LoopingProps.h"
-#include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
 #include "Scripts/Game/Tween/TweenPath.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
@@ -45,16 +44,6 @@ namespace RinkShapes
     // Three lanes each side, two units apart; the ice spans them with a margin.
     constexpr float kLaneWidth = 2.0f;
     constexpr float kIceWidth = 14.0f;
-
-    // The resurfacer's paint, its snow tank, its driver's jacket and face, its tyres, its blade
-    // and its beacon.
-    const unsigned char kVehicle[3] = { 40, 110, 200 };
-    const unsigned char kVehicleTank[3] = { 235, 238, 242 };
-    const unsigned char kVehicleDriver[3] = { 250, 140, 30 };
-    const unsigned char kVehicleFace[3] = { 240, 200, 170 };
-    const unsigned char kVehicleTyre[3] = { 30, 30, 34 };
-    const unsigned char kVehicleBlade[3] = { 150, 155, 165 };
-    const unsigned char kVehicleBeacon[3] = { 255, 190, 0 };
 
     // The file's materials in its order, and the two every piece may use: the ice slab's and the
     // coins'.
@@ -526,48 +515,4 @@ bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& p
     if (!b.ok)
         ErrorString("The rink's pieces cannot be made");
     return b.ok;
-}
-
-GameObject* MakeVehicle(CharacterKit& kit, std::vector<GameObject*>& made)
-{
-    using namespace RinkShapes;
-    struct Part
-    {
-        const char* name;
-        const unsigned char* rgb;
-        Vector3f at, size;
-    };
-    // Along +x, the way it drives: the body on four tyres, the snow tank over the front, the driver
-    // on the seat behind it, the conditioner's blade trailing at the back and a beacon on the tank.
-    const Part parts[] = {
-        { "Body", kVehicle, Vector3f(0.0f, 0.6f, 0.0f), Vector3f(2.6f, 0.7f, 1.6f) },
-        { "Tank", kVehicleTank, Vector3f(0.45f, 1.2f, 0.0f), Vector3f(1.4f, 0.5f, 1.5f) },
-        { "Driver", kVehicleDriver, Vector3f(-0.55f, 1.3f, 0.0f), Vector3f(0.4f, 0.7f, 0.5f) },
-        { "DriverHead", kVehicleFace, Vector3f(-0.55f, 1.8f, 0.0f), Vector3f(0.28f, 0.28f, 0.28f) },
-        { "Blade", kVehicleBlade, Vector3f(-1.5f, 0.2f, 0.0f), Vector3f(0.3f, 0.3f, 1.9f) },
-        { "Beacon", kVehicleBeacon, Vector3f(0.9f, 1.55f, 0.0f), Vector3f(0.2f, 0.2f, 0.2f) },
-        { "TyreFrontLeft", kVehicleTyre, Vector3f(0.8f, 0.25f, 0.85f), Vector3f(0.5f, 0.5f, 0.2f) },
-        { "TyreFrontRight", kVehicleTyre, Vector3f(0.8f, 0.25f, -0.85f), Vector3f(0.5f, 0.5f, 0.2f) },
-        { "TyreBackLeft", kVehicleTyre, Vector3f(-0.8f, 0.25f, 0.85f), Vector3f(0.5f, 0.5f, 0.2f) },
-        { "TyreBackRight", kVehicleTyre, Vector3f(-0.8f, 0.25f, -0.85f), Vector3f(0.5f, 0.5f, 0.2f) },
-    };
-    GameObject* vehicle = Node("Vehicle", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made);
-    bool ok = vehicle != nullptr;
-    for (const Part& part : parts)
-    {
-        Orvix::Material* material = ok ? kit.FlatMaterial((std::string("Vehicle") + part.name).c_str(), part.rgb) : nullptr;
-        ok = material != nullptr && Box(kit, part.name, vehicle, part.at, part.size, material, made) != nullptr;
-    }
-    // A contact target that moves: its trigger spans the body and the tank, carried by a kinematic
-    // body.
-    Game::MovingSoundSource* resurfacer = ok ? AddBehaviour<Game::MovingSoundSource>(kit, *vehicle) : nullptr;
-    ok = resurfacer != nullptr && AddTrigger(*vehicle, Vector3f(0.0f, 0.75f, 0.0f), Vector3f(2.9f, 1.5f, 1.6f)) && AddKinematicBody(*vehicle);
-    if (!ok)
-    {
-        ErrorString("The vehicle cannot be made");
-        return nullptr;
-    }
-    vehicle->SetLayer(kRinkContactTargetLayer);
-    resurfacer->kind = static_cast<int32_t>(Game::ContactKind::Obstacle);
-    return vehicle;
 }

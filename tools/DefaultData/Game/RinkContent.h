@@ -36,7 +36,3 @@ struct RinkPrefab
 // friend marker's text meshes name the font. False, logged, when one cannot be made; what was made
 // is in made.
 bool MakeRinkPrefabs(CharacterKit& kit, Object* font, std::vector<RinkPrefab>& prefabs, std::vector<GameObject*>& made);
-
-// The resurfacer that trails the character, a contact target on layer 10 whose behaviour the play
-// scene gives its character; null, logged, when it cannot be made.
-GameObject* MakeVehicle(CharacterKit& kit, std::vector<GameObject*>& made);

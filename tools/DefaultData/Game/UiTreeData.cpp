@@ -25,11 +25,13 @@
 #include "Scripts/Engine/TextGenerator.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Events/ScriptEvent.h"
+#include "Scripts/Game/Menus/BubbleCaption.h"
 #include "Scripts/Game/Menus/CarouselItem.h"
 #include "Scripts/Game/Menus/CharacterCarousel.h"
 #include "Scripts/Game/Menus/CharacterUnlockScreen.h"
 #include "Scripts/Game/Menus/CoinRewards.h"
 #include "Scripts/Game/Menus/FriendsScreen.h"
+#include "Scripts/Game/Menus/HintBubble.h"
 #include "Scripts/Game/Menus/HintPanel.h"
 #include "Scripts/Game/Menus/HudPanels.h"
 #include "Scripts/Game/Menus/MessagePopups.h"
@@ -54,6 +56,7 @@
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
 #include "Scripts/UI/Graphics/Image.h"
+#include "Scripts/UI/Layout/CanvasScaler.h"
 #include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
@@ -61,6 +64,7 @@
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/UISceneGraphics.h"
+#include "tools/DefaultData/UISceneLayout.h"
 
 namespace BuildPaths
 {
@@ -129,6 +133,17 @@ namespace
         { "EmptyEffectComponent", &ClassOf<Game::EmptyEffectComponent> },
         { "PrefabPlacer", &ClassOf<Game::PrefabPlacer> },
         { "MovingSoundSource", &ClassOf<Game::MovingSoundSource> },
+        { "ProfilePanel", &ClassOf<Game::ProfilePanel> },
+        { "ResultsPanel", &ClassOf<Game::ResultsPanel> },
+        { "ScorePanel", &ClassOf<Game::ScorePanel> },
+        { "TitlePanel", &ClassOf<Game::TitlePanel> },
+        { "ButtonPanel", &ClassOf<Game::ButtonPanel> },
+        { "FloatingRewardPanel", &ClassOf<Game::FloatingRewardPanel> },
+        { "HintBubble", &ClassOf<Game::HintBubble> },
+        { "HintShadePanel", &ClassOf<Game::HintShadePanel> },
+        { "BubbleCaption", &ClassOf<Game::BubbleCaption> },
+        { "PanelLink", &ClassOf<Game::PanelLink> },
+        { "TogglePanel", &ClassOf<Game::TogglePanel> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -142,7 +157,10 @@ namespace
     const BuiltinComponent kBuiltinComponents[] = {
         { "Canvas", Type::Canvas, { "type", "sortingOrder", "overrideSorting" } },
         { "GraphicRaycaster", Type::GraphicRaycaster, { "type" } },
-        { "Image", Type::Image, { "type", "colour", "raycastTarget", "drawMode", "fillMethod", "fillAmount", "sprite" } },
+        { "Image", Type::Image, { "type", "colour", "raycastTarget", "drawMode", "fillMethod", "fillAmount", "preserveAspect", "sprite" } },
+        { "CanvasGroup", Type::CanvasGroup, { "type", "alpha" } },
+        { "RectMask2D", Type::RectMask2D, { "type" } },
+        { "CanvasScaler", Type::CanvasScaler, { "type", "referenceSize", "screenMatchMode", "match" } },
         { "Text", Type::Text, { "type", "text", "size", "colour", "align", "raycastTarget" } },
         { "Button", Type::Button, { "type", "onClick", "label", "labelSize", "labelColour" } },
         { "Shadow", Type::Shadow, { "type", "colour", "offset", "outline" } },
@@ -211,6 +229,9 @@ namespace
         { "slideFrom", { "None", "FromBelow", "FromAbove", "FromLeft", "FromRight" } },
         // A contact target's kind (the scripts' ContactKind).
         { "kind", { "Obstacle", "Hole", "Goalie", "Enemy", "StumblingObstacle", "Scenery" } },
+        // Where a hint bubble's shade stands (the scripts' ShadeVertical and ShadeHorizontal).
+        { "verticalMode", { "Stretch", "Above", "Below" } },
+        { "horizontalMode", { "Stretch", "Left", "Right" } },
     };
 
     // A member of a script enumeration by its name; -1 kept when the field is absent.
@@ -609,7 +630,31 @@ namespace
                     read = ReadEnumName<OrvixEngine::UI::ImageFillMethod>(Pick(field, typeName, "fillMethod"), component.fillMethod, "ImageFillMethod") && read;
                     component.setsFillAmount = Pick(field, typeName, "fillAmount").Present();
                     read = Pick(field, typeName, "fillAmount").Read(component.fillAmount) && read;
+                    read = Pick(field, typeName, "preserveAspect").Read(component.preserveAspect) && read;
                     break;
+                case Type::CanvasScaler:
+                {
+                    const GameDataField size = Pick(field, typeName, "referenceSize");
+                    if (!size.Present())
+                        read = size.Fail("is missing");
+                    read = ReadVector2(size, component.referenceSize) && read;
+                    if (size.Present() && (component.referenceSize.x <= 0.0f || component.referenceSize.y <= 0.0f))
+                        read = size.Fail("must be a width and a height above 0");
+                    read = ReadEnumName<OrvixEngine::UI::ScreenMatchMode>(Pick(field, typeName, "screenMatchMode"), component.screenMatchMode, "ScreenMatchMode") && read;
+                    const GameDataField match = Pick(field, typeName, "match");
+                    read = match.Read(component.match) && read;
+                    if (component.match < 0.0f || component.match > 1.0f)
+                        read = match.Fail("must be a number from 0 to 1");
+                    break;
+                }
+                case Type::CanvasGroup:
+                {
+                    const GameDataField alpha = Pick(field, typeName, "alpha");
+                    read = alpha.Read(component.alpha) && read;
+                    if (component.alpha < 0.0f || component.alpha > 1.0f)
+                        read = alpha.Fail("must be a number from 0 to 1");
+                    break;
+                }
                 case Type::EventTrigger:
                 {
                     const GameDataField entries = field.Field("entries");
@@ -681,7 +726,7 @@ namespace
                 ok = false;
                 return;
             }
-            ok = field.OnlyKeys({ "name", "objectName", "resource", "place", "transform", "layer", "active", "after", "components", "children" }) && ok;
+            ok = field.OnlyKeys({ "name", "objectName", "resource", "place", "transform", "scale", "layer", "active", "after", "before", "components", "children" }) && ok;
             UiNodeDesc node;
             node.parent = parent;
             if (!field.Field("name").Read(node.name, true))
@@ -714,6 +759,14 @@ namespace
             ok = field.Field("after").Read(node.after) && ok;
             if (!node.after.empty() && parent >= 0)
                 ok = field.Field("after").Fail("only an object at the tree's top stands after one of its parent's children");
+            ok = field.Field("before").Read(node.before) && ok;
+            if (!node.before.empty() && parent >= 0)
+                ok = field.Field("before").Fail("only an object at the tree's top stands before one of its parent's children");
+            else if (!node.before.empty() && !node.after.empty())
+                ok = field.Field("before").Fail("an object stands either after or before a child, not both");
+            ok = field.Field("scale").Read(node.scale) && ok;
+            if (field.Field("scale").Present() && node.spatial)
+                ok = field.Field("scale").Fail("only an object with a rect is scaled here");
             const int index = static_cast<int>(tree.nodes.size());
             tree.nodes.push_back(node);
             const GameDataField components = field.Field("components");
@@ -1262,6 +1315,16 @@ namespace
                 out.behaviours.assign(node.components.size(), nullptr);
                 return tools.ok;
             }
+            else if (canvas && parent == nullptr)
+            {
+                // At the scene's top the screen sizes the canvas: it has no place of its own.
+                out.object = tools.ok && roots != nullptr ? MakeUICanvas(node.MadeName().c_str(), node.components[0].canvas) : nullptr;
+                tools.ok = out.object != nullptr;
+                if (out.object != nullptr)
+                    roots->push_back(out.object);
+                else
+                    ErrorString("The described canvas " + node.path + " cannot be made at the top: the tree stands under a parent or its class is not registered");
+            }
             else if (parent == nullptr)
             {
                 ErrorString("The described object " + node.path + " has a rect, which the scene's top cannot hold");
@@ -1270,11 +1333,11 @@ namespace
             }
             else if (canvas)
             {
-                out.object = tools.ok ? MakeUICanvas(node.name.c_str(), node.components[0].canvas, parent) : nullptr;
+                out.object = tools.ok ? MakeUICanvas(node.MadeName().c_str(), node.components[0].canvas, parent) : nullptr;
                 tools.ok = out.object != nullptr && PlaceUIRect(*out.object, node.place);
             }
             else
-                out.object = b.MenuRect(node.name.c_str(), parent, node.place);
+                out.object = b.MenuRect(node.MadeName().c_str(), parent, node.place);
             out.behaviours.assign(node.components.size(), nullptr);
             for (size_t i = 0; tools.ok && i < node.components.size(); ++i)
             {
@@ -1308,6 +1371,8 @@ namespace
                                 image->m_FillMethod = static_cast<OrvixEngine::UI::ImageFillMethod>(component.fillMethod);
                             if (component.setsFillAmount)
                                 image->m_FillAmount = component.fillAmount;
+                            if (component.preserveAspect)
+                                image->m_PreserveAspect = true;
                             out.behaviours[i] = BehaviourOfGraphic(image);
                         }
                         break;
@@ -1328,6 +1393,16 @@ namespace
                     case Type::Button:
                         out.behaviours[i] = AddUIButton(host, tools.uiScripts);
                         break;
+                    case Type::CanvasGroup:
+                        tools.ok = AddUICanvasGroup(host, component.alpha) != nullptr;
+                        break;
+                    case Type::RectMask2D:
+                        out.behaviours[i] = AddUIRectMask2D(host, tools.uiScripts);
+                        break;
+                    case Type::CanvasScaler:
+                        out.behaviours[i] = AddUICanvasScalerWithScreen(host, component.referenceSize, component.match, tools.uiScripts);
+                        tools.ok = out.behaviours[i] != nullptr && SetUIField(out.behaviours[i], "m_ScreenMatchMode", &component.screenMatchMode);
+                        break;
                     case Type::EventTrigger:
                         out.behaviours[i] = AddUIEventTrigger(host, tools.uiScripts);
                         break;
@@ -1340,7 +1415,7 @@ namespace
                             out.behaviours[i] = BehaviourOfGraphic(instance);
                         break;
                 }
-                tools.ok = tools.ok && (component.type == Type::Canvas || IsSpatialType(component.type) || out.behaviours[i] != nullptr);
+                tools.ok = tools.ok && (component.type == Type::Canvas || component.type == Type::CanvasGroup || IsSpatialType(component.type) || out.behaviours[i] != nullptr);
             }
             return tools.ok;
         }
@@ -1475,6 +1550,24 @@ namespace
             builder.Make(node, host, builder.made[i]);
             if (node.spatial)
                 open.push_back(static_cast<int>(i));
+            else if (tools.ok && node.scale != Vector3f(1.0f, 1.0f, 1.0f))
+                TransformOf(builder.made[i].object)->SetLocalScale(node.scale);
+            if (tools.ok && !node.before.empty())
+            {
+                Transform* parentTransform = host != nullptr ? TransformOf(host) : nullptr;
+                int32_t standing = -1;
+                for (int32_t c = 0; parentTransform != nullptr && standing < 0 && c < parentTransform->GetChildrenCount(); ++c)
+                    if (node.before == parentTransform->GetChild(c).GetGameObject().GetName())
+                        standing = c;
+                if (standing < 0)
+                {
+                    ErrorString("The described object " + node.path + " stands before \"" + node.before + "\", which its parent does not hold");
+                    tools.ok = false;
+                }
+                else
+                    TransformOf(builder.made[i].object)->SetSiblingIndex(standing, false);
+                continue;
+            }
             if (!tools.ok || node.after.empty())
                 continue;
             if (host == nullptr)

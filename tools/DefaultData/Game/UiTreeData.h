@@ -1,6 +1,6 @@
 // A tree of UI objects described in a data file: each object with its name, its rect and its
-// components in order (images, labels, buttons with their listeners, shadows, sub-canvases and the
-// game's behaviours with their fields), the fields of the outside objects the tree fills, and a
+// components in order (images, labels, buttons with their listeners, shadows, sub-canvases with
+// their scalers, canvas groups, clips and the game's behaviours with their fields), the fields of the outside objects the tree fills, and a
 // table of defaults per component. References name objects by path ("Window/Panel/Close"), a
 // component after a colon ("Window:MainMenu"), an outside object after an at sign ("@controller").
 // An object with a "transform" rather than a "place" stands in the 3D scene: a box of one of the
@@ -104,6 +104,12 @@ struct UiComponentDesc
         Button,
         Shadow,
         EventTrigger,
+        // The alpha every graphic under the object is drawn with.
+        CanvasGroup,
+        // A clip of the graphics under the object to its rect.
+        RectMask2D,
+        // A canvas's scaler: the screen size its rects are laid out for.
+        CanvasScaler,
         Behaviour,
         // The 3D components an object with a transform is made with (its first component)...
         Box,
@@ -127,6 +133,15 @@ struct UiComponentDesc
     int32_t fillMethod = -1;
     bool setsFillAmount = false;
     float fillAmount = 1.0f;
+    // An image that keeps its sprite's proportions inside its rect.
+    bool preserveAspect = false;
+    // A canvas group's alpha.
+    float alpha = 1.0f;
+    // A canvas scaler: the reference size, how a screen of other proportions matches it (the
+    // scaler's ScreenMatchMode) and, for matching the width or the height, the blend of the two.
+    Vector2f referenceSize;
+    int32_t screenMatchMode = 0;
+    float match = 0.0f;
     std::string text;
     int32_t size = 0;
     int32_t alignment = 0;
@@ -179,6 +194,11 @@ struct UiNodeDesc
     // When set, the object stands right after its parent's child of this name (one the tree's parent
     // already holds), not at the end.
     std::string after;
+    // When set, the object stands right before its parent's child of this name, so that objects
+    // naming the same child keep the file's order ahead of it.
+    std::string before;
+    // A rect's local scale.
+    Vector3f scale{ 1.0f, 1.0f, 1.0f };
     std::vector<UiComponentDesc> components;
     // An object of the 3D scene: its local position and rotation (Euler angles in degrees).
     bool spatial = false;
@@ -236,7 +256,8 @@ bool LoadUiTree(const std::string& path, const std::map<std::string, TarmicClass
 bool BuildUiTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject& parent, const std::map<std::string, TarmicObject*>& outside,
     UiTreeMade* made = nullptr);
 // Makes a tree of 3D objects at the scene's top, each top object appended to roots (the scene's
-// made objects, written and destroyed with it); the same as BuildUiTree otherwise.
+// made objects, written and destroyed with it); the same as BuildUiTree otherwise. A top object
+// with a canvas stands at the scene's top too, sized by the screen.
 bool BuildSceneTree(const UiTreeDesc& tree, const MenuContentTools& tools, std::vector<GameObject*>& roots, const std::map<std::string, TarmicObject*>& outside,
     UiTreeMade* made = nullptr);
 // Makes only the top objects of the names (in the file's order) with everything under them, under

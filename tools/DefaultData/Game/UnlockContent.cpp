@@ -1,10 +1,12 @@
 #include "tools/DefaultData/Game/UnlockContent.h"
 
+#include <map>
 #include <string>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "tools/DefaultData/Game/CarouselCardContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
@@ -29,7 +31,9 @@ bool ReadUnlockData(GameDataFile& file, UiTreeDesc& tree)
         tapped.push_back({ "UnlockScreen/UnlockScreenPanel/DrawGroup/Card" + std::to_string(i), Vector2f(kUnlockCardX[i], kUnlockCardY) });
     for (int i = 0; i < kFriendsRowCount; ++i)
         tapped.push_back({ "FriendsBoard/FriendsBoardPanel/FriendRow" + std::to_string(i), Vector2f(0.0f, kFriendsFirstRowY - kFriendsRowStep * static_cast<float>(i)) });
-    if (!ReadUiTree(file, { { "controller", Game::GameController::Class() }, { "player", Game::PlayerController::Class() } }, tree) ||
+    std::map<std::string, TarmicClass*> classes = { { "controller", Game::GameController::Class() }, { "player", Game::PlayerController::Class() } };
+    AddCarouselCardSpriteClasses(classes);
+    if (!ReadUiTree(file, classes, tree) ||
         !StandsWhereTheWalksTap(file, tree, tapped))
         return false;
     for (const UiNodeDesc& node : tree.nodes)
@@ -47,10 +51,12 @@ bool AddUnlockContent(const MenuContentTools& tools, GameObject& canvas, Game::G
 {
     // The unlock screen with its card, the carousel with its button, the friends board and the
     // tuning panel, from their data file.
+    // The card's badges and padlock go with the scene's other assets, made or not.
     GameDataFile file;
     UiTreeDesc tree;
-    if (!file.Load(GetUnlockDataPath()) || !ReadUnlockData(file, tree) || controller.player == nullptr ||
-        !BuildUiTree(tree, tools, canvas, { { "controller", &controller }, { "player", controller.player } }))
+    std::map<std::string, TarmicObject*> outside = { { "controller", &controller }, { "player", controller.player } };
+    if (!tools.ok || !MakeCarouselCardSprites(tools.kit.assets, outside) || !file.Load(GetUnlockDataPath()) || !ReadUnlockData(file, tree) ||
+        controller.player == nullptr || !BuildUiTree(tree, tools, canvas, outside))
     {
         tools.ok = false;
         ErrorString("The play scene's unlock screen, carousel, friends board or tuning panel cannot be made from " + GetUnlockDataPath());
