@@ -13,7 +13,7 @@
 // it). It prints the frames each run started and ended at, the frames the checks look at in each
 // run and the session's last frame.
 //
-// With --props it records runs after the first play instead, up to 40, that steer into every prop
+// With --props it records runs after the first play instead, up to 150, that steer into every prop
 // or hazard ahead whose type no contact of the session met yet (the types of RinkContacts.h, told
 // by the contacts the skater's relay passes on), until every type was met, and prints the types it
 // met and those it did not, the frame the shield's banner shows at and a frame of the second run.
@@ -50,6 +50,8 @@ namespace
     constexpr double kFrame = 1.0 / 30.0;
     constexpr int kWidth = 640;
     constexpr int kHeight = 360;
+    // The props' session's runs after the first play, at most.
+    constexpr int kMostSeekRuns = 150;
 
     // The screen's points the session touches, as fractions from the top-left corner.
     struct Point
@@ -203,31 +205,38 @@ namespace
         return false;
     }
 
-    // How far ahead of x, from `from`, the lane at z is clear, up to 16 units.
-    float ClearFor(float x, float z, float from)
+    // How far ahead of x, from `from`, the lane at z is clear, up to `reach` units; things of the
+    // types in `sought` do not count.
+    float ClearFor(float x, float z, float from, float reach = 16.0f, const std::set<std::string>* sought = nullptr)
     {
-        for (float d = from; d <= 16.0f; d += 0.5f)
-            if (Blocked(x, z, d, d))
+        for (float d = from; d <= reach; d += 0.5f)
+            if (Blocked(x, z, d, d, sought))
                 return d;
-        return 16.0f;
+        return reach;
     }
 
     constexpr float kNoLane = 1e9f;
 
-    // The lane of the nearest prop or hazard ahead whose type is still to be met, or kNoLane.
-    float SoughtLane(float x, float edge, float laneWidth, const std::set<std::string>& unmet, float& distance)
+    // The lane of the nearest prop or hazard ahead whose type is still to be met and whose lane the
+    // skater in `lane` can still step into before it is there, or kNoLane. A slider comes toward the
+    // skater besides: it is there in a third of the time.
+    float SoughtLane(float x, float lane, float edge, float laneWidth, float stepLength, const std::set<std::string>& unmet, float& distance)
     {
         const int32_t mask = 1 << Game::GameLayers::kContactTargets;
-        for (float d = 3.0f; d <= 24.0f; d += 0.75f)
+        for (float d = 3.0f; d <= 40.0f; d += 0.75f)
             for (float z = -edge; z <= edge + 0.01f; z += laneWidth)
             {
                 Tarmic::Array<OrvixEngine::Collider*>* found = OrvixEngine::Physics::OverlapSphere(OrvixEngine::Vector3{ x + d, 0.4f, z }, 0.7f, mask);
                 for (uint32_t i = 0; found != nullptr && i < found->Length(); ++i)
-                    if (unmet.count(GamePlayer::ContactTypeOf(found->Data()[i])) != 0)
+                {
+                    const std::string type = GamePlayer::ContactTypeOf(found->Data()[i]);
+                    const float within = type == "RandomSpinner" ? d / 3.0f : d;
+                    if (unmet.count(type) != 0 && std::fabs(z - lane) / laneWidth * stepLength <= within)
                     {
                         distance = d;
                         return z;
                     }
+                }
             }
         return kNoLane;
     }
@@ -310,6 +319,7 @@ namespace
         static int s_SeekRuns = 0;
         const int seekRun = seek ? ++s_SeekRuns : 0;
         bool holding = false;
+        float lastX = skater->transform()->GetPosition().x;
         for (int i = 0; !c->IsRunOver(); ++i)
         {
             if (leaveAfter > 0 && i >= leaveAfter)
@@ -329,46 +339,59 @@ namespace
             {
                 const OrvixEngine::Vector3 at = skater->transform()->GetPosition();
                 const float lane = skater->GetTarget().z;
-                const float ahead = 2.0f + 40.0f * skater->GetSpeed();
+                // How far the skater goes in a frame, and in the frames a step across one lane takes.
+                const float perFrame = std::max(0.3f, at.x - lastX);
+                const float stepLength = 8.0f * perFrame;
+                const float ahead = 4.0f + 24.0f * perFrame;
+                const float reach = 40.0f;
                 const bool careful = i < kCareless;
-                // A lane to step into: clear beside the skater, and for as long ahead as this one.
-                const auto freeLane = [&](float z) {
-                    return std::fabs(z) <= edge + 0.01f && !Blocked(at.x, z, -0.5f, 1.0f) && ClearFor(at.x, z, 1.0f) >= std::max(ahead, ClearFor(at.x, lane, 1.0f));
-                };
-                // The step's way across the lanes, in z.
-                int press = 0;
                 const std::set<std::string> unmet = seek ? Unmet() : std::set<std::string>();
+                const std::set<std::string>* ignored = seek ? &unmet : nullptr;
+                const float nearest = std::round(lane / laneWidth) * laneWidth;
+                // Whether each lane on the way to z, the k-th of them included, is clear from
+                // beside the skater as far as it has skated by the time its k steps are done.
+                const auto pathClear = [&](float z) {
+                    const int steps = static_cast<int>(std::lround(std::fabs(z - nearest) / laneWidth));
+                    const float side = z < nearest ? -1.0f : 1.0f;
+                    for (int k = 1; k <= steps; ++k)
+                        if (Blocked(at.x, nearest + side * laneWidth * static_cast<float>(k), -0.5f, stepLength * static_cast<float>(k) + 1.0f, ignored))
+                            return false;
+                    return true;
+                };
+                int press = 0;
                 float soughtAt = 0.0f;
-                const float sought = seek ? SoughtLane(at.x, edge, laneWidth, unmet, soughtAt) : kNoLane;
-                // Toward what is sought, a lane at a time, while the way there is clear of the rest.
-                const int toward = sought == kNoLane || std::fabs(sought - lane) < 0.5f ? 0 : (sought < lane ? -1 : 1);
-                const bool wayClear = sought != kNoLane &&
-                    (toward == 0 ? !Blocked(at.x, lane, 0.5f, soughtAt - 1.0f, &unmet)
-                                 : !Blocked(at.x, lane + static_cast<float>(toward) * laneWidth, -0.5f, std::min(ahead, soughtAt - 1.0f), &unmet));
-                if (wayClear)
-                    press = toward;
-                else if (careful && Blocked(at.x, lane, 0.5f, ahead, &unmet))
+                const float sought = seek ? SoughtLane(at.x, lane, edge, laneWidth, stepLength, unmet, soughtAt) : kNoLane;
+                // Toward what is sought, when the way there is clear of the rest and nothing else
+                // stands before it in its lane.
+                const bool seekable = sought != kNoLane && pathClear(sought) && ClearFor(at.x, sought, 0.5f, soughtAt, ignored) >= soughtAt - 0.5f;
+                const float here = ClearFor(at.x, lane, 0.5f, reach, ignored);
+                if (seekable)
+                    press = std::fabs(sought - lane) < 0.5f ? 0 : (sought < lane ? -1 : 1);
+                else if (careful && here < ahead)
                 {
-                    // The press steps toward the lane that stays clear the longest (the nearest
-                    // of those), when the lane beside on the way is clear of the skater.
-                    float best = ClearFor(at.x, lane, 0.5f);
+                    // The lane that stays clear the longest, less the way each step across costs,
+                    // among those the skater can reach; the nearest of the best.
+                    float best = here;
                     float bestLane = lane;
                     for (float z = -edge; z <= edge + 0.01f; z += laneWidth)
                     {
-                        const float clear = ClearFor(at.x, z, 1.0f);
+                        if (std::fabs(z - lane) < 0.5f || !pathClear(z))
+                            continue;
+                        const float clear = ClearFor(at.x, z, 0.5f, reach, ignored) - stepLength * std::fabs(z - nearest) / laneWidth * 0.5f;
                         if (clear > best + 0.5f || (clear > best - 0.01f && std::fabs(z - lane) < std::fabs(bestLane - lane)))
                         {
                             best = clear;
                             bestLane = z;
                         }
                     }
-                    const int side = std::fabs(bestLane - lane) < 0.5f ? 0 : (bestLane < lane ? -1 : 1);
-                    if (side != 0 && !Blocked(at.x, lane + static_cast<float>(side) * laneWidth, -0.5f, 1.0f))
-                        press = side;
+                    press = std::fabs(bestLane - lane) < 0.5f ? 0 : (bestLane < lane ? -1 : 1);
                 }
                 else if (r.frame - lastPress >= 26)
                 {
-                    // Keep going: a step back toward the middle, into a free lane.
+                    // Keep going: a step back toward the middle, into a lane clear as far ahead.
+                    const auto freeLane = [&](float z) {
+                        return std::fabs(z) <= edge + 0.01f && pathClear(z) && ClearFor(at.x, z, 0.5f, reach, ignored) >= std::max(ahead, std::min(here, 2.0f * ahead));
+                    };
                     direction = lane > 0.5f ? -1 : (lane < -0.5f ? 1 : -direction);
                     if (!careful || freeLane(lane + static_cast<float>(direction) * laneWidth))
                         press = direction;
@@ -382,6 +405,7 @@ namespace
                     lastPress = r.frame;
                 }
             }
+            lastX = skater->transform()->GetPosition().x;
             r.Frame();
             if (i > 5400)
             {
@@ -537,8 +561,8 @@ int main(int argc, char** argv)
     };
     if (props)
     {
-        // Runs until every type was met, at most 40 of them.
-        for (int run = 2; ok && !Unmet().empty() && run <= 40; ++run)
+        // Runs until every type was met, at most kMostSeekRuns of them.
+        for (int run = 2; ok && !Unmet().empty() && run <= kMostSeekRuns; ++run)
         {
             ok = PlayAgain(r);
             const std::set<std::string> unmet = Unmet();
