@@ -2,7 +2,6 @@
 // materials and subset indices, sorting, visibility notices and the stored form.
 #include "Runtime/Renderers/Renderer.h"
 
-#include <iterator>
 #include <type_traits>
 
 #include "Runtime/Camera/CullResults.h"
@@ -28,10 +27,6 @@ ORVIX_IMPLEMENT_OBJECT_TRANSFERS(Renderer)
 
 namespace
 {
-    // Counts the nodes taken out of any queue, so a walk knows whether the nodes it looked ahead at
-    // are still in it.
-    uint32_t s_Unlinks = 0;
-
     // A sentinel-headed circular list of queue nodes; an empty list's head points at itself.
     struct RendererQueue
     {
@@ -52,7 +47,6 @@ namespace
         {
             if (!node.IsLinked())
                 return;
-            ++s_Unlinks;
             node.previous->next = node.next;
             node.next->previous = node.previous;
             node.previous = node.next = nullptr;
@@ -81,163 +75,6 @@ namespace
 
     RendererQueue s_UpdateQueue;
     RendererQueue s_PendingQueue;
-
-    // The queue nodes live side by side in blocks of their own rather than each in its renderer: a
-    // walk of the queue must read each node's link before it can go on, and nodes taken in the
-    // order the renderers were first queued lie in the order a walk usually meets them, a few to a
-    // cache line, where nodes inside the renderers were a miss each. A renderer takes its node the
-    // first time it is queued (on the main thread, as every queue change is) and gives it back when
-    // it is destroyed; blocks are kept for the process's life.
-    class QueueNodePool
-    {
-    public:
-        RendererQueueNode& Take(Renderer& owner)
-        {
-            if (m_Free == nullptr)
-                Grow();
-            RendererQueueNode& node = *m_Free;
-            m_Free = node.next;
-            node.next = nullptr;
-            node.owner = &owner;
-            ++m_Taken;
-            return node;
-        }
-
-        void Give(RendererQueueNode& node)
-        {
-            --m_Taken;
-            Free(node);
-        }
-
-        // At shut-down: the blocks go once every node is back.
-        void Release()
-        {
-            if (m_Taken != 0)
-                return;
-            for (Block* block : m_Blocks)
-                ORVIX_DELETE(block, kMemRenderer);
-            m_Blocks.clear();
-            m_Blocks.shrink_to_fit();
-            m_Free = nullptr;
-        }
-
-    private:
-        struct Block
-        {
-            RendererQueueNode nodes[512];
-        };
-
-        void Free(RendererQueueNode& node)
-        {
-            node.owner = nullptr;
-            node.next = m_Free;
-            m_Free = &node;
-        }
-
-        void Grow()
-        {
-            Block* block = ORVIX_NEW(Block, kMemRenderer)();
-            m_Blocks.push_back(block);
-            // Taken from the first node on.
-            for (size_t i = std::size(block->nodes); i-- > 0;)
-                Free(block->nodes[i]);
-        }
-
-        std::vector<Block*, LabelAllocator<Block*, kMemRenderer>> m_Blocks;
-        RendererQueueNode* m_Free = nullptr;
-        size_t m_Taken = 0;
-    };
-
-    QueueNodePool s_QueueNodes;
-
-    void PrefetchLines(const void* address, size_t bytes)
-    {
-        const char* at = static_cast<const char*>(address);
-        for (size_t offset = 0; offset < bytes; offset += 64)
-            __builtin_prefetch(at + offset);
-    }
-
-    // Each renderer's update reads the renderer, its game object, the game object's component list
-    // and its transform: objects far apart in memory, each found through the one before it, so over
-    // more renderers than the caches hold the walk waited for one miss after another. The walk asks
-    // for them early instead, a step of that chain per renderer further ahead: the renderer eleven
-    // nodes on, its game object seven on, the component list four on, the transform two on. The
-    // nodes ahead are kept as they were met and read only while no node has left any queue since (a
-    // renderer leaves the queue before it is destroyed); after that they are met again.
-    class QueueLookahead
-    {
-    public:
-        explicit QueueLookahead(const RendererQueueNode& end) : m_End(&end) {}
-
-        // Before the update of current, the first node of the walk.
-        void Step(const RendererQueueNode& current)
-        {
-            if (m_Unlinks != s_Unlinks || m_Ahead[0] != &current)
-            {
-                Refill(current);
-                return;
-            }
-            for (int i = 0; i + 1 < kDistance; ++i)
-                m_Ahead[i] = m_Ahead[i + 1];
-            const RendererQueueNode* last = m_Ahead[kDistance - 2];
-            m_Ahead[kDistance - 1] = last != nullptr && last->next != m_End ? last->next : nullptr;
-            PrefetchRenderer(m_Ahead[kDistance - 1]);
-            PrefetchGameObject(m_Ahead[kGameObjectAhead]);
-            PrefetchComponents(m_Ahead[kComponentsAhead]);
-            PrefetchTransform(m_Ahead[kTransformAhead]);
-        }
-
-        // After current left the walk: the nodes ahead are still in it.
-        void Settle() { m_Unlinks = s_Unlinks; }
-
-    private:
-        // m_Ahead[i] is the node i steps after the current one, null past the walk's end;
-        // m_Ahead[0] is the next current node.
-        enum { kDistance = 12, kTransformAhead = 2, kComponentsAhead = 4, kGameObjectAhead = 7 };
-
-        void Refill(const RendererQueueNode& current)
-        {
-            const RendererQueueNode* at = &current;
-            for (int i = 0; i < kDistance; ++i)
-            {
-                at = at != nullptr && at->next != m_End ? at->next : nullptr;
-                m_Ahead[i] = at;
-                PrefetchRenderer(at);
-            }
-        }
-
-        static void PrefetchRenderer(const RendererQueueNode* node)
-        {
-            if (node != nullptr)
-                PrefetchLines(node->owner, sizeof(Renderer));
-        }
-        static void PrefetchGameObject(const RendererQueueNode* node)
-        {
-            if (node == nullptr)
-                return;
-            if (const GameObject* gameObject = node->owner->GetGameObjectPtr())
-                PrefetchLines(gameObject, sizeof(GameObject));
-        }
-        static void PrefetchComponents(const RendererQueueNode* node)
-        {
-            if (node == nullptr)
-                return;
-            if (const GameObject* gameObject = node->owner->GetGameObjectPtr())
-                __builtin_prefetch(gameObject->GetComponentContainer().data());
-        }
-        static void PrefetchTransform(const RendererQueueNode* node)
-        {
-            if (node == nullptr)
-                return;
-            const GameObject* gameObject = node->owner->GetGameObjectPtr();
-            if (gameObject != nullptr && !gameObject->GetComponentContainer().empty())
-                PrefetchLines(gameObject->GetComponentContainer().front().component, sizeof(Transform));
-        }
-
-        const RendererQueueNode* m_End;
-        const RendererQueueNode* m_Ahead[kDistance] = {};
-        uint32_t m_Unlinks = 0;
-    };
     PPtr<Transform> s_DefaultStaticBatchRoot;
 
     enum
@@ -280,15 +117,12 @@ Renderer::Renderer(uint8_t rendererType, MemLabelId label)
 {
     m_ReflectionProbeUsage = 1;
     m_LightProbeUsage = 1;
+    m_ChangedNode.owner = this;
 }
 
 Renderer::~Renderer()
 {
-    if (m_ChangedNode != nullptr)
-    {
-        RendererQueue::Unlink(*m_ChangedNode);
-        s_QueueNodes.Give(*m_ChangedNode);
-    }
+    RendererQueue::Unlink(m_ChangedNode);
     // Destroyed without being deactivated first: its node must not outlive it.
     if (IsInScene())
         if (RendererScene* scene = GetRendererScenePtr())
@@ -346,7 +180,7 @@ template void Renderer::Transfer(ConvertingReadTransfer&);
 
 void Renderer::CleanupBeforeDestroy()
 {
-    UnlinkChangedNode();
+    RendererQueue::Unlink(m_ChangedNode);
     if (m_LODGroup != nullptr)
     {
         std::vector<Renderer*>& list = m_LODGroup->renderers;
@@ -408,7 +242,7 @@ void Renderer::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
     RemoveFromScene();
-    UnlinkChangedNode();
+    RendererQueue::Unlink(m_ChangedNode);
 }
 
 namespace
@@ -457,8 +291,7 @@ Transform& Renderer::GetStaticBatchRoot() const
         if (Transform* fallback = GetDefaultStaticBatchRoot())
             return *fallback;
     }
-    // The transform kinds are known by class ID; no walk of the class tree per component.
-    return *static_cast<Transform*>(GetGameObject().GetTransformPtr());
+    return *GetGameObject().QueryComponent<Transform>();
 }
 
 void Renderer::UpdateTransformInfo()
@@ -540,7 +373,7 @@ void Renderer::SetVisibleInScene(bool visible)
         return;
     }
     RemoveFromScene();
-    UnlinkChangedNode();
+    RendererQueue::Unlink(m_ChangedNode);
     InvokeEvent(kRendererEventBecameInvisible);
 }
 
@@ -616,19 +449,11 @@ void Renderer::QueueForUpdate(bool queue)
 {
     if (!queue)
     {
-        UnlinkChangedNode();
+        RendererQueue::Unlink(m_ChangedNode);
         return;
     }
-    if (m_ChangedNode == nullptr)
-        m_ChangedNode = &s_QueueNodes.Take(*this);
-    if (!m_ChangedNode->IsLinked())
-        s_UpdateQueue.PushFront(*m_ChangedNode);
-}
-
-void Renderer::UnlinkChangedNode()
-{
-    if (m_ChangedNode != nullptr)
-        RendererQueue::Unlink(*m_ChangedNode);
+    if (!m_ChangedNode.IsLinked())
+        s_UpdateQueue.PushFront(m_ChangedNode);
 }
 
 void Renderer::UpdateQueuedRenderers(int32_t mergePending)
@@ -639,13 +464,10 @@ void Renderer::UpdateQueuedRenderers(int32_t mergePending)
     // update queue and waits for the next pass, while one still in the walk stays where it is.
     RendererQueue walk;
     walk.Append(s_UpdateQueue);
-    QueueLookahead lookahead(walk.head);
     while (!walk.IsEmpty())
     {
         RendererQueueNode& node = *walk.head.next;
-        lookahead.Step(node);
         RendererQueue::Unlink(node);
-        lookahead.Settle();
         node.owner->UpdateRenderer();
     }
     s_PendingQueue.Append(s_UpdateQueue);
@@ -727,7 +549,6 @@ void Renderer::CleanupClass()
 {
     s_DefaultStaticBatchRoot = PPtr<Transform>();
     DestroyIntermediateRendererPools();
-    s_QueueNodes.Release();
 }
 
 bool GetRendererBoundsInLocalSpace(GameObject& gameObject, AABB& outBounds)

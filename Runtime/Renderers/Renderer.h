@@ -84,7 +84,7 @@ public:
     // True links the renderer at the front of the update queue unless it is already in either queue;
     // false unlinks it.
     void QueueForUpdate(bool queue);
-    bool IsQueued() const { return m_ChangedNode != nullptr && m_ChangedNode->IsLinked(); }
+    bool IsQueued() const { return m_ChangedNode.IsLinked(); }
     // The queue walk: with mergePending 1 the renderers waiting from an earlier pass are appended
     // first. Renderers queued during the walk wait in the pending queue.
     static void UpdateQueuedRenderers(int32_t mergePending);
@@ -122,7 +122,6 @@ public:
 
 protected:
     void UpdateSceneNode();
-    void UnlinkChangedNode();
 
     RendererHandle m_SceneHandle;
     std::vector<PPtr<Orvix::Material>, LabelAllocator<PPtr<Orvix::Material>, kMemRenderer>> m_Materials;
@@ -130,8 +129,7 @@ protected:
     std::vector<uint32_t, LabelAllocator<uint32_t, kMemRenderer>> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     RendererLODGroup* m_LODGroup;
-    // Null until the renderer is first queued; the queue keeps its nodes together.
-    RendererQueueNode* m_ChangedNode = nullptr;
+    RendererQueueNode m_ChangedNode;
     uint8_t m_Enabled;
     uint8_t m_VisibleInScene;
     int32_t m_SortingLayerID;
