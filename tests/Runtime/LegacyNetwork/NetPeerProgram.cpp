@@ -24,6 +24,8 @@
 #include "Classes/EngineEntryPoints.h"
 #include "Classes/PlayerProgram.h"
 #include "Platform/NetKit/NetKitTypes.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Callbacks/EngineCallbacks.h"
@@ -99,6 +101,14 @@ namespace
 
     void SyncScenarioFrame()
     {
+        // A batch-mode player keeps what its mixer made, up to a cap, for whoever reads it; a peer
+        // has no such reader, and the kept mix would grow its memory with time alone, which the
+        // hostile-peer test reads as what an attacker left behind.
+        if (AudioManager* audio = GetAudioManagerPtr(); audio != nullptr && audio->GetFMODSystem() != nullptr)
+        {
+            static std::vector<float> s_Heard;
+            audio->GetFMODSystem()->takeOutputCapture(s_Heard);
+        }
         for (const std::string& line : NetworkFixtures::Trace())
         {
             // "OnNetworkInstantiate <name> <timestamp> <sender>": the name is what the scenario shows.
