@@ -37,7 +37,9 @@ namespace Game
     {
         if (runStarted && !runOver)
             runTime += OrvixEngine::Time::get_deltaTime();
-        if (IsSet(player))
+        // Once the run is over the skater still slides through the knock-down, and the read-out
+        // stays at the distance the run reached, the one the best distance is judged by.
+        if (IsSet(player) && !runOver)
             SetDistanceText(player->GetDistanceIndex());
         if (IsSet(controlHint))
         {
