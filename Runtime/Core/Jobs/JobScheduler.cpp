@@ -191,7 +191,15 @@ bool JobScheduler::PollForWork()
             if (!m_WorkerQueue.IsEmpty() && m_WorkerQueue.GetHeadStamp() == stamp)
                 return true;
         }
-        AtomicPause();
+        // Right after a burst the next one often follows at once: look again within a pause. Past
+        // that, give the processor away between looks. On a loaded host a poller that only pauses
+        // holds a core the waiting scheduler or a busy worker needs (its jobs then run at a fraction
+        // of a core), and its reads of the queue's lines slow each scheduling call; a yield with
+        // nobody else to run returns at once, so the look-up delay stays short.
+        if (i <= kPollsBeforeYielding)
+            AtomicPause();
+        else
+            sched_yield();
         if (i % kPollsPerClockRead == 0 && GetMonotonicNanoseconds() >= deadline)
             return false;
     }

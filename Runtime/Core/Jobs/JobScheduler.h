@@ -75,7 +75,7 @@ private:
     // takes 10 to 150 cycles depending on the processor (and longer where a hypervisor traps it), and
     // each poll's reads cost several times more in an instrumented build, so a count spun anywhere
     // from 20 µs to half a millisecond after every burst of jobs.
-    enum { kIdlePollNanoseconds = 20000, kPollsPerClockRead = 32, kQueuedGroupGracePauses = 64 };
+    enum { kIdlePollNanoseconds = 20000, kPollsPerClockRead = 32, kQueuedGroupGracePauses = 64, kPollsBeforeYielding = 32 };
     // How many idle workers poll at once; the others sleep at once. One poller catches the next burst
     // as quickly as many would, and the wake-ups banked when the burst is scheduled bring the others:
     // with every idle worker polling after every burst, a frame of many small bursts spent more

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <pthread.h>
 #include <sched.h>
@@ -461,6 +463,79 @@ TEST_P(Jobs, GroupsScheduledWhileAWorkerPollsStillRunSideBySide)
         for (JobFence& fence : fences)
             SyncFence(fence);
     }
+}
+
+namespace
+{
+    // The scheduling states of this process's worker threads as the kernel reports them: one letter
+    // each ('S' asleep, 'R' running or runnable), found by their thread name.
+    std::string WorkerThreadStates()
+    {
+        std::string states;
+        DIR* tasks = opendir("/proc/self/task");
+        if (tasks == nullptr)
+            return states;
+        while (dirent* entry = readdir(tasks))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string folder = std::string("/proc/self/task/") + entry->d_name;
+            char name[64] = {};
+            if (FILE* comm = fopen((folder + "/comm").c_str(), "r"))
+            {
+                if (fgets(name, sizeof(name), comm) == nullptr)
+                    name[0] = 0;
+                fclose(comm);
+            }
+            if (std::string(name) != "OrvixWorker\n")
+                continue;
+            char line[512] = {};
+            if (FILE* stat = fopen((folder + "/stat").c_str(), "r"))
+            {
+                if (fgets(line, sizeof(line), stat) == nullptr)
+                    line[0] = 0;
+                fclose(stat);
+            }
+            // "tid (name) state ...": the name may hold spaces, so the state follows the last ')'.
+            const char* close = strrchr(line, ')');
+            states += close != nullptr && close[1] == ' ' ? close[2] : '?';
+        }
+        closedir(tasks);
+        return states;
+    }
+}
+
+// Workers look for more work only briefly once a burst is over, then sleep: a pool that kept polling
+// (or kept finding a reason to poll again) would hold processors the rest of the program needs.
+TEST_P(Jobs, IdleWorkersSleepSoonAfterTheirLastJob)
+{
+    if (WorkerCount() == 0)
+        return;
+    std::atomic<int> counter(0);
+    // Single jobs waited for at once (the waiter takes them back), then loops the workers share.
+    for (int round = 0; round < 2000; ++round)
+    {
+        JobFence fence;
+        ScheduleJob(fence, IncrementCounter, &counter);
+        SyncFence(fence);
+    }
+    for (int round = 0; round < 20; ++round)
+    {
+        JobFence fence;
+        ScheduleJobParallelFor(fence, IncrementCounterAt, &counter, 64, nullptr);
+        SyncFence(fence);
+    }
+    ASSERT_EQ(2000 + 20 * 64, counter.load());
+
+    const std::string asleep(size_t(WorkerCount()), 'S');
+    std::string states = WorkerThreadStates();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (states != asleep && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        states = WorkerThreadStates();
+    }
+    EXPECT_EQ(asleep, states) << "the workers' states three seconds after the last job";
 }
 
 TEST_P(Jobs, StoppingWhenIdleFinishesQueuedWork)
