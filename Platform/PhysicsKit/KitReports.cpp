@@ -79,6 +79,31 @@ namespace PhysicsKit
         }
     }
 
+    namespace
+    {
+        // The walk stalls on the first read of each manifold's points, one manifold after another
+        // (they lie apart, in the order the pairs were found). The manifolds a few places on are
+        // asked for early: the point count four ahead, the parts of the points read below two ahead.
+        void PrefetchManifoldsAhead(btCollisionDispatcher& dispatcher, int m, int manifolds)
+        {
+            enum { kCountAhead = 4, kPointsAhead = 2 };
+            if (m + kCountAhead < manifolds)
+                __builtin_prefetch(&dispatcher.getManifoldByIndexInternal(m + kCountAhead)->m_companionIdA);
+            if (m + kPointsAhead >= manifolds)
+                return;
+            const btPersistentManifold& ahead = *dispatcher.getManifoldByIndexInternal(m + kPointsAhead);
+            const int count = std::min(ahead.getNumContacts(), static_cast<int>(MANIFOLD_CACHE_SIZE));
+            for (int i = 0; i < count; ++i)
+            {
+                // From the world position to the applied impulse: bytes 32 to 136 of the point.
+                const char* point = reinterpret_cast<const char*>(&ahead.getContactPoint(i));
+                __builtin_prefetch(point + 32);
+                __builtin_prefetch(point + 96);
+                __builtin_prefetch(point + 132);
+            }
+        }
+    }
+
     uint32_t ContactPair::extractContacts(ContactPairPoint* out, uint32_t capacity) const
     {
         const uint32_t count = std::min(capacity, contactCount);
@@ -112,6 +137,7 @@ namespace PhysicsKit
                 manifoldPairs.resize(static_cast<size_t>(manifolds));
             for (int m = 0; m < manifolds; ++m)
             {
+                PrefetchManifoldsAhead(*dispatcher, m, manifolds);
                 const btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(m);
                 ManifoldPairCache& cached = manifoldPairs[static_cast<size_t>(m)];
                 // A manifold's points mostly name the same two children: their shapes, flags and

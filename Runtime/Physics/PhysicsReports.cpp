@@ -1,5 +1,6 @@
 // Contact, trigger and joint-break reports: recorded while the kit fetches a step's results and
 // turned into script messages once the poses are written back.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -29,6 +30,14 @@ namespace
     Rigidbody* RigidbodyOf(const PhysicsKit::RigidActor* actor)
     {
         return actor != nullptr ? static_cast<Rigidbody*>(actor->userData) : nullptr;
+    }
+
+    // A dynamic actor's velocity; zero for a static one or none.
+    Vector3f LinearVelocityOf(const PhysicsKit::RigidActor* actor)
+    {
+        if (actor == nullptr || actor->getConcreteType() != PhysicsKit::ActorType::eRIGID_DYNAMIC)
+            return Vector3f(0.0f, 0.0f, 0.0f);
+        return FromKit(static_cast<const PhysicsKit::RigidDynamic*>(actor)->getLinearVelocity());
     }
 
     // The rigidbody the collider's shape is on, else the collider.
@@ -81,37 +90,40 @@ void PhysicsManager::onContact(const PhysicsKit::ContactPairHeader& header, cons
         if (m_CollisionRecordCount == m_CollisionRecords.size())
             m_CollisionRecords.emplace_back();
         CollisionRecord& record = m_CollisionRecords[m_CollisionRecordCount++];
-        // Every field is set again; the contact list keeps its storage from earlier steps.
+        // Every field is set again; the contact list keeps its storage from earlier steps. The
+        // colliders, points and velocities are held in locals: read back from the record after
+        // the stores into it (which may alias it for the compiler), each waited for those stores.
+        Collider* const collider0 = ColliderOf(pair.shapes[0]);
+        Collider* const collider1 = ColliderOf(pair.shapes[1]);
         record.events = pair.events;
         record.receiverSide = 0;
         record.rigidbody0 = RigidbodyOf(header.actors[0]);
         record.rigidbody1 = RigidbodyOf(header.actors[1]);
-        record.collider0 = ColliderOf(pair.shapes[0]);
-        record.collider1 = ColliderOf(pair.shapes[1]);
-        // Kept between calls: a fresh array, zeroed for every pair, cost more than its copies.
-        thread_local PhysicsKit::ContactPairPoint points[kMaxContactPoints];
-        const uint32_t extracted = pair.extractContacts(points, kMaxContactPoints);
+        record.collider0 = collider0;
+        record.collider1 = collider1;
+        // The kit's own list of the pair's points, up to the same sixteen a copy of it held.
+        const PhysicsKit::ContactPairPoint* points = pair.contacts;
+        const uint32_t extracted = points != nullptr ? std::min(pair.contactCount, kMaxContactPoints) : 0u;
         record.contacts.resize(extracted);
+        ContactPointRecord* out = record.contacts.data();
         // Summed in a local in the same order as before: the sum through the record was a store
         // and a load per point.
         Vector3f totalImpulse(0.0f, 0.0f, 0.0f);
         const bool hasImpulses = (pair.flags & PhysicsKit::eHAS_IMPULSES) != 0;
         for (uint32_t p = 0; p < extracted; ++p)
         {
-            ContactPointRecord& point = record.contacts[p];
-            point.collider0 = record.collider0;
-            point.collider1 = record.collider1;
+            ContactPointRecord& point = out[p];
+            point.collider0 = collider0;
+            point.collider1 = collider1;
             point.point = FromKit(points[p].position);
             point.normal = FromKit(points[p].normal);
             if (hasImpulses)
                 totalImpulse += FromKit(points[p].impulse);
         }
         record.totalImpulse = totalImpulse;
-        Vector3f velocity[2] = { Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f) };
-        for (int side = 0; side < 2; ++side)
-            if (header.actors[side] != nullptr && header.actors[side]->getConcreteType() == PhysicsKit::ActorType::eRIGID_DYNAMIC)
-                velocity[side] = FromKit(static_cast<const PhysicsKit::RigidDynamic*>(header.actors[side])->getLinearVelocity());
-        record.relativeVelocity = velocity[0] - velocity[1];
+        const Vector3f velocity0 = LinearVelocityOf(header.actors[0]);
+        const Vector3f velocity1 = LinearVelocityOf(header.actors[1]);
+        record.relativeVelocity = velocity0 - velocity1;
     }
 }
 

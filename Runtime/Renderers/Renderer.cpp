@@ -2,6 +2,7 @@
 // materials and subset indices, sorting, visibility notices and the stored form.
 #include "Runtime/Renderers/Renderer.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include "Runtime/Camera/CullResults.h"
@@ -97,6 +98,22 @@ namespace
         Renderer& renderer = static_cast<Renderer&>(*receiver);
         if (SceneNode* node = GetRendererScene().GetNode(renderer.GetSceneHandle()))
             node->layer = renderer.GetLayer();
+    }
+
+    // The core's box transform (the centre moved, the extent through the absolute upper 3x3), the
+    // same operations in the same order, written straight into the renderer's box. The call
+    // returned its box through memory in pieces that the copy into the renderer then read back
+    // whole, and each such read waits for the pieces to be written out first, once per renderer
+    // of every queue walk and bounds refresh.
+    void SetWorldBounds(const AABB& box, const Matrix4x4f& m, AABB& out)
+    {
+        const Vector3f& e = box.m_Extent;
+        const float x = std::fabs(m.Get(0, 0)) * e.x + std::fabs(m.Get(0, 1)) * e.y + std::fabs(m.Get(0, 2)) * e.z;
+        const float y = std::fabs(m.Get(1, 0)) * e.x + std::fabs(m.Get(1, 1)) * e.y + std::fabs(m.Get(1, 2)) * e.z;
+        const float z = std::fabs(m.Get(2, 0)) * e.x + std::fabs(m.Get(2, 1)) * e.y + std::fabs(m.Get(2, 2)) * e.z;
+        const Vector3f center = m.MultiplyPoint3(box.m_Center);
+        out.m_Center = center;
+        out.m_Extent = Vector3f(x, y, z);
     }
 
     bool RendererLocalBoundsSlot(GameObject& gameObject, AABB& outBounds)
@@ -291,7 +308,9 @@ Transform& Renderer::GetStaticBatchRoot() const
         if (Transform* fallback = GetDefaultStaticBatchRoot())
             return *fallback;
     }
-    return *GetGameObject().QueryComponent<Transform>();
+    // A game object's transform is the one component of a transform class: found by class ID,
+    // without walking the class tree for every component before it.
+    return *static_cast<Transform*>(GetGameObject().GetTransformPtr());
 }
 
 void Renderer::UpdateTransformInfo()
@@ -309,7 +328,7 @@ void Renderer::UpdateTransformInfo()
     }
     if (m_BoundsDirty != 0)
         UpdateLocalAABB();
-    m_WorldAABB = TransformAABB(m_LocalAABB, m_WorldMatrix);
+    SetWorldBounds(m_LocalAABB, m_WorldMatrix, m_WorldAABB);
 }
 
 int32_t Renderer::GetSubsetIndex(int32_t index) const

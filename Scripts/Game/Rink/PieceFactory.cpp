@@ -201,14 +201,19 @@ namespace Game
     GameObject* PieceFactory::HandOut(GameObject* prefab, int32_t distance)
     {
         TarmicString* name = prefab->GetName();
+        NameList* names = PoolNames();
         for (int32_t i = 0; pool != nullptr && i < pool->get_Count(); ++i)
         {
             GameObject* waiting = pool->get_Item(i);
-            if (!Tarmic::StringEquals(waiting->GetName(), name))
+            // A pooled piece destroyed meanwhile raises here, as reading its name did.
+            if (waiting == nullptr || waiting->GetCachedPtr() == nullptr)
+                waiting->GetName();
+            if (!Tarmic::StringEquals(names->get_Item(i), name))
                 continue;
             LevelPiece* piece = waiting->GetComponent<LevelPiece>();
             history->set_Item(name, distance + (piece != nullptr ? piece->reuseGap : 0));
             pool->RemoveAt(i);
+            names->RemoveAt(i);
             waiting->SetActive(true);
             if (piece != nullptr)
                 LevelPiece::NotifyReuse(piece);
@@ -264,7 +269,26 @@ namespace Game
         piece->GetTransform()->SetParent(transform(), true);
         if (pool == nullptr)
             pool = GameObjectList::New();
+        NameList* names = PoolNames();
         pool->Add(piece);
+        names->Add(piece->GetName());
+    }
+
+    NameList* PieceFactory::PoolNames()
+    {
+        if (pool == nullptr)
+            return nullptr;
+        if (namedPool == pool && poolNames != nullptr && poolNames->get_Count() == pool->get_Count())
+            return poolNames;
+        poolNames = NameList::New();
+        for (int32_t i = 0; i < pool->get_Count(); ++i)
+        {
+            // A destroyed piece has no name to keep; the hand-out raises when it reaches it.
+            GameObject* waiting = pool->get_Item(i);
+            poolNames->Add(waiting != nullptr && waiting->GetCachedPtr() != nullptr ? waiting->GetName() : nullptr);
+        }
+        namedPool = pool;
+        return poolNames;
     }
 }
 

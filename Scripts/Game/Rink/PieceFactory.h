@@ -16,6 +16,7 @@ namespace Game
 {
     using GameObjectList = System::Collections::Generic::List<OrvixEngine::GameObject*>;
     using PieceHistory = System::Collections::Generic::Dictionary<TarmicString*, int32_t>;
+    using NameList = System::Collections::Generic::List<TarmicString*>;
 
     struct PieceFactory : OrvixEngine::TarmicBehaviour
     {
@@ -26,6 +27,11 @@ namespace Game
         TARMIC_FIELD(Tarmic::Array<OrvixEngine::GameObject*>*, setC, Tarmic::kFieldPrivate)
         TARMIC_FIELD(Tarmic::Array<GameObjectList*>*, buckets, Tarmic::kFieldPrivate)
         TARMIC_FIELD(GameObjectList*, pool, Tarmic::kFieldPrivate)
+        // The name of each pooled piece, read once as it enters the pool, in the pool's order: the
+        // hand-out compares them without reading every waiting piece's name again. They belong to
+        // the list in namedPool; a pool list set from outside has its names read again.
+        TARMIC_FIELD(NameList*, poolNames, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(GameObjectList*, namedPool, Tarmic::kFieldPrivate)
         TARMIC_FIELD(int32_t, counter, Tarmic::kFieldPrivate)
         TARMIC_FIELD(PieceHistory*, history, Tarmic::kFieldPrivate)
         TARMIC_FIELD(bool, warnedEmpty, Tarmic::kFieldPrivate)
@@ -79,6 +85,7 @@ namespace Game
         void Seed();
         OrvixEngine::GameObject* Draw(Tarmic::Array<OrvixEngine::GameObject*>* set);
         OrvixEngine::GameObject* HandOut(OrvixEngine::GameObject* prefab, int32_t distance);
+        NameList* PoolNames();
     };
 
     // The engine's clone suffix taken out of the object's name.

@@ -2,6 +2,7 @@
 // interpolation, refused destruction and joint breaks.
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,6 +41,60 @@ namespace
                 EXPECT_EQ(entry.other, "Floor");
                 EXPECT_NEAR(entry.value.y, 1.0f, 1e-3f);
             }
+    }
+
+    // What a collision message carries from a real step: the pair's points on the floor's top with
+    // its normal, each naming the record's two colliders, the impulse the landing took, and the
+    // velocity of side 0 less side 1 (the floor's is zero) as the receiver reads it.
+    TEST_F(PhysicsStepTest, ACollisionRecordCarriesThePairsPointsImpulseAndRelativeVelocity)
+    {
+        MakeFloor();
+        GameObject& box = MakeBox("Box", Vector3f(0.0f, 3.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+        AddRecorder(box, kCollisionEnterExit | kCollisionStay);
+        static std::vector<CollisionRecord> s_Records;
+        static std::vector<Vector3f> s_BoxVelocity;
+        s_Records.clear();
+        s_BoxVelocity.clear();
+        MessageRecorder::s_OnCollisionRecord = [](Component& receiver, const CollisionRecord& record) {
+            s_Records.push_back(record);
+            s_BoxVelocity.push_back(receiver.GetGameObject().QueryComponent<Rigidbody>()->GetVelocity());
+        };
+        Step(60);
+        MessageRecorder::s_OnCollisionRecord = nullptr;
+        ASSERT_FALSE(s_Records.empty());
+        const Rigidbody* body = box.QueryComponent<Rigidbody>();
+        bool impact = false;
+        for (size_t i = 0; i < s_Records.size(); ++i)
+        {
+            const CollisionRecord& record = s_Records[i];
+            ASSERT_TRUE(record.rigidbody0 == body || record.rigidbody1 == body);
+            EXPECT_TRUE(record.rigidbody0 == nullptr || record.rigidbody1 == nullptr) << "the floor has no body";
+            ASSERT_GE(record.contacts.size(), 1u);
+            EXPECT_LE(record.contacts.size(), 16u);
+            // The box's face on the floor: its corners, within the contact offsets of the top.
+            float lowX = 1e9f, highX = -1e9f, lowZ = 1e9f, highZ = -1e9f;
+            for (const ContactPointRecord& point : record.contacts)
+            {
+                EXPECT_EQ(point.collider0, record.collider0);
+                EXPECT_EQ(point.collider1, record.collider1);
+                EXPECT_NEAR(point.point.y, -0.05f, 0.1f);
+                EXPECT_LE(std::fabs(point.point.x), 0.6f);
+                EXPECT_LE(std::fabs(point.point.z), 0.6f);
+                EXPECT_NEAR(std::fabs(point.normal.y), 1.0f, 1e-3f);
+                lowX = std::min(lowX, point.point.x), highX = std::max(highX, point.point.x);
+                lowZ = std::min(lowZ, point.point.z), highZ = std::max(highZ, point.point.z);
+            }
+            if (record.contacts.size() >= 4)
+            {
+                EXPECT_TRUE(highX - lowX > 0.8f && highZ - lowZ > 0.8f) << "the points are not the face's corners";
+            }
+            const Vector3f expected = record.rigidbody0 == body ? s_BoxVelocity[i] : -s_BoxVelocity[i];
+            EXPECT_NEAR(record.relativeVelocity.x, expected.x, 1e-5f);
+            EXPECT_NEAR(record.relativeVelocity.y, expected.y, 1e-5f);
+            EXPECT_NEAR(record.relativeVelocity.z, expected.z, 1e-5f);
+            impact = impact || std::fabs(record.totalImpulse.y) > 0.01f;
+        }
+        EXPECT_TRUE(impact) << "no record carried the landing's impulse";
     }
 
     // A scene whose bodies all sleep skips the pose write-back; a body woken there moves again.

@@ -22,6 +22,7 @@ std::vector<MessageRecorder::Entry> MessageRecorder::s_Log;
 uint32_t MessageRecorder::s_NextMask = 0;
 bool MessageRecorder::s_DestroyOnCollisionEnter = false;
 void (*MessageRecorder::s_AfterEntry)(const MessageRecorder::Entry&) = nullptr;
+void (*MessageRecorder::s_OnCollisionRecord)(Component&, const CollisionRecord&) = nullptr;
 
 namespace
 {
@@ -44,6 +45,8 @@ namespace
                 entry.value = record.receiverSide == 0 ? record.contacts[0].normal : -record.contacts[0].normal;
             const Object* other = record.receiverSide == 0 ? record.collider1 : record.collider0;
             entry.other = static_cast<const Component*>(other)->GetGameObject().GetName();
+            if (MessageRecorder::s_OnCollisionRecord != nullptr)
+                MessageRecorder::s_OnCollisionRecord(*receiver, record);
         }
         else if (data.type == Collider2D::kClassID)
         {

@@ -56,6 +56,8 @@ public:
     static bool s_DestroyOnCollisionEnter;
     // Called after each entry is logged, when set.
     static void (*s_AfterEntry)(const Entry& entry);
+    // Called with the whole record of each collision message, when set.
+    static void (*s_OnCollisionRecord)(Component& receiver, const CollisionRecord& record);
     uint32_t m_Mask;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,6 +179,55 @@ TEST(RendererTest, TheQueueWalkTakesTheQueueAsItStandsAndLeavesLaterArrivalsPend
     a.QueueForUpdate(false);
     EXPECT_FALSE(a.IsQueued());
     EXPECT_EQ(Renderer::GetUpdateQueueLength(), 0u);
+}
+
+TEST(RendererTest, AnUpdateThatDestroysOrUnqueuesRenderersFurtherOnTakesThemOutOfTheWalk)
+{
+    RendererWorld world;
+    std::vector<std::string> trace;
+    // Twenty renderers in storage of the test's own, linked at the front: the walk sees r19 first,
+    // r0 last. A destroyed one's bytes are overwritten at once, so a walk that still reached it
+    // would follow garbage instead of reading a freed block that still looks right.
+    struct alignas(QueueProbe) Slot
+    {
+        unsigned char bytes[sizeof(QueueProbe)];
+    };
+    std::vector<Slot> slots(20);
+    std::vector<QueueProbe*> probes;
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i)
+        names.push_back("r" + std::to_string(i));
+    for (int i = 0; i < 20; ++i)
+        probes.push_back(new (&slots[size_t(i)]) QueueProbe(names[size_t(i)].c_str(), trace));
+    for (QueueProbe* probe : probes)
+        probe->QueueForUpdate(true);
+    auto destroy = [&](int index) {
+        probes[size_t(index)]->~QueueProbe();
+        std::memset(&slots[size_t(index)], 0xA5, sizeof(Slot));
+        probes[size_t(index)] = nullptr;
+    };
+    // r18 destroys the next three (r17, r16, r15) and r10; r14 unqueues r13 and r2 and queues r12
+    // again, which stays where it is; r9 destroys the last one (r0) and r8, which comes next.
+    probes[18]->hook = [&] {
+        for (int index : { 17, 16, 15, 10 })
+            destroy(index);
+    };
+    probes[14]->hook = [&] {
+        probes[13]->QueueForUpdate(false);
+        probes[2]->QueueForUpdate(false);
+        probes[12]->QueueForUpdate(true);
+    };
+    probes[9]->hook = [&] {
+        destroy(0);
+        destroy(8);
+    };
+    Renderer::UpdateQueuedRenderers(0);
+    EXPECT_EQ(trace, (std::vector<std::string>{ "r19", "r18", "r14", "r12", "r11", "r9", "r7", "r6", "r5", "r4", "r3", "r1" }));
+    EXPECT_EQ(Renderer::GetUpdateQueueLength(), 0u);
+    EXPECT_EQ(Renderer::GetPendingQueueLength(), 0u);
+    for (QueueProbe* probe : probes)
+        if (probe != nullptr)
+            probe->~QueueProbe();
 }
 
 TEST(RendererTest, SortingKeysOrderByLayerThenOrder)

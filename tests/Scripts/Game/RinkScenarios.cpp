@@ -158,6 +158,46 @@ namespace GamePlayer
             Check(factory->Spawn(30, 0, ++distance, nullptr) == second, "and is the one handed out next");
         }
 
+        // The pool is searched in order for the first piece of the prefab's name, whatever else
+        // waits before it: pieces of three names recycled in turn come back by name in the order
+        // they were recycled, a piece taken from the middle leaves the rest findable by name, and a
+        // pool list put in place from outside is searched by its own pieces' names.
+        void PoolOrderScenario(Player& player)
+        {
+            Game::PieceFactory* factory = MakeFactory(player);
+            ScriptObject* prefabs[3] = { MakePiece("red", 0), MakePiece("green", 1), MakePiece("blue", 2) };
+            factory->SetMainSet(Set({ prefabs[0], prefabs[1], prefabs[2] }));
+            int32_t distance = 0;
+            std::vector<ScriptObject*> made[3];
+            for (int round = 0; round < 2; ++round)
+                for (int k = 0; k < 3; ++k)
+                    made[k].push_back(factory->Spawn(0, 0, ++distance, prefabs[k]));
+            for (int round = 0; round < 2; ++round)
+                for (int k = 0; k < 3; ++k)
+                    factory->Recycle(made[k][static_cast<size_t>(round)]);
+            // Waiting: red0 green0 blue0 red1 green1 blue1. Green from the middle, then the others.
+            const int order[6] = { 1, 1, 2, 0, 0, 2 };
+            int taken[3] = { 0, 0, 0 };
+            std::string wrong;
+            for (int k : order)
+            {
+                ScriptObject* back = factory->Spawn(0, 0, ++distance, prefabs[k]);
+                if (back != made[k][static_cast<size_t>(taken[k]++)] || !back->GetActiveSelf())
+                    wrong += " " + NameOf(back);
+            }
+            Check(wrong.empty() && factory->PoolCount() == 0, "pooled pieces come back by name, first recycled first:" + wrong);
+
+            Game::GameObjectList* outside = Game::GameObjectList::New();
+            outside->Add(made[2][0]);
+            outside->Add(made[0][1]);
+            for (ScriptObject* piece : { made[2][0], made[0][1] })
+                piece->SetActive(false);
+            factory->pool = outside;
+            ScriptObject* red = factory->Spawn(0, 0, ++distance, prefabs[0]);
+            ScriptObject* blue = factory->Spawn(0, 0, ++distance, prefabs[2]);
+            Check(red == made[0][1] && blue == made[2][0] && factory->PoolCount() == 0, "a pool list set from outside is searched by its pieces' names");
+        }
+
         void HistoryScenario(Player& player)
         {
             Game::PieceFactory* factory = MakeFactory(player);
@@ -526,6 +566,7 @@ namespace GamePlayer
             StartOrEnd(player);
             BucketsScenario(player);
             DrawsScenario(player);
+            PoolOrderScenario(player);
             HistoryScenario(player);
             SeedingScenario(player);
             RefusedPiecesScenario(player);
