@@ -98,6 +98,8 @@ namespace GamePlayer
             }
         };
 
+        bool InstallFixedClock(const BatchModePlayer& player) { return FixedClock::Install(player); }
+
         std::string TextOf(OrvixEngine::UI::Text* text) { return text != nullptr && text->m_Text != nullptr ? Tarmic::StringToUTF8(text->m_Text) : "<none>"; }
 
         bool Enabled(OrvixEngine::Behaviour* behaviour) { return behaviour != nullptr && behaviour->GetEnabled(); }

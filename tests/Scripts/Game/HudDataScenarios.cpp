@@ -43,6 +43,7 @@ namespace GamePlayer
     namespace GameRun
     {
         std::string WriteGameBundle(const char* prefix);
+        bool InstallFixedClock(const BatchModePlayer& player);
     }
 
     namespace MenuWalk
@@ -109,6 +110,9 @@ namespace GamePlayer
             LogCapture log;
             BatchModePlayer player;
             player.window.SetPixelSize(kHudWidth, kHudHeight);
+            // Under the wall clock the level's draws change from run to run, and on some a threat
+            // knocks the standing skater down and the game over shows its own best.
+            Check(GameRun::InstallFixedClock(player), "the fixed clock is set");
             Check(player.Start(bundle), "the player started on the game's bundle");
             const auto run = [&player](double seconds) {
                 for (double t = 0.0; t < seconds - 1e-9; t += kHudFrame)
@@ -337,7 +341,7 @@ namespace GamePlayer
             game->ShowRecord(42);
             run(1.0);
             const ScreenRect record = RectOnScreen(game->recordPanel->panel);
-            Check(Tarmic::StringToUTF8(game->recordPanel->numberText->get_text()) == "42" && record.OnScreen(), "the record link shows 42 on the screen: " + record.Text());
+            Check(Tarmic::StringToUTF8(game->recordPanel->numberText->get_text()) == "42" && record.OnScreen(), "the record link shows 42 on the screen: \"" + Tarmic::StringToUTF8(game->recordPanel->numberText->get_text()) + "\" at " + record.Text());
             for (const auto& [name, other] : fixed)
                 Check(!record.Overlaps(other), "the record link " + record.Text() + " clears the " + name + " " + other.Text());
             game->recordPanel->gameObject()->SetActive(false);
