@@ -146,6 +146,13 @@ OrvixEngine::Sprite* MakeTexelSprite(std::vector<Object*>& assets, const char* n
 bool AddOverlayPrefab(GameResources& resources)
 {
     OverlayMaker make;
+    // The sequence's sprites lead the prefab's assets.
+    const ColorRGBA32 navy(20, 40, 110, 255), ice(200, 230, 255, 255), red(200, 40, 40, 255), gold(255, 200, 40, 255), grey(120, 120, 130, 255);
+    OrvixEngine::Sprite* sideSprite = make.Sprite({ "OverlaySide", navy, navy });
+    OrvixEngine::Sprite* centreStart = make.Sprite({ "OverlayCentreStart", ice, navy });
+    OrvixEngine::Sprite* centreEnd = make.Sprite({ "OverlayCentreEnd", ice, red });
+    OrvixEngine::Sprite* badgeStart = make.Sprite({ "OverlayBadgeStart", grey, ice });
+    OrvixEngine::Sprite* badgeEnd = make.Sprite({ "OverlayBadgeEnd", gold, red });
     UICanvasSettings canvas;
     canvas.sortingOrder = kOverlaySortingOrder;
     GameObject* root = MakeUICanvas("PopupPanel", canvas);
@@ -155,12 +162,6 @@ bool AddOverlayPrefab(GameResources& resources)
     OrvixEngine::UI::Image* overlay = make.Behaviour<OrvixEngine::UI::Image>(fade);
     GameObject* message = make.Rect("Message", root, Vector2f(600.0f, 80.0f));
     OrvixEngine::UI::Text* text = make.Behaviour<OrvixEngine::UI::Text>(message);
-    const ColorRGBA32 navy(20, 40, 110, 255), ice(200, 230, 255, 255), red(200, 40, 40, 255), gold(255, 200, 40, 255), grey(120, 120, 130, 255);
-    OrvixEngine::Sprite* sideSprite = make.Sprite({ "OverlaySide", navy, navy });
-    OrvixEngine::Sprite* centreStart = make.Sprite({ "OverlayCentreStart", ice, navy });
-    OrvixEngine::Sprite* centreEnd = make.Sprite({ "OverlayCentreEnd", ice, red });
-    OrvixEngine::Sprite* badgeStart = make.Sprite({ "OverlayBadgeStart", grey, ice });
-    OrvixEngine::Sprite* badgeEnd = make.Sprite({ "OverlayBadgeEnd", gold, red });
     GameObject* badge = make.Piece("TitleBadge", root, Vector2f(320.0f, 120.0f));
     GameObject* ribbon = make.Piece("Ribbon", root, Vector2f(480.0f, 60.0f));
     Game::Shaker* shaker = make.Behaviour<Game::Shaker>(ribbon);
