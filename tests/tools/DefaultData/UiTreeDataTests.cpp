@@ -23,6 +23,7 @@
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
+#include "tools/DefaultData/Game/WindowContent.h"
 
 namespace
 {
@@ -373,7 +374,8 @@ namespace
                     },
                     50 },
                 Shipped{ GetHintPointerDataPath(),
-                    [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, { { "hint", Game::HintPanel::Class() }, { "sprite", OrvixEngine::Sprite::Class() } }, tree); }, 1 } })
+                    [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, { { "hint", Game::HintPanel::Class() }, { "sprite", OrvixEngine::Sprite::Class() } }, tree); }, 1 } ,
+                Shipped{ GetOverlayDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, GetOverlayOutsideClasses(), tree); }, 8 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;

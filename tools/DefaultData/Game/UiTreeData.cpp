@@ -52,6 +52,8 @@
 #include "Scripts/Game/Menus/OptionsPanel.h"
 #include "Scripts/Game/Menus/PauseMenu.h"
 #include "Scripts/Game/Menus/PopupBase.h"
+#include "Scripts/Game/Menus/PopupPanel.h"
+#include "Scripts/Game/Menus/Shaker.h"
 #include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
@@ -144,6 +146,8 @@ namespace
         { "BubbleCaption", &ClassOf<Game::BubbleCaption> },
         { "PanelLink", &ClassOf<Game::PanelLink> },
         { "TogglePanel", &ClassOf<Game::TogglePanel> },
+        { "PopupPanel", &ClassOf<Game::PopupPanel> },
+        { "Shaker", &ClassOf<Game::Shaker> },
     };
 
     // The UI's own components, with the fields each takes.
