@@ -130,6 +130,11 @@ namespace Game
         WriteCoinLine(inputs.balance, inputs.price);
 
         StopAllCoroutines();
+        // A blink stopped in the middle of a flash (this refresh's stop, or the panel hidden while
+        // it blinked) left its button yellow and shrunk until that button's next cycle: every offer
+        // starts again from its resting look.
+        for (Button* button : buttons)
+            OfferBlinkRoutine::Show(button, false);
         // A panel closed by its own video's continue has nothing to blink.
         if (!gameObject()->GetActiveInHierarchy())
             return;
@@ -190,12 +195,14 @@ namespace Game
         TimedRoutine::Run(this, routine);
     }
 
-    void OfferBlinkRoutine::Light(bool lit)
+    void OfferBlinkRoutine::Light(bool lit) { Show(button, lit); }
+
+    void OfferBlinkRoutine::Show(Button* offer, bool lit)
     {
-        OrvixEngine::UI::Graphic* graphic = NullChecked(button->GetComponent<OrvixEngine::UI::Graphic>());
+        OrvixEngine::UI::Graphic* graphic = NullChecked(offer->GetComponent<OrvixEngine::UI::Graphic>());
         OrvixEngine::UI::Graphic::CallSetColor(graphic, lit ? Yellow() : OrvixEngine::Color{ 1.0f, 1.0f, 1.0f, 1.0f });
         const float scale = lit ? kBlinkScale : 1.0f;
-        button->transform()->SetLocalScale(Vector3{ scale, scale, scale });
+        offer->transform()->SetLocalScale(Vector3{ scale, scale, scale });
     }
 
     bool OfferBlinkRoutine::MoveNext()

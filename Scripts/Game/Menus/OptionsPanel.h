@@ -38,6 +38,8 @@ namespace Game
         float Phase() const { return number % 2 != 0 ? 0.75f : 0.25f; }
         bool MoveNext();
         void Light(bool lit);
+        // The offer's look: lit, yellow at the blink's scale; at rest, white at its full size.
+        static void Show(OrvixEngine::UI::Button* offer, bool lit);
     };
 
     // What the refresh shows, worked out from the saved values alone.

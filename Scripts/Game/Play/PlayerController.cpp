@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Audio/SoundBank.h"
@@ -422,9 +423,14 @@ namespace Game
         SoundBank* bank = SoundBank::Instance();
         const Vector3 at = contact->transform()->GetPosition();
         auto smash = [this, at]() {
-            if (outfit == nullptr || outfit->smashPrefab == nullptr)
+            if (outfit == nullptr)
                 return;
-            ShowRunEffect(outfit->smashPrefab, at);
+            // The play scene's own skater is not made from the resources' skater prefab and has no
+            // burst set: it takes the resources' smash, as its spray and the coins' glints are found.
+            if (outfit->smashPrefab == nullptr)
+                outfit->smashPrefab = OrvixEngine::Resources::Load<OrvixEngine::GameObject>(Tarmic::StringNewUTF8(GameTexts::kSmashPrefabPath));
+            if (outfit->smashPrefab != nullptr)
+                ShowRunEffect(outfit->smashPrefab, at);
         };
         switch (static_cast<ContactKind>(contact->kind))
         {

@@ -34,6 +34,7 @@
 #include "tools/DefaultData/Game/StringTableData.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
+#include "tools/DefaultData/Game/WindowContent.h"
 
 namespace
 {
@@ -80,6 +81,7 @@ namespace
             { kUiTree, GetResurfacerDataPath() },
             { kUiTree, GetHudPanelsDataPath() },
             { kUiTree, GetHintPointerDataPath() },
+            { kUiTree, GetOverlayDataPath() },
             { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;
@@ -217,7 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     { "loading", Game::LoadingScreen::Class() }, { "canvas", OrvixEngine::Canvas::Class() }, { "coinCounter", OrvixEngine::GameObject::Class() },
                     { "rewardCoin", OrvixEngine::Sprite::Class() }, { "bubbleFrame", OrvixEngine::Sprite::Class() }, { "hint", Game::HintPanel::Class() },
                     { "sprite", OrvixEngine::Sprite::Class() }, { "badgeRookie", OrvixEngine::Sprite::Class() }, { "badgePro", OrvixEngine::Sprite::Class() },
-                    { "badgeStar", OrvixEngine::Sprite::Class() }, { "padlock", OrvixEngine::Sprite::Class() } },
+                    { "badgeStar", OrvixEngine::Sprite::Class() }, { "padlock", OrvixEngine::Sprite::Class() }, { "side", OrvixEngine::Sprite::Class() },
+                    { "centreStart", OrvixEngine::Sprite::Class() }, { "centreEnd", OrvixEngine::Sprite::Class() }, { "badgeStart", OrvixEngine::Sprite::Class() },
+                    { "badgeEnd", OrvixEngine::Sprite::Class() } },
                 tree);
             if (passed)
                 CheckTree(tree);

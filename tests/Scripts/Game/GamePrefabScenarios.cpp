@@ -388,7 +388,12 @@ namespace GamePlayer
                         return has(e->GetComponent<Game::DestroyWhenEmpty>()) && shards != nullptr && shards->Length() == 3 && shards->Data()[0]->useGravity;
                     } },
                 { "RotatingRing", [&](ScriptObject* e) { return has(e->GetComponent<Game::ConstantSpinner>()); } },
-                { "LoopingFire", [&](ScriptObject* e) { return has(e->GetComponent<Game::LightFlicker>()); } },
+                // The fire burns on the ice: its flickering light stands above it, where it falls on the ground around.
+                { "LoopingFire",
+                    [&](ScriptObject* e) {
+                        Game::LightFlicker* flicker = e->GetComponentInChildren<Game::LightFlicker>();
+                        return has(flicker) && has(flicker->GetComponent<OrvixEngine::Light>()) && flicker->transform()->GetLocalPosition().y > 0.5f;
+                    } },
                 { "Firework", [&](ScriptObject* e) { return has(e->GetComponentInChildren<Game::LightFade>()) && has(e->GetComponent<Game::AutoDestructParticles>()); } },
                 { "SpinningTrail", [&](ScriptObject* e) { return has(e->GetComponent<Game::ParticleStopper>()) && has(e->GetComponent<Game::RandomSpinMover>()); } },
                 { "GlowBurst", [&](ScriptObject* e) { return has(e->GetComponent<Game::EmptyEffectComponent>()) && has(e->GetComponent<Game::EmptyEffectScript>()); } },

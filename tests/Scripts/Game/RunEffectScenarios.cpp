@@ -1,7 +1,8 @@
 // The run's effects in the play scene as the default data holds it: coins picked up by the
 // controller leave the pick-up's glints where each coin was, copies handed out by the scene's
 // effect pool in turn, so that pick-ups after the first make no new object; the skater's spray comes
-// from the same pool while it skates, and goes back there once it stops.
+// from the same pool while it skates, and goes back there once it stops; the rewarded skater's smash
+// shows the resources' smash burst from the pool too.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +25,8 @@
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
+#include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Scripts/Game/RunChecks.h"
@@ -187,7 +190,60 @@ namespace GamePlayer
             EndChild();
         }
 
+        // The play scene's own skater, rewarded, meets an obstacle: it smashes it with the smash
+        // burst of the resources, a copy from the scene's pool where the obstacle stood, and skates on.
+        void SmashScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            const std::string bundle = GameRun::WriteGameBundle("orvix-run-smash");
+            Check(!bundle.empty(), "the game's bundle was written");
+            if (bundle.empty())
+                EndChild();
+            BatchModePlayer player;
+            Check(player.Start(bundle), "the player started on the game's bundle");
+            for (int i = 0; i < 100 && OrvixEngine::Application::get_loadedLevel() != kPlaySceneIndex; ++i)
+                player.Frame(kFrame);
+            for (int i = 0; i < 5; ++i)
+                player.Frame(kFrame);
+            Game::GameController* game = Game::SceneLoader::Get<Game::GameController>();
+            Game::PlayerController* skater = game != nullptr ? game->player : nullptr;
+            Game::TriggerEnterRelay* contacts = skater != nullptr ? skater->contactRelay : nullptr;
+            OrvixEngine::GameObject* smash = OrvixEngine::Resources::Load<OrvixEngine::GameObject>(Tarmic::StringNewUTF8(GameTexts::kSmashPrefabPath));
+            Check(contacts != nullptr && smash != nullptr && smash->GetComponent<OrvixEngine::ParticleSystem>() != nullptr,
+                "the play scene's skater has its contact relay, and the smash is a particle system among the resources");
+            if (contacts == nullptr || smash == nullptr)
+                EndChild();
+            Game::TutorialFlags::Instance()->SetDuelFlag(1);
+            Game::TutorialFlags::Instance()->SetHintShown(1);
+            Game::TutorialFlags::Instance()->SetFirstRunFlag(1);
+            game->BeginRun();
+            player.Frame(kFrame);
+            skater->StartReward(10.0f);
+            player.Frame(kFrame);
+            const Vector3 at = skater->transform()->GetPosition() + Vector3{ 1.0f, 0.0f, 0.0f };
+            OrvixEngine::GameObject* obstacle = MakeBoxOnLayer("SmashedObstacle", Game::GameLayers::kContactTargets, at);
+            obstacle->AddComponent<Game::ContactTarget>()->kind = static_cast<int32_t>(Game::ContactKind::Obstacle);
+            contacts->OnTriggerEnter(obstacle->GetComponent<OrvixEngine::Collider>());
+            player.Frame(kFrame);
+            Game::EffectCopies* copies = nullptr;
+            Check(Game::PrefabPool::Holds(smash) && Game::PrefabPool::Current()->pools->TryGetValue(smash->GetInstanceID(), copies) && copies->get_Count() > 0,
+                "the smash preloads the smash burst into the scene's pool");
+            if (copies == nullptr || copies->get_Count() == 0)
+                EndChild();
+            Check(copies->get_Item(0)->GetActiveSelf() && Near(copies->get_Item(0)->GetTransform()->GetPosition(), obstacle->GetTransform()->GetPosition()),
+                "the burst shows where the obstacle stood");
+            Check(!skater->IsKnockedDown() && !game->IsRunOver(), "the rewarded skater skates on");
+            player.Quit();
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            EndChild();
+        }
+
         using RunEffectTest = ScenarioTest;
+
+        TEST_F(RunEffectTest, TheRewardedSkaterOfThePlaySceneSmashesAnObstacleWithTheSmashBurst)
+        {
+            EXPECT_EXIT(SmashScenario(), testing::ExitedWithCode(0), "");
+        }
 
         TEST_F(RunEffectTest, TheSkatersSprayComesFromTheScenesEffectPoolAndGoesBackWhenItStops)
         {

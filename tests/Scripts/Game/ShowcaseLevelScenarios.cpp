@@ -7,8 +7,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -571,6 +573,53 @@ namespace GamePlayer
             // The row's far left and the sky under it hold none.
             EXPECT_EQ(GoldenImage::CountIn(frame, 0, 60, 40, 200, Warm), 0);
             EXPECT_TRUE(GoldenImage::MatchesReference(frame, kReferencePath));
+        }
+
+        // The ground's brightness (the sum of its channels) over a box, particles left out.
+        double GroundLight(const GoldenImage::Picture& frame, int x0, int y0, int x1, int y1)
+        {
+            double sum = 0.0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (!Warm(frame.At(x, y)))
+                        sum += frame.At(x, y)[0] + frame.At(x, y)[1] + frame.At(x, y)[2];
+            return sum / double((x1 - x0) * (y1 - y0));
+        }
+
+        // A torch stood on the ground's left lights the ground around its foot, and not the ground as
+        // far to the right: its light reaches out from it, rather than shining one way everywhere.
+        TEST(EffectShowcaseGoldenImage, TheTorchLightsTheGroundAroundIt)
+        {
+            const std::string bundle = GoldenImage::FixtureFolderFor("showcase-torch", getpid());
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            ASSERT_TRUE(RunToolInChildProcess([&bundle] { return WriteShowcaseDataFolder(AppendPathName(bundle, "Data")); }));
+            const std::string feed = std::string(BuildPaths::kGameTestsSourceFolder) + "/ShowcaseTorchLight.feed";
+            std::ifstream lines(feed);
+            std::ofstream unlit(AppendPathName(bundle, "unlit.feed"));
+            // Without the click: the same frame with no torch.
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("mouse") == std::string::npos || line.find("0.3 0.75") == std::string::npos)
+                    unlit << line << "\n";
+            unlit.close();
+            GoldenImage::Picture frames[2];
+            for (int lit = 0; lit < 2; ++lit)
+            {
+                const std::string shot = AppendPathName(bundle, lit != 0 ? "lit.png" : "unlit.png");
+                const PlayerProcessResult run = RunPlayer(
+                    { "-headless", "-bundlePath", bundle, "-frames", "24", "-eventFeed", lit != 0 ? feed : AppendPathName(bundle, "unlit.feed"), "-screenshot", shot });
+                ASSERT_TRUE(run.exitStatus == 0 && GoldenImage::ReadPicture(shot, frames[lit])) << GoldenImage::Describe(run);
+                EXPECT_EQ(FindLoggedMessages(run.out), std::vector<std::string>()) << GoldenImage::Describe(run);
+            }
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            ASSERT_EQ(frames[0].width, frames[1].width);
+            // The ground just below the torch's foot (a third across, three quarters down), and the
+            // box as far right of the middle.
+            const int w = frames[0].width, h = frames[0].height;
+            const int y0 = h * 77 / 100, y1 = h * 87 / 100;
+            const double nearGain = GroundLight(frames[1], w * 22 / 100, y0, w * 38 / 100, y1) - GroundLight(frames[0], w * 22 / 100, y0, w * 38 / 100, y1);
+            const double farGain = GroundLight(frames[1], w * 62 / 100, y0, w * 78 / 100, y1) - GroundLight(frames[0], w * 62 / 100, y0, w * 78 / 100, y1);
+            EXPECT_GT(nearGain, 20.0) << "the ground at the torch's foot brightens by " << nearGain;
+            EXPECT_GT(nearGain, 3.0 * std::max(farGain, 1.0)) << "near " << nearGain << ", as far on the other side " << farGain;
         }
     }
 }

@@ -23,6 +23,7 @@
 #include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/UnlockContent.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
+#include "tools/DefaultData/Game/WindowContent.h"
 
 namespace
 {
@@ -189,8 +190,19 @@ namespace
             "bad.json:8: objects/2/components/1: a box, a camera or a particle system must be the first component of an object with a transform" },
         { "a UI component on an object with a transform", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Text", "text": "A", "size": 20 } ] })",
             "bad.json:8: objects/2/components/0: is a UI component, which an object with a transform cannot hold" },
-        { "a field the light lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "range": 4 } ] })",
-            "bad.json:8: objects/2/components/0/range: is not a field here" },
+        { "a field the light lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "lightType": "Point", "range": 4, "spotAngle": 30 } ] })",
+            "bad.json:8: objects/2/components/0/spotAngle: is not a field here" },
+        // A light left at the engine's type shines one way across the scene and lights nothing near it.
+        { "a light without its type", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "intensity": 2 } ] })",
+            "bad.json:8: objects/2/components/0/lightType: is missing" },
+        { "a point light without its range", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "lightType": "Point" } ] })",
+            "bad.json:8: objects/2/components/0/range: is missing" },
+        { "a spot light that reaches nowhere", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "lightType": "Spot", "range": 0 } ] })",
+            "bad.json:8: objects/2/components/0/range: must be a distance above 0" },
+        { "a render mode the engine lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "lightType": "Point", "range": 4, "renderMode": "Loud" } ] })",
+            "bad.json:8: objects/2/components/0/renderMode: \"Loud\" is not a light's render mode" },
+        { "a directional light with a range", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "lightType": "Directional", "range": 5 } ] })",
+            "bad.json:8: objects/2/components/0/range: is not a field of a directional light, which reaches everywhere" },
         { "both a rect and a transform", R"(    { "name": "Other", "place": "fill", "transform": {} })",
             "bad.json:8: objects/2/place: an object with a transform has no rect" },
         { "a rect under a transform", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Label", "place": "fill" } ] })",
@@ -276,7 +288,7 @@ namespace
         GameDataFile file;
         UiTreeDesc tree;
         ASSERT_TRUE(file.Parse("good.json", SceneFile(R"(    { "name": "BoardRight", "objectName": "Board", "transform": { "position": [60, 0.5, -7], "rotation": [50, 30, 0] },
-      "components": [ { "type": "Light", "lightType": "Point", "intensity": 2 } ] },
+      "components": [ { "type": "Light", "lightType": "Point", "intensity": 2, "range": 4.5, "renderMode": "Important" } ] },
     { "name": "Sparks", "resource": "Effects/Sparks", "transform": {}, "layer": "ContactTargets", "components": [
       { "type": "ParticleSystem", "burst": 30, "lifetime": 0.5, "lifetimeLow": 0.5, "speed": 4, "size": 0.2, "colours": [[255, 200, 60, 255], [255, 110, 20, 128]],
         "shape": "Sphere", "sizeOverLifetime": [[0, 1], [1, 0]], "glowing": true },
@@ -312,6 +324,8 @@ namespace
         const UiComponentDesc& light = tree.nodes[3].components.at(0);
         EXPECT_EQ(light.lightType, 2);
         EXPECT_FLOAT_EQ(light.intensity, 2.0f);
+        EXPECT_FLOAT_EQ(light.range, 4.5f);
+        EXPECT_EQ(light.renderMode, 1);
         EXPECT_TRUE(tree.nodes[3].rotates);
         EXPECT_FLOAT_EQ(tree.nodes[3].rotation.x, 50.0f);
         // The burst's system: each range from the value times its low factor (none given: 1) to
@@ -373,7 +387,8 @@ namespace
                     },
                     50 },
                 Shipped{ GetHintPointerDataPath(),
-                    [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, { { "hint", Game::HintPanel::Class() }, { "sprite", OrvixEngine::Sprite::Class() } }, tree); }, 1 } })
+                    [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, { { "hint", Game::HintPanel::Class() }, { "sprite", OrvixEngine::Sprite::Class() } }, tree); }, 1 } ,
+                Shipped{ GetOverlayDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, GetOverlayOutsideClasses(), tree); }, 8 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;

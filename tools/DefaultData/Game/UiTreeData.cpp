@@ -52,6 +52,8 @@
 #include "Scripts/Game/Menus/OptionsPanel.h"
 #include "Scripts/Game/Menus/PauseMenu.h"
 #include "Scripts/Game/Menus/PopupBase.h"
+#include "Scripts/Game/Menus/PopupPanel.h"
+#include "Scripts/Game/Menus/Shaker.h"
 #include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/EventSystem/UIEventHandlers.h"
@@ -144,6 +146,8 @@ namespace
         { "BubbleCaption", &ClassOf<Game::BubbleCaption> },
         { "PanelLink", &ClassOf<Game::PanelLink> },
         { "TogglePanel", &ClassOf<Game::TogglePanel> },
+        { "PopupPanel", &ClassOf<Game::PopupPanel> },
+        { "Shaker", &ClassOf<Game::Shaker> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -166,7 +170,7 @@ namespace
         { "Shadow", Type::Shadow, { "type", "colour", "offset", "outline" } },
         { "EventTrigger", Type::EventTrigger, { "type", "entries" } },
         { "Box", Type::Box, { "type", "size", "material" } },
-        { "Light", Type::Light, { "type", "lightType", "intensity" } },
+        { "Light", Type::Light, { "type", "lightType", "intensity", "range", "renderMode" } },
         { "Camera", Type::Camera, { "type", "lookAt", "fieldOfView", "enabled", "colour" } },
         { "Trigger", Type::Trigger, { "type", "centre", "size" } },
         { "KinematicBody", Type::KinematicBody, { "type" } },
@@ -195,6 +199,8 @@ namespace
         int32_t value;
     };
     const NamedValue kLightTypes[] = { { "Spot", kLightSpot }, { "Directional", kLightDirectional }, { "Point", kLightPoint } };
+    // How a light is drawn: the renderer's choice, always per pixel, or only at the vertices.
+    const NamedValue kLightRenderModes[] = { { "Auto", kLightRenderAuto }, { "Important", kLightRenderImportant }, { "NotImportant", kLightRenderNotImportant } };
     // The particle system's emitter shapes by name (the shape module's kinds).
     const NamedValue kParticleShapes[] = { { "Sphere", 0 }, { "Cone", 4 } };
     const NamedValue kPaintedTextures[] = { { "Ice", int32_t(GameTexture::Ice) }, { "Boards", int32_t(GameTexture::Boards) },
@@ -699,9 +705,27 @@ namespace
                     break;
                 }
                 case Type::Light:
-                    read = ReadNamedValue(Pick(field, typeName, "lightType"), kLightTypes, component.lightType, "a light's type") && read;
+                {
+                    // The type is always named: a light left at the engine's own (directional) shines
+                    // one way across the whole scene, which no effect's light means. A point or spot
+                    // light reaches as far as its range, which it must give.
+                    const GameDataField lightType = Pick(field, typeName, "lightType");
+                    if (!lightType.Present())
+                        read = lightType.Fail("is missing");
+                    read = ReadNamedValue(lightType, kLightTypes, component.lightType, "a light's type") && read;
                     read = Pick(field, typeName, "intensity").Read(component.intensity) && read;
+                    read = ReadNamedValue(Pick(field, typeName, "renderMode"), kLightRenderModes, component.renderMode, "a light's render mode") && read;
+                    const GameDataField range = Pick(field, typeName, "range");
+                    if (component.lightType == kLightDirectional && range.Present())
+                        read = range.Fail("is not a field of a directional light, which reaches everywhere");
+                    else if (component.lightType >= 0 && component.lightType != kLightDirectional)
+                    {
+                        read = range.Read(component.range, true) && read;
+                        if (range.Present() && !(component.range > 0.0f))
+                            read = range.Fail("must be a distance above 0");
+                    }
                     break;
+                }
                 case Type::ParticleSystem:
                     read = ReadParticles(field, typeName, component) && read;
                     break;
@@ -1281,6 +1305,9 @@ namespace
                             if (component.lightType >= 0)
                                 light->SetType(static_cast<LightType>(component.lightType));
                             light->SetIntensity(component.intensity);
+                            if (component.range > 0.0f)
+                                light->SetRange(component.range);
+                            light->SetRenderMode(component.renderMode);
                         }
                         else
                             tools->ok = false;

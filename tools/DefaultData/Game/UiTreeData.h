@@ -159,9 +159,14 @@ struct UiComponentDesc
     Vector3f boxSize{ 1.0f, 1.0f, 1.0f };
     Vector3f centre;
     std::string material;
-    // A light: its type (the engine's LightType; -1 keeps the light's own) and intensity.
+    // A light: its type (the engine's LightType, always named) and intensity; a point or spot
+    // light's range (0 for a directional one).
     int32_t lightType = -1;
     float intensity = 1.0f;
+    float range = 0.0f;
+    // How it is drawn (the engine's LightRenderMode): a small effect's light is lost at the vertices
+    // of a large surface unless it is drawn per pixel.
+    int32_t renderMode = 0;
     // A camera: the point it looks at from its position, its field of view, whether it starts
     // enabled; its background is the colour.
     Vector3f lookAt;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 class Object;
+struct TarmicClass;
 struct ColorRGBA32;
 struct GameResources;
 namespace OrvixEngine
@@ -18,10 +20,13 @@ namespace OrvixEngine
 // cannot be made.
 bool AddStringTables(GameResources& resources);
 
-// The overlay prefab at the path the overlay loads: a screen-space canvas above every scene's,
-// the full-screen fade image, the message text in the resources' font, the title badge and the
-// shaking ribbon, and the four sequence pieces with the start and end sprites of the centre and
-// badge pieces (small textures drawn here). False, logged, when a part cannot be made.
+// The overlay prefab at the path the overlay loads, described in Data/Overlay.json: a screen-space
+// canvas above every scene's, the full-screen fade image, the message text in the resources' font,
+// the title badge and the shaking ribbon, and the four sequence pieces with the start and end
+// sprites of the centre and badge pieces (small textures drawn here, the tree's outside objects).
+// False, logged, when the file is wrong or a part cannot be made.
+std::string GetOverlayDataPath();
+const std::map<std::string, TarmicClass*>& GetOverlayOutsideClasses();
 bool AddOverlayPrefab(GameResources& resources);
 
 // A small sprite: a fill with a disc of its own colour in the middle (the same colour for a plain

@@ -535,6 +535,17 @@ namespace GamePlayer
             Check(!yellow(rate) && offers->rateButton->transform()->GetLocalScale().x == 1.0f, "and is white again a quarter second later");
             Run(player, 2.25);
             Check(yellow(video) && !yellow(rate), "the second blinks 2.5 s after the first");
+            // Stopped in the middle of a flash (a refresh after a video or a reward, or the panel
+            // hidden and shown again), a lit offer is back at rest at once, white at its full size,
+            // rather than yellow and shrunk until its next cycle; the blinks start over.
+            auto atRest = [&yellow](OrvixEngine::UI::Graphic* g) { return !yellow(g) && g->transform()->GetLocalScale().x == 1.0f; };
+            offers->Refresh();
+            Check(atRest(video) && atRest(rate), "a refresh during a flash leaves both offers at rest");
+            Run(player, 1.35);
+            Check(yellow(rate) && !yellow(video), "and the first offer blinks again 1.25 s after it");
+            host->SetActive(false);
+            host->SetActive(true);
+            Check(atRest(rate) && atRest(video), "shown again after it was hidden during a flash, both offers are at rest");
 
             // A failed video restores the volumes and grants nothing; a completed one grants its
             // coins once and the video offer goes.
