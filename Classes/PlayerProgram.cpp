@@ -291,14 +291,7 @@ namespace
         SetCompletePendingOperationHook(&CompletePendingOperationHook);
         InstallWWWConnection();
         SetHardwareStatsSender(&SendConfiguredHardwareStats);
-        DeviceInformationFunctions device;
-        device.processorCount = &GetProcessorCount;
-        device.deviceModel = &GetDeviceModel;
-        device.systemName = &GetSystemName;
-        device.systemVersion = &GetSystemVersion;
-        device.deviceUniqueIdentifier = &GetDeviceUniqueIdentifier;
-        device.documentsDirectory = &GetDocumentsDirectory;
-        SetDeviceInformationFunctions(device);
+        PlatformDevice::AnswerFromSystem();
     }
 
     // The software Metal layer shows nothing, so the host offers Metal only when asked to.

@@ -1304,11 +1304,11 @@ namespace
             SetPreferredLanguageCode(code);
             Check(OrvixEngine::Application::get_systemLanguage() == value, std::string("the language of ") + code);
         }
-        // The shell's device information, as the player program installs it.
-        DeviceInformationFunctions device;
-        device.systemName = &::GetSystemName;
-        device.systemVersion = &::GetSystemVersion;
-        SetDeviceInformationFunctions(device);
+        // The machine's system name and version, as the player program has them answered.
+        PlatformDeviceAnswers device;
+        device.systemName = ::GetSystemName();
+        device.systemVersion = ::GetSystemVersion();
+        PlatformDevice::AnswerWith(device);
         const std::string os = Tarmic::StringToUTF8(OrvixEngine::SystemInfo::get_operatingSystem());
         Check(os == PlatformDevice::GetSystemName() + " " + PlatformDevice::GetSystemVersion() && os.find(' ') != std::string::npos && os.size() > 2,
             "operatingSystem: " + os);
