@@ -18,7 +18,7 @@
 #include "Classes/HostOptions.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/PendingOperation.h"
-#include "Classes/Orvix/WWWConnection.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Classes/OrvixAppController.h"
 #include "Classes/TerminationWatch.h"
 #include "Platform/Host/Headless/HeadlessClock.h"

@@ -16,7 +16,7 @@
 
 #include "Classes/DeviceInformation.h"
 #include "Classes/EngineEntryPoints.h"
-#include "Classes/Orvix/WWWConnection.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Runtime/AssetBundles/WebStream.h"
 #include "Classes/OrvixAppController.h"
 #include "Platform/Host/Headless/HeadlessClock.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "Classes/Orvix/WWWConnection.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/Network/iPhoneWWW.h"
 

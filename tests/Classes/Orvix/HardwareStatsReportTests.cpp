@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "Classes/Orvix/WWWConnection.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/Core/Memory/MemLabel.h"
 #include "Runtime/Files/WWW.h"

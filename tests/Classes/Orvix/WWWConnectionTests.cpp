@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Orvix/WWWConnection.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Platform/Host/HostAssert.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/Network/iPhoneWWW.h"

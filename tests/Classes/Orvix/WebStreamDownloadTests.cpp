@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Orvix/WWWConnection.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/WebStream.h"

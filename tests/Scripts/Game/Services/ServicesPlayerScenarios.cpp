@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Orvix/WWWConnection.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Services/AdMediation/AdMediationTesting.h"
 #include "Platform/Services/GameService/GameServiceTesting.h"
