@@ -1,7 +1,7 @@
 // The engine's plain entries into the platform that the script API and the input code call: opening
 // a URL in the system, the game controllers' axis and key forwards, the on-screen keyboard's
-// deferred show, the device information, the string conversions between the two
-// sides, and the launch storyboard's name.
+// deferred show, the device information, the string conversions between the two sides, and the
+// launch storyboard's name.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,7 @@ void SetKeyStateFromPlatform(int32_t key, bool pressed);
 
 // The device as the script API and the hardware report ask about it. Who answers is chosen at run
 // time: nobody at first (a tool, an in-process player: 0 and ""), the machine once the player
-// program says so (Runtime/Input/PlatformDevice.h), or fixed answers a test or a recorded device
-// gives.
+// program says so (Runtime/Input/PlatformDevice.h), or fixed answers a test gives.
 struct PlatformDeviceAnswers
 {
     int32_t processorCount = 0;

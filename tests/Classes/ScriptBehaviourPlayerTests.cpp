@@ -16,7 +16,6 @@
 
 #include "Classes/DeviceInformation.h"
 #include "Classes/EngineEntryPoints.h"
-#include "Runtime/Network/WWWConnection.h"
 #include "Runtime/AssetBundles/WebStream.h"
 #include "Classes/OrvixAppController.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
@@ -28,6 +27,7 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Input/PlatformEntries.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/DelayedCalls/DelayedCallManager.h"

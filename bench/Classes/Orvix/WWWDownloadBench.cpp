@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "Runtime/Network/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Runtime/Network/iPhoneWWW.h"
 
 namespace

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Network/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Services/AdMediation/AdMediationTesting.h"
 #include "Platform/Services/GameService/GameServiceTesting.h"
@@ -18,6 +17,7 @@
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Input/PlatformEntries.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/Services/AdsManager.h"
 #include "Scripts/Game/Services/AnalyticsManager.h"
