@@ -1,37 +1,24 @@
-// What the shell answers about the device and the application's folders. Every string answer is
-// computed once, kept in a heap copy for the life of the process and answered from there; a null
-// answer counts as not known yet and is asked again next time.
+// What the shell answers about the device and the application's folders, beside the facts the
+// engine keeps (Runtime/Input/PlatformDevice.h: the folders under the XDG homes, the identifiers, the
+// system and the processors). Every string answer is computed once, kept in a heap copy for the life
+// of the process and answered from there; a null answer counts as not known yet and is asked again
+// next time.
 #pragma once
 
 #include <cstdint>
+
+#include "Runtime/Input/PlatformDevice.h"
 
 // ---- folders ----
 
 // The folder that holds Data/ (the one the launch named, else the program's own).
 const char* GetBundlePath();
-// "<data home>/orvix3d/Documents", "<data home>/orvix3d/Library" and "<cache home>/orvix3d", the
-// homes by the XDG base-directory rules ($XDG_DATA_HOME or ~/.local/share, $XDG_CACHE_HOME or
-// ~/.cache; relative values ignored); created (mode 0700) when missing. Null without a home folder.
-const char* GetDocumentsDirectory();
-const char* GetLibraryDirectory();
-const char* GetCachesDirectory();
 // Marks the path as left out of backups (the local file system's extended attribute) or removes
 // the mark. True when the system call succeeded: removing a mark that is not there answers false.
 bool SetExcludedFromBackup(const char* path, bool exclude);
 
 // ---- device ----
 
-// A version-4 UUID in its upper-case 8-4-4-4-12 form, made on the first call ever and kept in the
-// library folder ("VendorIdentifier"), so every later run answers the same one. Without a library
-// folder it lives only for the process. GetDeviceUniqueIdentifier answers the same text.
-const char* GetVendorIdentifier();
-const char* GetDeviceUniqueIdentifier();
-// uname's system name, release and machine ("Linux", "6.1.0-18-amd64", "x86_64").
-const char* GetSystemName();
-const char* GetSystemVersion();
-const char* GetDeviceModel();
-// Online processors (at least 1).
-int32_t GetProcessorCount();
 // From LANG: "pt_BR.UTF-8" gives "pt-BR"; null for an unset, empty, "C" or "POSIX" locale.
 const char* GetPreferredLanguage();
 // The generation of GetDeviceModel (0 is not kept); the density of that generation (-1 is not kept).
@@ -60,5 +47,5 @@ bool OrvixAdsInternal_CanShowAds(const char* zoneId);
 void OrvixAdsInternal_SetLogLevel(int32_t logLevel);
 void OrvixAdsInternal_SetCampaignDataURL(const char* url);
 
-// Forgets every kept answer (tests).
+// Forgets every kept answer, the engine's device facts included (tests).
 void ResetDeviceInformationCache();

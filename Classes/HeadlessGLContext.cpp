@@ -1,147 +1,34 @@
-// The headless host's GL contexts over the EGL layer.
+// The headless host's GL context over the host kit's master context.
 #include "Classes/HeadlessGLContext.h"
 
-#include "Platform/Host/EGL/HostEGL.h"
-#include "Runtime/GfxDevice/GLES/GLESBlitter.h"
-#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
-#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
-
-namespace
-{
-    struct HeadlessContexts
-    {
-        void* master = nullptr;
-        void* second = nullptr;
-        void* surface = nullptr;
-        int api = 0;
-        HostEGL::ColorBits bits = HostEGL::kColorRGBA8888;
-    };
-    HeadlessContexts s_Contexts;
-    GLESBlitter s_PresentBlitter;
-
-    bool MakeMasterCurrent()
-    {
-        return s_Contexts.master != nullptr && HostEGL::MakeCurrent(s_Contexts.surface, s_Contexts.master);
-    }
-
-    bool ShellCreateMasterGraphicsContext(int)
-    {
-        if (s_Contexts.master == nullptr)
-            return false;
-        MakeMasterCurrent();
-        if (s_Contexts.second == nullptr)
-            s_Contexts.second = HostEGL::CreateContext(s_Contexts.api, s_Contexts.master, s_Contexts.bits);
-        s_PresentBlitter = GLESBlitter();
-        return true;
-    }
-
-    bool ShellMakeMasterContextCurrent()
-    {
-        MakeMasterCurrent();
-        return true;
-    }
-
-    void ShellClearCurrentContext()
-    {
-        HostEGL::ClearCurrent();
-    }
-
-    void* ShellGetCurrentContext()
-    {
-        return HostEGL::GetCurrentContext();
-    }
-
-    bool ShellIsContextValid()
-    {
-        return true;
-    }
-
-    bool ShellCheckContextLost(bool* lost)
-    {
-        if (lost != nullptr)
-            *lost = false;
-        return true;
-    }
-
-    void ShellReleasePresentBlitter()
-    {
-        if (GLESEntryPoints* api = GetGLESEntryPoints())
-            s_PresentBlitter.Release(*api);
-        else
-            s_PresentBlitter = GLESBlitter();
-    }
-
-    GLESProc ShellGetProcAddress(const char* name)
-    {
-        return HostEGL::GetProcAddress(name);
-    }
-}
+#include "Platform/Host/EGL/HostMasterContext.h"
 
 void* CreateHeadlessGLESContext(int32_t api, const HeadlessGLConfig& config)
 {
-    if (s_Contexts.master != nullptr)
-        return s_Contexts.master;
-    if (api != 2 && api != 3)
-        return nullptr;
-    if (!HostEGL::OpenDisplay())
-        return nullptr;
-    s_Contexts.api = api;
-    s_Contexts.bits = config.rgb565 ? HostEGL::kColorRGB565 : HostEGL::kColorRGBA8888;
-    s_Contexts.surface = HostEGL::CreatePbuffer(config.width, config.height, s_Contexts.bits);
-    s_Contexts.master = HostEGL::CreateContext(api, nullptr, s_Contexts.bits);
-    if (s_Contexts.surface == nullptr || s_Contexts.master == nullptr)
-    {
-        HostEGL::DestroyContext(s_Contexts.master);
-        HostEGL::DestroySurface(s_Contexts.surface);
-        s_Contexts = HeadlessContexts();
-        return nullptr;
-    }
-    GLESShellCalls calls;
-    calls.createMasterGraphicsContext = ShellCreateMasterGraphicsContext;
-    calls.makeMasterContextCurrent = ShellMakeMasterContextCurrent;
-    calls.clearCurrentContext = ShellClearCurrentContext;
-    calls.getCurrentEAGLContext = ShellGetCurrentContext;
-    calls.isContextValid = ShellIsContextValid;
-    calls.checkContextLost = ShellCheckContextLost;
-    calls.releasePresentBlitter = ShellReleasePresentBlitter;
-    calls.getProcAddress = ShellGetProcAddress;
-    SetGLESShellCalls(&calls);
-    return s_Contexts.master;
+    return HostMasterContext::Create(api, config.width, config.height, config.rgb565);
 }
 
 void DestroyHeadlessGLESContext()
 {
-    HostEGL::ClearCurrent();
-    HostEGL::DestroyContext(s_Contexts.second);
-    HostEGL::DestroyContext(s_Contexts.master);
-    HostEGL::DestroySurface(s_Contexts.surface);
-    HostEGL::CloseDisplay();
-    s_Contexts = HeadlessContexts();
-    s_PresentBlitter = GLESBlitter();
-    SetGLESShellCalls(nullptr);
-}
-
-GLESBlitter& GetHeadlessPresentBlitter()
-{
-    return s_PresentBlitter;
+    HostMasterContext::Destroy();
 }
 
 void PresentHeadlessFrame()
 {
-    HostEGL::SwapBuffers(s_Contexts.surface);
+    HostMasterContext::SwapBuffers();
 }
 
 void* GetHeadlessMasterContext()
 {
-    return s_Contexts.master;
+    return HostMasterContext::Context();
 }
 
 void* GetHeadlessMasterSurface()
 {
-    return s_Contexts.surface;
+    return HostMasterContext::Surface();
 }
 
 int GetHeadlessMasterAPI()
 {
-    return s_Contexts.api;
+    return HostMasterContext::API();
 }

@@ -1,6 +1,7 @@
-// The shell's Metal entries for the headless host, over the software Metal layer: the device
-// object, the framework bundle, the display's command queue and its drawables, the display's
-// colour and depth surfaces, the present callback and the OS-version byte.
+// The headless host's Metal display: the device's main display over the software Metal layer (its
+// device object, bundle, queue, drawables and back-buffer surfaces live with the Metal device), the
+// shell's present (the screen capture and the application delegate's present callback) and the
+// frame's bracket.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,8 @@
 
 namespace mtl { class Device; class MetalLayer; }
 
-// Creates the device, bundle, queue and a display layer of the size (BGRA8Unorm drawables), and
-// installs the shell calls. The device object, borrowed; null when the layer gives none.
+// Creates the main display of the size (BGRA8Unorm drawables) and installs the shell's present.
+// The device object, borrowed; null when the layer gives none.
 mtl::Device* CreateHeadlessMetal(uint32_t width, uint32_t height);
 void DestroyHeadlessMetal();
 bool IsHeadlessMetalCreated();

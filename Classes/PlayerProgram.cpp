@@ -18,7 +18,6 @@
 #include "Classes/HostOptions.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/PendingOperation.h"
-#include "Classes/Orvix/WWWConnection.h"
 #include "Classes/OrvixAppController.h"
 #include "Classes/TerminationWatch.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
@@ -44,6 +43,7 @@
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Input/PlatformEntries.h"
 #include "Runtime/LegacyNetwork/NetworkSettings.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
@@ -291,14 +291,7 @@ namespace
         SetCompletePendingOperationHook(&CompletePendingOperationHook);
         InstallWWWConnection();
         SetHardwareStatsSender(&SendConfiguredHardwareStats);
-        DeviceInformationFunctions device;
-        device.processorCount = &GetProcessorCount;
-        device.deviceModel = &GetDeviceModel;
-        device.systemName = &GetSystemName;
-        device.systemVersion = &GetSystemVersion;
-        device.deviceUniqueIdentifier = &GetDeviceUniqueIdentifier;
-        device.documentsDirectory = &GetDocumentsDirectory;
-        SetDeviceInformationFunctions(device);
+        PlatformDevice::AnswerFromSystem();
     }
 
     // The software Metal layer shows nothing, so the host offers Metal only when asked to.

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 
+#include "Platform/Host/EGL/HostMasterContext.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/MatrixInverse.h"
@@ -14,7 +15,6 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDeviceGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
-#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
 #include "Runtime/GfxDevice/GLES/GLESTextureUpload.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -315,7 +315,6 @@ GfxDeviceGLES::~GfxDeviceGLES()
         }
     }
     m_Contexts.clear();
-    ReleasePresentBlitter();
     if (GetGLESEntryPoints() == &m_API)
         SetGLESEntryPoints(nullptr);
 }
@@ -323,7 +322,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
 bool GfxDeviceGLES::Init(int32_t apiLevel)
 {
     // A device without a context would answer every later call with GL errors or crashes.
-    if (!CreateMasterGraphicsContext(apiLevel == kGLESLevel20 ? kRenderingAPIOpenGLES2 : kRenderingAPIOpenGLES3))
+    if (!HostMasterContext::CreateMasterGraphicsContext(apiLevel == kGLESLevel20 ? kRenderingAPIOpenGLES2 : kRenderingAPIOpenGLES3))
     {
         ErrorString("OpenGL ES device: the application shell has no master GL context; the device cannot start");
         return false;
@@ -1857,13 +1856,13 @@ void GfxDeviceGLES::PresentBackBuffer()
 
 bool GfxDeviceGLES::IsValidState()
 {
-    return IsContextValid();
+    return HostMasterContext::IsContextValid();
 }
 
 bool GfxDeviceGLES::HandleInvalidState()
 {
     bool lost = false;
-    CheckContextLost(&lost);
+    HostMasterContext::CheckContextLost(&lost);
     if (lost)
         ReloadResources();
     InvalidateState();
@@ -1877,12 +1876,12 @@ void GfxDeviceGLES::FinishRendering()
 
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
-    MakeMasterContextCurrent();
+    HostMasterContext::MakeMasterContextCurrent();
 }
 
 void GfxDeviceGLES::ReleaseThreadOwnership()
 {
-    ClearCurrentContext();
+    HostMasterContext::ClearCurrentContext();
 }
 
 int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat()

@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramText.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDeviceMetal/MetalShellCalls.h"
+#include "Runtime/GfxDeviceMetal/MetalMainDisplay.h"
 #include "Runtime/Image/ImageOperations.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -24,9 +24,7 @@ namespace
     void EnsureCommandBufferMetal()
     {
         MetalState& state = s_State;
-        const MetalShellCalls& shell = GetMetalShellCalls();
-        mtl::CommandQueue* queue = shell.getMetalCommandQueue != nullptr ? shell.getMetalCommandQueue() : nullptr;
-        mtl::Assign(state.commandQueue, queue);
+        mtl::Assign(state.commandQueue, GetMetalCommandQueue());
         if (state.commandBuffer == nullptr)
             state.commandBuffer = mtl::Retain(mtl::Send(state.commandQueue, &mtl::CommandQueue::GetCommandBuffer));
     }
@@ -146,14 +144,11 @@ void InitializeMetalCaps(GraphicsCaps& caps, mtl::Device* device)
 
 GfxDevice* CreateGfxDeviceMetal()
 {
-    const MetalShellCalls& shell = GetMetalShellCalls();
-    if (shell.initMainDisplayRendering != nullptr)
-        shell.initMainDisplayRendering();
+    InitMainDisplayRendering();
     uint32_t width = 0, height = 0;
-    if (shell.getScreenSize != nullptr)
-        shell.getScreenSize(&width, &height);
+    GetMainDisplayScreenSize(&width, &height);
     PrintConsole("Init: screen size %ux%u\n", width, height);
-    mtl::Device* device = shell.getMetalDeviceObject != nullptr ? shell.getMetalDeviceObject() : nullptr;
+    mtl::Device* device = GetMetalDeviceObject();
     if (device == nullptr)
         return nullptr;
     ResetGraphicsCaps();
@@ -316,13 +311,12 @@ void GfxDeviceMetal::BeginFrame()
 {
     if (m_FrameStamp != s_State.frameIndex.load())
     {
-        const MetalShellCalls& shell = GetMetalShellCalls();
-        if (shell.startDisplayFrameRendering != nullptr)
-            shell.startDisplayFrameRendering();
-        if (shell.getMainDisplayColorSurface != nullptr)
-            CopyRenderSurface(&s_State.backBufferColor, shell.getMainDisplayColorSurface());
-        if (shell.getMainDisplayDepthSurface != nullptr)
-            CopyRenderSurface(&s_State.backBufferDepth, shell.getMainDisplayDepthSurface());
+        if (IsMetalMainDisplayCreated())
+        {
+            StartDisplayFrameRendering();
+            CopyRenderSurface(&s_State.backBufferColor, GetMainDisplayColorSurface());
+            CopyRenderSurface(&s_State.backBufferDepth, GetMainDisplayDepthSurface());
+        }
         m_FrameStamp = s_State.frameIndex.load();
     }
     SetInsideFrame(true);
@@ -337,17 +331,12 @@ void GfxDeviceMetal::EndFrame()
 void GfxDeviceMetal::PresentBackBuffer()
 {
     EndRenderPassMetal();
+    // The frame-timing words (0-13 and 18) stay 0 here: the shell's present fills them from the
+    // player's timing block.
     uint32_t record[kPresentRecordWords] = {};
-    uint32_t timing[kFrameTimingWords] = {};
-    const MetalShellCalls& shell = GetMetalShellCalls();
-    if (shell.getFrameTimingWords != nullptr)
-        shell.getFrameTimingWords(timing);
     const GfxDeviceFrameCounters& c = GetGfxDevice().GetFrameStats().counters;
-    for (int i = 0; i < 14; ++i)
-        record[i] = timing[i];
     for (int i = 0; i < 4; ++i)
         record[14 + i] = uint32_t(c.pipelineCounters3[3 + i]);
-    record[18] = timing[14];
     record[19] = uint32_t(c.pipelineCounters[4]);
     record[20] = uint32_t(c.pipelineCounters2[0]);
     record[21] = uint32_t(c.pipelineCounters2[1]);
@@ -364,8 +353,8 @@ void GfxDeviceMetal::PresentBackBuffer()
     record[32] = uint32_t(c.staticBatchedObjects);
     record[33] = uint32_t(c.staticBatchedPrimitives);
     record[34] = uint32_t(c.staticBatchedVertices);
-    if (shell.notifyPresentCallback != nullptr)
-        shell.notifyPresentCallback(record);
+    if (IsMetalMainDisplayCreated())
+        NotifyMainDisplayPresent(record);
     InvalidateState();
 }
 

@@ -4,7 +4,7 @@
 #include "Platform/Metal/MetalCommands.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/GfxDeviceMetal/MetalShellCalls.h"
+#include "Runtime/GfxDeviceMetal/MetalMainDisplay.h"
 
 namespace
 {
@@ -302,7 +302,7 @@ mtl::DepthStencilState* GfxDeviceMetal::GetDepthStencilStateMetal(const DepthSte
         const GfxDepthState depth = key.depth != nullptr ? static_cast<const DeviceDepthState*>(key.depth)->sourceState : GfxDepthState();
         d->depthCompareFunction = Compare(depth.depthFunc);
         d->depthWriteEnabled = depth.depthWrite != 0;
-        const bool swap = !GetMetalShellCalls().osVersionAtLeast81 && key.invert != 0;
+        const bool swap = !IsMetalOSVersionAtLeast81() && key.invert != 0;
         d->SetFrontFaceStencil(swap ? back : front);
         d->SetBackFaceStencil(swap ? front : back);
         d->label = Format("DepthState_#%i", int(m_DepthStencils.size()));

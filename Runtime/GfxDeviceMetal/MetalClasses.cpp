@@ -4,7 +4,7 @@
 #include "Platform/Metal/MetalCommands.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
-#include "Runtime/GfxDeviceMetal/MetalShellCalls.h"
+#include "Runtime/GfxDeviceMetal/MetalMainDisplay.h"
 
 namespace
 {
@@ -47,7 +47,7 @@ namespace
 
 void LoadMetalClasses()
 {
-    mtl::Bundle* bundle = GetMetalShellCalls().getMetalBundle != nullptr ? GetMetalShellCalls().getMetalBundle() : nullptr;
+    mtl::Bundle* bundle = GetMetalBundle();
     for (int32_t i = 0; i < kMetalClassCount; ++i)
         s_Classes[i] = mtl::Send(bundle, &mtl::Bundle::ClassNamed, kClassNames[i]);
 }

@@ -1,21 +1,47 @@
 // The platform entries of the script API and the input code.
 #include "Runtime/Input/PlatformEntries.h"
 
+#include <mutex>
+
 #include "Platform/Host/HostSettings.h"
 #include "Platform/Host/HostURLOpener.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/PlatformDevice.h"
 
 namespace
 {
-    DeviceInformationFunctions s_DeviceInformation;
-
-    std::string TextOf(const char* (*function)())
+    enum class DeviceAnswerer
     {
-        if (function == nullptr)
-            return std::string();
-        const char* text = function();
+        kNobody,
+        kSystem,
+        kFixed,
+    };
+
+    std::mutex s_DeviceLock;
+    DeviceAnswerer s_Answerer = DeviceAnswerer::kNobody;
+    PlatformDeviceAnswers s_Fixed;
+
+    std::string TextOf(const char* text)
+    {
         return text != nullptr ? std::string(text) : std::string();
+    }
+
+    // The machine's answer or the fixed one; nothing when nobody answers.
+    template<typename System, typename Fixed>
+    auto Answer(System system, Fixed fixed) -> decltype(fixed(s_Fixed))
+    {
+        DeviceAnswerer answerer;
+        {
+            std::lock_guard<std::mutex> lock(s_DeviceLock);
+            answerer = s_Answerer;
+            if (answerer == DeviceAnswerer::kFixed)
+                return fixed(s_Fixed);
+        }
+        // The machine's facts are computed outside the lock: the first ones make folders and files.
+        if (answerer == DeviceAnswerer::kSystem)
+            return system();
+        return decltype(fixed(s_Fixed))();
     }
 }
 
@@ -41,39 +67,55 @@ void SetKeyStateFromPlatform(int32_t key, bool pressed)
         input->SetKeyState(key, pressed);
 }
 
-void SetDeviceInformationFunctions(const DeviceInformationFunctions& functions)
+void PlatformDevice::AnswerFromSystem()
 {
-    s_DeviceInformation = functions;
+    std::lock_guard<std::mutex> lock(s_DeviceLock);
+    s_Answerer = DeviceAnswerer::kSystem;
+    s_Fixed = PlatformDeviceAnswers();
+}
+
+void PlatformDevice::AnswerWith(const PlatformDeviceAnswers& answers)
+{
+    std::lock_guard<std::mutex> lock(s_DeviceLock);
+    s_Answerer = DeviceAnswerer::kFixed;
+    s_Fixed = answers;
+}
+
+void PlatformDevice::AnswerNothing()
+{
+    std::lock_guard<std::mutex> lock(s_DeviceLock);
+    s_Answerer = DeviceAnswerer::kNobody;
+    s_Fixed = PlatformDeviceAnswers();
 }
 
 int32_t PlatformDevice::GetProcessorCount()
 {
-    return s_DeviceInformation.processorCount != nullptr ? s_DeviceInformation.processorCount() : 0;
+    return Answer([] { return ::GetProcessorCount(); }, [](const PlatformDeviceAnswers& a) { return a.processorCount; });
 }
 
 std::string PlatformDevice::GetDeviceModel()
 {
-    return TextOf(s_DeviceInformation.deviceModel);
+    return Answer([] { return TextOf(::GetDeviceModel()); }, [](const PlatformDeviceAnswers& a) { return a.deviceModel; });
 }
 
 std::string PlatformDevice::GetSystemName()
 {
-    return TextOf(s_DeviceInformation.systemName);
+    return Answer([] { return TextOf(::GetSystemName()); }, [](const PlatformDeviceAnswers& a) { return a.systemName; });
 }
 
 std::string PlatformDevice::GetSystemVersion()
 {
-    return TextOf(s_DeviceInformation.systemVersion);
+    return Answer([] { return TextOf(::GetSystemVersion()); }, [](const PlatformDeviceAnswers& a) { return a.systemVersion; });
 }
 
 std::string PlatformDevice::GetDeviceUniqueIdentifier()
 {
-    return TextOf(s_DeviceInformation.deviceUniqueIdentifier);
+    return Answer([] { return TextOf(::GetDeviceUniqueIdentifier()); }, [](const PlatformDeviceAnswers& a) { return a.deviceUniqueIdentifier; });
 }
 
 std::string PlatformDevice::GetDocumentsDirectory()
 {
-    return TextOf(s_DeviceInformation.documentsDirectory);
+    return Answer([] { return TextOf(::GetDocumentsDirectory()); }, [](const PlatformDeviceAnswers& a) { return a.documentsDirectory; });
 }
 
 std::string StringFromPlatform(const char* text)

@@ -1,7 +1,7 @@
 // The engine's plain entries into the platform that the script API and the input code call: opening
 // a URL in the system, the game controllers' axis and key forwards, the on-screen keyboard's
-// deferred show, the device information the shell answers, the string conversions between the two
-// sides, and the launch storyboard's name.
+// deferred show, the device information, the string conversions between the two sides, and the
+// launch storyboard's name.
 #pragma once
 
 #include <cstdint>
@@ -23,22 +23,25 @@ void SetKeyStateFromPlatform(int32_t key, bool pressed);
 // The on-screen keyboard's deferred show (ProcessPendingKeyboardShow) lives with the keyboard
 // record in OnScreenKeyboard.h.
 
-// What the shell answers about the device (its device-information functions); a null entry, or
-// none installed, answers 0 or "".
-// A table because the shell, which answers these, sits above the engine.
-struct DeviceInformationFunctions
+// The device as the script API and the hardware report ask about it. Who answers is chosen at run
+// time: nobody at first (a tool, an in-process player: 0 and ""), the machine once the player
+// program says so (Runtime/Input/PlatformDevice.h), or fixed answers a test gives.
+struct PlatformDeviceAnswers
 {
-    int32_t (*processorCount)() = nullptr;
-    const char* (*deviceModel)() = nullptr;
-    const char* (*systemName)() = nullptr;
-    const char* (*systemVersion)() = nullptr;
-    const char* (*deviceUniqueIdentifier)() = nullptr;
-    const char* (*documentsDirectory)() = nullptr;
+    int32_t processorCount = 0;
+    std::string deviceModel;
+    std::string systemName;
+    std::string systemVersion;
+    std::string deviceUniqueIdentifier;
+    std::string documentsDirectory;
 };
-void SetDeviceInformationFunctions(const DeviceInformationFunctions& functions);
 
 namespace PlatformDevice
 {
+    void AnswerFromSystem();
+    void AnswerWith(const PlatformDeviceAnswers& answers);
+    void AnswerNothing();
+
     int32_t GetProcessorCount();
     std::string GetDeviceModel();
     std::string GetSystemName();

@@ -1,6 +1,7 @@
-// The shell's web connection as the engine request reaches it: a table the shell fills at start-up.
-// A table because the shell sits above the engine and owns what a connection decides: the delegate
-// class a game names, the credentials taken from the URL and the answers to server challenges.
+// The connection a web request is carried by, chosen at run time: none (requests fail at once), the
+// host kit's URL transfers (WWWConnection.h, put in place by InstallWWWConnection at the player's
+// start-up), or a recording connection a test gives.
+// Not an upward call: the host connection lives in this library; the table only chooses the transport.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// The engine's platform web request: one GET or POST carried by the shell's web connection. The
+// The engine's platform web request: one GET or POST carried by its web connection. The
 // connection reports by an opaque pointer; a request destroyed while its connection still reports is
 // taken off the live registry first, so late reports find nothing.
 #pragma once

@@ -26,11 +26,11 @@
 // start-up scene signs in to the online backend with the device's identifier.
 inline void NameInProcessDevice()
 {
-    DeviceInformationFunctions device;
-    device.deviceUniqueIdentifier = [] { return "0D1CE5EE-0000-4000-8000-000000000151"; };
-    device.deviceModel = [] { return "x86_64"; };
-    device.systemName = [] { return "Linux"; };
-    SetDeviceInformationFunctions(device);
+    PlatformDeviceAnswers device;
+    device.deviceUniqueIdentifier = "0D1CE5EE-0000-4000-8000-000000000151";
+    device.deviceModel = "x86_64";
+    device.systemName = "Linux";
+    PlatformDevice::AnswerWith(device);
 }
 
 struct BatchModePlayer

@@ -1,6 +1,5 @@
-// Device information and application folders: the generation, density and target-resolution tables,
-// the language from LANG, the folders under XDG homes, the vendor identifier kept across runs, and
-// the backup mark.
+// The shell's device information: the generation, density and target-resolution tables, the
+// language from LANG, the backup mark, the fallback fonts and the ad service that shows none.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -125,46 +124,6 @@ namespace
         EXPECT_EQ(GetPreferredLanguage(), nullptr);
     }
 
-    TEST(DeviceInformation, FoldersLiveUnderTheXDGHomesAndTheVendorIdentifierIsKept)
-    {
-        TempFolder home;
-        SavedEnvironment environment;
-        environment.Set("HOME", home.Path().c_str());
-        environment.Set("XDG_DATA_HOME", nullptr);
-        environment.Set("XDG_CACHE_HOME", (home.Path() + "/cache").c_str());
-        ASSERT_NE(GetDocumentsDirectory(), nullptr);
-        EXPECT_EQ(std::string(GetDocumentsDirectory()), home.Path() + "/.local/share/orvix3d/Documents");
-        EXPECT_EQ(std::string(GetLibraryDirectory()), home.Path() + "/.local/share/orvix3d/Library");
-        EXPECT_EQ(std::string(GetCachesDirectory()), home.Path() + "/cache/orvix3d");
-        struct stat info;
-        ASSERT_EQ(stat(GetDocumentsDirectory(), &info), 0);
-        EXPECT_TRUE(S_ISDIR(info.st_mode));
-        EXPECT_EQ(info.st_mode & 0777, 0700u);
-        // Kept: the same pointer every time.
-        EXPECT_EQ(GetDocumentsDirectory(), GetDocumentsDirectory());
-
-        const std::string vendor = GetVendorIdentifier();
-        ASSERT_EQ(vendor.size(), 36u);
-        EXPECT_EQ(vendor[14], '4') << "a version-4 UUID";
-        EXPECT_TRUE(std::strchr("89AB", vendor[19]) != nullptr) << "the RFC 4122 variant";
-        EXPECT_EQ(std::string(GetDeviceUniqueIdentifier()), vendor);
-        // A new process reads the one the first made; a damaged file is replaced.
-        ResetDeviceInformationCache();
-        EXPECT_EQ(std::string(GetVendorIdentifier()), vendor);
-        std::ofstream(home.Path() + "/.local/share/orvix3d/Library/VendorIdentifier") << "not a uuid";
-        ResetDeviceInformationCache();
-        const std::string replaced = GetVendorIdentifier();
-        EXPECT_NE(replaced, vendor);
-        EXPECT_EQ(replaced.size(), 36u);
-
-        // Without any home there is no folder, and the next call asks again.
-        environment.Set("HOME", nullptr);
-        environment.Set("XDG_CACHE_HOME", "relative/ignored");
-        EXPECT_EQ(GetCachesDirectory(), nullptr);
-        environment.Set("XDG_CACHE_HOME", (home.Path() + "/cache").c_str());
-        EXPECT_NE(GetCachesDirectory(), nullptr);
-    }
-
     TEST(DeviceInformation, TheBackupMarkIsTheLocalFileSystemsAttribute)
     {
         TempFolder folder;
@@ -182,12 +141,8 @@ namespace
         EXPECT_FALSE(SetExcludedFromBackup(nullptr, true));
     }
 
-    TEST(DeviceInformation, SystemAnswersComeFromTheMachine)
+    TEST(DeviceInformation, FontsAndAdsAreThisPlatformsOwn)
     {
-        ASSERT_NE(GetSystemName(), nullptr);
-        EXPECT_STREQ(GetSystemName(), "Linux");
-        EXPECT_NE(GetSystemVersion(), nullptr);
-        EXPECT_GE(GetProcessorCount(), 1);
         const char* const* fonts = GetFallbackFontNames();
         size_t count = 0;
         while (fonts[count] != nullptr)

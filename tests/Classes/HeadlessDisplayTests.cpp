@@ -13,7 +13,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Platform/Host/SDL/SDLHost.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
-#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
+#include "Platform/Host/EGL/HostMasterContext.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -32,7 +32,7 @@ namespace
             config.width = 64;
             config.height = 64;
             ASSERT_NE(CreateHeadlessGLESContext(3, config), nullptr);
-            ASSERT_TRUE(MakeMasterContextCurrent());
+            ASSERT_TRUE(HostMasterContext::MakeMasterContextCurrent());
             ASSERT_TRUE(m_API.Init(3, m_Caps, GLESStartOptions()));
             // The process may hold an engine (the in-process sessions): its screen stays as it was.
             m_SavedState = GetScreenState();
@@ -52,7 +52,7 @@ namespace
             GetScreenState() = m_SavedState;
             // The master context stays for the process, as the GL tests' context does: the driver
             // keeps memory past a display's end after a present.
-            ClearCurrentContext();
+            HostMasterContext::ClearCurrentContext();
         }
 
         DisplayConnection& Main() { return *DisplayManager::Instance()->MainDisplay(); }

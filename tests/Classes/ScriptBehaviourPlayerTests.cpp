@@ -16,7 +16,6 @@
 
 #include "Classes/DeviceInformation.h"
 #include "Classes/EngineEntryPoints.h"
-#include "Classes/Orvix/WWWConnection.h"
 #include "Runtime/AssetBundles/WebStream.h"
 #include "Classes/OrvixAppController.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
@@ -28,6 +27,7 @@
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Input/PlatformEntries.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
@@ -1304,11 +1304,11 @@ namespace
             SetPreferredLanguageCode(code);
             Check(OrvixEngine::Application::get_systemLanguage() == value, std::string("the language of ") + code);
         }
-        // The shell's device information, as the player program installs it.
-        DeviceInformationFunctions device;
-        device.systemName = &::GetSystemName;
-        device.systemVersion = &::GetSystemVersion;
-        SetDeviceInformationFunctions(device);
+        // The machine's system name and version, as the player program has them answered.
+        PlatformDeviceAnswers device;
+        device.systemName = ::GetSystemName();
+        device.systemVersion = ::GetSystemVersion();
+        PlatformDevice::AnswerWith(device);
         const std::string os = Tarmic::StringToUTF8(OrvixEngine::SystemInfo::get_operatingSystem());
         Check(os == PlatformDevice::GetSystemName() + " " + PlatformDevice::GetSystemVersion() && os.find(' ') != std::string::npos && os.size() > 2,
             "operatingSystem: " + os);

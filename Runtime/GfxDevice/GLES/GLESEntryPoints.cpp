@@ -6,10 +6,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "Platform/Host/EGL/HostMasterContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GLESCaps.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
-#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
@@ -55,7 +55,7 @@ GLESProc GetGLProcAddress(const char* name)
         if (void* symbol = dlsym(image, name))
             return reinterpret_cast<GLESProc>(symbol);
     }
-    return GetShellGLProcAddress(name);
+    return HostMasterContext::GetProcAddress(name);
 }
 
 GLESProc GetGLProcAddressDirect(const char* name)
@@ -310,7 +310,7 @@ const char* GLESEntryPoints::GetString(int index) const
 
 bool GLESEntryPoints::Init(int apiLevel, GraphicsCaps& caps, const GLESStartOptions& options, const GLESContextRecord* context)
 {
-    m_PlatformContext = GetCurrentEAGLContext();
+    m_PlatformContext = HostMasterContext::GetCurrentEAGLContext();
     m_Options = options;
     m_Caps = &caps;
     SetGLESEntryPoints(this);

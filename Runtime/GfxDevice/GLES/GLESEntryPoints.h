@@ -16,8 +16,9 @@ struct GraphicsCaps;
 typedef void (*GLESProc)();
 typedef GLESProc (*GLESProcLookup)(const char* name);
 
-// Looks a name up in the process image (opened once, lazily), then through the shell's GL lookup:
-// suffixed extension names only come from the latter, which may answer for names the driver lacks.
+// Looks a name up in the process image (opened once, lazily), then through the host kit's master
+// context's lookup: suffixed extension names only come from the latter, which may answer for names
+// the driver lacks.
 GLESProc GetGLProcAddress(const char* name);
 // The same contract; the loader takes primary names through GetGLProcAddress and fallbacks here.
 GLESProc GetGLProcAddressDirect(const char* name);

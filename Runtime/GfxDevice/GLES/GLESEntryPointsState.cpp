@@ -9,9 +9,9 @@
 #include <set>
 #include <utility>
 
+#include "Platform/Host/EGL/HostMasterContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
-#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #define GL_FN(name) Fn<decltype(&::name)>(kGLES_##name)
@@ -58,7 +58,7 @@ void GLESEntryPoints::ResetState(const GLESContextRecord* context)
     const GraphicsCapsGLES& g = caps.gles;
     const bool desktop = IsGLESDesktopLevel(m_ApiLevel);
 
-    m_PlatformContext = GetCurrentEAGLContext();
+    m_PlatformContext = HostMasterContext::GetCurrentEAGLContext();
     m_Caching = false;
     m_EnabledCaps = 0;
 

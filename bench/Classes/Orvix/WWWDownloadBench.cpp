@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "Classes/Orvix/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Runtime/Network/iPhoneWWW.h"
 
 namespace

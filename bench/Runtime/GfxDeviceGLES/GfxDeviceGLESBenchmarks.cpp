@@ -11,7 +11,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDeviceGLES/DataBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"

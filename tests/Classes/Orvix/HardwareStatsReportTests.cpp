@@ -6,10 +6,10 @@
 #include <chrono>
 #include <string>
 
-#include "Classes/Orvix/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/Core/Memory/MemLabel.h"
 #include "Runtime/Files/WWW.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Preferences/MemoryPlayerPrefsStore.h"

@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Orvix/WWWConnection.h"
 #include "Platform/Host/HostAssert.h"
 #include "Platform/Host/HostRunLoop.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Runtime/Network/iPhoneWWW.h"
 #include "tests/Classes/Orvix/LoopbackHTTPServer.h"
 #include "tests/Support/LogCapture.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Orvix/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/WebStream.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/WWW.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Runtime/Network/iPhoneWWW.h"
 #include "tests/Classes/Orvix/LoopbackHTTPServer.h"
 #include "tools/DataWriter/WebArchiveWriter.h"

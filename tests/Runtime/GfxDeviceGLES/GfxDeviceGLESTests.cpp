@@ -18,7 +18,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDeviceGLES/DataBufferGLES.h"
-#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
+#include "Platform/Host/EGL/HostMasterContext.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -1045,22 +1045,34 @@ TEST(GlslGpuProgramGLES, StageSplitAndPrecisionPatch)
     EXPECT_EQ(PatchGlslFragmentPrecision("void main() {}", true), "void main() {}");
 }
 
+// A process whose host never made a master context: the device refuses to start, says why once, and
+// leaves no device behind. The check runs in a fresh copy of the test binary, since every other test
+// of this one shares the master context the host keeps for the whole process.
 TEST(GfxDeviceGLESStartup, FailsWithoutAMasterContext)
 {
+    const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int failures = HostMasterContext::Context() == nullptr ? 0 : 1;
+            RegisterGfxDeviceGLES();
+            {
+                LogCapture log;
+                failures += CreateGfxDeviceGLES(kGfxRendererOpenGLES3x, false) != nullptr;
+                failures += log.Count("no master GL context") != 1;
+                failures += InitializeGfxDevice(3, false) != nullptr;
+                failures += IsGfxDeviceCreated();
+            }
+            std::fprintf(stderr, "failed checks: %d\n", failures);
+            std::exit(failures == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "failed checks: 0");
+    GTEST_FLAG_SET(death_test_style, savedStyle);
+    // In this process the master context is there, so the same start succeeds.
     ASSERT_TRUE(AcquireTestGLContext());
     RegisterGfxDeviceGLES();
-    const GLESShellCalls saved = GetGLESShellCalls();
-    GLESShellCalls none = saved;
-    none.createMasterGraphicsContext = [](int) { return false; };
-    SetGLESShellCalls(&none);
-    {
-        LogCapture log;
-        EXPECT_EQ(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x, false), nullptr);
-        EXPECT_EQ(log.Count("no master GL context"), 1);
-        EXPECT_EQ(InitializeGfxDevice(3, false), nullptr);
-        EXPECT_FALSE(IsGfxDeviceCreated());
-    }
-    SetGLESShellCalls(&saved);
+    EXPECT_NE(InitializeGfxDevice(3, false), nullptr);
+    EXPECT_TRUE(IsGfxDeviceCreated());
     DestroyGfxDevice();
 }
 

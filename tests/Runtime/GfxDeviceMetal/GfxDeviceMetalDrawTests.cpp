@@ -1,7 +1,7 @@
 // The Metal device's draws: the pipeline cache and what separates its entries, blending, depth,
 // stencil and raster state on the encoder, vertex formats, primitive types, the buffer rings and the
 // program texts, constants and samplers.
-#include "Runtime/GfxDeviceMetal/MetalShellCalls.h"
+#include "Runtime/GfxDeviceMetal/MetalMainDisplay.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "tests/Runtime/GfxDeviceMetal/MetalDeviceFixture.h"
@@ -16,12 +16,6 @@ namespace
         const mtl::DrawRecord& LastDraw() { return Encoder()->GetDraws().back(); }
     };
 
-    void SetShellOSVersionAtLeast81(bool value)
-    {
-        MetalShellCalls calls = GetMetalShellCalls();
-        calls.osVersionAtLeast81 = value;
-        SetMetalShellCalls(&calls);
-    }
 
     const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 }
@@ -180,13 +174,13 @@ TEST_F(MetalDrawTest, DepthAndStencilStatesFollowTheTables)
     EXPECT_EQ(LastDraw().state.stencilReference, 7u);
 
     // Before iOS 8.1 an inverted projection swaps the faces.
-    SetShellOSVersionAtLeast81(false);
+    SetMetalOSVersionAtLeast81(false);
     device->SetInvertProjectionMatrix(true);
     mesh.Draw(*device);
     EXPECT_FALSE(LastDraw().state.depthStencil->front.present);
     ASSERT_TRUE(LastDraw().state.depthStencil->back.present);
     EXPECT_EQ(LastDraw().state.depthStencil->back.depthStencilPass, 2u);
-    SetShellOSVersionAtLeast81(true);
+    SetMetalOSVersionAtLeast81(true);
     device->SetInvertProjectionMatrix(false);
     EndFrame();
 }

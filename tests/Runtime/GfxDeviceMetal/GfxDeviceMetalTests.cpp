@@ -2,7 +2,7 @@
 // and read-back, uploads, the blit program, pipelines, vertex streams and the constant ring.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceMetal/MetalClasses.h"
-#include "Runtime/GfxDeviceMetal/MetalShellCalls.h"
+#include "Runtime/GfxDeviceMetal/MetalMainDisplay.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "tests/Runtime/GfxDeviceMetal/MetalDeviceFixture.h"
 
@@ -271,19 +271,22 @@ TEST_F(GfxDeviceMetalTest, DynamicBufferWritesStayInBoundsAndStepTheRing)
     device->DeleteVertexBuffer(vb);
 }
 
+// Before the host made the main display there is no Metal device object: the start-up says the
+// screen size it has (none) and makes no device.
 TEST(MetalStartUp, WithoutAMetalDeviceObjectNoDeviceIsMade)
 {
-    MetalShellCalls calls;
-    calls.getScreenSize = [](uint32_t* width, uint32_t* height) {
-        *width = 320;
-        *height = 200;
-    };
-    SetMetalShellCalls(&calls);
+    const bool hadDisplay = IsMetalMainDisplayCreated();
+    if (hadDisplay)
+        DestroyHeadlessMetal();
     testing::internal::CaptureStdout();
     EXPECT_EQ(CreateGfxDeviceMetal(), nullptr);
     const std::string output = testing::internal::GetCapturedStdout();
-    SetMetalShellCalls(nullptr);
-    EXPECT_EQ(output, "Init: screen size 320x200\n");
+    EXPECT_EQ(output, "Init: screen size 0x0\n");
+    EXPECT_EQ(GetMetalDeviceObject(), nullptr);
+    if (hadDisplay)
+    {
+        ASSERT_NE(CreateHeadlessMetal(64, 64), nullptr);
+    }
 }
 
 TEST_F(GfxDeviceMetalTest, TheFinalBlitDrawsTheSourceOverTheWholeDestination)
@@ -329,7 +332,7 @@ TEST_F(GfxDeviceMetalTest, TheFinalBlitDrawsTheSourceOverTheWholeDestination)
 
 TEST_F(GfxDeviceMetalTest, AClassTheBundleLacksLeavesItsObjectsUnmade)
 {
-    mtl::Bundle* bundle = GetMetalShellCalls().getMetalBundle();
+    mtl::Bundle* bundle = GetMetalBundle();
     bundle->HideClass("MTLSamplerDescriptor");
     LoadMetalClasses();
     EXPECT_EQ(GetMetalClass(kMTLSamplerDescriptor), nullptr);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryMacros.h"
-#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
+#include "Platform/Host/EGL/HostMasterContext.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -48,7 +48,7 @@ namespace
 
     void* CurrentContextOfThisThread()
     {
-        return GetCurrentEAGLContext();
+        return HostMasterContext::GetCurrentEAGLContext();
     }
 
     // The golden scene of the GL device tests, through any device: clear, an RGB24 checker, a

@@ -105,15 +105,15 @@ namespace
     {
         EXPECT_EQ(PlatformDevice::GetProcessorCount(), 0);
         EXPECT_EQ(PlatformDevice::GetDeviceModel(), "");
-        DeviceInformationFunctions functions;
-        functions.processorCount = []() { return 6; };
-        functions.deviceModel = []() -> const char* { return "x86_64"; };
-        functions.systemName = []() -> const char* { return nullptr; };
-        SetDeviceInformationFunctions(functions);
+        PlatformDeviceAnswers answers;
+        answers.processorCount = 6;
+        answers.deviceModel = "x86_64";
+        PlatformDevice::AnswerWith(answers);
         EXPECT_EQ(PlatformDevice::GetProcessorCount(), 6);
         EXPECT_EQ(PlatformDevice::GetDeviceModel(), "x86_64");
         EXPECT_EQ(PlatformDevice::GetSystemName(), "");
-        SetDeviceInformationFunctions(DeviceInformationFunctions());
+        PlatformDevice::AnswerNothing();
+        EXPECT_EQ(PlatformDevice::GetProcessorCount(), 0);
 
         EXPECT_EQ(StringFromPlatform(nullptr), "");
         EXPECT_EQ(StringFromPlatform("h\xC3\xA9"), "h\xC3\xA9");

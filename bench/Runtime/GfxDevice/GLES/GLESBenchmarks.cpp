@@ -10,7 +10,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESTextureUpload.h"
-#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
+#include "Platform/Host/EGL/HostMasterContext.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/TextureFormat.h"
 
@@ -36,7 +36,7 @@ namespace
             HeadlessGLConfig config;
             config.width = 64;
             config.height = 64;
-            if (CreateHeadlessGLESContext(3, config) != nullptr && CreateMasterGraphicsContext(3))
+            if (CreateHeadlessGLESContext(3, config) != nullptr && HostMasterContext::CreateMasterGraphicsContext(3))
             {
                 s_API = new GLESEntryPoints();
                 if (!s_API->Init(2, s_Caps, GLESStartOptions()))

@@ -11,7 +11,7 @@
 
 #include "Classes/HeadlessGLContext.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GfxDevice/GLES/GLESShellCalls.h"
+#include "Platform/Host/EGL/HostMasterContext.h"
 
 namespace
 {
@@ -96,7 +96,7 @@ bool AcquireTestGLContext()
         config.height = 64;
         s_Context = CreateHeadlessGLESContext(3, config);
     }
-    return s_Context != nullptr && CreateMasterGraphicsContext(3);
+    return s_Context != nullptr && HostMasterContext::CreateMasterGraphicsContext(3);
 }
 
 bool InitTestGLES(GLESEntryPoints& api, GraphicsCaps& caps, int level, GLESStartOptions options)

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Orvix/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Services/AdMediation/AdMediationTesting.h"
 #include "Platform/Services/GameService/GameServiceTesting.h"
@@ -18,6 +17,7 @@
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Input/PlatformEntries.h"
+#include "Runtime/Network/WWWConnection.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Game/Services/AdsManager.h"
 #include "Scripts/Game/Services/AnalyticsManager.h"
@@ -60,12 +60,12 @@ namespace GamePlayer
             Player player;
             StartOrEnd(player);
             // The device the shell would describe.
-            DeviceInformationFunctions device;
-            device.deviceModel = [] { return "Phone 6s"; };
-            device.systemName = [] { return "RinkOS"; };
-            device.systemVersion = [] { return "9.3"; };
-            device.deviceUniqueIdentifier = [] { return "5A1E-D00D"; };
-            SetDeviceInformationFunctions(device);
+            PlatformDeviceAnswers device;
+            device.deviceModel = "Phone 6s";
+            device.systemName = "RinkOS";
+            device.systemVersion = "9.3";
+            device.deviceUniqueIdentifier = "5A1E-D00D";
+            PlatformDevice::AnswerWith(device);
             LogCapture log;
             Check(Tarmic::StringToUTF8(Game::ServiceSettings::GetNamed(Game::ServiceSettings::kBackendTitleId)) == "RINK1",
                 "the settings come from the bundled table");

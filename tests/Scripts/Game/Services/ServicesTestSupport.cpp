@@ -52,12 +52,12 @@ namespace ServicesTests
 
     void ServicesFixture::SetUpServices()
     {
-        DeviceInformationFunctions device;
-        device.deviceModel = [] { return kDeviceModel; };
-        device.systemName = [] { return "RinkOS"; };
-        device.systemVersion = [] { return "9.3"; };
-        device.deviceUniqueIdentifier = [] { return "5A1E-D00D"; };
-        SetDeviceInformationFunctions(device);
+        PlatformDeviceAnswers device;
+        device.deviceModel = kDeviceModel;
+        device.systemName = "RinkOS";
+        device.systemVersion = "9.3";
+        device.deviceUniqueIdentifier = "5A1E-D00D";
+        PlatformDevice::AnswerWith(device);
         Game::ServiceListeners::ManualDelivery(true);
         OrvixServices_InstallDelivery(&Deliver);
         AdMediationKit::Testing::Reset();
@@ -76,7 +76,7 @@ namespace ServicesTests
         ServicesTest::RunFrames(2);
         OrvixServices_InstallDelivery(nullptr);
         Game::ServiceListeners::ManualDelivery(false);
-        SetDeviceInformationFunctions(DeviceInformationFunctions());
+        PlatformDevice::AnswerNothing();
     }
 
     void ServicesTest::RunFrames(int count)

@@ -1,4 +1,4 @@
-// The shell's web connection: one delegate per engine request, over the host's URL transfers. It
+// The web connection: one delegate per engine request, over the host kit's URL transfers. It
 // collects the body and the response header text on the main thread, answers the server's demands
 // for credentials and reports every event to the engine request by its opaque pointer. The delegate
 // class and the class that builds the request are chosen by name at run time, so a game can put
@@ -128,7 +128,7 @@ private:
 };
 
 // Kept for games that name it: it answers every challenge as its base does. A certificate the host
-// does not trust fails the transfer here too; no class of the shell accepts one.
+// does not trust fails the transfer here too; no class here accepts one.
 class OrvixWWWConnectionSelfSignedCertDelegate : public OrvixWWWConnectionDelegate
 {
 public:
@@ -154,7 +154,7 @@ struct WWWConnectionClass
     std::function<std::unique_ptr<HostURLTransferRequest>(const std::string& method, const std::string& url, const WWWHeaderMap& headers)>
         allocRequest;
 };
-// Replaces a class of the same name. The shell's three classes are registered from the start.
+// Replaces a class of the same name. The three classes above are registered from the start.
 void RegisterWWWConnectionClass(const std::string& name, WWWConnectionClass connectionClass);
 void UnregisterWWWConnectionClass(const std::string& name);
 // Null or empty restores the default name.
@@ -163,7 +163,7 @@ std::string GetWWWConnectionDelegateClassName();
 void SetWWWRequestProviderClassName(const char* name);
 std::string GetWWWRequestProviderClassName();
 
-// The C entry points the engine request reaches through its connection table. Main thread.
+// The entry points the engine request reaches through its connection table. Main thread.
 void* WWWConnectionStartGet(void* userData, const WWWHeaderMap& headers, const char* url);
 void* WWWConnectionStartPost(void* userData, const WWWHeaderMap& headers, const char* url, const void* body, int32_t length);
 void WWWConnectionDestroy(void* connection);
@@ -172,5 +172,6 @@ size_t WWWConnectionGetLength(void* connection);
 std::string WWWConnectionGetURL(void* connection);
 void WWWConnectionAbort(void* connection);
 
-// Fills the engine's connection table with the entry points above, reporting on the main run loop.
+// Puts the entry points above in place as the requests' connection, reporting on the main run loop
+// (the player program does at start-up; until then requests fail at once).
 void InstallWWWConnection();

@@ -1,5 +1,5 @@
 // The web connection delegate, the connection classes chosen by name and the C entry points.
-#include "Classes/Orvix/WWWConnection.h"
+#include "Runtime/Network/WWWConnection.h"
 
 #include <cstring>
 #include <map>
@@ -169,7 +169,7 @@ OrvixWWWConnectionDelegate* OrvixWWWConnectionDelegate::NewDelegateWithCStringUR
         delegate = found.newDelegate(url, userData);
     if (delegate == nullptr)
     {
-        // The request still goes out, on the shell's own class.
+        // The request still goes out, on the base class.
         HOST_ASSERT_FAILED("You MUST subclass OrvixWWWConnectionDelegate");
         delegate = new OrvixWWWConnectionDelegate(url, userData);
     }
