@@ -27,6 +27,10 @@ namespace
     typedef std::map<TypePair, ConversionFunction, TypePairLess, LabelAllocator<std::pair<const TypePair, ConversionFunction>, kMemSerialization>> ConverterTable;
 
     ConverterTable* s_Converters = nullptr;
+    // True while the table holds exactly what RegisterAllConverters put there: every persistent
+    // manager registers the defaults again, which then changes nothing.
+    bool s_DefaultsIntact = false;
+    bool s_RegisteringDefaults = false;
 
     void CreateConverterTable(void*)
     {
@@ -38,6 +42,7 @@ namespace
     {
         ORVIX_DELETE(s_Converters, kMemSerialization);
         s_Converters = nullptr;
+        s_DefaultsIntact = false;
     }
 
     InitCleanupRegistration s_ConverterTableRegistration(CreateConverterTable, DestroyConverterTable);
@@ -90,6 +95,8 @@ void RegisterConverter(const char* storedType, const char* wantedType, Conversio
 {
     CreateConverterTable(nullptr);
     (*s_Converters)[TypePair(storedType, wantedType)] = function;
+    if (!s_RegisteringDefaults)
+        s_DefaultsIntact = false;
 }
 
 ConversionFunction FindConverter(const char* storedType, const char* wantedType)
@@ -102,6 +109,9 @@ ConversionFunction FindConverter(const char* storedType, const char* wantedType)
 
 void RegisterAllConverters()
 {
+    if (s_DefaultsIntact && s_Converters != nullptr)
+        return;
+    s_RegisteringDefaults = true;
     Register<float, double>("float", "double");
     Register<double, float>("double", "float");
     Register<int32_t, float>("int", "float");
@@ -114,10 +124,13 @@ void RegisterAllConverters()
     RegisterToIntegers<uint8_t>("UInt8");
     RegisterToIntegers<int8_t>("SInt8");
     RegisterToIntegers<bool>("bool");
+    s_RegisteringDefaults = false;
+    s_DefaultsIntact = true;
 }
 
 void ClearConverters()
 {
     if (s_Converters != nullptr)
         s_Converters->clear();
+    s_DefaultsIntact = false;
 }

@@ -183,7 +183,12 @@ bool AreTypeTreesEqual(const TypeTreeIterator& a, const TypeTreeIterator& b)
         return false;
     if ((nodeA.m_MetaFlag & kAlignBytesFlag) != (nodeB.m_MetaFlag & kAlignBytesFlag))
         return false;
-    if (std::strcmp(a.Name(), b.Name()) != 0 || std::strcmp(a.Type(), b.Type()) != 0)
+    // Names in the common block resolve to the same address in both trees: equal without a compare.
+    const char* nameA = a.Name();
+    const char* nameB = b.Name();
+    const char* typeA = a.Type();
+    const char* typeB = b.Type();
+    if ((nameA != nameB && std::strcmp(nameA, nameB) != 0) || (typeA != typeB && std::strcmp(typeA, typeB) != 0))
         return false;
     TypeTreeIterator childA = a.FirstChild();
     TypeTreeIterator childB = b.FirstChild();
