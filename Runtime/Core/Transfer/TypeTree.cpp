@@ -173,31 +173,72 @@ uint32_t TypeTree::GetByteOffset(size_t nodeIndex) const
     return nodeIndex < m_ByteOffsets.size() ? m_ByteOffsets[nodeIndex] : kNoByteOffset;
 }
 
+namespace
+{
+    // The fields two nodes must share to be equal.
+    bool NodesAgree(const TypeTreeIterator& a, const TypeTreeIterator& b)
+    {
+        const TypeTreeNode& nodeA = a.GetNode();
+        const TypeTreeNode& nodeB = b.GetNode();
+        if (nodeA.m_ByteSize != nodeB.m_ByteSize || nodeA.m_Version != nodeB.m_Version)
+            return false;
+        if ((nodeA.m_MetaFlag & kAlignBytesFlag) != (nodeB.m_MetaFlag & kAlignBytesFlag))
+            return false;
+        // Names in the common block resolve to the same address in both trees: equal without a compare.
+        const char* nameA = a.Name();
+        const char* nameB = b.Name();
+        const char* typeA = a.Type();
+        const char* typeB = b.Type();
+        return (nameA == nameB || std::strcmp(nameA, nameB) == 0) && (typeA == typeB || std::strcmp(typeA, typeB) == 0);
+    }
+
+    bool AreSubtreesEqual(const TypeTreeIterator& a, const TypeTreeIterator& b)
+    {
+        if (!NodesAgree(a, b))
+            return false;
+        TypeTreeIterator childA = a.FirstChild();
+        TypeTreeIterator childB = b.FirstChild();
+        while (!childA.IsNull() && !childB.IsNull())
+        {
+            if (!AreSubtreesEqual(childA, childB))
+                return false;
+            childA = childA.NextSibling();
+            childB = childB.NextSibling();
+        }
+        return childA.IsNull() && childB.IsNull();
+    }
+
+    // Whether the nodes of the two subtrees (each node and every later one deeper than it) agree one
+    // for one at the same relative depths. Then the walk above, which visits the same places in
+    // both, finds every pair it compares equal; it only needs to run when this finds a difference.
+    bool AreSubtreeNodesIdentical(const TypeTreeIterator& a, const TypeTreeIterator& b)
+    {
+        const TypeTree::NodeArray& nodesA = a.GetTree()->Nodes();
+        const TypeTree::NodeArray& nodesB = b.GetTree()->Nodes();
+        const int depthA = nodesA[a.GetIndex()].m_Depth;
+        const int depthB = nodesB[b.GetIndex()].m_Depth;
+        if (!NodesAgree(a, b))
+            return false;
+        for (size_t i = a.GetIndex() + 1, j = b.GetIndex() + 1;; ++i, ++j)
+        {
+            const bool endA = i >= nodesA.size() || nodesA[i].m_Depth <= depthA;
+            const bool endB = j >= nodesB.size() || nodesB[j].m_Depth <= depthB;
+            if (endA || endB)
+                return endA && endB;
+            if (nodesA[i].m_Depth - depthA != nodesB[j].m_Depth - depthB)
+                return false;
+            if (!NodesAgree(TypeTreeIterator(a.GetTree(), i), TypeTreeIterator(b.GetTree(), j)))
+                return false;
+        }
+    }
+}
+
 bool AreTypeTreesEqual(const TypeTreeIterator& a, const TypeTreeIterator& b)
 {
     if (a.IsNull() || b.IsNull())
         return a.IsNull() && b.IsNull();
-    const TypeTreeNode& nodeA = a.GetNode();
-    const TypeTreeNode& nodeB = b.GetNode();
-    if (nodeA.m_ByteSize != nodeB.m_ByteSize || nodeA.m_Version != nodeB.m_Version)
-        return false;
-    if ((nodeA.m_MetaFlag & kAlignBytesFlag) != (nodeB.m_MetaFlag & kAlignBytesFlag))
-        return false;
-    // Names in the common block resolve to the same address in both trees: equal without a compare.
-    const char* nameA = a.Name();
-    const char* nameB = b.Name();
-    const char* typeA = a.Type();
-    const char* typeB = b.Type();
-    if ((nameA != nameB && std::strcmp(nameA, nameB) != 0) || (typeA != typeB && std::strcmp(typeA, typeB) != 0))
-        return false;
-    TypeTreeIterator childA = a.FirstChild();
-    TypeTreeIterator childB = b.FirstChild();
-    while (!childA.IsNull() && !childB.IsNull())
-    {
-        if (!AreTypeTreesEqual(childA, childB))
-            return false;
-        childA = childA.NextSibling();
-        childB = childB.NextSibling();
-    }
-    return childA.IsNull() && childB.IsNull();
+    // Equal layouts, the common case, in one pass over the nodes.
+    if (AreSubtreeNodesIdentical(a, b))
+        return true;
+    return AreSubtreesEqual(a, b);
 }
