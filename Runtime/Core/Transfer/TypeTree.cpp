@@ -1,6 +1,7 @@
 // String storage, byte offsets and equality of type trees.
 #include "Runtime/Core/Transfer/TypeTree.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/CommonString.h"
@@ -26,14 +27,29 @@ namespace
     constexpr uint64_t kEmptySlot = ~uint64_t(0);
     constexpr uint32_t kNotIndexed = 0xFFFFFFFFu;
 
-    // FNV-1a: cheap, and good enough for the field and type names of a layout.
+    // Eight bytes a step, each step a multiply and a shift: the index only needs the names of one
+    // layout spread over its slots, and byte-at-a-time hashing was a chain of dependent multiplies.
     uint32_t HashText(const char* text, size_t length)
     {
-        uint32_t hash = 2166136261u;
-        for (size_t i = 0; i < length; ++i)
-            hash = (hash ^ static_cast<uint8_t>(text[i])) * 16777619u;
-        return hash;
+        uint64_t hash = 0x9E3779B97F4A7C15ull ^ length;
+        size_t at = 0;
+        for (; at + 8 <= length; at += 8)
+        {
+            uint64_t word;
+            std::memcpy(&word, text + at, 8);
+            hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 32;
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, text + at, length - at);
+        hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
+        hash ^= hash >> 29;
+        return static_cast<uint32_t>(hash ^ (hash >> 32));
     }
+
+    // Room for a generated layout's names in one allocation; the buffer's growth copied it byte by
+    // byte each time it doubled.
+    constexpr size_t kFirstStringCapacity = 1024;
 
     uint64_t MakeSlot(uint32_t hash, uint32_t offset)
     {
@@ -73,6 +89,8 @@ uint32_t TypeTree::StoreString(const char* text)
     if (found != kNotIndexed)
         return found;
     const size_t size = m_StringBuffer.size();
+    if (size + length + 1 > m_StringBuffer.capacity())
+        m_StringBuffer.reserve(std::max({ m_StringBuffer.capacity() * 2, size + length + 1, kFirstStringCapacity }));
     m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
     m_IndexedBytes = m_StringBuffer.size();
     InsertIndexSlot(MakeSlot(hash, static_cast<uint32_t>(size)));
