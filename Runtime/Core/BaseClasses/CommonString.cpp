@@ -197,6 +197,25 @@ namespace CommonString
     {
         enum { kBucketCount = 19 };
         std::vector<TableEntry, LabelAllocator<TableEntry, kMemString>> buckets[kBucketCount];
+        // One bit per (length, first character) pair, each taken modulo 32, that some entry has:
+        // most field names share neither with any entry and are turned away before they are
+        // hashed character by character.
+        uint64_t shapes[16] = {};
+
+        static unsigned ShapeOf(const char* text, size_t length)
+        {
+            return static_cast<unsigned>(((length & 31u) << 5) | (static_cast<unsigned char>(text[0]) & 31u));
+        }
+        void AddShape(const char* text, size_t length)
+        {
+            const unsigned shape = ShapeOf(text, length);
+            shapes[shape >> 6] |= uint64_t(1) << (shape & 63u);
+        }
+        bool MayHold(const char* text, size_t length) const
+        {
+            const unsigned shape = ShapeOf(text, length);
+            return ((shapes[shape >> 6] >> (shape & 63u)) & 1u) != 0;
+        }
     };
 
     namespace
@@ -256,6 +275,7 @@ namespace CommonString
         {
             unsigned int hash = ElfHash(entry);
             table->buckets[hash % Table::kBucketCount].push_back(TableEntry{ hash, entry });
+            table->AddShape(entry, strlen(entry));
         }
         for (int i = 0; i < Table::kBucketCount; ++i)
             table->buckets[i].shrink_to_fit();
@@ -277,6 +297,8 @@ namespace CommonString
             return text;
         if (s_Table == nullptr)
             return ScanBlock(text);
+        if (!s_Table->MayHold(text, strlen(text)))
+            return nullptr;
         unsigned int hash = ElfHash(text);
         for (const TableEntry& entry : s_Table->buckets[hash % Table::kBucketCount])
             if (entry.hash == hash && strcmp(entry.text, text) == 0)

@@ -26,7 +26,14 @@ namespace
     typedef std::pair<const char*, const char*> TypePair;
     typedef std::map<TypePair, ConversionFunction, TypePairLess, LabelAllocator<std::pair<const TypePair, ConversionFunction>, kMemSerialization>> ConverterTable;
 
+    // The pairs registered one by one since the last clear, and the numeric defaults, made once and
+    // switched on and off as a whole: every persistent manager registers the defaults when it is
+    // made and clears the table when it goes, which then costs no map of 75 entries each time. A
+    // pair registered on its own hides the default of the same pair until the defaults are
+    // registered again.
     ConverterTable* s_Converters = nullptr;
+    ConverterTable* s_Defaults = nullptr;
+    bool s_DefaultsRegistered = false;
 
     void CreateConverterTable(void*)
     {
@@ -38,6 +45,9 @@ namespace
     {
         ORVIX_DELETE(s_Converters, kMemSerialization);
         s_Converters = nullptr;
+        ORVIX_DELETE(s_Defaults, kMemSerialization);
+        s_Defaults = nullptr;
+        s_DefaultsRegistered = false;
     }
 
     InitCleanupRegistration s_ConverterTableRegistration(CreateConverterTable, DestroyConverterTable);
@@ -65,24 +75,40 @@ namespace
     }
 
     template<class Stored, class Wanted>
-    void Register(const char* storedName, const char* wantedName)
+    void Register(ConverterTable& table, const char* storedName, const char* wantedName)
     {
-        RegisterConverter(storedName, wantedName, &ConvertStored<Stored, Wanted>);
+        table[TypePair(storedName, wantedName)] = &ConvertStored<Stored, Wanted>;
     }
 
     // The nine integer-like types every integer converts to.
     template<class Stored>
-    void RegisterToIntegers(const char* storedName)
+    void RegisterToIntegers(ConverterTable& table, const char* storedName)
     {
-        Register<Stored, uint64_t>(storedName, "UInt64");
-        Register<Stored, int64_t>(storedName, "SInt64");
-        Register<Stored, int32_t>(storedName, "int");
-        Register<Stored, uint32_t>(storedName, "unsigned int");
-        Register<Stored, uint16_t>(storedName, "UInt16");
-        Register<Stored, int16_t>(storedName, "SInt16");
-        Register<Stored, uint8_t>(storedName, "UInt8");
-        Register<Stored, int8_t>(storedName, "SInt8");
-        Register<Stored, bool>(storedName, "bool");
+        Register<Stored, uint64_t>(table, storedName, "UInt64");
+        Register<Stored, int64_t>(table, storedName, "SInt64");
+        Register<Stored, int32_t>(table, storedName, "int");
+        Register<Stored, uint32_t>(table, storedName, "unsigned int");
+        Register<Stored, uint16_t>(table, storedName, "UInt16");
+        Register<Stored, int16_t>(table, storedName, "SInt16");
+        Register<Stored, uint8_t>(table, storedName, "UInt8");
+        Register<Stored, int8_t>(table, storedName, "SInt8");
+        Register<Stored, bool>(table, storedName, "bool");
+    }
+
+    void FillDefaults(ConverterTable& table)
+    {
+        Register<float, double>(table, "float", "double");
+        Register<double, float>(table, "double", "float");
+        Register<int32_t, float>(table, "int", "float");
+        RegisterToIntegers<int32_t>(table, "int");
+        // No converter reads a stored SInt64, and none turns a float into an integer.
+        RegisterToIntegers<uint64_t>(table, "UInt64");
+        RegisterToIntegers<uint32_t>(table, "unsigned int");
+        RegisterToIntegers<uint16_t>(table, "UInt16");
+        RegisterToIntegers<int16_t>(table, "SInt16");
+        RegisterToIntegers<uint8_t>(table, "UInt8");
+        RegisterToIntegers<int8_t>(table, "SInt8");
+        RegisterToIntegers<bool>(table, "bool");
     }
 }
 
@@ -94,30 +120,41 @@ void RegisterConverter(const char* storedType, const char* wantedType, Conversio
 
 ConversionFunction FindConverter(const char* storedType, const char* wantedType)
 {
-    if (s_Converters == nullptr || storedType == nullptr || wantedType == nullptr)
+    if (storedType == nullptr || wantedType == nullptr)
         return nullptr;
-    ConverterTable::const_iterator it = s_Converters->find(TypePair(storedType, wantedType));
-    return it != s_Converters->end() ? it->second : nullptr;
+    const TypePair pair(storedType, wantedType);
+    if (s_Converters != nullptr && !s_Converters->empty())
+    {
+        ConverterTable::const_iterator it = s_Converters->find(pair);
+        if (it != s_Converters->end())
+            return it->second;
+    }
+    if (!s_DefaultsRegistered || s_Defaults == nullptr)
+        return nullptr;
+    ConverterTable::const_iterator it = s_Defaults->find(pair);
+    return it != s_Defaults->end() ? it->second : nullptr;
 }
 
 void RegisterAllConverters()
 {
-    Register<float, double>("float", "double");
-    Register<double, float>("double", "float");
-    Register<int32_t, float>("int", "float");
-    RegisterToIntegers<int32_t>("int");
-    // No converter reads a stored SInt64, and none turns a float into an integer.
-    RegisterToIntegers<uint64_t>("UInt64");
-    RegisterToIntegers<uint32_t>("unsigned int");
-    RegisterToIntegers<uint16_t>("UInt16");
-    RegisterToIntegers<int16_t>("SInt16");
-    RegisterToIntegers<uint8_t>("UInt8");
-    RegisterToIntegers<int8_t>("SInt8");
-    RegisterToIntegers<bool>("bool");
+    CreateConverterTable(nullptr);
+    if (s_Defaults == nullptr)
+    {
+        s_Defaults = ORVIX_NEW(ConverterTable, kMemSerialization)();
+        FillDefaults(*s_Defaults);
+    }
+    // Registering a default replaces whatever was registered for its pair before.
+    if (!s_Converters->empty())
+    {
+        for (const ConverterTable::value_type& entry : *s_Defaults)
+            s_Converters->erase(entry.first);
+    }
+    s_DefaultsRegistered = true;
 }
 
 void ClearConverters()
 {
     if (s_Converters != nullptr)
         s_Converters->clear();
+    s_DefaultsRegistered = false;
 }

@@ -1,6 +1,7 @@
 // String storage, byte offsets and equality of type trees.
 #include "Runtime/Core/Transfer/TypeTree.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Core/BaseClasses/CommonString.h"
@@ -26,14 +27,29 @@ namespace
     constexpr uint64_t kEmptySlot = ~uint64_t(0);
     constexpr uint32_t kNotIndexed = 0xFFFFFFFFu;
 
-    // FNV-1a: cheap, and good enough for the field and type names of a layout.
+    // Eight bytes a step, each step a multiply and a shift: the index only needs the names of one
+    // layout spread over its slots, and byte-at-a-time hashing was a chain of dependent multiplies.
     uint32_t HashText(const char* text, size_t length)
     {
-        uint32_t hash = 2166136261u;
-        for (size_t i = 0; i < length; ++i)
-            hash = (hash ^ static_cast<uint8_t>(text[i])) * 16777619u;
-        return hash;
+        uint64_t hash = 0x9E3779B97F4A7C15ull ^ length;
+        size_t at = 0;
+        for (; at + 8 <= length; at += 8)
+        {
+            uint64_t word;
+            std::memcpy(&word, text + at, 8);
+            hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 32;
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, text + at, length - at);
+        hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
+        hash ^= hash >> 29;
+        return static_cast<uint32_t>(hash ^ (hash >> 32));
     }
+
+    // Room for a generated layout's names in one allocation; the buffer's growth copied it byte by
+    // byte each time it doubled.
+    constexpr size_t kFirstStringCapacity = 1024;
 
     uint64_t MakeSlot(uint32_t hash, uint32_t offset)
     {
@@ -73,6 +89,8 @@ uint32_t TypeTree::StoreString(const char* text)
     if (found != kNotIndexed)
         return found;
     const size_t size = m_StringBuffer.size();
+    if (size + length + 1 > m_StringBuffer.capacity())
+        m_StringBuffer.reserve(std::max({ m_StringBuffer.capacity() * 2, size + length + 1, kFirstStringCapacity }));
     m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
     m_IndexedBytes = m_StringBuffer.size();
     InsertIndexSlot(MakeSlot(hash, static_cast<uint32_t>(size)));
@@ -173,26 +191,72 @@ uint32_t TypeTree::GetByteOffset(size_t nodeIndex) const
     return nodeIndex < m_ByteOffsets.size() ? m_ByteOffsets[nodeIndex] : kNoByteOffset;
 }
 
+namespace
+{
+    // The fields two nodes must share to be equal.
+    bool NodesAgree(const TypeTreeIterator& a, const TypeTreeIterator& b)
+    {
+        const TypeTreeNode& nodeA = a.GetNode();
+        const TypeTreeNode& nodeB = b.GetNode();
+        if (nodeA.m_ByteSize != nodeB.m_ByteSize || nodeA.m_Version != nodeB.m_Version)
+            return false;
+        if ((nodeA.m_MetaFlag & kAlignBytesFlag) != (nodeB.m_MetaFlag & kAlignBytesFlag))
+            return false;
+        // Names in the common block resolve to the same address in both trees: equal without a compare.
+        const char* nameA = a.Name();
+        const char* nameB = b.Name();
+        const char* typeA = a.Type();
+        const char* typeB = b.Type();
+        return (nameA == nameB || std::strcmp(nameA, nameB) == 0) && (typeA == typeB || std::strcmp(typeA, typeB) == 0);
+    }
+
+    bool AreSubtreesEqual(const TypeTreeIterator& a, const TypeTreeIterator& b)
+    {
+        if (!NodesAgree(a, b))
+            return false;
+        TypeTreeIterator childA = a.FirstChild();
+        TypeTreeIterator childB = b.FirstChild();
+        while (!childA.IsNull() && !childB.IsNull())
+        {
+            if (!AreSubtreesEqual(childA, childB))
+                return false;
+            childA = childA.NextSibling();
+            childB = childB.NextSibling();
+        }
+        return childA.IsNull() && childB.IsNull();
+    }
+
+    // Whether the nodes of the two subtrees (each node and every later one deeper than it) agree one
+    // for one at the same relative depths. Then the walk above, which visits the same places in
+    // both, finds every pair it compares equal; it only needs to run when this finds a difference.
+    bool AreSubtreeNodesIdentical(const TypeTreeIterator& a, const TypeTreeIterator& b)
+    {
+        const TypeTree::NodeArray& nodesA = a.GetTree()->Nodes();
+        const TypeTree::NodeArray& nodesB = b.GetTree()->Nodes();
+        const int depthA = nodesA[a.GetIndex()].m_Depth;
+        const int depthB = nodesB[b.GetIndex()].m_Depth;
+        if (!NodesAgree(a, b))
+            return false;
+        for (size_t i = a.GetIndex() + 1, j = b.GetIndex() + 1;; ++i, ++j)
+        {
+            const bool endA = i >= nodesA.size() || nodesA[i].m_Depth <= depthA;
+            const bool endB = j >= nodesB.size() || nodesB[j].m_Depth <= depthB;
+            if (endA || endB)
+                return endA && endB;
+            if (nodesA[i].m_Depth - depthA != nodesB[j].m_Depth - depthB)
+                return false;
+            if (!NodesAgree(TypeTreeIterator(a.GetTree(), i), TypeTreeIterator(b.GetTree(), j)))
+                return false;
+        }
+    }
+}
+
 bool AreTypeTreesEqual(const TypeTreeIterator& a, const TypeTreeIterator& b)
 {
     if (a.IsNull() || b.IsNull())
         return a.IsNull() && b.IsNull();
-    const TypeTreeNode& nodeA = a.GetNode();
-    const TypeTreeNode& nodeB = b.GetNode();
-    if (nodeA.m_ByteSize != nodeB.m_ByteSize || nodeA.m_Version != nodeB.m_Version)
-        return false;
-    if ((nodeA.m_MetaFlag & kAlignBytesFlag) != (nodeB.m_MetaFlag & kAlignBytesFlag))
-        return false;
-    if (std::strcmp(a.Name(), b.Name()) != 0 || std::strcmp(a.Type(), b.Type()) != 0)
-        return false;
-    TypeTreeIterator childA = a.FirstChild();
-    TypeTreeIterator childB = b.FirstChild();
-    while (!childA.IsNull() && !childB.IsNull())
-    {
-        if (!AreTypeTreesEqual(childA, childB))
-            return false;
-        childA = childA.NextSibling();
-        childB = childB.NextSibling();
-    }
-    return childA.IsNull() && childB.IsNull();
+    // Equal layouts, the common case, in one pass over the nodes.
+    if (AreSubtreeNodesIdentical(a, b))
+        return true;
+    return AreSubtreesEqual(a, b);
 }

@@ -317,6 +317,35 @@ namespace
         EXPECT_NE(FindConverter("int", "float"), nullptr);
     }
 
+    bool NeverConverts(void*, ConvertingRead&) { return false; }
+
+    // Registering the defaults again restores any default that was replaced or cleared since, and
+    // leaves a pair of another's in place, however often it runs.
+    TEST(ConvertingRead, RegisteringTheDefaultsAgainRestoresThem)
+    {
+        RegisterAllConverters();
+        const ConversionFunction intToFloat = FindConverter("int", "float");
+        const ConversionFunction boolToInt = FindConverter("bool", "int");
+        ASSERT_NE(intToFloat, nullptr);
+        ASSERT_NE(boolToInt, nullptr);
+        RegisterAllConverters();
+        EXPECT_EQ(FindConverter("int", "float"), intToFloat);
+
+        RegisterConverter("int", "float", &NeverConverts);
+        RegisterConverter("SInt64", "int", &NeverConverts);
+        EXPECT_EQ(FindConverter("int", "float"), &NeverConverts);
+        RegisterAllConverters();
+        EXPECT_EQ(FindConverter("int", "float"), intToFloat) << "a replaced default comes back";
+        EXPECT_EQ(FindConverter("SInt64", "int"), &NeverConverts) << "another pair stays";
+
+        ClearConverters();
+        EXPECT_EQ(FindConverter("bool", "int"), nullptr);
+        RegisterAllConverters();
+        EXPECT_EQ(FindConverter("bool", "int"), boolToInt) << "cleared defaults come back";
+        EXPECT_EQ(FindConverter("SInt64", "int"), nullptr);
+        EXPECT_EQ((ReadAs<int32_t, float>(-3, 0.0f, false)), -3.0f);
+    }
+
     // Every prefix of valid data read by name: each read reports once and fields past the cut are
     // zero; positions taken from the stored tree never lead outside the bytes.
     TEST(ConvertingRead, TruncatedDataGivesOneErrorAndZeros)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "Runtime/Core/BaseClasses/CommonString.h"
@@ -293,6 +294,61 @@ namespace
             DescribeValue(fields, changed);
             change.apply(changed.Nodes()[2], changed);
             EXPECT_FALSE(AreTypeTreesEqual(a.Root(), changed.Root()));
+        }
+    }
+
+    struct ShapeNode
+    {
+        int depth;
+        const char* name;
+    };
+
+    // A tree of "int" nodes of 4 bytes under a root, at the given depths.
+    TypeTree ShapedTree(std::initializer_list<ShapeNode> nodes)
+    {
+        TypeTree tree;
+        tree.Nodes()[0].m_TypeStrOffset = tree.StoreString("Base");
+        tree.Nodes()[0].m_NameStrOffset = tree.StoreString("Base");
+        for (const ShapeNode& shape : nodes)
+        {
+            TypeTreeNode node = tree.Nodes()[0];
+            node.m_Depth = static_cast<uint8_t>(shape.depth);
+            node.m_TypeStrOffset = tree.StoreString("int");
+            node.m_NameStrOffset = tree.StoreString(shape.name);
+            node.m_ByteSize = 4;
+            tree.Nodes().push_back(node);
+        }
+        return tree;
+    }
+
+    // Equality follows the children of each node, not the node list: the same nodes at other depths
+    // differ, a node the walk never reaches (two levels below its predecessor) does not count, and
+    // a subtree ends at the first node that is not deeper than its start.
+    TEST(TypeTree, EqualityFollowsTheChildrenOfEachNode)
+    {
+        struct Case
+        {
+            const char* description;
+            TypeTree a;
+            TypeTree b;
+            size_t startA;
+            size_t startB;
+            bool equal;
+        };
+        const Case cases[] = {
+            { "the same nodes", ShapedTree({ { 1, "x" }, { 2, "y" }, { 1, "z" } }), ShapedTree({ { 1, "x" }, { 2, "y" }, { 1, "z" } }), 0, 0, true },
+            { "a child one level deeper", ShapedTree({ { 1, "x" }, { 1, "y" } }), ShapedTree({ { 1, "x" }, { 2, "y" } }), 0, 0, false },
+            { "one sibling more", ShapedTree({ { 1, "x" } }), ShapedTree({ { 1, "x" }, { 1, "y" } }), 0, 0, false },
+            { "a node below no child of its level", ShapedTree({ { 1, "x" }, { 3, "skipped" } }), ShapedTree({ { 1, "x" } }), 0, 0, true },
+            { "an unreached node of another name", ShapedTree({ { 1, "x" }, { 3, "p" } }), ShapedTree({ { 1, "x" }, { 3, "q" } }), 0, 0, true },
+            { "subtrees at other places", ShapedTree({ { 1, "x" }, { 2, "y" }, { 1, "other" } }), ShapedTree({ { 1, "w" }, { 1, "x" }, { 2, "y" } }), 1, 2, true },
+            { "a subtree ends at its next sibling", ShapedTree({ { 1, "x" }, { 1, "y" } }), ShapedTree({ { 1, "x" }, { 2, "y" } }), 1, 1, false },
+            { "a renamed grandchild", ShapedTree({ { 1, "x" }, { 2, "y" } }), ShapedTree({ { 1, "x" }, { 2, "v" } }), 0, 0, false },
+        };
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(AreTypeTreesEqual(TypeTreeIterator(&c.a, c.startA), TypeTreeIterator(&c.b, c.startB)), c.equal) << c.description;
+            EXPECT_EQ(AreTypeTreesEqual(TypeTreeIterator(&c.b, c.startB), TypeTreeIterator(&c.a, c.startA)), c.equal) << c.description << " (swapped)";
         }
     }
 }
