@@ -1,6 +1,8 @@
 // The slider, its delayed sound, the looping-sound obstacle and the random replacement.
 #include "Scripts/Game/Rink/HazardProps.h"
 
+#include <algorithm>
+
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
@@ -10,6 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Menus/RandomRotator.h"
+#include "Scripts/Game/Play/TriggerRelays.h"
 
 namespace Game
 {
@@ -19,6 +22,10 @@ namespace Game
     namespace
     {
         constexpr float kSliderPitchVariance = 0.5f;
+        // The probes along a step: spheres of about the slider's half width, closer than the
+        // skater's contact box is long.
+        constexpr float kProbeRadius = 0.4f;
+        constexpr float kProbeSpacing = 0.4f;
     }
 
     // ---- the slider ----
@@ -29,11 +36,50 @@ namespace Game
         rareChance = 0.033f;
     }
 
+    void RandomSpinner::OnEnable()
+    {
+        stepFrom = transform()->GetPosition().x;
+        touched = System::Collections::Generic::List<int32_t>::New();
+        ChooseVariant();
+    }
+
     void RandomSpinner::Update()
     {
         OrvixEngine::Transform* own = transform();
         const Vector3 at = own->GetPosition();
+        // The physics has tried the last step's end by now: what lies behind it untouched was stepped over.
+        ReachPassedOver(at);
+        stepFrom = at.x;
         own->SetPosition(Vector3{ at.x - slideSpeed * OrvixEngine::Time::get_deltaTime(), at.y, at.z });
+    }
+
+    void RandomSpinner::OnTriggerEnter(OrvixEngine::Collider* other)
+    {
+        if (other != nullptr && touched != nullptr && !touched->Contains(other->GetInstanceID()))
+            touched->Add(other->GetInstanceID());
+    }
+
+    void RandomSpinner::ReachPassedOver(Vector3 at)
+    {
+        OrvixEngine::Collider* own = GetComponent<OrvixEngine::Collider>();
+        if (own == nullptr || touched == nullptr || stepFrom <= at.x)
+            return;
+        for (float x = at.x; x < stepFrom + kProbeSpacing; x += kProbeSpacing)
+        {
+            Tarmic::Array<OrvixEngine::Collider*>* found = OrvixEngine::Physics::OverlapSphere(Vector3{ std::min(x, stepFrom), at.y, at.z }, kProbeRadius, ~0);
+            for (uint32_t i = 0; found != nullptr && i < found->Length(); ++i)
+            {
+                OrvixEngine::Collider* other = found->Data()[i];
+                TriggerEnterRelay* relay = other != nullptr ? other->GetComponent<TriggerEnterRelay>() : nullptr;
+                if (relay == nullptr || touched->Contains(other->GetInstanceID()))
+                    continue;
+                touched->Add(other->GetInstanceID());
+                relay->OnTriggerEnter(own);
+                // The contact may have ended the slider's piece.
+                if (!OrvixEngine::Object::OpImplicit(this) || touched == nullptr)
+                    return;
+            }
+        }
     }
 
     void RandomSpinner::RememberStart()

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Rink/EndOfFrameRoutine.h"
@@ -17,7 +19,9 @@
 namespace Game
 {
     // Slides toward the character along x; now and then it shows its rare variant instead of its
-    // spinning body.
+    // spinning body. Closing on a skater at some 2 units a frame, it can step over the skater's
+    // contact box between two physics steps: what it passed over in its last step and never
+    // touched gets the contact then, a frame late, through the skater's relay.
     struct RandomSpinner : ContactTarget
     {
         TARMIC_CLASS(RandomSpinner, ContactTarget, "Game", "RandomSpinner")
@@ -26,11 +30,15 @@ namespace Game
         TARMIC_FIELD(float, slideSpeed, Tarmic::kFieldPublic)
         TARMIC_FIELD(float, rareChance, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::Vector3, startPosition, Tarmic::kFieldPrivate)
+        // Where the last step began, and the contact boxes touched since the slider was enabled.
+        TARMIC_FIELD(float, stepFrom, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(System::Collections::Generic::List<int32_t>*, touched, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(Awake)
         TARMIC_METHOD(OnEnable)
         TARMIC_METHOD(OnDisable)
         TARMIC_METHOD(Update)
+        TARMIC_METHOD(OnTriggerEnter)
         TARMIC_METHOD(RememberStart)
         TARMIC_METHOD(RestoreStart)
         TARMIC_METHOD(ChooseVariant)
@@ -38,9 +46,12 @@ namespace Game
 
         void Construct();
         void Awake() { RememberStart(); }
-        void OnEnable() { ChooseVariant(); }
+        void OnEnable();
         void OnDisable() { RestoreStart(); }
         void Update();
+        void OnTriggerEnter(OrvixEngine::Collider* other);
+        // Passes the contact to every skater's contact box the last step went over untouched.
+        void ReachPassedOver(OrvixEngine::Vector3 at);
         void RememberStart();
         void RestoreStart();
         // Draws r in [0, 1] and shows what it picks.
