@@ -627,10 +627,10 @@ namespace GamePlayer
 
         const std::string kSessionFeedPath = std::string(BuildPaths::kGameTestsSourceFolder) + "/GameSession.feed";
         // The session's last touch starts a sixth run; the checks stop a little after it.
-        constexpr int kSessionFrames = 7880;
+        constexpr int kSessionFrames = 7060;
         // A frame in the middle of each of the five runs played to their end, as the golden images
         // show them.
-        constexpr int kMidRunFrames[5] = { 1685, 2600, 4347, 5705, 7100 };
+        constexpr int kMidRunFrames[5] = { 1685, 2369, 3954, 5040, 6217 };
 
         bool ActiveObject(OrvixEngine::Component* component) { return OrvixEngine::Object::OpImplicit(component) && component->gameObject()->GetActiveInHierarchy(); }
         bool ActiveObject(OrvixEngine::GameObject* object) { return OrvixEngine::Object::OpImplicit(object) && object->GetActiveInHierarchy(); }
