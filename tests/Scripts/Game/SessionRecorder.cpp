@@ -216,11 +216,14 @@ namespace
     }
 
     constexpr float kNoLane = 1e9f;
+    // The frames a step across one lane takes.
+    constexpr float kStepFrames = 8.0f;
 
     // The lane of the nearest prop or hazard ahead whose type is still to be met and whose lane the
-    // skater in `lane` can still step into before it is there, or kNoLane. A slider comes toward the
-    // skater besides: it is there in a third of the time.
-    float SoughtLane(float x, float lane, float edge, float laneWidth, float stepLength, const std::set<std::string>& unmet, float& distance)
+    // skater in `lane`, skating `perFrame` units a frame, can still step into before it is there, or
+    // kNoLane; `distance` is how far the skater goes until they meet. A slider comes toward the
+    // skater besides: they meet where both closed the gap between them.
+    float SoughtLane(float x, float lane, float edge, float laneWidth, float perFrame, const std::set<std::string>& unmet, float& distance)
     {
         const int32_t mask = 1 << Game::GameLayers::kContactTargets;
         for (float d = 3.0f; d <= 40.0f; d += 0.75f)
@@ -230,10 +233,13 @@ namespace
                 for (uint32_t i = 0; found != nullptr && i < found->Length(); ++i)
                 {
                     const std::string type = GamePlayer::ContactTypeOf(found->Data()[i]);
-                    const float within = type == "RandomSpinner" ? d / 3.0f : d;
-                    if (unmet.count(type) != 0 && std::fabs(z - lane) / laneWidth * stepLength <= within)
+                    // A slider comes toward the skater: it is there once both have closed the gap.
+                    float within = d;
+                    if (Game::RandomSpinner* slider = found->Data()[i]->GetComponent<Game::RandomSpinner>())
+                        within = d * perFrame / (perFrame + slider->slideSpeed * static_cast<float>(kFrame));
+                    if (unmet.count(type) != 0 && std::fabs(z - lane) / laneWidth * kStepFrames * perFrame + perFrame <= within)
                     {
-                        distance = d;
+                        distance = within;
                         return z;
                     }
                 }
@@ -312,8 +318,9 @@ namespace
         int lastPress = r.frame;
         int direction = 1;
         r.Tap(kRight);
-        // After its first 40 s the player stops looking ahead, so every run ends.
-        constexpr int kCareless = 1200;
+        // After its first 40 s the player stops looking ahead, so every run ends; when it seeks,
+        // after 100 s, as the pieces of the higher difficulties come some 250 m into a run.
+        const int careless = seek ? 3000 : 1200;
         // Only once the other types were met, or late in the session: a stop ends a run.
         constexpr int kWaitForTheResurfacer = 150;
         static int s_SeekRuns = 0;
@@ -341,10 +348,10 @@ namespace
                 const float lane = skater->GetTarget().z;
                 // How far the skater goes in a frame, and in the frames a step across one lane takes.
                 const float perFrame = std::max(0.3f, at.x - lastX);
-                const float stepLength = 8.0f * perFrame;
+                const float stepLength = kStepFrames * perFrame;
                 const float ahead = 4.0f + 24.0f * perFrame;
                 const float reach = 40.0f;
-                const bool careful = i < kCareless;
+                const bool careful = i < careless;
                 const std::set<std::string> unmet = seek ? Unmet() : std::set<std::string>();
                 const std::set<std::string>* ignored = seek ? &unmet : nullptr;
                 const float nearest = std::round(lane / laneWidth) * laneWidth;
@@ -360,7 +367,7 @@ namespace
                 };
                 int press = 0;
                 float soughtAt = 0.0f;
-                const float sought = seek ? SoughtLane(at.x, lane, edge, laneWidth, stepLength, unmet, soughtAt) : kNoLane;
+                const float sought = seek ? SoughtLane(at.x, lane, edge, laneWidth, perFrame, unmet, soughtAt) : kNoLane;
                 // Toward what is sought, when the way there is clear of the rest and nothing else
                 // stands before it in its lane.
                 const bool seekable = sought != kNoLane && pathClear(sought) && ClearFor(at.x, sought, 0.5f, soughtAt, ignored) >= soughtAt - 0.5f;
