@@ -16,7 +16,9 @@
 // With --props it records runs after the first play instead, up to 150, that steer into every prop
 // or hazard ahead whose type no contact of the session met yet (the types of RinkContacts.h, told
 // by the contacts the skater's relay passes on), until every type was met, and prints the types it
-// met and those it did not, the frame the shield's banner shows at and a frame of the second run.
+// met and those it did not, the frame the shield's banner shows at and one in the middle of the
+// longest later run of the first five minutes (the props' session, tests/Scripts/Game/
+// PropsSession.feed, and its golden images).
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -587,7 +589,15 @@ int main(int argc, char** argv)
         for (const std::string& type : Unmet())
             unmet += " " + type;
         std::printf("met:%s\nunmet:%s\n", met.c_str(), unmet.c_str());
-        std::printf("banner frame %d\nspray frame %d\n", bannerFrame, runs.size() > 1 ? runs[1].start + 90 : 0);
+        // The skater's spray at speed: the middle of the longest later run of the first five
+        // minutes. The player program's playback of a session parts from this player's after
+        // some ten minutes of it (seen in a run 12 minutes in), so the golden images stay before.
+        constexpr int kGoldenFramesBefore = 9000;
+        size_t longest = 0;
+        for (size_t i = 1; i < runs.size(); ++i)
+            if (runs[i].end < kGoldenFramesBefore && (longest == 0 || runs[i].end - runs[i].start > runs[longest].end - runs[longest].start))
+                longest = i;
+        std::printf("banner frame %d\nspray frame %d\n", bannerFrame, longest > 0 ? (runs[longest].start + runs[longest].end) / 2 : 0);
     }
     else
     {
@@ -650,8 +660,9 @@ int main(int argc, char** argv)
         std::printf("run %zu: frames %d to %d, %d m\n", i + 1, runs[i].start, runs[i].end, runs[i].distance);
     // The frames the session's checks look at: the first run's some 5 s before its end (past the
     // duel and the goal, whose cameras look elsewhere), the others' in their middle.
-    std::printf("middle frames %d %d %d %d %d\n", runs[0].end - 150, (runs[1].start + runs[1].end) / 2, (runs[2].start + runs[2].end) / 2,
-        (runs[3].start + runs[3].end) / 2, (runs[4].start + runs[4].end) / 2);
+    if (runs.size() >= 5)
+        std::printf("middle frames %d %d %d %d %d\n", runs[0].end - 150, (runs[1].start + runs[1].end) / 2, (runs[2].start + runs[2].end) / 2,
+            (runs[3].start + runs[3].end) / 2, (runs[4].start + runs[4].end) / 2);
     std::printf("last frame %d\n", r.frame);
     if (!r.Write(argv[4]))
     {
