@@ -40,6 +40,8 @@ namespace Game
     {
         stepFrom = transform()->GetPosition().x;
         touched = System::Collections::Generic::List<int32_t>::New();
+        passedOver = System::Collections::Generic::List<OrvixEngine::Collider*>::New();
+        physicsStepped = false;
         ChooseVariant();
     }
 
@@ -47,8 +49,10 @@ namespace Game
     {
         OrvixEngine::Transform* own = transform();
         const Vector3 at = own->GetPosition();
-        // The physics has tried the last step's end by now: what lies behind it untouched was stepped over.
         ReachPassedOver(at);
+        if (!OrvixEngine::Object::OpImplicit(this))
+            return;
+        physicsStepped = false;
         stepFrom = at.x;
         own->SetPosition(Vector3{ at.x - slideSpeed * OrvixEngine::Time::get_deltaTime(), at.y, at.z });
     }
@@ -62,23 +66,34 @@ namespace Game
     void RandomSpinner::ReachPassedOver(Vector3 at)
     {
         OrvixEngine::Collider* own = GetComponent<OrvixEngine::Collider>();
-        if (own == nullptr || touched == nullptr || stepFrom <= at.x)
+        if (own == nullptr || touched == nullptr || passedOver == nullptr)
             return;
-        for (float x = at.x; x < stepFrom + kProbeSpacing; x += kProbeSpacing)
+        for (float x = at.x; stepFrom > at.x && x < stepFrom + kProbeSpacing; x += kProbeSpacing)
         {
             Tarmic::Array<OrvixEngine::Collider*>* found = OrvixEngine::Physics::OverlapSphere(Vector3{ std::min(x, stepFrom), at.y, at.z }, kProbeRadius, ~0);
             for (uint32_t i = 0; found != nullptr && i < found->Length(); ++i)
             {
                 OrvixEngine::Collider* other = found->Data()[i];
-                TriggerEnterRelay* relay = other != nullptr ? other->GetComponent<TriggerEnterRelay>() : nullptr;
-                if (relay == nullptr || touched->Contains(other->GetInstanceID()))
-                    continue;
-                touched->Add(other->GetInstanceID());
-                relay->OnTriggerEnter(own);
-                // The contact may have ended the slider's piece.
-                if (!OrvixEngine::Object::OpImplicit(this) || touched == nullptr)
-                    return;
+                if (other != nullptr && other->GetComponent<TriggerEnterRelay>() != nullptr && !touched->Contains(other->GetInstanceID()) && !passedOver->Contains(other))
+                    passedOver->Add(other);
             }
+        }
+        // Until a physics step tried the slider where it stands, a touch may still be reported.
+        if (!physicsStepped || passedOver->get_Count() == 0)
+            return;
+        System::Collections::Generic::List<OrvixEngine::Collider*>* skipped = passedOver;
+        passedOver = System::Collections::Generic::List<OrvixEngine::Collider*>::New();
+        for (int32_t i = 0; i < skipped->get_Count(); ++i)
+        {
+            OrvixEngine::Collider* other = skipped->get_Item(i);
+            TriggerEnterRelay* relay = OrvixEngine::Object::OpImplicit(other) ? other->GetComponent<TriggerEnterRelay>() : nullptr;
+            if (relay == nullptr || touched->Contains(other->GetInstanceID()))
+                continue;
+            touched->Add(other->GetInstanceID());
+            relay->OnTriggerEnter(own);
+            // The contact may have ended the slider's piece.
+            if (!OrvixEngine::Object::OpImplicit(this) || touched == nullptr)
+                return;
         }
     }
 

@@ -183,7 +183,7 @@ namespace GamePlayer
         // The game's skater, its behaviours off, glides along the middle lane at a run's full pace
         // toward the game's hazard piece, laid at offsets a tenth of what both close in a frame
         // apart, so that their meeting falls at every point of a frame. Each time the slider's
-        // contact reaches the skater's relay once, before it is behind the skater's back.
+        // contact reaches the skater's relay once, at the latest two frames after they met.
         void SliderMeetsTheSkaterScenario()
         {
             s_Scenario = Scenario::Skater;
@@ -209,37 +209,44 @@ namespace GamePlayer
             Check(sliders != nullptr && sliders->Length() == 1, "the hazard piece holds one slider");
             if (sliders == nullptr || sliders->Length() != 1)
                 EndChild();
-            const float closing = (kPace + sliders->Data()[0]->slideSpeed) * static_cast<float>(kFrame);
             std::string missed;
-            for (int phase = 0; phase < 10; ++phase)
+            // At the game's 30 frames a second the slider can step over the skater between two
+            // physics steps; at 60 some frames run no physics step, where a passing must not be
+            // told twice.
+            for (const double frameSeconds : { kFrame, kFrame / 2.0 })
             {
-                s_Skater = static_cast<OrvixEngine::GameObject*>(OrvixEngine::Object::Instantiate(skaterPrefab));
-                s_Skater->GetComponent<Game::PlayerController>()->SetEnabled(false);
-                Game::TriggerEnterRelay* contacts = s_Skater->GetComponentInChildren<Game::TriggerEnterRelay>();
-                s_Contacts = 0;
-                s_ContactGap = 0.0f;
-                contacts->AddHandler(Game::TriggerEnterHandler::FromLambda([](OrvixEngine::Collider* other) {
-                    if (other->GetComponent<Game::RandomSpinner>() == nullptr)
-                        return;
-                    ++s_Contacts;
-                    s_ContactGap = other->transform()->GetPosition().x - s_Skater->GetTransform()->GetPosition().x;
-                }));
-                OrvixEngine::GameObject* piece = factory->Spawn(0, 0, 0, hazard);
-                piece->GetTransform()->SetPosition(OrvixEngine::Vector3{ 30.0f + closing * static_cast<float>(phase) / 10.0f, 0.0f, 0.0f });
-                float x = 0.0f;
-                for (int frame = 0; frame < 60; ++frame)
+                const float closing = (kPace + sliders->Data()[0]->slideSpeed) * static_cast<float>(frameSeconds);
+                for (int phase = 0; phase < 10; ++phase)
                 {
-                    s_Skater->GetTransform()->SetPosition(OrvixEngine::Vector3{ x, 0.0f, 0.0f });
-                    player.Frame(kFrame);
-                    x += kPace * static_cast<float>(kFrame);
+                    s_Skater = static_cast<OrvixEngine::GameObject*>(OrvixEngine::Object::Instantiate(skaterPrefab));
+                    s_Skater->GetComponent<Game::PlayerController>()->SetEnabled(false);
+                    Game::TriggerEnterRelay* contacts = s_Skater->GetComponentInChildren<Game::TriggerEnterRelay>();
+                    s_Contacts = 0;
+                    s_ContactGap = 0.0f;
+                    contacts->AddHandler(Game::TriggerEnterHandler::FromLambda([](OrvixEngine::Collider* other) {
+                        if (other->GetComponent<Game::RandomSpinner>() == nullptr)
+                            return;
+                        ++s_Contacts;
+                        s_ContactGap = other->transform()->GetPosition().x - s_Skater->GetTransform()->GetPosition().x;
+                    }));
+                    OrvixEngine::GameObject* piece = factory->Spawn(0, 0, 0, hazard);
+                    piece->GetTransform()->SetPosition(OrvixEngine::Vector3{ 30.0f + closing * static_cast<float>(phase) / 10.0f, 0.0f, 0.0f });
+                    float x = 0.0f;
+                    for (double t = 0.0; t < 2.0; t += frameSeconds)
+                    {
+                        s_Skater->GetTransform()->SetPosition(OrvixEngine::Vector3{ x, 0.0f, 0.0f });
+                        player.Frame(frameSeconds);
+                        x += kPace * static_cast<float>(frameSeconds);
+                    }
+                    if (s_Contacts != 1 || s_ContactGap < -2.0f * closing - 1.0f)
+                        missed += " at " + std::to_string(std::lround(1.0 / frameSeconds)) + " frames a second, phase " + std::to_string(phase) + ": " +
+                            std::to_string(s_Contacts) + " contacts, the slider " + std::to_string(s_ContactGap) + " ahead;";
+                    factory->Recycle(piece);
+                    OrvixEngine::Object::Destroy(s_Skater);
+                    player.Frame(frameSeconds);
                 }
-                if (s_Contacts != 1 || s_ContactGap < -closing - 1.0f)
-                    missed += " phase " + std::to_string(phase) + ": " + std::to_string(s_Contacts) + " contacts, the slider " + std::to_string(s_ContactGap) + " ahead;";
-                factory->Recycle(piece);
-                OrvixEngine::Object::Destroy(s_Skater);
-                player.Frame(kFrame);
             }
-            Check(missed.empty(), "the slider touches the skater in its lane once at every phase of the frame:" + missed);
+            Check(missed.empty(), "the slider touches the skater in its lane once at every phase of a frame:" + missed);
             EndChild();
         }
 
