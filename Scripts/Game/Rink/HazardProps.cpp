@@ -1,6 +1,8 @@
 // The slider, its delayed sound, the looping-sound obstacle and the random replacement.
 #include "Scripts/Game/Rink/HazardProps.h"
 
+#include <algorithm>
+
 #include "Platform/Tarmic/TarmicGC.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
@@ -10,6 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Menus/RandomRotator.h"
+#include "Scripts/Game/Play/TriggerRelays.h"
 
 namespace Game
 {
@@ -19,6 +22,10 @@ namespace Game
     namespace
     {
         constexpr float kSliderPitchVariance = 0.5f;
+        // The probes along a step: spheres of about the slider's half width, closer than the
+        // skater's contact box is long.
+        constexpr float kProbeRadius = 0.4f;
+        constexpr float kProbeSpacing = 0.4f;
     }
 
     // ---- the slider ----
@@ -29,11 +36,65 @@ namespace Game
         rareChance = 0.033f;
     }
 
+    void RandomSpinner::OnEnable()
+    {
+        stepFrom = transform()->GetPosition().x;
+        touched = System::Collections::Generic::List<int32_t>::New();
+        passedOver = System::Collections::Generic::List<OrvixEngine::Collider*>::New();
+        physicsStepped = false;
+        ChooseVariant();
+    }
+
     void RandomSpinner::Update()
     {
         OrvixEngine::Transform* own = transform();
         const Vector3 at = own->GetPosition();
+        ReachPassedOver(at);
+        if (!OrvixEngine::Object::OpImplicit(this))
+            return;
+        physicsStepped = false;
+        stepFrom = at.x;
         own->SetPosition(Vector3{ at.x - slideSpeed * OrvixEngine::Time::get_deltaTime(), at.y, at.z });
+    }
+
+    void RandomSpinner::OnTriggerEnter(OrvixEngine::Collider* other)
+    {
+        if (other != nullptr && touched != nullptr && !touched->Contains(other->GetInstanceID()))
+            touched->Add(other->GetInstanceID());
+    }
+
+    void RandomSpinner::ReachPassedOver(Vector3 at)
+    {
+        OrvixEngine::Collider* own = GetComponent<OrvixEngine::Collider>();
+        if (own == nullptr || touched == nullptr || passedOver == nullptr)
+            return;
+        for (float x = at.x; stepFrom > at.x && x < stepFrom + kProbeSpacing; x += kProbeSpacing)
+        {
+            Tarmic::Array<OrvixEngine::Collider*>* found = OrvixEngine::Physics::OverlapSphere(Vector3{ std::min(x, stepFrom), at.y, at.z }, kProbeRadius, ~0);
+            for (uint32_t i = 0; found != nullptr && i < found->Length(); ++i)
+            {
+                OrvixEngine::Collider* other = found->Data()[i];
+                if (other != nullptr && other->GetComponent<TriggerEnterRelay>() != nullptr && !touched->Contains(other->GetInstanceID()) && !passedOver->Contains(other))
+                    passedOver->Add(other);
+            }
+        }
+        // Until a physics step tried the slider where it stands, a touch may still be reported.
+        if (!physicsStepped || passedOver->get_Count() == 0)
+            return;
+        System::Collections::Generic::List<OrvixEngine::Collider*>* skipped = passedOver;
+        passedOver = System::Collections::Generic::List<OrvixEngine::Collider*>::New();
+        for (int32_t i = 0; i < skipped->get_Count(); ++i)
+        {
+            OrvixEngine::Collider* other = skipped->get_Item(i);
+            TriggerEnterRelay* relay = OrvixEngine::Object::OpImplicit(other) ? other->GetComponent<TriggerEnterRelay>() : nullptr;
+            if (relay == nullptr || touched->Contains(other->GetInstanceID()))
+                continue;
+            touched->Add(other->GetInstanceID());
+            relay->OnTriggerEnter(own);
+            // The contact may have ended the slider's piece.
+            if (!OrvixEngine::Object::OpImplicit(this) || touched == nullptr)
+                return;
+        }
     }
 
     void RandomSpinner::RememberStart()

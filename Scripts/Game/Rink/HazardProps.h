@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "Platform/Tarmic/ClassLibrary/Collections.h"
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 #include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/ValueTypes.h"
 #include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Rink/EndOfFrameRoutine.h"
@@ -17,7 +19,11 @@
 namespace Game
 {
     // Slides toward the character along x; now and then it shows its rare variant instead of its
-    // spinning body.
+    // spinning body. Closing on a skater at some 2 units a frame, it can step over the skater's
+    // contact box between two physics steps: a contact box its last step passed over gets the
+    // contact through the box's relay, unless the physics reported their touch, once a physics
+    // step has tried the slider where that step ended (at 60 frames a second some frames run none,
+    // and a touch the physics reports later must not be a second contact).
     struct RandomSpinner : ContactTarget
     {
         TARMIC_CLASS(RandomSpinner, ContactTarget, "Game", "RandomSpinner")
@@ -26,11 +32,20 @@ namespace Game
         TARMIC_FIELD(float, slideSpeed, Tarmic::kFieldPublic)
         TARMIC_FIELD(float, rareChance, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::Vector3, startPosition, Tarmic::kFieldPrivate)
+        // Where the last step began, the contact boxes touched since the slider was enabled, and
+        // those its last step passed over, with their relays.
+        TARMIC_FIELD(float, stepFrom, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(System::Collections::Generic::List<int32_t>*, touched, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(System::Collections::Generic::List<OrvixEngine::Collider*>*, passedOver, Tarmic::kFieldPrivate)
+        // Whether a physics step ran since the last frame's update.
+        TARMIC_FIELD(bool, physicsStepped, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(Awake)
         TARMIC_METHOD(OnEnable)
         TARMIC_METHOD(OnDisable)
         TARMIC_METHOD(Update)
+        TARMIC_METHOD(FixedUpdate)
+        TARMIC_METHOD(OnTriggerEnter)
         TARMIC_METHOD(RememberStart)
         TARMIC_METHOD(RestoreStart)
         TARMIC_METHOD(ChooseVariant)
@@ -38,9 +53,14 @@ namespace Game
 
         void Construct();
         void Awake() { RememberStart(); }
-        void OnEnable() { ChooseVariant(); }
+        void OnEnable();
         void OnDisable() { RestoreStart(); }
         void Update();
+        void FixedUpdate() { physicsStepped = true; }
+        void OnTriggerEnter(OrvixEngine::Collider* other);
+        // Finds the contact boxes the last step went over; once a physics step has run since, passes
+        // the contact to those of them and of earlier steps the physics did not report touching.
+        void ReachPassedOver(OrvixEngine::Vector3 at);
         void RememberStart();
         void RestoreStart();
         // Draws r in [0, 1] and shows what it picks.

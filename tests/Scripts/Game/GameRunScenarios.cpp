@@ -1,7 +1,8 @@
 // The game as the default data folder holds it: the start-up scene going on to the play scene in the
 // headless player, the play scene's resting state before a run, a first run played from a recorded
-// feed under the fixed clock, the controls' fade and the resurfacer's crush on a later play, and the
-// golden image of the rink.
+// feed under the fixed clock, the controls' fade and the resurfacer's crush on a later play, the
+// golden image of the rink, five runs in a row, and the props' session that meets every prop and
+// hazard type of the rink.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +48,7 @@
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/ControlHud.h"
 #include "Scripts/Game/Play/SceneLoader.h"
+#include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/UI/Core/Text.h"
@@ -53,6 +56,7 @@
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Game/GameLogSupport.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
+#include "tests/Scripts/Game/RinkContacts.h"
 #include "tests/Support/BuildPaths.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
@@ -637,10 +641,10 @@ namespace GamePlayer
 
         const std::string kSessionFeedPath = std::string(BuildPaths::kGameTestsSourceFolder) + "/GameSession.feed";
         // The session's last touch starts a sixth run; the checks stop a little after it.
-        constexpr int kSessionFrames = 7880;
+        constexpr int kSessionFrames = 7060;
         // A frame in the middle of each of the five runs played to their end, as the golden images
         // show them.
-        constexpr int kMidRunFrames[5] = { 1685, 2600, 4347, 5705, 7100 };
+        constexpr int kMidRunFrames[5] = { 1685, 2369, 3954, 5040, 6217 };
 
         bool ActiveObject(OrvixEngine::Component* component) { return OrvixEngine::Object::OpImplicit(component) && component->gameObject()->GetActiveInHierarchy(); }
         bool ActiveObject(OrvixEngine::GameObject* object) { return OrvixEngine::Object::OpImplicit(object) && object->GetActiveInHierarchy(); }
@@ -805,6 +809,120 @@ namespace GamePlayer
                 EXPECT_GT(GoldenImage::CountIn(frames[i], frames[i].width / 2 - 80, 0, frames[i].width / 2 + 80, frames[i].height / 3, ink), 40);
                 EXPECT_TRUE(GoldenImage::MatchesReference(frames[i], std::string(BuildPaths::kGameTestsSourceFolder) + "/Session/Run" + std::to_string(i + 1) + ".png"));
             }
+        }
+
+        // ---- the props' session ----
+
+        const std::string kPropsFeedPath = std::string(BuildPaths::kGameTestsSourceFolder) + "/PropsSession.feed";
+        // The session's length; the frame the shield's banner is down in the first run, and one of
+        // the second run with the skater's spray, as its golden images show them.
+        constexpr int kPropsSessionFrames = 25037;
+        constexpr int kPropsBannerFrame = 882;
+        constexpr int kPropsSprayFrame = 7189;
+
+        // The types of the rink's props and hazards the skater's contacts met, from every play
+        // scene's relay.
+        std::set<std::string> s_PropsMet;
+
+        // The props' feed in batch mode under the fixed clock: each of the rink's prop and hazard
+        // types reaches the skater's contacts in one run or another, counted as the game's contacts
+        // come; nothing logs an error or an exception on the way.
+        [[noreturn]] void PropsSessionScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            std::vector<HostFeedEvent> events;
+            std::string error;
+            Check(LoadHostEventFeed(kPropsFeedPath, events, error), "the props' feed reads: " + error);
+            const std::string bundle = WriteGameBundle("orvix-props-session");
+            Check(!bundle.empty(), "the game's bundle was written");
+            if (bundle.empty() || events.empty())
+                EndChild();
+            HostEventFeedPlayer feed(std::move(events));
+            FeedRun run;
+            run.player.window.SetPixelSize(640, 360);
+            Check(FixedClock::Install(run.player), "the fixed clock is set");
+            Check(run.player.Start(bundle, &feed), "the player started on the game's bundle with the feed");
+            LogCapture log;
+            std::set<int32_t> watched;
+            int runs = 0;
+            bool inRun = false;
+            while (run.frame < kPropsSessionFrames)
+            {
+                run.Frame();
+                Game::GameController* c = Game::SceneLoader::Get<Game::GameController>();
+                if (!OrvixEngine::Object::OpImplicit(c) || !OrvixEngine::Object::OpImplicit(c->player))
+                    continue;
+                if (watched.insert(c->GetInstanceID()).second)
+                {
+                    Game::TriggerEnterRelay* contacts = c->player->GetComponentInChildren<Game::TriggerEnterRelay>();
+                    Check(contacts != nullptr, "the play scene's skater has its contacts' relay");
+                    if (contacts != nullptr)
+                        contacts->AddHandler(Game::TriggerEnterHandler::FromLambda([](OrvixEngine::Collider* other) {
+                            const std::string type = ContactTypeOf(other);
+                            if (!type.empty())
+                                s_PropsMet.insert(type);
+                        }));
+                }
+                if (!inRun && c->IsRunStarted() && !c->IsRunOver())
+                    ++runs;
+                inRun = c->IsRunStarted() && !c->IsRunOver();
+            }
+            std::string unmet;
+            for (const std::string& type : RinkContactTypes())
+                if (s_PropsMet.count(type) == 0)
+                    unmet += " " + type;
+            Check(unmet.empty(), "the session's " + std::to_string(runs) + " runs meet every prop and hazard type of the rink; not met:" + unmet);
+            Check(log.Problems().empty() && !log.Contains("Exception"), "nothing logs an error or an exception:\n" + log.Problems());
+            run.player.Quit();
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            EndChild();
+        }
+
+        TEST_F(GameRunTest, ThePropsSessionsRunsMeetEveryPropAndHazardTypeOfTheRink)
+        {
+            EXPECT_EXIT(PropsSessionScenario(), testing::ExitedWithCode(0), "");
+        }
+
+        // The props' session in the game's player, rendered headless: the first run with the shield's
+        // message on the banner over the rink, the second with the skater's spray at its skates on the
+        // textured ice, as their golden images hold them.
+        TEST(GamePropsSessionGoldenImage, TheBannerAndTheSprayMatchTheirReferences)
+        {
+            const std::string bundle = GoldenImage::FixtureFolderFor("game-props-session", getpid());
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            ASSERT_TRUE(RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); }));
+            std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
+            ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1), 0);
+            const std::string bannerShot = AppendPathName(bundle, "banner.png");
+            const std::string sprayShot = AppendPathName(bundle, "spray.png");
+            const std::string captures = std::to_string(kPropsBannerFrame) + "=" + bannerShot + ";" + std::to_string(kPropsSprayFrame) + "=" + sprayShot + ";";
+            ASSERT_EQ(setenv("ORVIX_CAPTURE_FRAMES", captures.c_str(), 1), 0);
+            const PlayerProcessResult result = RunProgram(BuildPaths::kSessionPlayerPath,
+                { "-headless", "-bundlePath", bundle, "-frames", std::to_string(kPropsSessionFrames), "-screenshot", AppendPathName(bundle, "last.png"), "-eventFeed",
+                    kPropsFeedPath },
+                nullptr, 0);
+            unsetenv("ORVIX_CAPTURE_FRAMES");
+            GoldenImage::Picture banner, spray;
+            const bool read = result.exitStatus == 0 && GoldenImage::ReadPicture(bannerShot, banner) && GoldenImage::ReadPicture(sprayShot, spray);
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            ASSERT_TRUE(read) << GoldenImage::Describe(result);
+            const LoggedBesideLogin logged = SplitLoginMessages(result.out);
+            EXPECT_EQ(logged.loginOutcomes, 1) << GoldenImage::Describe(result);
+            for (const std::string& message : logged.others)
+                EXPECT_TRUE(message.rfind("Social: best distance ", 0) == 0 || message.rfind(GameTexts::kCrashCameraLine, 0) == 0) << message;
+            EXPECT_EQ(result.out.find("Exception"), std::string::npos) << GoldenImage::Describe(result);
+            // The banner's dark band across the middle, its white line on it, in the banner's frame
+            // only; the skater's blue jersey in the lower middle of the spray's.
+            const auto band = [](const uint8_t* p) { return p[0] < 50 && p[1] < 60 && p[2] > 70 && p[2] < 115; };
+            const auto line = [](const uint8_t* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
+            const int w = banner.width, h = banner.height;
+            EXPECT_GT(GoldenImage::CountIn(banner, w * 3 / 16, h * 53 / 100, w * 13 / 16, h * 61 / 100, band), w * h / 40);
+            EXPECT_GT(GoldenImage::CountIn(banner, w * 3 / 16, h * 53 / 100, w * 13 / 16, h * 61 / 100, line), 60);
+            EXPECT_LT(GoldenImage::CountIn(spray, w * 3 / 16, h * 53 / 100, w * 13 / 16, h * 61 / 100, band), 100);
+            const auto jersey = [](const uint8_t* p) { return p[2] > 150 && p[0] < 80 && p[1] < 120; };
+            EXPECT_GT(GoldenImage::CountIn(spray, w * 2 / 5, h / 3, w * 3 / 5, h * 4 / 5, jersey), 100);
+            EXPECT_TRUE(GoldenImage::MatchesReference(banner, std::string(BuildPaths::kGameTestsSourceFolder) + "/Session/PropsBanner.png"));
+            EXPECT_TRUE(GoldenImage::MatchesReference(spray, std::string(BuildPaths::kGameTestsSourceFolder) + "/Session/PropsSpray.png"));
         }
     }
 }

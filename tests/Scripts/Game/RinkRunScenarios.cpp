@@ -1,7 +1,8 @@
 // The game's own rink under the fixed clock: the level builder and the piece factory on the rink
 // pieces and the level layout the default data writes, laid out ahead of a skater gliding 500 m (a
 // distance index of 500) at the paces a run goes at. No main piece follows itself on the track, on
-// the first play or a later one, whenever in the session the run starts.
+// the first play or a later one, whenever in the session the run starts. The hazard piece's slider,
+// coming at a skater in its lane, touches it whatever the frame they meet in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,11 +16,14 @@
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Core/Managers/GlobalRandom.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Data/SaveData.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/TriggerRelays.h"
+#include "Scripts/Game/Rink/HazardProps.h"
 #include "Scripts/Game/Rink/LevelBuilder.h"
 #include "Scripts/Game/Rink/LevelPiece.h"
 #include "Scripts/Game/Rink/PieceFactory.h"
@@ -176,7 +180,82 @@ namespace GamePlayer
             EndChild();
         }
 
+        // The game's skater, its behaviours off, glides along the middle lane at a run's full pace
+        // toward the game's hazard piece, laid at offsets a tenth of what both close in a frame
+        // apart, so that their meeting falls at every point of a frame. Each time the slider's
+        // contact reaches the skater's relay once, at the latest two frames after they met.
+        void SliderMeetsTheSkaterScenario()
+        {
+            s_Scenario = Scenario::Skater;
+            StartChild("orvix-rink-slider", true);
+            Player player;
+            Check(FixedClock::Install(player), "the fixed clock is set");
+            StartOrEnd(player);
+            OrvixEngine::GameObject* skaterPrefab = OrvixEngine::Resources::Load<OrvixEngine::GameObject>(Tarmic::StringNewUTF8(GameTexts::kSkaterPrefabPath));
+            Game::PieceFactory* factory = Game::PieceFactory::SpawnPersistent();
+            OrvixEngine::GameObject* hazard = nullptr;
+            for (uint32_t i = 0; factory != nullptr && factory->mainSet != nullptr && i < factory->mainSet->Length(); ++i)
+                if (NameOf(factory->mainSet->Data()[i]) == "Hazard")
+                    hazard = factory->mainSet->Data()[i];
+            Check(skaterPrefab != nullptr && hazard != nullptr, "the game's skater and its hazard piece load");
+            if (skaterPrefab == nullptr || hazard == nullptr)
+                EndChild();
+            // The skater at a run's top speed, a little over 0.65 units a frame.
+            constexpr float kPace = 20.0f;
+            static int s_Contacts = 0;
+            static float s_ContactGap = 0.0f;
+            static OrvixEngine::GameObject* s_Skater = nullptr;
+            Tarmic::Array<Game::RandomSpinner*>* sliders = hazard->GetComponentsInChildren<Game::RandomSpinner>(true);
+            Check(sliders != nullptr && sliders->Length() == 1, "the hazard piece holds one slider");
+            if (sliders == nullptr || sliders->Length() != 1)
+                EndChild();
+            std::string missed;
+            // At the game's 30 frames a second the slider can step over the skater between two
+            // physics steps; at 60 some frames run no physics step, where a passing must not be
+            // told twice.
+            for (const double frameSeconds : { kFrame, kFrame / 2.0 })
+            {
+                const float closing = (kPace + sliders->Data()[0]->slideSpeed) * static_cast<float>(frameSeconds);
+                for (int phase = 0; phase < 10; ++phase)
+                {
+                    s_Skater = static_cast<OrvixEngine::GameObject*>(OrvixEngine::Object::Instantiate(skaterPrefab));
+                    s_Skater->GetComponent<Game::PlayerController>()->SetEnabled(false);
+                    Game::TriggerEnterRelay* contacts = s_Skater->GetComponentInChildren<Game::TriggerEnterRelay>();
+                    s_Contacts = 0;
+                    s_ContactGap = 0.0f;
+                    contacts->AddHandler(Game::TriggerEnterHandler::FromLambda([](OrvixEngine::Collider* other) {
+                        if (other->GetComponent<Game::RandomSpinner>() == nullptr)
+                            return;
+                        ++s_Contacts;
+                        s_ContactGap = other->transform()->GetPosition().x - s_Skater->GetTransform()->GetPosition().x;
+                    }));
+                    OrvixEngine::GameObject* piece = factory->Spawn(0, 0, 0, hazard);
+                    piece->GetTransform()->SetPosition(OrvixEngine::Vector3{ 30.0f + closing * static_cast<float>(phase) / 10.0f, 0.0f, 0.0f });
+                    float x = 0.0f;
+                    for (double t = 0.0; t < 2.0; t += frameSeconds)
+                    {
+                        s_Skater->GetTransform()->SetPosition(OrvixEngine::Vector3{ x, 0.0f, 0.0f });
+                        player.Frame(frameSeconds);
+                        x += kPace * static_cast<float>(frameSeconds);
+                    }
+                    if (s_Contacts != 1 || s_ContactGap < -2.0f * closing - 1.0f)
+                        missed += " at " + std::to_string(std::lround(1.0 / frameSeconds)) + " frames a second, phase " + std::to_string(phase) + ": " +
+                            std::to_string(s_Contacts) + " contacts, the slider " + std::to_string(s_ContactGap) + " ahead;";
+                    factory->Recycle(piece);
+                    OrvixEngine::Object::Destroy(s_Skater);
+                    player.Frame(frameSeconds);
+                }
+            }
+            Check(missed.empty(), "the slider touches the skater in its lane once at every phase of a frame:" + missed);
+            EndChild();
+        }
+
         using RinkRunScenarios = ScenarioTest;
+
+        TEST_F(RinkRunScenarios, TheHazardsSliderTouchesASkaterInItsLaneAtEveryPhaseOfAFrame)
+        {
+            EXPECT_EXIT(SliderMeetsTheSkaterScenario(), testing::ExitedWithCode(0), "");
+        }
 
         TEST_F(RinkRunScenarios, FiveHundredMetresOfTheGamesRinkMeetNoPieceTwiceInARow)
         {

@@ -16,7 +16,9 @@
 // With --props it records runs after the first play instead, up to 150, that steer into every prop
 // or hazard ahead whose type no contact of the session met yet (the types of RinkContacts.h, told
 // by the contacts the skater's relay passes on), until every type was met, and prints the types it
-// met and those it did not, the frame the shield's banner shows at and a frame of the second run.
+// met and those it did not, the frame the shield's banner shows at and one in the middle of the
+// longest later run of the first five minutes (the props' session, tests/Scripts/Game/
+// PropsSession.feed, and its golden images).
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -216,11 +218,14 @@ namespace
     }
 
     constexpr float kNoLane = 1e9f;
+    // The frames a step across one lane takes.
+    constexpr float kStepFrames = 8.0f;
 
     // The lane of the nearest prop or hazard ahead whose type is still to be met and whose lane the
-    // skater in `lane` can still step into before it is there, or kNoLane. A slider comes toward the
-    // skater besides: it is there in a third of the time.
-    float SoughtLane(float x, float lane, float edge, float laneWidth, float stepLength, const std::set<std::string>& unmet, float& distance)
+    // skater in `lane`, skating `perFrame` units a frame, can still step into before it is there, or
+    // kNoLane; `distance` is how far the skater goes until they meet. A slider comes toward the
+    // skater besides: they meet where both closed the gap between them.
+    float SoughtLane(float x, float lane, float edge, float laneWidth, float perFrame, const std::set<std::string>& unmet, float& distance)
     {
         const int32_t mask = 1 << Game::GameLayers::kContactTargets;
         for (float d = 3.0f; d <= 40.0f; d += 0.75f)
@@ -230,10 +235,13 @@ namespace
                 for (uint32_t i = 0; found != nullptr && i < found->Length(); ++i)
                 {
                     const std::string type = GamePlayer::ContactTypeOf(found->Data()[i]);
-                    const float within = type == "RandomSpinner" ? d / 3.0f : d;
-                    if (unmet.count(type) != 0 && std::fabs(z - lane) / laneWidth * stepLength <= within)
+                    // A slider comes toward the skater: it is there once both have closed the gap.
+                    float within = d;
+                    if (Game::RandomSpinner* slider = found->Data()[i]->GetComponent<Game::RandomSpinner>())
+                        within = d * perFrame / (perFrame + slider->slideSpeed * static_cast<float>(kFrame));
+                    if (unmet.count(type) != 0 && std::fabs(z - lane) / laneWidth * kStepFrames * perFrame + perFrame <= within)
                     {
-                        distance = d;
+                        distance = within;
                         return z;
                     }
                 }
@@ -312,8 +320,9 @@ namespace
         int lastPress = r.frame;
         int direction = 1;
         r.Tap(kRight);
-        // After its first 40 s the player stops looking ahead, so every run ends.
-        constexpr int kCareless = 1200;
+        // After its first 40 s the player stops looking ahead, so every run ends; when it seeks,
+        // after 100 s, as the pieces of the higher difficulties come some 250 m into a run.
+        const int careless = seek ? 3000 : 1200;
         // Only once the other types were met, or late in the session: a stop ends a run.
         constexpr int kWaitForTheResurfacer = 150;
         static int s_SeekRuns = 0;
@@ -341,10 +350,10 @@ namespace
                 const float lane = skater->GetTarget().z;
                 // How far the skater goes in a frame, and in the frames a step across one lane takes.
                 const float perFrame = std::max(0.3f, at.x - lastX);
-                const float stepLength = 8.0f * perFrame;
+                const float stepLength = kStepFrames * perFrame;
                 const float ahead = 4.0f + 24.0f * perFrame;
                 const float reach = 40.0f;
-                const bool careful = i < kCareless;
+                const bool careful = i < careless;
                 const std::set<std::string> unmet = seek ? Unmet() : std::set<std::string>();
                 const std::set<std::string>* ignored = seek ? &unmet : nullptr;
                 const float nearest = std::round(lane / laneWidth) * laneWidth;
@@ -360,7 +369,7 @@ namespace
                 };
                 int press = 0;
                 float soughtAt = 0.0f;
-                const float sought = seek ? SoughtLane(at.x, lane, edge, laneWidth, stepLength, unmet, soughtAt) : kNoLane;
+                const float sought = seek ? SoughtLane(at.x, lane, edge, laneWidth, perFrame, unmet, soughtAt) : kNoLane;
                 // Toward what is sought, when the way there is clear of the rest and nothing else
                 // stands before it in its lane.
                 const bool seekable = sought != kNoLane && pathClear(sought) && ClearFor(at.x, sought, 0.5f, soughtAt, ignored) >= soughtAt - 0.5f;
@@ -580,7 +589,15 @@ int main(int argc, char** argv)
         for (const std::string& type : Unmet())
             unmet += " " + type;
         std::printf("met:%s\nunmet:%s\n", met.c_str(), unmet.c_str());
-        std::printf("banner frame %d\nspray frame %d\n", bannerFrame, runs.size() > 1 ? runs[1].start + 90 : 0);
+        // The skater's spray at speed: the middle of the longest later run of the first five
+        // minutes. The player program's playback of a session parts from this player's after
+        // some ten minutes of it (seen in a run 12 minutes in), so the golden images stay before.
+        constexpr int kGoldenFramesBefore = 9000;
+        size_t longest = 0;
+        for (size_t i = 1; i < runs.size(); ++i)
+            if (runs[i].end < kGoldenFramesBefore && (longest == 0 || runs[i].end - runs[i].start > runs[longest].end - runs[longest].start))
+                longest = i;
+        std::printf("banner frame %d\nspray frame %d\n", bannerFrame, longest > 0 ? (runs[longest].start + runs[longest].end) / 2 : 0);
     }
     else
     {
@@ -643,8 +660,9 @@ int main(int argc, char** argv)
         std::printf("run %zu: frames %d to %d, %d m\n", i + 1, runs[i].start, runs[i].end, runs[i].distance);
     // The frames the session's checks look at: the first run's some 5 s before its end (past the
     // duel and the goal, whose cameras look elsewhere), the others' in their middle.
-    std::printf("middle frames %d %d %d %d %d\n", runs[0].end - 150, (runs[1].start + runs[1].end) / 2, (runs[2].start + runs[2].end) / 2,
-        (runs[3].start + runs[3].end) / 2, (runs[4].start + runs[4].end) / 2);
+    if (runs.size() >= 5)
+        std::printf("middle frames %d %d %d %d %d\n", runs[0].end - 150, (runs[1].start + runs[1].end) / 2, (runs[2].start + runs[2].end) / 2,
+            (runs[3].start + runs[3].end) / 2, (runs[4].start + runs[4].end) / 2);
     std::printf("last frame %d\n", r.frame);
     if (!r.Write(argv[4]))
     {
