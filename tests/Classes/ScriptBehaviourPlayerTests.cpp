@@ -17,7 +17,7 @@
 #include "Classes/DeviceInformation.h"
 #include "Classes/EngineEntryPoints.h"
 #include "Classes/Orvix/WWWConnection.h"
-#include "Runtime/AssetBundles/WebStream.h"
+#include "Runtime/Network/WebStream.h"
 #include "Classes/OrvixAppController.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostRunLoop.h"

@@ -11,7 +11,7 @@
 #include "Classes/Orvix/WWWConnection.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
-#include "Runtime/AssetBundles/WebStream.h"
+#include "Runtime/Network/WebStream.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/WWW.h"
 #include "Runtime/Network/iPhoneWWW.h"
