@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "Runtime/AssetBundles/AssetBundleManager.h"
-#include "Runtime/AssetBundles/WebStream.h"
+#include "Runtime/Network/WebStream.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"

@@ -3,16 +3,13 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
-#include "Runtime/AssetBundles/WebStream.h"
-#include "Runtime/AssetBundles/WebStreamHeader.h"
+#include "Runtime/Network/WebStream.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/WWW.h"
-#include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/Serialize/ObjectLoadOrder.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SceneManager.h"
@@ -40,45 +37,7 @@ namespace
         s_Manager = nullptr;
     }
 
-    // What the web request calls for a download whose first bytes are an archive header.
-    WebStreamFunctions::Classification ClassifyDownload(const uint8_t* begin, const uint8_t* end)
-    {
-        WebStreamHeader header;
-        return static_cast<WebStreamFunctions::Classification>(ParseWebStreamHeader(header, begin, end));
-    }
-
-    void* CreateDownloadStream(const char* cacheName, const uint32_t hash[4], uint32_t crc, int32_t priority)
-    {
-        WebStream* stream = ORVIX_NEW(WebStream, kMemFile)(cacheName, hash[0], hash[1], hash[2], hash[3], crc);
-        stream->SetThreadPriority(static_cast<ThreadPriority>(priority));
-        stream->Retain();
-        return stream;
-    }
-
-    WebStream& AsStream(void* stream)
-    {
-        return *static_cast<WebStream*>(stream);
-    }
-
-    const WebStreamFunctions kDownloadStreamFunctions = {
-        &ClassifyDownload,
-        &CreateDownloadStream,
-        [](void* stream, const uint8_t* bytes, size_t count, bool final) { AsStream(stream).FeedData(bytes, count, final); },
-        [](void* stream) { return AsStream(stream).IsDone(); },
-        [](void* stream) { return AsStream(stream).GetErrorText(); },
-        [](void* stream, int32_t priority) { AsStream(stream).SetThreadPriority(static_cast<ThreadPriority>(priority)); },
-        [](void* stream) { AsStream(stream).Release(); },
-        [](void* stream) { return AsStream(stream).GetCompleteSize(); },
-        [](void* stream) { AsStream(stream).WaitForCompletion(); },
-        [](void* stream) { return !AsStream(stream).GetCacheName().empty(); },
-    };
-
     InitCleanupRegistration s_AssetBundleManagerRegistration(&AssetBundleManagerStaticInitialize, &AssetBundleManagerStaticCleanup, 0, nullptr);
-
-    bool StartsWith(const std::string& text, const char* prefix)
-    {
-        return text.compare(0, std::strlen(prefix), prefix) == 0;
-    }
 
     // The preload IDs of every container entry of the bundle whose asset is the object.
     bool CollectEntriesOfAsset(const AssetBundle& bundle, int32_t instanceID, std::vector<int32_t>& outInstanceIDs)
@@ -109,14 +68,12 @@ AssetBundleManager* GetAssetBundleManagerPtr()
 
 void InstallAssetBundleHooks()
 {
-    SetWebStreamFunctions(&kDownloadStreamFunctions);
     SetWebStreamProgressHook(&UpdateAllWebStreams);
     SetAssetBundleSceneLookup(&AssetBundle::MakeArchiveName);
 }
 
 void RemoveAssetBundleHooks()
 {
-    SetWebStreamFunctions(nullptr);
     SetWebStreamProgressHook(nullptr);
     SetAssetBundleSceneLookup(nullptr);
 }
@@ -212,33 +169,3 @@ void AssetBundleManager::CollectObjectsToLoad(const NameList& dependencies, std:
     instanceIDs.swap(collected);
 }
 
-std::string GetArchiveFolderName(const std::string& fileName)
-{
-    if (StartsWith(fileName, "CustomAssetBundle") || StartsWith(fileName, "CAB"))
-        return fileName + "/";
-    if (StartsWith(fileName, "BuildPlayer"))
-    {
-        const size_t slash = fileName.find_last_of("/\\");
-        std::string component = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-        const size_t dot = component.rfind('.');
-        if (dot != std::string::npos)
-            component.erase(dot);
-        return component + "/";
-    }
-    return std::string();
-}
-
-std::string GetArchivePath(const std::string& fileName)
-{
-    return "archive:/" + GetArchiveFolderName(fileName);
-}
-
-bool IsSerializedFileName(const std::string& name)
-{
-    const size_t slash = name.find_last_of('/');
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return true;
-    const std::string extension = name.substr(dot + 1);
-    return extension == "assets" || extension == "sharedAssets";
-}

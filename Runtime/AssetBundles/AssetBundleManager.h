@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/Network/ArchiveNames.h"
 
 class AssetBundle;
 
@@ -42,16 +43,8 @@ AssetBundleManager& GetAssetBundleManager();
 // Null once the manager has been freed at shut-down (and before it was first needed).
 AssetBundleManager* GetAssetBundleManagerPtr();
 
-// "CAB…" and "CustomAssetBundle…" names give the name and "/"; "BuildPlayer…" names their last path
-// component without extension and "/"; every other name "".
-std::string GetArchiveFolderName(const std::string& fileName);
-// "archive:/" and the folder name.
-std::string GetArchivePath(const std::string& fileName);
-// No extension, or "assets" or "sharedAssets": the persistent manager opens it; any other file of an
-// archive is reached through the asset-bundle file system.
-bool IsSerializedFileName(const std::string& name);
 
-// Start-up: installs what the lower layers call through hooks (the request's web-stream table, the
-// per-frame stream progress and scene loading's bundle lookup); shut-down removes them.
+// Start-up: installs what the lower layers call through hooks (the per-frame stream progress and
+// scene loading's bundle lookup); shut-down removes them.
 void InstallAssetBundleHooks();
 void RemoveAssetBundleHooks();

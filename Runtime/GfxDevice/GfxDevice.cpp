@@ -26,7 +26,6 @@ namespace
 
     TypedCallbackArray<void(int32_t)> s_PluginRenderEvents;
     const GfxVRModule* s_VRModule = nullptr;
-    GfxDeviceReloadHooks s_ReloadHooks = {};
 }
 
 bool RegisterNativePluginRenderEvent(PluginRenderEventFunc callback)
@@ -52,11 +51,6 @@ bool IsNativePluginRenderEventRegistered(PluginRenderEventFunc callback)
 void SetGfxVRModule(const GfxVRModule* module)
 {
     s_VRModule = module;
-}
-
-void SetGfxDeviceReloadHooks(const GfxDeviceReloadHooks* hooks)
-{
-    s_ReloadHooks = hooks != nullptr ? *hooks : GfxDeviceReloadHooks();
 }
 
 GfxDevice::GfxDevice()
@@ -710,18 +704,6 @@ size_t GfxDevice::GetIndexBufferCount() const
 size_t GfxDevice::GetVertexBufferCount() const
 {
     return CountList(m_VertexBufferList);
-}
-
-void GfxDevice::ReloadDeviceResources(uint32_t flags)
-{
-    if ((flags & 4) != 0 && s_ReloadHooks.reloadTextures != nullptr)
-        s_ReloadHooks.reloadTextures();
-    if ((flags & 2) != 0 && s_ReloadHooks.reloadShaders != nullptr)
-        s_ReloadHooks.reloadShaders();
-    if ((flags & 1) != 0 && s_ReloadHooks.recreateRenderTextures != nullptr)
-        s_ReloadHooks.recreateRenderTextures();
-    if (s_ReloadHooks.afterReload != nullptr)
-        s_ReloadHooks.afterReload();
 }
 
 void GfxDevice::FlipRectY(RectInt& rect, int32_t targetHeight)

@@ -179,9 +179,6 @@ public:
     static void UnlinkBuffer(GfxBuffer* buffer);
     size_t GetIndexBufferCount() const;
     size_t GetVertexBufferCount() const;
-    // Flag 4 re-uploads textures, 2 reloads shaders, 1 recreates render textures, through the
-    // hooks their subsystems install.
-    void ReloadDeviceResources(uint32_t flags);
     // Between bottom-up and top-down coordinates of a target of targetHeight rows.
     static void FlipRectY(RectInt& rect, int32_t targetHeight);
 
@@ -258,19 +255,3 @@ public:
 
     ORVIX_GFX_THREADABLE_OPERATIONS(ORVIX_GFX_DECLARE_OPERATION, )
 };
-
-// What ReloadDeviceResources calls for each of its flags, then once whatever the flags: the render
-// textures', shaders' and textures' reloads (RenderTexture::ReleaseAll, Shader::ReloadAllShaders,
-// ReloadAllTexturesAndDependents) and the UI canvases' rebuild (UI::ResetCanvasesAfterDeviceReload),
-// installed by the player's start-up. A table because the reload is asked for from inside the
-// devices' own recovery (the GLES device's lost-context reload, the threaded client's invalid
-// state), and the textures, shaders and UI libraries link the device libraries.
-struct GfxDeviceReloadHooks
-{
-    void (*recreateRenderTextures)();
-    void (*reloadShaders)();
-    void (*reloadTextures)();
-    // Fonts and UI objects hold what was just rebuilt.
-    void (*afterReload)();
-};
-void SetGfxDeviceReloadHooks(const GfxDeviceReloadHooks* hooks);

@@ -2,6 +2,7 @@
 // render targets and read-back.
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GLESSkinning.h"
+#include "Runtime/Player/Graphics/DeviceResourceReload.h"
 
 #include <algorithm>
 #include <climits>
@@ -485,6 +486,7 @@ void GfxDeviceGLES::ReloadResources()
         record.barrierTime = 0;
     }
     ReleaseDynamicVBO();
+    // The engine rebuilds its textures, shaders and render textures on the new context.
     ReloadDeviceResources(7);
     for (auto& entry : m_Contexts)
     {

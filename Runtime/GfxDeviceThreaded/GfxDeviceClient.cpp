@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceThreaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDeviceThreaded/ThreadedDisplayList.h"
+#include "Runtime/Player/Graphics/DeviceResourceReload.h"
 #include "Runtime/Vertex/VertexData.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"

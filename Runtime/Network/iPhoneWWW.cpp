@@ -9,12 +9,13 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Time/TimeSinceStartup.h"
+#include "Runtime/Network/WebStream.h"
+#include "Runtime/Network/WebStreamHeader.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 
 namespace
 {
     const WWWConnectionFunctions* s_Connection = nullptr;
-    const WebStreamFunctions* s_Streams = nullptr;
     double (*s_Clock)() = &GetTimeSinceStartup;
 
     // Built on first use and never destroyed: requests may outlive static destruction order.
@@ -50,11 +51,6 @@ void SetWWWConnectionFunctions(const WWWConnectionFunctions* functions)
 const WWWConnectionFunctions* GetWWWConnectionFunctions()
 {
     return s_Connection;
-}
-
-void SetWebStreamFunctions(const WebStreamFunctions* functions)
-{
-    s_Streams = functions;
 }
 
 void SetWWWClock(double (*clock)())
@@ -103,8 +99,8 @@ iPhoneWWW::~iPhoneWWW()
     if (m_Connection != nullptr && s_Connection != nullptr && s_Connection->destroy != nullptr)
         s_Connection->destroy(m_Connection);
     m_Connection = nullptr;
-    if (m_Stream != nullptr && s_Streams != nullptr && s_Streams->release != nullptr)
-        s_Streams->release(m_Stream);
+    if (m_Stream != nullptr)
+        m_Stream->Release();
     m_Stream = nullptr;
 }
 
@@ -142,9 +138,9 @@ const char* iPhoneWWW::GetError()
 {
     if (!m_Error.empty())
         return m_Error.c_str();
-    if (m_Stream != nullptr && s_Streams != nullptr && s_Streams->error != nullptr)
+    if (m_Stream != nullptr)
     {
-        if (const char* streamError = s_Streams->error(m_Stream))
+        if (const char* streamError = m_Stream->GetErrorText())
         {
             if (m_StreamError.empty())
                 m_StreamError = std::string(streamError) + " URL: " + GetUrl();
@@ -156,8 +152,8 @@ const char* iPhoneWWW::GetError()
 
 bool iPhoneWWW::IsDone()
 {
-    if (m_Stream != nullptr && s_Streams != nullptr && s_Streams->isDone != nullptr)
-        return s_Streams->isDone(m_Stream);
+    if (m_Stream != nullptr)
+        return m_Stream->IsDone();
     return m_Done;
 }
 
@@ -165,20 +161,20 @@ int32_t iPhoneWWW::GetExpectedLength() const
 {
     if (m_ExpectedLength != 0)
         return m_ExpectedLength;
-    if (m_Stream != nullptr && s_Streams != nullptr && s_Streams->completeSize != nullptr)
-        return int32_t(s_Streams->completeSize(m_Stream));
+    if (m_Stream != nullptr)
+        return int32_t(m_Stream->GetCompleteSize());
     return 0;
 }
 
 void iPhoneWWW::CompleteStream()
 {
-    if (m_Stream != nullptr && s_Streams != nullptr && s_Streams->waitForCompletion != nullptr)
-        s_Streams->waitForCompletion(m_Stream);
+    if (m_Stream != nullptr)
+        m_Stream->WaitForCompletion();
 }
 
 bool iPhoneWWW::UsesCache() const
 {
-    return m_Stream != nullptr && s_Streams != nullptr && s_Streams->usesCache != nullptr && s_Streams->usesCache(m_Stream);
+    return m_Stream != nullptr && !m_Stream->GetCacheName().empty();
 }
 
 void iPhoneWWW::Cancel()
@@ -197,8 +193,8 @@ std::string iPhoneWWW::GetUrl()
 void iPhoneWWW::SetThreadPriority(int32_t priority)
 {
     WWW::SetThreadPriority(priority);
-    if (m_Stream != nullptr && s_Streams != nullptr && s_Streams->setPriority != nullptr)
-        s_Streams->setPriority(m_Stream, priority);
+    if (m_Stream != nullptr)
+        m_Stream->SetThreadPriority(static_cast<ThreadPriority>(priority));
 }
 
 void iPhoneWWW::ProcessReceivedData(bool final)
@@ -207,16 +203,16 @@ void iPhoneWWW::ProcessReceivedData(bool final)
     {
         const uint8_t* data = GetData();
         const size_t size = GetSize();
-        WebStreamFunctions::Classification kind = WebStreamFunctions::kNotAnArchive;
-        if (s_Streams != nullptr && s_Streams->classify != nullptr && s_Streams->create != nullptr)
-            kind = data != nullptr ? s_Streams->classify(data, data + size) : WebStreamFunctions::kNeedMoreBytes;
-        if (kind == WebStreamFunctions::kNotAnArchive)
+        WebStreamHeader header;
+        const WebStreamHeaderResult kind = data != nullptr ? ParseWebStreamHeader(header, data, data + size) : kWebStreamHeaderNeedsMoreBytes;
+        if (kind == kWebStreamHeaderNotAWebStream)
             m_StreamCheckDone = true;
-        else if (kind == WebStreamFunctions::kHeaderComplete)
+        else if (kind == kWebStreamHeaderParsed)
         {
             // Both callers make plain requests: no cache entry, no CRC.
-            const uint32_t noHash[4] = { 0, 0, 0, 0 };
-            m_Stream = s_Streams->create(nullptr, noHash, 0, GetThreadPriority());
+            m_Stream = ORVIX_NEW(WebStream, kMemFile)(nullptr, 0, 0, 0, 0, 0);
+            m_Stream->SetThreadPriority(static_cast<ThreadPriority>(GetThreadPriority()));
+            m_Stream->Retain();
             m_StreamCheckDone = true;
         }
         // A body cut short of its header is classified again from its start with the next bytes;
@@ -224,12 +220,12 @@ void iPhoneWWW::ProcessReceivedData(bool final)
         else if (final)
             m_StreamCheckDone = true;
     }
-    if (m_Stream != nullptr && s_Streams->feed != nullptr)
+    if (m_Stream != nullptr)
     {
         const size_t size = GetSize();
         const uint8_t* data = GetData();
         if (size >= m_StreamFedBytes)
-            s_Streams->feed(m_Stream, data + m_StreamFedBytes, size - m_StreamFedBytes, final);
+            m_Stream->FeedData(data + m_StreamFedBytes, size - m_StreamFedBytes, final);
         m_StreamFedBytes = size;
     }
 }

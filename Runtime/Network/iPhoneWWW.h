@@ -9,35 +9,7 @@
 #include "Runtime/Files/WWW.h"
 #include "Runtime/Network/WWWConnectionFunctions.h"
 
-// What the web-stream layer offers a request whose body may be a compressed archive. Without it every
-// body is a plain download.
-// A table because an archive reader sits above the network library that downloads its bytes.
-struct WebStreamFunctions
-{
-    enum Classification
-    {
-        kHeaderComplete = 0,
-        kNeedMoreBytes = 1,
-        kNotAnArchive = 2,
-    };
-    Classification (*classify)(const uint8_t* begin, const uint8_t* end) = nullptr;
-    // A stream with one reference for the request, its decompression thread at priority. The cache
-    // name (the URL of a cached download, or null), its four hash words and the expected CRC (0: not
-    // checked).
-    void* (*create)(const char* cacheName, const uint32_t hash[4], uint32_t crc, int32_t priority) = nullptr;
-    void (*feed)(void* stream, const uint8_t* bytes, size_t count, bool final) = nullptr;
-    bool (*isDone)(void* stream) = nullptr;
-    // Null while the stream has no error.
-    const char* (*error)(void* stream) = nullptr;
-    void (*setPriority)(void* stream, int32_t priority) = nullptr;
-    void (*release)(void* stream) = nullptr;
-    // The archive's complete size once its header is known, else 0.
-    uint32_t (*completeSize)(void* stream) = nullptr;
-    // Blocks until the stream has decoded everything it was given.
-    void (*waitForCompletion)(void* stream) = nullptr;
-    bool (*usesCache)(void* stream) = nullptr;
-};
-void SetWebStreamFunctions(const WebStreamFunctions* functions);
+class WebStream;
 
 class iPhoneWWW : public WWW
 {
@@ -112,7 +84,8 @@ private:
     bool m_Done = false;
     bool m_ResponseReceived = false;
 
-    void* m_Stream = nullptr;
+    // The archive stream a body whose first bytes are a web-stream header goes to; one reference.
+    WebStream* m_Stream = nullptr;
     bool m_StreamCheckDone = false;
     size_t m_StreamFedBytes = 0;
 };

@@ -13,6 +13,7 @@
 #include "Runtime/Input/PlatformEntries.h"
 #include "Runtime/Platform/iOS/RuntimePlatform.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
@@ -23,21 +24,6 @@
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/ScriptingManager.h"
 #include "Runtime/Tarmic/TarmicManager.h"
-
-namespace
-{
-    ScriptAPIPlayerServices s_Services;
-}
-
-void SetScriptAPIPlayerServices(const ScriptAPIPlayerServices& services)
-{
-    s_Services = services;
-}
-
-const ScriptAPIPlayerServices& GetScriptAPIPlayerServices()
-{
-    return s_Services;
-}
 
 void ForwardLogMessageToScripts(const std::string& message, const std::string& stackTrace, LogType type)
 {
@@ -123,12 +109,6 @@ namespace ApplicationBindings
         OpenURLInSystem(ScriptStringArgument(url).c_str());
     }
 
-    void SetTargetFrameRate(int32_t frameRate)
-    {
-        if (s_Services.setTargetFrameRate != nullptr)
-            s_Services.setTargetFrameRate(frameRate);
-    }
-
     int32_t GetSystemLanguage()
     {
         return ::GetSystemLanguage();
@@ -159,8 +139,7 @@ namespace ApplicationBindings
         if (!Tarmic::IsMainThread())
             return;
         // Ending at once would lose unsaved preferences and the log's tail.
-        if (s_Services.syncPreferences != nullptr)
-            s_Services.syncPreferences();
+        PlayerPrefs::Sync();
         fflush(stdout);
         fflush(stderr);
         _exit(1);

@@ -4,33 +4,9 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Scripts/Engine/YieldInstructions.h"
-
-// What the script API asks of the player, which links the script API and so cannot be linked from
-// it: the player installs these at start-up. A null entry answers false or does nothing.
-// Upward call into the player (see above), which links the script API.
-struct ScriptAPIPlayerServices
-{
-    // The build settings' debug-build flag.
-    bool (*isDebugBuild)() = nullptr;
-    // Writes the preferences store out; false when it could not.
-    bool (*syncPreferences)() = nullptr;
-    void (*setTargetFrameRate)(int32_t frameRate) = nullptr;
-    // The resource table: the instance IDs stored under exactly this lower-cased path, in table
-    // order; every entry as (path, instance ID) in path order; the dependency step for an object
-    // just loaded from it.
-    void (*findResources)(const std::string& lowerPath, std::vector<int32_t>& instanceIDs) = nullptr;
-    void (*listResources)(std::vector<std::pair<std::string, int32_t>>& entries) = nullptr;
-    void (*collectResourceDependencies)(int32_t instanceID) = nullptr;
-    // Waits until the procedural-texture system's queued work is done; null where there is none.
-    void (*waitForProceduralTextures)() = nullptr;
-};
-void SetScriptAPIPlayerServices(const ScriptAPIPlayerServices& services);
-const ScriptAPIPlayerServices& GetScriptAPIPlayerServices();
 
 // The engine's log forwarder to "Application.CallLogCallback" (installed by SetLogCallbackDefined).
 // A thread the script runtime does not know is attached for the call and detached after; when it
@@ -52,7 +28,6 @@ namespace ApplicationBindings
     TarmicString* GetOrvixVersion();
     // The platform's opener; never a shell.
     void OpenURL(TarmicString* url);
-    void SetTargetFrameRate(int32_t frameRate);
     int32_t GetSystemLanguage();
     void SetLogCallbackDefined(bool defined, bool threaded);
 

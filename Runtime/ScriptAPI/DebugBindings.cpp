@@ -2,7 +2,6 @@
 #include "Runtime/ScriptAPI/DebugBindings.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/ScriptAPI/ApplicationBindings.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/Tarmic/ScriptingExceptions.h"
 
@@ -23,11 +22,5 @@ namespace DebugBindings
     void InternalLogException(TarmicObject* exception, OrvixEngine::Object* context)
     {
         LogScriptException(ToScriptingObject(exception), context != nullptr ? context->m_InstanceID : 0, "");
-    }
-
-    bool GetIsDebugBuild()
-    {
-        const ScriptAPIPlayerServices& services = GetScriptAPIPlayerServices();
-        return services.isDebugBuild != nullptr && services.isDebugBuild();
     }
 }

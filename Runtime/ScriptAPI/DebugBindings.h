@@ -12,6 +12,4 @@ namespace DebugBindings
     void InternalLog(int32_t level, TarmicString* message, OrvixEngine::Object* context);
     // The exception's message and stack trace as an exception entry, with the context's instance ID.
     void InternalLogException(TarmicObject* exception, OrvixEngine::Object* context);
-    // The player's build-settings flag; false before the player installed its services.
-    bool GetIsDebugBuild();
 }

@@ -166,7 +166,7 @@
     ROW(Application_get_orvixVersion, Static, "OrvixEngine.Application", "get_orvixVersion", ApplicationBindings::GetOrvixVersion, \
         TarmicString*) \
     ROW(Application_OpenURL, Static, "OrvixEngine.Application", "OpenURL", ApplicationBindings::OpenURL, void, TarmicString*) \
-    ROW(Application_set_targetFrameRate, Static, "OrvixEngine.Application", "set_targetFrameRate", ApplicationBindings::SetTargetFrameRate, \
+    ROW(Application_set_targetFrameRate, Static, "OrvixEngine.Application", "set_targetFrameRate", PlayerBindings::SetTargetFrameRate, \
         void, int32_t) \
     ROW(Application_get_systemLanguage, Static, "OrvixEngine.Application", "get_systemLanguage", ApplicationBindings::GetSystemLanguage, \
         int32_t) \
@@ -196,7 +196,7 @@
     ROW(Debug_Internal_Log, Static, "OrvixEngine.Debug", "Internal_Log", DebugBindings::InternalLog, void, int32_t, TarmicString*, Object*) \
     ROW(Debug_Internal_LogException, Static, "OrvixEngine.Debug", "Internal_LogException", DebugBindings::InternalLogException, void, \
         TarmicObject*, Object*) \
-    ROW(Debug_get_isDebugBuild, Static, "OrvixEngine.Debug", "get_isDebugBuild", DebugBindings::GetIsDebugBuild, bool)
+    ROW(Debug_get_isDebugBuild, Static, "OrvixEngine.Debug", "get_isDebugBuild", PlayerBindings::GetIsDebugBuild, bool)
 
 #define ORVIX_OBJECT_INTERNAL_CALLS(ROW) \
     ROW(Object_Internal_CloneSingle, Static, "OrvixEngine.Object", "Internal_CloneSingle", ObjectBindings::CloneSingle, Object*, Object*) \

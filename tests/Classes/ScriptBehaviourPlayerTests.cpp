@@ -16,7 +16,7 @@
 
 #include "Classes/DeviceInformation.h"
 #include "Classes/EngineEntryPoints.h"
-#include "Runtime/AssetBundles/WebStream.h"
+#include "Runtime/Network/WebStream.h"
 #include "Classes/OrvixAppController.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/HostRunLoop.h"

@@ -20,7 +20,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Startup/EngineClassRegistration.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
 #include "Runtime/Core/Transfer/TypeTreeTransfer.h"

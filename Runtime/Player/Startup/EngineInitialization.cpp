@@ -29,6 +29,7 @@
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
+#include "Runtime/Player/Graphics/DeviceResourceReload.h"
 #include "Runtime/Player/Graphics/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
@@ -305,16 +306,8 @@ bool InitializeEngineGraphics()
     // The shaders library finds the built-in shaders through this lookup; it cannot link the player.
     SetBuiltinShaderLookup(&LookupBuiltinShader);
     InstallCameraSettingsSources();
-    // What a device that lost its resources rebuilds: render textures lose their surfaces (made
-    // again on their next use), shaders parse again, textures upload again; then, while the UI
-    // module is up, the canvases let go of their batch buffers and build them again.
-    static const GfxDeviceReloadHooks kReloadHooks = { &RenderTexture::ReleaseAll, &Shader::ReloadAllShaders,
-        [] { ReloadAllTexturesAndDependents(true, true, false); },
-        [] {
-            if (UI::GetCanvasManagerPtr() != nullptr)
-                UI::ResetCanvasesAfterDeviceReload();
-        } };
-    SetGfxDeviceReloadHooks(&kReloadHooks);
+    // From here a device that lost its resources has them rebuilt (ReloadDeviceResources).
+    EnableDeviceResourceReload();
     InitializeBuiltinResources();
     Shader::LoadErrorShader();
     if (GraphicsSettings* graphicsSettings = GetGraphicsSettingsPtr())
@@ -323,13 +316,6 @@ bool InitializeEngineGraphics()
     // The sprites' default material comes from the built-in resources loaded above.
     SpriteRenderer::LoadDefaultSpriteMaterial();
     return true;
-}
-
-void ReloadAllTexturesAndDependents(bool unload, bool upload, bool forceUnloadAll)
-{
-    ReloadAllTextures(unload, upload, forceUnloadAll);
-    ReloadProceduralTextures(unload, upload, forceUnloadAll);
-    MarkAllSpritesDirty();
 }
 
 bool IsEngineGraphicsInitialized()

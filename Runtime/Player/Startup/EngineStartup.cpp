@@ -16,7 +16,6 @@
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/ProceduralTextures/ProceduralSystem.h"
 #include "Runtime/Platform/iOS/AssetCatalogFileSystem.h"
 #include "Runtime/Platform/iOS/ScreenCapture.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -24,13 +23,9 @@
 #include "Runtime/Platform/iOS/TouchInput.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
-#include "Runtime/Preferences/PlayerPrefs.h"
-#include "Runtime/Player/Resources/ScriptResourceTable.h"
-#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Player/Startup/StartupState.h"
-#include "Runtime/ScriptAPI/ApplicationBindings.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Image/PixelImage.h"
 #include "Runtime/Tarmic/QueuedSendMessages.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -112,19 +107,8 @@ void InitEngineOnLaunch(const char* bundlePath)
     const std::string dataFolder = AppendPathName(bundle, "Data");
     const std::string managedFolder = AppendPathName(dataFolder, "Managed");
 
-    // The script API's internal calls are added to the runtime's table as it starts; its preferences
-    // calls reach the player's store.
+    // The script API's internal calls are added to the runtime's table as it starts.
     SetInternalCallRegistration(&RegisterScriptAPIInternalCalls);
-    ScriptAPIPlayerServices services;
-    services.isDebugBuild = []() { return GetBuildSettings().isDebugBuild; };
-    services.syncPreferences = &PlayerPrefs::Sync;
-    services.setTargetFrameRate = &SetTargetFrameRate;
-    services.waitForProceduralTextures = []() {
-        if (ProceduralSystem* system = GetProceduralSystem())
-            system->WaitForCompletion(nullptr);
-    };
-    FillScriptResourceServices(services);
-    SetScriptAPIPlayerServices(services);
     if (InitializeScriptRuntime(managedFolder.c_str(), managedFolder.c_str(), 0, nullptr) == 0)
     {
         FailStartup("TARMIC intialization failed");

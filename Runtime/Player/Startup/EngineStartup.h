@@ -80,10 +80,6 @@ bool InitializeEngineNoGraphics();
 bool PlayerInitEngineGraphics();
 // Paired with CleanupEngineGraphics by the graphics flag.
 bool InitializeEngineGraphics();
-// A texture reload and what is built on textures after it, in this order: the loaded textures, the
-// procedural materials (while their system runs), the sprites' UVs. The device's lost-resources
-// reload and a changed mip limit go through here.
-void ReloadAllTexturesAndDependents(bool unload, bool upload, bool forceUnloadAll);
 bool IsEngineGraphicsInitialized();
 
 void PlayerStartFirstScene();

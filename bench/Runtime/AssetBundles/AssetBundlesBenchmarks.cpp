@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
-#include "Runtime/AssetBundles/WebStream.h"
+#include "Runtime/Network/WebStream.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Streams/CompressedFileStream.h"

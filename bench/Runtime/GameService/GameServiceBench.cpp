@@ -13,7 +13,7 @@
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Input/GameCenterCallbacks.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"

@@ -26,7 +26,7 @@
 #include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/ScriptingMethods.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"

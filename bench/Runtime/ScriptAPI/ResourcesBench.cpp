@@ -11,9 +11,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Player/Resources/ResourceManager.h"
-#include "Runtime/Player/Resources/ScriptResourceTable.h"
-#include "Runtime/ScriptAPI/ApplicationBindings.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/Tarmic/TextAsset.h"
 #include "Scripts/Engine/Resources.h"
@@ -42,9 +40,6 @@ namespace
             manager->AwakeFromLoad(kDefaultAwakeFromLoad);
             resources = static_cast<ResourceManager*>(Object::Produce(ResourceManager::kClassID, 0, kMemBaseObject, kCreateNormal));
             SetManagerInContext(kResourceManagerSlot, resources);
-            ScriptAPIPlayerServices services = GetScriptAPIPlayerServices();
-            FillScriptResourceServices(services);
-            SetScriptAPIPlayerServices(services);
             SetConsolePrintHook(nullptr);
         }
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Scripts/Engine/ValueTypes.h"
 
 namespace

@@ -22,7 +22,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUIModule/GUIContent.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUI.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/AssetBundles/WebStream.h"
-#include "Runtime/AssetBundles/WebStreamHeader.h"
+#include "Runtime/Network/WebStream.h"
+#include "Runtime/Network/WebStreamHeader.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Streams/CompressedFileStream.h"

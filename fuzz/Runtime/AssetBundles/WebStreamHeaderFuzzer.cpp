@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Runtime/AssetBundles/WebStreamHeader.h"
+#include "Runtime/Network/WebStreamHeader.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/FuzzStartup.h"
 #include "tools/DataWriter/WebArchiveWriter.h"

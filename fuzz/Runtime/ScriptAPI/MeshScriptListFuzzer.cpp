@@ -20,7 +20,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Null/NullGfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/RegisterTarmicClasses.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Scripts/Engine/InternalCallTables.h"

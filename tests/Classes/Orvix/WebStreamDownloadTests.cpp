@@ -10,7 +10,7 @@
 
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
-#include "Runtime/AssetBundles/WebStream.h"
+#include "Runtime/Network/WebStream.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/WWW.h"
 #include "Runtime/Network/WWWConnection.h"

@@ -10,7 +10,7 @@
 
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
-#include "Runtime/AssetBundles/WebStream.h"
+#include "Runtime/Network/WebStream.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"

@@ -24,7 +24,7 @@
 #include "Runtime/IMGUIModule/IMGUIModule.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Input/GUIEventManager.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/ScriptBehaviourModules.h"
 #include "Runtime/Tarmic/ScriptingInvocation.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"

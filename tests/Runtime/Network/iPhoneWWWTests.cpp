@@ -1,14 +1,17 @@
 // The platform request against a recording connection: the version header, the choice of GET or
 // POST, progress and error texts from the reports, reports for a destroyed request, the remaining
-// time estimate, and the web-stream seam.
+// time estimate, and archive bodies handed to a web stream.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Network/WebStream.h"
 #include "Runtime/Network/iPhoneWWW.h"
 #include "tests/Support/LogCapture.h"
+#include "tools/DataWriter/WebArchiveWriter.h"
 
 namespace
 {
@@ -76,7 +79,6 @@ namespace
         void TearDown() override
         {
             SetWWWConnectionFunctions(nullptr);
-            SetWebStreamFunctions(nullptr);
             SetWWWClock(nullptr);
         }
 
@@ -270,78 +272,69 @@ TEST(iPhoneWWWETATest, RemainingTimeFromRateAndCountsLeft)
 
 namespace
 {
-    struct FakeStream
+    // An archive of two small level files, compressed or stored, as the bytes of a download.
+    std::string SmallArchive(bool stored)
     {
-        std::string fed;
-        bool final = false;
-        int32_t priority = 0;
-        bool done = false;
-        const char* error = nullptr;
-    };
-    FakeStream* s_Stream = nullptr;
-    int s_Classifications = 0;
-
-    const WebStreamFunctions kStreams = {
-        [](const uint8_t* begin, const uint8_t* end) {
-            ++s_Classifications;
-            const std::string text(reinterpret_cast<const char*>(begin), size_t(end - begin));
-            if (text.compare(0, 4, "ARCH") == 0)
-                return WebStreamFunctions::kHeaderComplete;
-            if (std::string("ARCH").compare(0, text.size(), text) == 0)
-                return WebStreamFunctions::kNeedMoreBytes;
-            return WebStreamFunctions::kNotAnArchive;
-        },
-        [](const char*, const uint32_t*, uint32_t, int32_t priority) -> void* {
-            s_Stream = new FakeStream();
-            s_Stream->priority = priority;
-            return s_Stream;
-        },
-        [](void* stream, const uint8_t* bytes, size_t count, bool final) {
-            static_cast<FakeStream*>(stream)->fed.append(reinterpret_cast<const char*>(bytes), count);
-            static_cast<FakeStream*>(stream)->final = final;
-        },
-        [](void* stream) { return static_cast<FakeStream*>(stream)->done; },
-        [](void* stream) { return static_cast<FakeStream*>(stream)->error; },
-        [](void* stream, int32_t priority) { static_cast<FakeStream*>(stream)->priority = priority; },
-        [](void* stream) {
-            delete static_cast<FakeStream*>(stream);
-            s_Stream = nullptr;
-        },
-    };
+        std::vector<WebArchiveFile> files(2);
+        files[0].name = "CAB-5678";
+        files[1].name = "level1";
+        for (size_t i = 0; i < files.size(); ++i)
+        {
+            files[i].contents.assign(3000 + i * 100, uint8_t('a' + i));
+            files[i].endsLevel = true;
+        }
+        WebArchiveOptions options;
+        options.stored = stored;
+        WebArchive archive;
+        EXPECT_TRUE(BuildWebArchive(files, options, archive));
+        return std::string(archive.bytes.begin(), archive.bytes.end());
+    }
 }
 
 TEST_F(iPhoneWWWTest, ArchiveBodiesGoToAStreamAndPlainOnesNever)
 {
-    SetWebStreamFunctions(&kStreams);
-    s_Classifications = 0;
+    // The streams keep their files in memory folders.
+    CreateFileSystem();
+    const std::string bytes = SmallArchive(false);
+    ASSERT_GT(bytes.size(), 64u);
+
+    // Classified once, from its first bytes: an archive after them does not make a stream.
     iPhoneWWW* plain = iPhoneWWW::Create("http://h/plain", nullptr, -1, WWWHeaderMap());
     Receive(plain, "hello");
-    Receive(plain, "ARCH");
-    EXPECT_EQ(s_Classifications, 1);
+    Receive(plain, bytes);
     EXPECT_FALSE(plain->HasStream());
     WWWReportFinished(plain);
     EXPECT_TRUE(plain->IsDone());
+    EXPECT_EQ(plain->GetError(), nullptr);
     plain->Release();
 
     iPhoneWWW* archive = iPhoneWWW::Create("http://h/archive", nullptr, -1, WWWHeaderMap());
     archive->SetThreadPriority(4);
     // Cut short of its header: classified again from the start with the next bytes.
-    Receive(archive, "AR");
+    Receive(archive, bytes.substr(0, 4));
     EXPECT_FALSE(archive->HasStream());
-    Receive(archive, "CHdata");
-    ASSERT_NE(s_Stream, nullptr);
-    EXPECT_EQ(s_Stream->priority, 4);
-    EXPECT_EQ(s_Stream->fed, "ARCHdata");
-    Receive(archive, "more");
-    EXPECT_EQ(s_Stream->fed, "ARCHdatamore");
+    Receive(archive, bytes.substr(4, bytes.size() / 2 - 4));
+    ASSERT_TRUE(archive->HasStream());
+    Receive(archive, bytes.substr(bytes.size() / 2));
     WWWReportFinished(archive);
-    EXPECT_TRUE(s_Stream->final);
-    // Finished follows the stream once there is one.
-    EXPECT_FALSE(archive->IsDone());
-    s_Stream->done = true;
+    archive->CompleteStream();
     EXPECT_TRUE(archive->IsDone());
-    s_Stream->error = "Invalid Orvix Web File (Can't parse header).";
-    EXPECT_STREQ(archive->GetError(), "Invalid Orvix Web File (Can't parse header). URL: http://h/archive");
+    EXPECT_EQ(archive->GetError(), nullptr);
+    EXPECT_FALSE(archive->UsesCache()) << "a plain request's stream stays in memory";
     archive->Release();
-    EXPECT_EQ(s_Stream, nullptr);
+
+    // A download that ends halfway through its data: the stream's error, with the URL.
+    const std::string stored = SmallArchive(true);
+    iPhoneWWW* cut = iPhoneWWW::Create("http://h/cut", nullptr, -1, WWWHeaderMap());
+    Receive(cut, stored.substr(0, stored.size() / 2));
+    ASSERT_TRUE(cut->HasStream());
+    WWWReportFinished(cut);
+    cut->CompleteStream();
+    EXPECT_TRUE(cut->IsDone());
+    ASSERT_NE(cut->GetError(), nullptr);
+    EXPECT_STREQ(cut->GetError(), "Bad file length. URL: http://h/cut");
+    cut->Release();
+
+    CleanupWebStreams();
+    DestroyFileSystem();
 }

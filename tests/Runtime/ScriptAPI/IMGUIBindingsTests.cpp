@@ -20,7 +20,7 @@
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/ScriptAPI/IMGUIBindings.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Scripts/Engine/InternalCallTables.h"
 #include "tests/Support/ChildProcess.h"
 

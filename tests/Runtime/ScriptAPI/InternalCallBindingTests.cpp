@@ -17,7 +17,7 @@
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/ScriptAPI/MathBindings.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/ScriptAPI/ShaderBindings.h"
 #include "Runtime/Tarmic/ScriptingExceptions.h"
 #include "Scripts/Engine/InternalCallTables.h"

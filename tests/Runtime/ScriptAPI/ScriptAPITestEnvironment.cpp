@@ -20,7 +20,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/IMGUIModule/GUILayer.h"
 #include "Runtime/Lighting/LightingModule.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/TarmicManager.h"
 #include "Runtime/UI/UIModule.h"
 #include "tests/Support/ScriptTestRuntime.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Core/BaseClasses/RegisterAllInternalCalls.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/ScriptAPI/ShaderBindings.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Transform/RectTransform.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Tarmic/ScriptingObjects.h"
 #include "Runtime/UI/Canvas.h"

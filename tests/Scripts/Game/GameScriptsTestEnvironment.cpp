@@ -3,7 +3,7 @@
 
 #include "Platform/Tarmic/TarmicString.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "tests/Support/ScriptTestRuntime.h"
 
 namespace GameTests

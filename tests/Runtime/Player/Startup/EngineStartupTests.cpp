@@ -27,6 +27,7 @@
 #include "Runtime/Meshes/BillboardBatchManager.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Player/Graphics/DeviceResourceReload.h"
 #include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Resources/BuiltinResourceManager.h"
 #include "Runtime/PlayerSettings/PlayerSettings.h"
@@ -221,7 +222,7 @@ namespace
     {
         Sprite* sprite = static_cast<Sprite*>(Object::Produce(Sprite::kClassID, 0, kMemSprites, kCreateNormal));
         sprite->GetRenderData().uvsDirty = false;
-        GetGfxDevice().ReloadDeviceResources(4);
+        ReloadDeviceResources(4);
         CHILD_CHECK(sprite->GetRenderData().uvsDirty);
 
         QualitySettings& quality = GetQualitySettings();
@@ -259,7 +260,7 @@ namespace
             return;
         UI::EnsureBatchBuffers(canvas->GetBatchData(), 4, 6);
         CHILD_CHECK(canvas->GetBatchData().vertexBuffer != nullptr && canvas->GetBatchData().indexBuffer != nullptr);
-        GetGfxDevice().ReloadDeviceResources(0);
+        ReloadDeviceResources(0);
         CHILD_CHECK(canvas->GetBatchData().vertexBuffer == nullptr);
         CHILD_CHECK(canvas->GetBatchData().indexBuffer == nullptr);
         DestroyGameObjectHierarchy(*gameObject);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Tarmic/TarmicGC.h"
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Scripts/Engine/IMGUI/GUILayout.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"

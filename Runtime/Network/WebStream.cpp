@@ -1,16 +1,16 @@
 // Web streams: buffering the download, the decompression thread, the file stream it feeds, the
 // length check and finish, and the level count.
-#include "Runtime/AssetBundles/WebStream.h"
+#include "Runtime/Network/WebStream.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
 
-#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/AssetBundleFileSystem.h"
+#include "Runtime/Network/ArchiveNames.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streams/CompressedFileStream.h"
 #include "Runtime/Streams/FileStreamDiskCache.h"

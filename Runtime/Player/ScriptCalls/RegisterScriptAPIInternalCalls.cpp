@@ -1,6 +1,9 @@
-// The registration stubs of the script API's internal calls, generated from the tables.
-#include "Runtime/ScriptAPI/RegisterScriptAPIInternalCalls.h"
+// The registration stubs of the script API's internal calls, generated from the tables: the script
+// API's own and the player's, in table order.
+#include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 
+#include "Runtime/Player/ScriptCalls/PlayerBindings.h"
+#include "Runtime/Player/ScriptCalls/ResourcesBindings.h"
 #include "Runtime/ScriptAPI/AnimationBindings.h"
 #include "Runtime/ScriptAPI/ApplicationBindings.h"
 #include "Runtime/ScriptAPI/AssetBundleBindings.h"
@@ -27,7 +30,6 @@
 #include "Runtime/ScriptAPI/PhysicsBindings.h"
 #include "Runtime/ScriptAPI/PlayerPrefsBindings.h"
 #include "Runtime/ScriptAPI/RandomBindings.h"
-#include "Runtime/ScriptAPI/ResourcesBindings.h"
 #include "Runtime/ScriptAPI/ShaderBindings.h"
 #include "Runtime/ScriptAPI/TextBindings.h"
 #include "Runtime/ScriptAPI/TextureBindings.h"

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "Runtime/AssetBundles/WebStream.h"
+#include "Runtime/Network/WebStream.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Streams/DownloadCache.h"

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <string>
 
-#include "Runtime/AssetBundles/WebStreamHeader.h"
+#include "Runtime/Network/WebStreamHeader.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 

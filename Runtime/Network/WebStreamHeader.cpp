@@ -1,6 +1,6 @@
 // Reading a web-stream header with a cursor that never passes the bytes that have arrived, nor the
 // header size the header states.
-#include "Runtime/AssetBundles/WebStreamHeader.h"
+#include "Runtime/Network/WebStreamHeader.h"
 
 #include <cstring>
 

@@ -1,11 +1,12 @@
 // Resources by path, text assets' text and scriptable-object creation from script.
-#include "Runtime/ScriptAPI/ResourcesBindings.h"
+#include "Runtime/Player/ScriptCalls/ResourcesBindings.h"
 
 #include <string_view>
 
 #include "Runtime/Core/BaseClasses/PPtr.h"
 #include "Runtime/Core/GameObject/GameObject.h"
-#include "Runtime/ScriptAPI/ApplicationBindings.h"
+#include "Runtime/Player/Resources/ResourceManager.h"
+#include "Runtime/ProceduralTextures/ProceduralSystem.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
 #include "Runtime/Tarmic/CachedScriptObjects.h"
 #include "Runtime/Tarmic/ComponentQueries.h"
@@ -27,8 +28,8 @@ namespace
     // of the type. Null when it cannot be loaded, has no script object or matches neither way.
     Object* PrepareResource(int32_t instanceID, ScriptingClassPtr klass, ScriptingObjectPtr type)
     {
-        if (GetScriptAPIPlayerServices().collectResourceDependencies != nullptr)
-            GetScriptAPIPlayerServices().collectResourceDependencies(instanceID);
+        if (ResourceManager* resources = GetResourceManagerPtr())
+            resources->CollectDependencies(instanceID);
         if (static_cast<Object*>(PPtr<Object>(instanceID)) == nullptr)
             return nullptr;
         // The dependency step may run script code that takes the object.
@@ -47,8 +48,8 @@ namespace
 
     void WaitForProceduralTextures()
     {
-        if (GetScriptAPIPlayerServices().waitForProceduralTextures != nullptr)
-            GetScriptAPIPlayerServices().waitForProceduralTextures();
+        if (ProceduralSystem* system = GetProceduralSystem())
+            system->WaitForCompletion(nullptr);
     }
 }
 
@@ -76,8 +77,9 @@ namespace ResourcesBindings
         ScriptingObjectPtr systemType = ScriptingCheckNotNull(ToScriptingObject(type));
         ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
         std::vector<int32_t> instanceIDs;
-        if (GetScriptAPIPlayerServices().findResources != nullptr)
-            GetScriptAPIPlayerServices().findResources(LowerResourcePath(ScriptStringArgument(path)), instanceIDs);
+        if (ResourceManager* resources = GetResourceManagerPtr())
+            for (auto [it, end] = resources->GetPathRange(LowerResourcePath(ScriptStringArgument(path))); it != end; ++it)
+                instanceIDs.push_back(it->second.GetInstanceID());
         Object* result = nullptr;
         for (int32_t instanceID : instanceIDs)
             if ((result = PrepareResource(instanceID, klass, systemType)) != nullptr)
@@ -94,8 +96,9 @@ namespace ResourcesBindings
         ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
         const std::string folder = LowerResourcePath(ScriptStringArgument(path));
         std::vector<std::pair<std::string, int32_t>> entries;
-        if (GetScriptAPIPlayerServices().listResources != nullptr)
-            GetScriptAPIPlayerServices().listResources(entries);
+        if (ResourceManager* resources = GetResourceManagerPtr())
+            for (const auto& [entryPath, object] : resources->GetContainer())
+                entries.emplace_back(std::string(entryPath.begin(), entryPath.end()), object.GetInstanceID());
         std::vector<int32_t> collected;
         for (const auto& [entryPath, instanceID] : entries)
             if (ResourcePathInFolder(entryPath, folder))

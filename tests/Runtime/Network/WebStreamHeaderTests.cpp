@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/AssetBundles/WebStreamHeader.h"
+#include "Runtime/Network/WebStreamHeader.h"
 #include "tools/DataWriter/WebArchiveWriter.h"
 
 namespace
