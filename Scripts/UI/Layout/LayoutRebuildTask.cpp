@@ -26,17 +26,21 @@ namespace OrvixEngine::UI
             return !Tarmic::ObjectIsInstanceOf(component, Behaviour::Class()) || static_cast<Behaviour*>(component)->GetIsActiveAndEnabled();
         }
 
-        // The object's live components that implement the interface, in component order.
-        ComponentList* CollectLive(RectTransform* rect, const TarmicClass* interfaceClass)
+        // The object's live components that implement the interface (of the given kind), in
+        // component order.
+        ComponentList* CollectLive(RectTransform* rect, const TarmicClass* interfaceClass, uint8_t interfaceKind)
         {
             ComponentList* components = ListPool<Component*>::Get();
-            if (ComponentList* gathered = LayoutComponentsScope::ComponentsOf(rect))
+            const uint8_t* kinds = nullptr;
+            if (ComponentList* gathered = LayoutComponentsScope::ComponentsOf(rect, &kinds))
             {
                 for (int32_t i = 0; i < gathered->get_Count(); ++i)
                 {
+                    const uint8_t kind = kinds[i];
+                    if ((kind & interfaceKind) == 0)
+                        continue;
                     Component* component = gathered->get_Item(i);
-                    if (component != nullptr && Tarmic::ObjectIsInstanceOf(component, interfaceClass) && Object::OpImplicit(component) &&
-                        IsLive(component))
+                    if (Object::OpImplicit(component) && ((kind & kLayoutBehaviour) == 0 || static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()))
                         components->Add(component);
                 }
                 return components;
@@ -51,11 +55,11 @@ namespace OrvixEngine::UI
             return components;
         }
 
-        bool HasLive(RectTransform* rect, const TarmicClass* interfaceClass)
+        bool HasLive(RectTransform* rect, const TarmicClass* interfaceClass, uint8_t interfaceKind)
         {
             if (!Object::OpImplicit(rect))
                 return false;
-            ComponentList* components = CollectLive(rect, interfaceClass);
+            ComponentList* components = CollectLive(rect, interfaceClass, interfaceKind);
             const bool found = components->get_Count() != 0;
             ListPool<Component*>::Release(components);
             return found;
@@ -84,7 +88,7 @@ namespace OrvixEngine::UI
         {
             if (!Object::OpImplicit(rect))
                 return;
-            ComponentList* providers = CollectLive(rect, LayoutSizeProvider::Class());
+            ComponentList* providers = CollectLive(rect, LayoutSizeProvider::Class(), kLayoutSizeProvider);
             if (providers->get_Count() != 0)
             {
                 for (int32_t i = 0; i < rect->GetChildCount(); ++i)
@@ -101,7 +105,7 @@ namespace OrvixEngine::UI
         {
             if (!Object::OpImplicit(rect))
                 return;
-            ComponentList* controllers = CollectLive(rect, LayoutController::Class());
+            ComponentList* controllers = CollectLive(rect, LayoutController::Class(), kLayoutController);
             if (controllers->get_Count() != 0)
             {
                 for (bool selfControllers : { true, false })
@@ -144,8 +148,8 @@ namespace OrvixEngine::UI
         m_CachedHash = controller != nullptr ? Tarmic::ObjectCallGetHashCode(controller) : 0;
     }
 
-    bool LayoutRebuildTask::HasLayoutGroup(RectTransform* rect) { return HasLive(rect, ChildLayoutController::Class()); }
-    bool LayoutRebuildTask::HasLayoutController(RectTransform* rect) { return HasLive(rect, LayoutController::Class()); }
+    bool LayoutRebuildTask::HasLayoutGroup(RectTransform* rect) { return HasLive(rect, ChildLayoutController::Class(), kLayoutChildController); }
+    bool LayoutRebuildTask::HasLayoutController(RectTransform* rect) { return HasLive(rect, LayoutController::Class(), kLayoutController); }
 
     void LayoutRebuildTask::MarkForRebuild(RectTransform* rect)
     {
