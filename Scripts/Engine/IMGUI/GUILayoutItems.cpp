@@ -382,6 +382,9 @@ namespace OrvixEngine
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
             return Tarmic::CallVirtual<void>(this, s_Operation.method);
+        // A plain item's limits are set already: its method has nothing to run.
+        if (kind == LayoutKind::kItem)
+            return;
         CallOwn<void>(s_Operation, kind, [&] {
             if (kind == LayoutKind::kStack)
                 static_cast<GUILayoutStack*>(this)->CalcWidth();
@@ -400,6 +403,9 @@ namespace OrvixEngine
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
             return Tarmic::CallVirtual<void>(this, s_Operation.method);
+        // A plain item's limits are set already: its method has nothing to run.
+        if (kind == LayoutKind::kItem)
+            return;
         CallOwn<void>(s_Operation, kind, [&] {
             if (kind == LayoutKind::kStack)
                 static_cast<GUILayoutStack*>(this)->CalcHeight();
