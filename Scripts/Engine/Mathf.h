@@ -51,7 +51,8 @@ namespace OrvixEngine
         static float Round(float f)
         {
             const float magnitude = f < 0.0f ? -f : f;
-            if (!(magnitude < 4194304.0f))
+            // Where float sums are kept wider than float, the sum would not round: the long way.
+            if (!kFloatSumsRound || !(magnitude < 4194304.0f))
                 return RoundLarge(f);
             const float rounded = (magnitude + 8388608.0f) - 8388608.0f;
             return f < 0.0f ? -rounded : rounded;
@@ -59,8 +60,14 @@ namespace OrvixEngine
         static int32_t FloorToInt(float f);
         static int32_t CeilToInt(float f);
         static int32_t RoundToInt(float f);
-        // Round from 2^22 up, infinities and NaN.
+        // Round from 2^22 up, infinities and NaN (and every value where float sums are not rounded
+        // to float).
         static float RoundLarge(float f);
+#if defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0
+        static constexpr bool kFloatSumsRound = false;
+#else
+        static constexpr bool kFloatSumsRound = true;
+#endif
         // -1 for negative values and NaN, else 1.
         static float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
         static float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }

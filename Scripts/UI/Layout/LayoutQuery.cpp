@@ -1,6 +1,7 @@
 #include "Scripts/UI/Layout/LayoutQuery.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -131,19 +132,21 @@ namespace OrvixEngine::UI
             return kind;
         }
 
-        // A component's kinds follow from its class alone: the last classes seen answer again.
+        // A component's kinds follow from its class alone: within a rebuild, the last classes
+        // seen answer again (forgotten when the outermost scope opens, so no class outlives them).
+        struct RememberedKind
+        {
+            const TarmicClass* klass = nullptr;
+            uint8_t kind = 0;
+        };
+        RememberedKind s_Remembered[8];
+
         uint8_t KindOf(Component* component)
         {
             if (component == nullptr)
                 return 0;
-            struct Remembered
-            {
-                const TarmicClass* klass = nullptr;
-                uint8_t kind = 0;
-            };
-            static Remembered s_Remembered[8];
             const TarmicClass* klass = component->GetClass();
-            Remembered& slot = s_Remembered[(reinterpret_cast<uintptr_t>(klass) >> 4) & 7];
+            RememberedKind& slot = s_Remembered[(reinterpret_cast<uintptr_t>(klass) >> 4) & 7];
             if (slot.klass != klass)
             {
                 slot.kind = KindOfClass(component);
@@ -172,7 +175,8 @@ namespace OrvixEngine::UI
         ComponentsCache& cache = GetComponentsCache();
         if (cache.held == nullptr)
             cache.held = System::Collections::Generic::List<TarmicObject*>::New();
-        ++cache.depth;
+        if (cache.depth++ == 0)
+            std::fill(std::begin(s_Remembered), std::end(s_Remembered), RememberedKind{});
     }
 
     LayoutComponentsScope::~LayoutComponentsScope()
