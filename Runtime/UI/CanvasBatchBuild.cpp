@@ -57,8 +57,9 @@ namespace
             const int32_t draws = std::max(e.drawCount, 1);
             for (int32_t k = 0; k < draws; ++k)
             {
+                // The preparation sets every field of the slot but its sequence: the slot is
+                // written once.
                 BatchEntry& slot = out[v];
-                new (&slot) BatchEntry();
                 PrepareBatchEntry(e, k, slot);
                 slot.sequence = v;
                 if (slot.visible)
@@ -99,13 +100,15 @@ namespace
     {
         CommandJobData* data = static_cast<CommandJobData*>(userData);
         BatchBuildState* state = data->state;
+        // The commands write one record per sorted entry, in order; any they did not reach is
+        // made empty after them, so the records are written once.
         state->records = AllocateJobArray<GeometryRecord>(state->count);
-        for (int32_t i = 0; i < state->count; ++i)
-            new (&state->records[i]) GeometryRecord();
         state->recordCount = state->count;
         int32_t firstSkipped = -1;
         data->batchData->skippedEntries = 0;
-        BuildDrawCommands(*data->batchData, state->sorted, state->records, state->count, data->tint, firstSkipped);
+        const int32_t written = BuildDrawCommands(*data->batchData, state->sorted, state->records, state->count, data->tint, firstSkipped);
+        for (int32_t i = std::max(written, 0); i < state->count; ++i)
+            new (&state->records[i]) GeometryRecord();
         data->batchData->firstSkippedEntry = firstSkipped;
         ORVIX_FREE(kMemTempJobAlloc, state->sorted);
         state->sorted = nullptr;

@@ -72,7 +72,7 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, int32_t entryCount, const In
 // How many preparation jobs the last ScheduleBatchBuild on this thread cut its entries into.
 int32_t GetLastPrepareJobCount();
 
-// One batch entry from draw k of an entry.
+// One batch entry from draw k of an entry: every field of out but its sequence is set.
 void PrepareBatchEntry(const InstructionEntry& entry, int32_t drawIndex, BatchEntry& out);
 
 // The alpha byte of a canvas's inherited alpha, rounded half up.

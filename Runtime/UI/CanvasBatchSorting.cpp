@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -37,15 +36,38 @@ namespace
         uint32_t texture;
     };
 
-    bool KeyLess(const SortKey& a, const SortKey& b)
+    // A key's fields in its order as two unsigned words (the signed ones offset by 2^31, which keeps
+    // their order): depth and material, then texture and sequence. Comparing the words compares
+    // the fields one after another, with two branches instead of four.
+    struct PackedKey
     {
-        if (a.depth != b.depth)
-            return a.depth < b.depth;
-        if (a.material != b.material)
-            return a.material < b.material;
-        if (a.texture != b.texture)
-            return a.texture < b.texture;
-        return a.sequence < b.sequence;
+        uint64_t high;
+        uint64_t low;
+    };
+
+    uint64_t Biased(int32_t value)
+    {
+        return uint64_t(uint32_t(value) ^ 0x80000000u);
+    }
+
+    PackedKey Pack(const SortKey& key)
+    {
+        return PackedKey{(Biased(key.depth) << 32) | Biased(key.material), (uint64_t(key.texture) << 32) | Biased(key.sequence)};
+    }
+
+    int32_t SequenceOf(const PackedKey& key)
+    {
+        return int32_t(uint32_t(key.low) ^ 0x80000000u);
+    }
+
+    int32_t DepthOf(const PackedKey& key)
+    {
+        return int32_t(uint32_t(key.high >> 32) ^ 0x80000000u);
+    }
+
+    bool PackedLess(const PackedKey& a, const PackedKey& b)
+    {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
     }
 
     // A placed entry's rectangle as the overlap test reads it, its depth and its sequence.
@@ -58,7 +80,6 @@ namespace
 
     typedef std::pair<int32_t, int32_t> Cell;
     typedef std::vector<PlacedItem, LabelAllocator<PlacedItem, kMemTempAlloc>> CellItems;
-    typedef std::map<Cell, CellItems, std::less<Cell>, LabelAllocator<std::pair<const Cell, CellItems>, kMemTempAlloc>> Grid;
 
     struct CellRange
     {
@@ -109,6 +130,8 @@ namespace
         return e.maxX > item.minX && e.maxY > item.minY && e.minX < item.maxX && e.minY < item.maxY;
     }
 
+    // The placed items by cell: each cell's list in the order its items were placed, found
+    // through an open-addressed table of cell indices. Lists keep their room across resets.
     class OverlapGrid
     {
     public:
@@ -116,29 +139,77 @@ namespace
 
         int32_t Place(const BatchEntry& e, const CellRange& cells)
         {
-            // Each covered cell is looked up once; the map's entries stay where they are while
-            // others are added.
+            // Each covered cell is looked up once; lists are named by index, which stays while
+            // other cells are added.
             m_Covered.clear();
             for (int32_t x = cells.x0; x <= cells.x1; ++x)
                 for (int32_t y = cells.y0; y <= cells.y1; ++y)
-                    m_Covered.push_back(&m_Cells[Cell(x, y)]);
+                    m_Covered.push_back(ListFor(Cell(x, y)));
             PlacedItem item = Placed(e, 0);
             int32_t d = 0;
-            for (const CellItems* cell : m_Covered)
-                d = std::max(d, CellDepth(*cell, e, item));
+            for (uint32_t cell : m_Covered)
+                d = std::max(d, CellDepth(m_Lists[cell], e, item));
             item.depth = d;
-            for (CellItems* cell : m_Covered)
-                cell->push_back(item);
+            for (uint32_t cell : m_Covered)
+                m_Lists[cell].push_back(item);
             return d + m_BaseDepth;
         }
 
         void Reset(int32_t baseDepth)
         {
-            m_Cells.clear();
+            std::fill(m_Slots.begin(), m_Slots.end(), 0u);
+            m_UsedLists = 0;
             m_BaseDepth = baseDepth;
         }
 
     private:
+        static size_t SlotOf(const Cell& cell, size_t mask)
+        {
+            const uint64_t key = (uint64_t(uint32_t(cell.first)) << 32) | uint32_t(cell.second);
+            return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        }
+
+        void Rehash(size_t slotCount)
+        {
+            m_Slots.assign(slotCount, 0u);
+            const size_t mask = slotCount - 1;
+            for (size_t i = 0; i < m_UsedLists; ++i)
+            {
+                size_t slot = SlotOf(m_Keys[i], mask);
+                while (m_Slots[slot] != 0)
+                    slot = (slot + 1) & mask;
+                m_Slots[slot] = uint32_t(i + 1);
+            }
+        }
+
+        uint32_t ListFor(const Cell& cell)
+        {
+            if (m_Slots.size() < 2 * (m_UsedLists + 1))
+                Rehash(std::max<size_t>(64, 2 * m_Slots.size()));
+            const size_t mask = m_Slots.size() - 1;
+            size_t slot = SlotOf(cell, mask);
+            while (m_Slots[slot] != 0)
+            {
+                const uint32_t index = m_Slots[slot] - 1;
+                if (m_Keys[index] == cell)
+                    return index;
+                slot = (slot + 1) & mask;
+            }
+            const uint32_t index = uint32_t(m_UsedLists++);
+            if (index == m_Lists.size())
+            {
+                m_Lists.emplace_back();
+                m_Keys.push_back(cell);
+            }
+            else
+            {
+                m_Lists[index].clear();
+                m_Keys[index] = cell;
+            }
+            m_Slots[slot] = index + 1;
+            return index;
+        }
+
         // The first placed of the deepest items the entry overlaps decides.
         int32_t CellDepth(const CellItems& items, const BatchEntry& e, const PlacedItem& placed) const
         {
@@ -152,8 +223,11 @@ namespace
         }
 
         const BatchEntry* m_Entries;
-        Grid m_Cells;
-        std::vector<CellItems*, LabelAllocator<CellItems*, kMemTempAlloc>> m_Covered;
+        std::vector<CellItems, LabelAllocator<CellItems, kMemTempAlloc>> m_Lists;
+        std::vector<Cell, LabelAllocator<Cell, kMemTempAlloc>> m_Keys;
+        std::vector<uint32_t, LabelAllocator<uint32_t, kMemTempAlloc>> m_Slots;
+        size_t m_UsedLists = 0;
+        std::vector<uint32_t, LabelAllocator<uint32_t, kMemTempAlloc>> m_Covered;
         int32_t m_BaseDepth = 0;
     };
 
@@ -312,7 +386,7 @@ void SortBatchEntries(const BatchEntry* entries, int32_t count, BatchEntry* out,
 {
     if (count <= 0)
         return;
-    std::vector<SortKey, LabelAllocator<SortKey, kMemTempJobAlloc>> keys(static_cast<size_t>(count));
+    std::vector<PackedKey, LabelAllocator<PackedKey, kMemTempJobAlloc>> keys(static_cast<size_t>(count));
     OverlapGrid grid(entries);
     int32_t base = 0;
     int32_t i = 0;
@@ -325,7 +399,7 @@ void SortBatchEntries(const BatchEntry* entries, int32_t count, BatchEntry* out,
             while (i < count && Sequential(entries[i], cells))
             {
                 ++m;
-                keys[size_t(i)] = SortKey{entries[i].sequence, base + m, 0, 0};
+                keys[size_t(i)] = Pack(SortKey{entries[i].sequence, base + m, 0, 0});
                 ++i;
             }
             if (i == count)
@@ -339,23 +413,24 @@ void SortBatchEntries(const BatchEntry* entries, int32_t count, BatchEntry* out,
         }
         const BatchEntry& e = entries[i];
         const int32_t d = grid.Place(e, cells);
-        keys[size_t(i)] = SortKey{e.sequence, d, e.material, uint32_t(e.textureID)};
+        keys[size_t(i)] = Pack(SortKey{e.sequence, d, e.material, uint32_t(e.textureID)});
         base = std::max(base, d);
         ++i;
     }
     grid.Reset(0);
     // The sequence makes every key distinct, so the order is the same whichever sort finds it;
     // through a lambda the comparison is inlined rather than called through a pointer.
-    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return KeyLess(a, b); });
+    std::sort(keys.begin(), keys.end(), [](const PackedKey& a, const PackedKey& b) { return PackedLess(a, b); });
     for (int32_t j = 0; j < count; ++j)
     {
-        out[j] = entries[keys[size_t(j)].sequence];
+        const int32_t sequence = SequenceOf(keys[size_t(j)]);
+        out[j] = entries[sequence];
         if (depths != nullptr)
-            depths[keys[size_t(j)].sequence] = keys[size_t(j)].depth;
+            depths[sequence] = DepthOf(keys[size_t(j)]);
     }
 }
 
-void BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, GeometryRecord* records, int32_t count, const float tint[4],
+int32_t BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, GeometryRecord* records, int32_t count, const float tint[4],
     int32_t& firstSkippedEntry)
 {
     BuildCursor cursor;
@@ -403,5 +478,6 @@ void BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, Geo
     }
     batchData.boundsMin = cursor.boundsMin;
     batchData.boundsMax = cursor.boundsMax;
+    return cursor.record;
 }
 } // namespace UI

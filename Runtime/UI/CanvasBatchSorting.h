@@ -25,8 +25,9 @@ void SortBatchEntries(const BatchEntry* entries, int32_t count, BatchEntry* out,
 
 // Commands and batches of the batch data from the sorted entries; fills one record per entry.
 // Entries that fit no batch release their mesh reference and are counted in skippedEntries (the
-// first one's entry index in firstSkippedEntry).
-void BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, GeometryRecord* records, int32_t count,
+// first one's entry index in firstSkippedEntry). Returns how many records it wrote: one per entry,
+// from the first record on, whose fields it sets whatever they held.
+int32_t BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, GeometryRecord* records, int32_t count,
     const float tint[4], int32_t& firstSkippedEntry);
 
 // Whether e may share a batch with the placed entry p.

@@ -64,7 +64,10 @@ namespace OrvixEngine
 
     Component* GameObject::AddComponent(System::Type* type)
     {
-        return CallInternal<InternalCalls::GameObject_Internal_AddComponentWithType>(this, type);
+        ++s_ComponentAdditions;
+        Component* added = CallInternal<InternalCalls::GameObject_Internal_AddComponentWithType>(this, type);
+        ++s_ComponentAdditions;
+        return added;
     }
 
     Component* GameObject::GetComponent(System::Type* type)

@@ -52,6 +52,9 @@ namespace OrvixEngine
         void SendMessage(TarmicString* methodName, TarmicObject* value, SendMessageOptions options);
         void SendMessage(TarmicString* methodName, TarmicObject* value) { SendMessage(methodName, value, SendMessageOptions::RequireReceiver); }
         Component* AddComponent(System::Type* type);
+        // Moves on every AddComponent (before the component's own callbacks run and after them): a
+        // walk that keeps the components it found on objects looks again once it moved.
+        static uint64_t GetComponentAdditions() { return s_ComponentAdditions; }
         Component* GetComponent(System::Type* type);
         // Depth first, parents before children; inactive game objects contribute nothing.
         Component* GetComponentInChildren(System::Type* type);
@@ -63,6 +66,8 @@ namespace OrvixEngine
         // The search of the engine's GetComponentsInternal.
         Tarmic::Array<Component*>* GetComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive,
             bool reverse, TarmicObject* resultList);
+
+        static inline uint64_t s_ComponentAdditions = 0;
 
         template<class T>
         T* GetComponent()

@@ -24,25 +24,9 @@ namespace OrvixEngine
 
     float Mathf::Floor(float f) { return std::floor(f); }
 
-    float Mathf::Round(float f)
+    float Mathf::RoundLarge(float f)
     {
         const double value = f;
-        // Below 2^22 the integer part converts exactly and the fraction is exact too: the nearest
-        // integer, ties to the even one, without a library call. A zero keeps the sign the
-        // rounding below gives it (negative for the values from minus a half up to minus zero).
-        if (std::fabs(value) < 4194304.0)
-        {
-            const int64_t whole = static_cast<int64_t>(value);
-            const double fraction = value - static_cast<double>(whole);
-            int64_t nearest = whole;
-            if (fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0))
-                ++nearest;
-            else if (fraction < -0.5 || (fraction == -0.5 && (whole & 1) != 0))
-                --nearest;
-            if (nearest == 0)
-                return value < 0.0 ? -0.0f : 0.0f;
-            return static_cast<float>(nearest);
-        }
         double integer;
         const double fraction = std::modf(value, &integer);
         const bool odd = std::fmod(integer, 2.0) != 0.0;

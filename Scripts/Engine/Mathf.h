@@ -44,11 +44,30 @@ namespace OrvixEngine
         // ln(f) / ln(p); a zero quotient is +0.
         static float Log(float f, float p);
         static float Floor(float f);
-        // Nearest integer, exact halves to the even neighbour.
-        static float Round(float f);
+        // Nearest integer, exact halves to the even neighbour. Below 2^22 adding and taking away
+        // 2^23 rounds the magnitude so in the default rounding mode (its ulp there is 1 and 2^23 is
+        // even); a zero keeps the sign the rounding gives it (negative from minus a half up to, but
+        // not at, minus zero).
+        static float Round(float f)
+        {
+            const float magnitude = f < 0.0f ? -f : f;
+            // Where float sums are kept wider than float, the sum would not round: the long way.
+            if (!kFloatSumsRound || !(magnitude < 4194304.0f))
+                return RoundLarge(f);
+            const float rounded = (magnitude + 8388608.0f) - 8388608.0f;
+            return f < 0.0f ? -rounded : rounded;
+        }
         static int32_t FloorToInt(float f);
         static int32_t CeilToInt(float f);
         static int32_t RoundToInt(float f);
+        // Round from 2^22 up, infinities and NaN (and every value where float sums are not rounded
+        // to float).
+        static float RoundLarge(float f);
+#if defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0
+        static constexpr bool kFloatSumsRound = false;
+#else
+        static constexpr bool kFloatSumsRound = true;
+#endif
         // -1 for negative values and NaN, else 1.
         static float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
         static float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }

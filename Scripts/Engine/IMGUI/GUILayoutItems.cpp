@@ -311,17 +311,26 @@ namespace OrvixEngine
 
         constexpr size_t kOwnKinds = size_t(LayoutKind::kOther);
 
-        // The classes in LayoutKind's order.
+        // The classes in LayoutKind's order, filled on first use (every item asks, several times a pass).
         struct OwnClasses
         {
-            const TarmicClass* classes[kOwnKinds] = { GUILayoutItem::Class(), GUILayoutStack::Class(), GUIScrollStack::Class(),
-                GUIWrappedTextItem::Class() };
+            const TarmicClass* classes[kOwnKinds] = {};
         };
+        OwnClasses s_OwnClasses;
+
+        [[gnu::noinline]] void FillOwnClasses()
+        {
+            s_OwnClasses.classes[size_t(LayoutKind::kStack)] = GUILayoutStack::Class();
+            s_OwnClasses.classes[size_t(LayoutKind::kScrollStack)] = GUIScrollStack::Class();
+            s_OwnClasses.classes[size_t(LayoutKind::kWrappedText)] = GUIWrappedTextItem::Class();
+            s_OwnClasses.classes[size_t(LayoutKind::kItem)] = GUILayoutItem::Class();
+        }
 
         const OwnClasses& GetOwnClasses()
         {
-            static const OwnClasses s_Classes;
-            return s_Classes;
+            if (s_OwnClasses.classes[size_t(LayoutKind::kItem)] == nullptr)
+                FillOwnClasses();
+            return s_OwnClasses;
         }
 
         LayoutKind KindOf(const GUILayoutItem* item)
@@ -382,6 +391,9 @@ namespace OrvixEngine
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
             return Tarmic::CallVirtual<void>(this, s_Operation.method);
+        // A plain item's limits are set already: its method has nothing to run.
+        if (kind == LayoutKind::kItem)
+            return;
         CallOwn<void>(s_Operation, kind, [&] {
             if (kind == LayoutKind::kStack)
                 static_cast<GUILayoutStack*>(this)->CalcWidth();
@@ -400,6 +412,9 @@ namespace OrvixEngine
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
             return Tarmic::CallVirtual<void>(this, s_Operation.method);
+        // A plain item's limits are set already: its method has nothing to run.
+        if (kind == LayoutKind::kItem)
+            return;
         CallOwn<void>(s_Operation, kind, [&] {
             if (kind == LayoutKind::kStack)
                 static_cast<GUILayoutStack*>(this)->CalcHeight();
@@ -464,6 +479,9 @@ namespace OrvixEngine
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
             return Tarmic::CallVirtual<void, GUILayoutConstraints*>(this, s_Operation.method, constraints);
+        // The layout's own classes have nothing to apply without constraints.
+        if (constraints == nullptr)
+            return;
         CallOwn<void>(s_Operation, kind, [&] {
             if (kind == LayoutKind::kStack || kind == LayoutKind::kScrollStack)
                 static_cast<GUILayoutStack*>(this)->ApplyConstraints(constraints);

@@ -73,13 +73,20 @@ namespace OrvixEngine::UI
             RectTransform* child = AsRect(rect->GetChild(i));
             if (child == nullptr || !child->gameObject()->GetActiveInHierarchy())
                 continue;
-            child->GetComponents<Component>(ignorers);
+            // Inside a rebuild the child's components were gathered already (a list gathered again
+            // later leaves this one as it is, and a component destroyed on the way is skipped).
+            ComponentList* components = LayoutComponentsScope::ComponentsOf(child);
+            if (components == nullptr)
+            {
+                child->GetComponents<Component>(ignorers);
+                components = ignorers;
+            }
             bool anyIgnorer = false;
             bool keep = false;
-            for (int32_t j = 0; j < ignorers->get_Count() && !keep; ++j)
+            for (int32_t j = 0; j < components->get_Count() && !keep; ++j)
             {
-                Component* component = ignorers->get_Item(j);
-                if (component == nullptr || !Tarmic::ObjectIsInstanceOf(component, LayoutIgnorer::Class()))
+                Component* component = components->get_Item(j);
+                if (component == nullptr || !Tarmic::ObjectIsInstanceOf(component, LayoutIgnorer::Class()) || !Object::OpImplicit(component))
                     continue;
                 anyIgnorer = true;
                 keep = !LayoutIgnorer::CallIgnoreLayout(reinterpret_cast<LayoutIgnorer*>(component));

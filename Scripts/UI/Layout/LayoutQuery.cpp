@@ -1,10 +1,12 @@
 #include "Scripts/UI/Layout/LayoutQuery.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 #include "Platform/Tarmic/TarmicReflection.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/UI/Core/ListPool.h"
 #include "Scripts/UI/UIScriptImage.h"
@@ -60,23 +62,111 @@ namespace OrvixEngine::UI
             ComponentList* all = nullptr;
             // Those implementing LayoutSizeProvider, made on the first query.
             ComponentList* providers = nullptr;
+            // The count of component additions when the list was gathered: once it moves, a
+            // component may have joined and the list is gathered again.
+            uint64_t additions = 0;
+            // Where the kinds of `all` start in the cache's kinds.
+            size_t firstKind = 0;
+            // Every provider is a behaviour (the usual case): none needs the class test.
+            bool providersAreBehaviours = false;
         };
 
+        // The gathered lists in the order their rect transforms were first asked for, found
+        // through an open-addressed table of their indices (a rebuild asks thousands of times).
         struct ComponentsCache
         {
             int32_t depth = 0;
-            std::unordered_map<RectTransform*, GatheredComponents> lists;
+            std::vector<GatheredComponents> entries;
+            std::vector<RectTransform*> keys;
+            // Index + 1 per slot, 0 for an empty one; a power of two at least twice the entries.
+            std::vector<uint32_t> slots;
             // The last rect transform asked for: a group asks for one child's sizes several
-            // times in a row. The map's entries stay where they are until the scope closes.
+            // times in a row.
             RectTransform* lastRect = nullptr;
-            GatheredComponents* lastGathered = nullptr;
+            size_t lastIndex = 0;
             System::Collections::Generic::List<TarmicObject*>* held = nullptr;
+            // Each gathered component's LayoutComponentKind bits, the lists' runs one after another.
+            std::vector<uint8_t> kinds;
+            // Lists gathered again replace these, which a caller may still be reading: they go
+            // back to the pool when the scope closes.
+            std::vector<ComponentList*> retired;
         };
 
-        ComponentsCache& GetComponentsCache()
+        ComponentsCache s_Cache;
+
+        ComponentsCache& GetComponentsCache() { return s_Cache; }
+
+        size_t SlotOf(const RectTransform* rect, size_t mask)
         {
-            static ComponentsCache s_Cache;
-            return s_Cache;
+            return size_t((uint64_t(reinterpret_cast<uintptr_t>(rect)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        }
+
+        void Rehash(ComponentsCache& cache, size_t slotCount)
+        {
+            cache.slots.assign(slotCount, 0);
+            const size_t mask = slotCount - 1;
+            for (size_t i = 0; i < cache.keys.size(); ++i)
+            {
+                size_t slot = SlotOf(cache.keys[i], mask);
+                while (cache.slots[slot] != 0)
+                    slot = (slot + 1) & mask;
+                cache.slots[slot] = uint32_t(i + 1);
+            }
+        }
+
+        uint8_t KindOfClass(Component* component)
+        {
+            uint8_t kind = 0;
+            if (Tarmic::ObjectIsInstanceOf(component, Behaviour::Class()))
+                kind |= kLayoutBehaviour;
+            if (Tarmic::ObjectIsInstanceOf(component, LayoutSizeProvider::Class()))
+                kind |= kLayoutSizeProvider;
+            if (Tarmic::ObjectIsInstanceOf(component, LayoutController::Class()))
+                kind |= kLayoutController;
+            if (Tarmic::ObjectIsInstanceOf(component, ChildLayoutController::Class()))
+                kind |= kLayoutChildController;
+            if (Tarmic::ObjectIsInstanceOf(component, SelfLayoutController::Class()))
+                kind |= kLayoutSelfController;
+            if (Tarmic::ObjectIsInstanceOf(component, LayoutIgnorer::Class()))
+                kind |= kLayoutIgnorer;
+            return kind;
+        }
+
+        // A component's kinds follow from its class alone: within a rebuild, the last classes
+        // seen answer again (forgotten when the outermost scope opens, so no class outlives them).
+        struct RememberedKind
+        {
+            const TarmicClass* klass = nullptr;
+            uint8_t kind = 0;
+        };
+        RememberedKind s_Remembered[8];
+
+        uint8_t KindOf(Component* component)
+        {
+            if (component == nullptr)
+                return 0;
+            const TarmicClass* klass = component->GetClass();
+            RememberedKind& slot = s_Remembered[(reinterpret_cast<uintptr_t>(klass) >> 4) & 7];
+            if (slot.klass != klass)
+            {
+                slot.kind = KindOfClass(component);
+                slot.klass = klass;
+            }
+            return slot.kind;
+        }
+
+        // The rect transform's components as GetComponents gives them now, and their kinds.
+        void Gather(ComponentsCache& cache, RectTransform* rect, GatheredComponents& gathered)
+        {
+            ComponentList* list = ListPool<Component*>::Get();
+            cache.held->Add(list);
+            gathered.additions = GameObject::GetComponentAdditions();
+            rect->GetComponents<Component>(list);
+            gathered.all = list;
+            gathered.providers = nullptr;
+            gathered.firstKind = cache.kinds.size();
+            for (int32_t i = 0; i < list->get_Count(); ++i)
+                cache.kinds.push_back(KindOf(list->get_Item(i)));
         }
     }
 
@@ -85,7 +175,8 @@ namespace OrvixEngine::UI
         ComponentsCache& cache = GetComponentsCache();
         if (cache.held == nullptr)
             cache.held = System::Collections::Generic::List<TarmicObject*>::New();
-        ++cache.depth;
+        if (cache.depth++ == 0)
+            std::fill(std::begin(s_Remembered), std::end(s_Remembered), RememberedKind{});
     }
 
     LayoutComponentsScope::~LayoutComponentsScope()
@@ -93,15 +184,21 @@ namespace OrvixEngine::UI
         ComponentsCache& cache = GetComponentsCache();
         if (--cache.depth != 0)
             return;
-        for (auto& [rect, lists] : cache.lists)
+        for (GatheredComponents& lists : cache.entries)
         {
             ListPool<Component*>::Release(lists.all);
             if (lists.providers != nullptr)
                 ListPool<Component*>::Release(lists.providers);
         }
-        cache.lists.clear();
+        for (ComponentList* list : cache.retired)
+            ListPool<Component*>::Release(list);
+        cache.retired.clear();
+        cache.entries.clear();
+        cache.keys.clear();
+        std::fill(cache.slots.begin(), cache.slots.end(), 0u);
+        cache.kinds.clear();
         cache.lastRect = nullptr;
-        cache.lastGathered = nullptr;
+        cache.lastIndex = 0;
         cache.held->Clear();
     }
 
@@ -112,44 +209,66 @@ namespace OrvixEngine::UI
             ComponentsCache& cache = GetComponentsCache();
             if (cache.depth == 0)
                 return nullptr;
-            if (rect == cache.lastRect)
-                return cache.lastGathered;
-            auto found = cache.lists.find(rect);
-            GatheredComponents* gathered;
-            if (found != cache.lists.end())
+            size_t index = cache.lastIndex;
+            if (rect != cache.lastRect)
             {
-                gathered = &found->second;
+                if (cache.slots.size() < 2 * (cache.keys.size() + 1))
+                    Rehash(cache, std::max<size_t>(64, 2 * cache.slots.size()));
+                const size_t mask = cache.slots.size() - 1;
+                size_t slot = SlotOf(rect, mask);
+                while (cache.slots[slot] != 0 && cache.keys[cache.slots[slot] - 1] != rect)
+                    slot = (slot + 1) & mask;
+                if (cache.slots[slot] == 0)
+                {
+                    index = cache.keys.size();
+                    cache.held->Add(rect);
+                    cache.keys.push_back(rect);
+                    cache.entries.emplace_back();
+                    cache.slots[slot] = uint32_t(index + 1);
+                    Gather(cache, rect, cache.entries[index]);
+                    cache.lastRect = rect;
+                    cache.lastIndex = index;
+                    return &cache.entries[index];
+                }
+                index = cache.slots[slot] - 1;
+                cache.lastRect = rect;
+                cache.lastIndex = index;
             }
-            else
+            GatheredComponents* gathered = &cache.entries[index];
+            if (gathered->additions != GameObject::GetComponentAdditions())
             {
-                ComponentList* list = ListPool<Component*>::Get();
-                cache.held->Add(rect);
-                cache.held->Add(list);
-                rect->GetComponents<Component>(list);
-                gathered = &cache.lists.emplace(rect, GatheredComponents{ list, nullptr }).first->second;
+                // A component was added somewhere since: this rebuild sees it as a fresh search would.
+                cache.retired.push_back(gathered->all);
+                if (gathered->providers != nullptr)
+                    cache.retired.push_back(gathered->providers);
+                Gather(cache, rect, *gathered);
             }
-            cache.lastRect = rect;
-            cache.lastGathered = gathered;
             return gathered;
         }
 
-        ComponentList* ProvidersOf(RectTransform* rect)
+        ComponentList* ProvidersOf(RectTransform* rect, bool& allBehaviours)
         {
             GatheredComponents* gathered = GatheredFor(rect);
             if (gathered == nullptr)
                 return nullptr;
             if (gathered->providers == nullptr)
             {
+                ComponentsCache& cache = GetComponentsCache();
                 ComponentList* providers = ListPool<Component*>::Get();
-                GetComponentsCache().held->Add(providers);
+                cache.held->Add(providers);
+                bool behaviours = true;
                 for (int32_t i = 0; i < gathered->all->get_Count(); ++i)
                 {
-                    Component* component = gathered->all->get_Item(i);
-                    if (component != nullptr && Tarmic::ObjectIsInstanceOf(component, LayoutSizeProvider::Class()))
-                        providers->Add(component);
+                    const uint8_t kind = cache.kinds[gathered->firstKind + size_t(i)];
+                    if ((kind & kLayoutSizeProvider) == 0)
+                        continue;
+                    providers->Add(gathered->all->get_Item(i));
+                    behaviours = behaviours && (kind & kLayoutBehaviour) != 0;
                 }
                 gathered->providers = providers;
+                gathered->providersAreBehaviours = behaviours;
             }
+            allBehaviours = gathered->providersAreBehaviours;
             return gathered->providers;
         }
 
@@ -175,10 +294,14 @@ namespace OrvixEngine::UI
         }
     }
 
-    ComponentList* LayoutComponentsScope::ComponentsOf(RectTransform* rect)
+    ComponentList* LayoutComponentsScope::ComponentsOf(RectTransform* rect, const uint8_t** kinds)
     {
         GatheredComponents* gathered = GatheredFor(rect);
-        return gathered != nullptr ? gathered->all : nullptr;
+        if (gathered == nullptr)
+            return nullptr;
+        if (kinds != nullptr)
+            *kinds = GetComponentsCache().kinds.data() + gathered->firstKind;
+        return gathered->all;
     }
 
     LayoutProperty* LayoutQuery::MinWidth() { return Cached(PropertyCallbacks::s_MinWidth, [](LayoutSizeProvider* e) { return LayoutSizeProvider::CallMinWidth(e); }); }
@@ -229,7 +352,8 @@ namespace OrvixEngine::UI
             return 0.0f;
         float best = defaultValue;
         int32_t bestPriority = std::numeric_limits<int32_t>::min();
-        ComponentList* gathered = ProvidersOf(rect);
+        bool allBehaviours = false;
+        ComponentList* gathered = ProvidersOf(rect, allBehaviours);
         ComponentList* components = gathered;
         if (components == nullptr)
         {
@@ -240,7 +364,9 @@ namespace OrvixEngine::UI
         {
             Component* component = components->get_Item(i);
             // The gathered providers implement the interface; a destroyed one is skipped.
-            const bool live = gathered != nullptr ? Object::OpImplicit(component) && IsLive(component) : IsLiveProvider(component);
+            const bool live = gathered == nullptr ? IsLiveProvider(component)
+                : allBehaviours ? Object::OpImplicit(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
+                                : Object::OpImplicit(component) && IsLive(component);
             if (!live)
                 continue;
             LayoutSizeProvider* provider = reinterpret_cast<LayoutSizeProvider*>(component);

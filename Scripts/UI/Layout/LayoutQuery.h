@@ -51,9 +51,22 @@ namespace OrvixEngine::UI
         static LayoutProperty* FlexibleHeight();
     };
 
+    // What a gathered component is, as bits: its class decides them once per gathering.
+    enum LayoutComponentKind : uint8_t
+    {
+        kLayoutBehaviour = 1,
+        kLayoutSizeProvider = 2,
+        kLayoutController = 4,
+        kLayoutChildController = 8,
+        kLayoutSelfController = 16,
+        kLayoutIgnorer = 32,
+    };
+
     // While a layout rebuild runs, a rect transform's components are gathered once and every query
     // and walk of that rebuild reads the same list (a component destroyed on the way is skipped as
-    // a fresh gathering would skip it). Scopes nest; the outermost one gives the lists back.
+    // a fresh gathering would skip it; after a component was added anywhere, a list is gathered
+    // again when next asked for, so the same rebuild sees the new one). Scopes nest; the outermost
+    // one gives the lists back.
     class LayoutComponentsScope
     {
     public:
@@ -63,8 +76,9 @@ namespace OrvixEngine::UI
         LayoutComponentsScope& operator=(const LayoutComponentsScope&) = delete;
 
         // The rect transform's components in component order while a scope is open (read only:
-        // callers copy before filtering); null outside one.
-        static System::Collections::Generic::List<Component*>* ComponentsOf(RectTransform* rect);
+        // callers copy before filtering); null outside one. The kinds, one LayoutComponentKind set
+        // per component, stay valid only until the next gathering: read them before calling a script.
+        static System::Collections::Generic::List<Component*>* ComponentsOf(RectTransform* rect, const uint8_t** kinds = nullptr);
     };
 }
 

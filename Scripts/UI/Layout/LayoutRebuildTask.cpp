@@ -2,7 +2,9 @@
 // are filtered in place; the pass actions are plain functions, so a rebuild allocates nothing.
 #include "Scripts/UI/Layout/LayoutRebuildTask.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Platform/Tarmic/ClassLibrary/SystemObject.h"
 #include "Platform/Tarmic/TarmicException.h"
@@ -26,39 +28,88 @@ namespace OrvixEngine::UI
             return !Tarmic::ObjectIsInstanceOf(component, Behaviour::Class()) || static_cast<Behaviour*>(component)->GetIsActiveAndEnabled();
         }
 
-        // The object's live components that implement the interface, in component order.
-        ComponentList* CollectLive(RectTransform* rect, const TarmicClass* interfaceClass)
+        // The object's live components that implement an interface, in component order, with
+        // their LayoutComponentKind bits. Inside a rebuild they are read off the gathered list,
+        // which holds them for the collector, into a native array; outside one they stay in a
+        // pooled list that this gives back.
+        class LiveComponents
         {
-            ComponentList* components = ListPool<Component*>::Get();
-            if (ComponentList* gathered = LayoutComponentsScope::ComponentsOf(rect))
+        public:
+            LiveComponents(RectTransform* rect, const TarmicClass* interfaceClass, uint8_t interfaceKind)
             {
-                for (int32_t i = 0; i < gathered->get_Count(); ++i)
+                const uint8_t* kinds = nullptr;
+                if (ComponentList* gathered = LayoutComponentsScope::ComponentsOf(rect, &kinds))
                 {
-                    Component* component = gathered->get_Item(i);
-                    if (component != nullptr && Tarmic::ObjectIsInstanceOf(component, interfaceClass) && Object::OpImplicit(component) &&
-                        IsLive(component))
-                        components->Add(component);
+                    for (int32_t i = 0; i < gathered->get_Count(); ++i)
+                    {
+                        const uint8_t kind = kinds[i];
+                        if ((kind & interfaceKind) == 0)
+                            continue;
+                        Component* component = gathered->get_Item(i);
+                        if (Object::OpImplicit(component) &&
+                            ((kind & kLayoutBehaviour) == 0 || static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()))
+                            m_Found.push_back(Found{ component, kind });
+                    }
+                    return;
                 }
-                return components;
+                m_Pooled = ListPool<Component*>::Get();
+                rect->GetComponents<Component>(m_Pooled);
+                for (int32_t i = m_Pooled->get_Count() - 1; i >= 0; --i)
+                {
+                    Component* component = m_Pooled->get_Item(i);
+                    if (component == nullptr || !Tarmic::ObjectIsInstanceOf(component, interfaceClass) || !IsLive(component))
+                        m_Pooled->RemoveAt(i);
+                }
             }
-            rect->GetComponents<Component>(components);
-            for (int32_t i = components->get_Count() - 1; i >= 0; --i)
+            ~LiveComponents()
             {
-                Component* component = components->get_Item(i);
-                if (component == nullptr || !Tarmic::ObjectIsInstanceOf(component, interfaceClass) || !IsLive(component))
-                    components->RemoveAt(i);
+                if (m_Pooled != nullptr)
+                    ListPool<Component*>::Release(m_Pooled);
             }
-            return components;
-        }
+            LiveComponents(const LiveComponents&) = delete;
+            LiveComponents& operator=(const LiveComponents&) = delete;
 
-        bool HasLive(RectTransform* rect, const TarmicClass* interfaceClass)
+            int32_t Count() const { return m_Pooled != nullptr ? m_Pooled->get_Count() : int32_t(m_Found.size()); }
+            Component* At(int32_t i) const { return m_Pooled != nullptr ? m_Pooled->get_Item(i) : m_Found[size_t(i)].component; }
+            bool IsSelfController(int32_t i) const
+            {
+                if (m_Pooled != nullptr)
+                    return Tarmic::ObjectIsInstanceOf(m_Pooled->get_Item(i), SelfLayoutController::Class());
+                return (m_Found[size_t(i)].kind & kLayoutSelfController) != 0;
+            }
+
+        private:
+            struct Found
+            {
+                Component* component;
+                uint8_t kind;
+            };
+            // Room for the usual few without a heap block.
+            struct FoundArray
+            {
+                Found items[8];
+                std::vector<Found> more;
+                size_t count = 0;
+                void push_back(const Found& found)
+                {
+                    if (count < std::size(items))
+                        items[count] = found;
+                    else
+                        more.push_back(found);
+                    ++count;
+                }
+                size_t size() const { return count; }
+                const Found& operator[](size_t i) const { return i < std::size(items) ? items[i] : more[i - std::size(items)]; }
+            };
+            FoundArray m_Found;
+            ComponentList* m_Pooled = nullptr;
+        };
+
+        bool HasLive(RectTransform* rect, const TarmicClass* interfaceClass, uint8_t interfaceKind)
         {
             if (!Object::OpImplicit(rect))
                 return false;
-            ComponentList* components = CollectLive(rect, interfaceClass);
-            const bool found = components->get_Count() != 0;
-            ListPool<Component*>::Release(components);
-            return found;
+            return LiveComponents(rect, interfaceClass, interfaceKind).Count() != 0;
         }
 
         // The child as a rect transform; a plain transform counts as null.
@@ -84,15 +135,14 @@ namespace OrvixEngine::UI
         {
             if (!Object::OpImplicit(rect))
                 return;
-            ComponentList* providers = CollectLive(rect, LayoutSizeProvider::Class());
-            if (providers->get_Count() != 0)
+            const LiveComponents providers(rect, LayoutSizeProvider::Class(), kLayoutSizeProvider);
+            if (providers.Count() != 0)
             {
                 for (int32_t i = 0; i < rect->GetChildCount(); ++i)
                     GatherLayoutInput(RectChild(rect, i), action);
-                for (int32_t i = 0; i < providers->get_Count(); ++i)
-                    action(providers->get_Item(i));
+                for (int32_t i = 0; i < providers.Count(); ++i)
+                    action(providers.At(i));
             }
-            ListPool<Component*>::Release(providers);
         }
 
         // Parents before children, and on one object the self controllers before the others; an
@@ -101,20 +151,16 @@ namespace OrvixEngine::UI
         {
             if (!Object::OpImplicit(rect))
                 return;
-            ComponentList* controllers = CollectLive(rect, LayoutController::Class());
-            if (controllers->get_Count() != 0)
+            const LiveComponents controllers(rect, LayoutController::Class(), kLayoutController);
+            if (controllers.Count() != 0)
             {
                 for (bool selfControllers : { true, false })
-                    for (int32_t i = 0; i < controllers->get_Count(); ++i)
-                    {
-                        Component* controller = controllers->get_Item(i);
-                        if (Tarmic::ObjectIsInstanceOf(controller, SelfLayoutController::Class()) == selfControllers)
-                            action(controller);
-                    }
+                    for (int32_t i = 0; i < controllers.Count(); ++i)
+                        if (controllers.IsSelfController(i) == selfControllers)
+                            action(controllers.At(i));
                 for (int32_t i = 0; i < rect->GetChildCount(); ++i)
                     ApplyLayout(RectChild(rect, i), action);
             }
-            ListPool<Component*>::Release(controllers);
         }
 
         constexpr const char* kCaption = "Layout rebuild task for ";
@@ -144,8 +190,8 @@ namespace OrvixEngine::UI
         m_CachedHash = controller != nullptr ? Tarmic::ObjectCallGetHashCode(controller) : 0;
     }
 
-    bool LayoutRebuildTask::HasLayoutGroup(RectTransform* rect) { return HasLive(rect, ChildLayoutController::Class()); }
-    bool LayoutRebuildTask::HasLayoutController(RectTransform* rect) { return HasLive(rect, LayoutController::Class()); }
+    bool LayoutRebuildTask::HasLayoutGroup(RectTransform* rect) { return HasLive(rect, ChildLayoutController::Class(), kLayoutChildController); }
+    bool LayoutRebuildTask::HasLayoutController(RectTransform* rect) { return HasLive(rect, LayoutController::Class(), kLayoutController); }
 
     void LayoutRebuildTask::MarkForRebuild(RectTransform* rect)
     {

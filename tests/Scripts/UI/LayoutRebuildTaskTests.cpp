@@ -1,8 +1,10 @@
 // The layout rebuild over recording layout components: which root a mark queues, that a root marked
 // twice rebuilds once, the order of the four passes and where they stop descending, tasks for
-// different roots with equal hashes, the immediate rebuild and the driven-properties event.
+// different roots with equal hashes, the immediate rebuild, the driven-properties event and
+// components a layout callback adds during the rebuild.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
@@ -26,6 +29,8 @@ namespace UITests
     using UI::LayoutRebuildTask;
 
     std::vector<std::string> s_LayoutCalls;
+    // Runs after each recorded call with what it recorded, when set.
+    std::function<void(const std::string&)> s_AfterLayoutCall;
 
     // Each operation records "<label> <operation>"; the sizes report nothing.
 #define ORVIX_RECORDING_LAYOUT_METHODS \
@@ -45,6 +50,8 @@ namespace UITests
     void Record(const char* operation) \
     { \
         s_LayoutCalls.push_back(Tarmic::StringToUTF8(m_Label) + " " + operation); \
+        if (s_AfterLayoutCall) \
+            s_AfterLayoutCall(s_LayoutCalls.back()); \
         if (m_Raise) \
             Tarmic::RaiseInvalidOperation("the layout component failed"); \
     } \
@@ -100,6 +107,12 @@ namespace UITests
             UIScriptTest::SetUp();
             RunPass();
             s_LayoutCalls.clear();
+        }
+
+        void TearDown() override
+        {
+            s_AfterLayoutCall = nullptr;
+            UIScriptTest::TearDown();
         }
 
         static void RunPass() { OrvixEngine::Canvas::SendWillRenderCanvases(); }
@@ -269,5 +282,42 @@ namespace UITests
         OrvixEngine::RectTransform::SendReapplyDrivenProperties(RectOf(panel));
         RunPass();
         EXPECT_EQ(s_LayoutCalls, (Calls{ "panel apply x", "panel apply y" }));
+    }
+
+    TEST_F(LayoutRebuildTaskTest, AComponentALayoutCallbackAddsCountsInTheSameRebuild)
+    {
+        GameObject& panel = Rect("panel");
+        Add<RecordingGroup>(panel, "group");
+        GameObject& leaf = Rect("leaf", &panel);
+        Add<RecordingLeaf>(leaf, "leaf");
+        GameObject& bare = Rect("bare", &panel);
+        // While the group places its children, a script gives the leaf a controller of its own
+        // and the bare child a size provider, through the script API.
+        s_AfterLayoutCall = [&](const std::string& call) {
+            if (call != "group apply x")
+                return;
+            ScriptOf<OrvixEngine::GameObject>(&leaf)->AddComponent<RecordingFitter>()->m_Label = Tarmic::StringNewUTF8("fitter");
+            ScriptOf<OrvixEngine::GameObject>(&bare)->AddComponent<RecordingLeaf>()->m_Label = Tarmic::StringNewUTF8("extra");
+        };
+
+        LayoutRebuildTask::RebuildNow(RectOf(panel));
+        const Calls expected = {
+            "leaf gather x", "group gather x", //
+            "group apply x", "fitter apply x", //
+            "leaf gather y", "extra gather y", "group gather y", //
+            "group apply y", "fitter apply y",
+        };
+        EXPECT_EQ(s_LayoutCalls, expected) << "the walks after the callback saw both new components";
+
+        s_AfterLayoutCall = nullptr;
+        s_LayoutCalls.clear();
+        LayoutRebuildTask::RebuildNow(RectOf(panel));
+        const Calls again = {
+            "leaf gather x", "extra gather x", "group gather x", //
+            "group apply x", "fitter apply x", //
+            "leaf gather y", "extra gather y", "group gather y", //
+            "group apply y", "fitter apply y",
+        };
+        EXPECT_EQ(s_LayoutCalls, again);
     }
 }
