@@ -4,6 +4,7 @@
 // next binding.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
@@ -24,14 +25,18 @@ namespace
         void SetUp() override
         {
             ASSERT_TRUE(AcquireTestGLContext()) << "no OpenGL ES context on the EGL surfaceless display";
+            // Other suites of the binary register some of the texture classes: each missing one is added.
             ClassRegistry& registry = ClassRegistry::Get();
-            if (registry.GetClassInfo(RenderTexture::kClassID) == nullptr)
-            {
-                RegisterTextureClass(registry);
-                RegisterTexture2DClass(registry);
-                RegisterRenderTextureClass(registry);
+            bool added = false;
+            for (const auto& [classID, registerClass] : { std::pair{ Texture::kClassID, &RegisterTextureClass },
+                     std::pair{ Texture2D::kClassID, &RegisterTexture2DClass }, std::pair{ RenderTexture::kClassID, &RegisterRenderTextureClass } })
+                if (registry.GetClassInfo(classID) == nullptr)
+                {
+                    registerClass(registry);
+                    added = true;
+                }
+            if (added)
                 registry.BuildClassTables();
-            }
             CreateTextureIDMap();
             RegisterGfxDeviceGLES();
             ConsoleCapture quiet;

@@ -2,9 +2,11 @@
 // hardware statistics step's gate on the player settings.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
+#include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Utilities/CursorDefaults.h"
@@ -13,23 +15,13 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/HardwareStatsStep.h"
 #include "Runtime/PlayerSettings/PlayerSettings.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Player/Settings/SettingsTestSupport.h"
 #include "tests/Runtime/Serialize/SerializeTestSupport.h"
 
 namespace
 {
-    // Stands in for the texture class, under its class ID and name.
-    class TestTexture2D : public Object
-    {
-    public:
-        typedef Object Super;
-        static constexpr int32_t kClassID = 28;
-        static constexpr const char* kClassName = "Texture2D";
-        static constexpr bool kIsAbstract = false;
-        explicit TestTexture2D(MemLabelId label) : Object(label) {}
-        int32_t GetClassIDVirtual() const override { return kClassID; }
-    };
-
     // The cursor record as the player settings left it: whether they set one at all, and with what.
     const CursorRecord* CursorSet()
     {
@@ -43,11 +35,23 @@ namespace
         void SetUp() override
         {
             EnsureSettingsClassesRegistered();
-            EnsureSerializeTestClassRegistered<TestTexture2D>();
+            // The texture classes themselves: a stand-in under the texture's class ID would be what
+            // the binary's other suites produce as a texture.
+            ClassRegistry& registry = ClassRegistry::Get();
+            bool added = false;
+            for (const auto& [classID, registerClass] : { std::pair{ Texture::kClassID, &RegisterTextureClass }, std::pair{ Texture2D::kClassID, &RegisterTexture2DClass } })
+                if (registry.GetClassInfo(classID) == nullptr)
+                {
+                    registerClass(registry);
+                    added = true;
+                }
+            if (added)
+                registry.BuildClassTables();
+            CreateTextureIDMap();
             ASSERT_FALSE(IsGfxDeviceCreated());
             CleanupCursorDefaults();
             SetDeviceCreated(true);
-            m_Texture = Object::Produce(TestTexture2D::kClassID, 0, kMemBaseObject, kCreateNormal);
+            m_Texture = Object::Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateNormal);
             m_Other = Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateNormal);
             ASSERT_NE(m_Texture, nullptr);
             ASSERT_NE(m_Other, nullptr);
