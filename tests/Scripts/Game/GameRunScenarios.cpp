@@ -388,7 +388,7 @@ namespace GamePlayer
             // A knock-down at speed slides the skater on past the next step (seen at 379 m beside a
             // best of 378): carried three steps on, the read-out keeps the distance reached.
             OrvixEngine::Transform* body = skater->transform();
-            body->SetPosition(body->GetPosition() + OrvixEngine::Vector3(3.0f * skater->forwardStep, 0.0f, 0.0f));
+            body->SetPosition(body->GetPosition() + OrvixEngine::Vector3{ 3.0f * skater->forwardStep, 0.0f, 0.0f });
             run.Run(3);
             Check(TextOf(controller->distanceText) == std::to_string(reached) && skater->GetDistanceIndex() > reached,
                 "the read-out stays at the distance reached, the best beside it: " + TextOf(controller->distanceText) + " against " + std::to_string(reached) +
