@@ -1260,6 +1260,28 @@ namespace
         LogString("from the worker");
     }
 
+    // The script operation of a level load, made and dropped in a frame of its own: the collector
+    // scans the stack conservatively, and a copy of the operation's reference left in this frame's
+    // slots (an unoptimised build keeps them) would hold it alive. Answers the native operation,
+    // retained.
+    __attribute__((noinline)) AsyncOperation* StartDroppedLevelLoad()
+    {
+        OrvixEngine::AsyncOperation* dropped = OrvixEngine::Application::LoadLevelAsync(1);
+        Check(dropped != nullptr && dropped->m_Ptr != nullptr, "a level of the build gives an operation");
+        AsyncOperation* native = dropped != nullptr ? static_cast<AsyncOperation*>(dropped->m_Ptr) : nullptr;
+        if (native != nullptr)
+            native->Retain();
+        return native;
+    }
+
+    // Overwrites the stack below the caller's frame, where the calls before left references.
+    __attribute__((noinline)) void ScrubStack()
+    {
+        volatile char scratch[16384];
+        for (size_t i = 0; i < sizeof(scratch); ++i)
+            scratch[i] = 0;
+    }
+
     void ApplicationScenario()
     {
         StartChild();
@@ -1321,12 +1343,8 @@ namespace
             "the not-in-build error:\n" + Joined(s_Logged));
 
         // Dropped unyielded, the operation is freed by its finalizer (the leak check sees the rest).
-        OrvixEngine::AsyncOperation* dropped = OrvixEngine::Application::LoadLevelAsync(1);
-        Check(dropped != nullptr && dropped->m_Ptr != nullptr, "a level of the build gives an operation");
-        AsyncOperation* native = dropped != nullptr ? static_cast<AsyncOperation*>(dropped->m_Ptr) : nullptr;
-        if (native != nullptr)
-            native->Retain();
-        dropped = nullptr;
+        AsyncOperation* native = StartDroppedLevelLoad();
+        ScrubStack();
         player.Frame();
         Tarmic::Collect();
         Tarmic::RunPendingFinalizers();

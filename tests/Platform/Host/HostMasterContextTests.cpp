@@ -2,6 +2,8 @@
 // while it exists, and after it is gone.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Platform/Host/EGL/HostMasterContext.h"
 
 namespace
@@ -22,7 +24,7 @@ namespace
         EXPECT_EQ(HostMasterContext::GetProcAddress("glClear"), nullptr) << when;
     }
 
-    TEST(HostMasterContext, AnswersTheDeviceOnlyWhileTheMasterExists)
+    void MasterContextScenario()
     {
         ExpectNoMaster("before the creation");
         for (int api : { 0, 1, 4 })
@@ -50,5 +52,17 @@ namespace
 
         HostMasterContext::Destroy();
         ExpectNoMaster("after the destruction");
+    }
+
+    // In a child: closing the display unloads the driver, and what the driver keeps for the life
+    // of the process would reach the leak check at exit with no module left to name it by.
+    TEST(HostMasterContext, AnswersTheDeviceOnlyWhileTheMasterExists)
+    {
+        EXPECT_EXIT(
+            {
+                MasterContextScenario();
+                std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 }
