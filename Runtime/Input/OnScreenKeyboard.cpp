@@ -1,7 +1,6 @@
 // The keyboard record, the pending show and the hide on scene load.
 #include "Runtime/Input/OnScreenKeyboard.h"
 
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Input/KeyboardDelegate.h"
 
@@ -9,11 +8,8 @@ namespace
 {
     OnScreenKeyboardShowFunction s_ShowKeyboard = nullptr;
     bool s_KeyboardShowPending = false;
-
-    void HideKeyboardAfterLoad()
-    {
-        KeyboardHide();
-    }
+    // Set once the platform input started; before that a level load leaves the keyboard alone.
+    bool s_HideOnSceneLoad = false;
 }
 
 OnScreenKeyboard* CreateOnScreenKeyboard(const char* text, int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
@@ -71,10 +67,13 @@ void ProcessPendingKeyboardShow()
         KeyboardShow();
 }
 
-void RegisterKeyboardHideOnSceneLoad()
+void EnableKeyboardHideOnSceneLoad()
 {
-    static bool s_Registered = false;
-    if (s_Registered)
-        return;
-    s_Registered = EngineCallbacks::Get().levelWasLoaded.Register(&HideKeyboardAfterLoad);
+    s_HideOnSceneLoad = true;
+}
+
+void HideKeyboardAfterSceneLoad()
+{
+    if (s_HideOnSceneLoad)
+        KeyboardHide();
 }

@@ -32,5 +32,8 @@ void RaisePendingKeyboardShow();
 bool IsKeyboardShowPending();
 void ProcessPendingKeyboardShow();
 
-// Hides the keyboard whenever a level has loaded (once; later calls do nothing).
-void RegisterKeyboardHideOnSceneLoad();
+// From the first call on, a level that has loaded hides the keyboard: HideKeyboardAfterSceneLoad
+// is called by name from the player's scene-loading step after the level's "level was loaded"
+// message (before the particles' update).
+void EnableKeyboardHideOnSceneLoad();
+void HideKeyboardAfterSceneLoad();

@@ -26,5 +26,5 @@ void InitPlatformInput()
 {
     ResetTouchPool();
     SetTouchSnapshotFollowUp(&AfterTouchSnapshot);
-    RegisterKeyboardHideOnSceneLoad();
+    EnableKeyboardHideOnSceneLoad();
 }

@@ -1,4 +1,4 @@
-// The lightmap settings and their two scene callbacks.
+// The lightmap settings and their two scene steps.
 #include "Runtime/Lighting/LightmapSettings.h"
 
 #include <algorithm>
@@ -7,10 +7,8 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Color/ActiveColorSpace.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
-#include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
@@ -40,34 +38,6 @@ namespace
             gi->LoadSceneGI(sceneHandle);
     }
 
-    void OnSceneLoadedCallback(int sceneHandle, AwakeFromLoadQueue& queue, int loadMode)
-    {
-        if (LightmapSettings* settings = GetLightmapSettings())
-            settings->OnSceneLoaded(sceneHandle, queue, loadMode);
-        else
-            LoadSceneGI(sceneHandle);
-    }
-
-    void OnSceneUnloadedCallback(int sceneHandle)
-    {
-        if (LightmapSettings* settings = GetLightmapSettings())
-            settings->OnSceneUnloaded(sceneHandle);
-    }
-
-    void RegisterSceneCallbacks(void*)
-    {
-        EngineCallbacks::Get().afterSceneAwake.Register(&OnSceneLoadedCallback);
-        EngineCallbacks::Get().sceneUnloaded.Register(&OnSceneUnloadedCallback);
-    }
-
-    void UnregisterSceneCallbacks(void*)
-    {
-        EngineCallbacks::Get().afterSceneAwake.Unregister(&OnSceneLoadedCallback);
-        EngineCallbacks::Get().sceneUnloaded.Unregister(&OnSceneUnloadedCallback);
-    }
-
-    InitCleanupRegistration s_LightmapSettingsCallbacks(&RegisterSceneCallbacks, &UnregisterSceneCallbacks);
-
     // Adds the shift to an index below the "no lightmap" values. A result that would reach them
     // (a stored index beyond its scene's own list) is refused: the index is kept, never wrapped.
     uint16_t Shifted(uint16_t index, int32_t shift, const char* kind)
@@ -81,6 +51,20 @@ namespace
         }
         return uint16_t(index + shift);
     }
+}
+
+void LightmapsAfterSceneAwake(int32_t sceneHandle, AwakeFromLoadQueue& loadQueue, int32_t loadMode)
+{
+    if (LightmapSettings* settings = GetLightmapSettings())
+        settings->OnSceneLoaded(sceneHandle, loadQueue, loadMode);
+    else
+        LoadSceneGI(sceneHandle);
+}
+
+void LightmapsAfterSceneUnloaded(int32_t sceneHandle)
+{
+    if (LightmapSettings* settings = GetLightmapSettings())
+        settings->OnSceneUnloaded(sceneHandle);
 }
 
 template<class TransferFunction>

@@ -139,6 +139,11 @@ private:
 
 // The active lightmap settings (manager slot 23), or null before any scene exists.
 LightmapSettings* GetLightmapSettings();
+// The scene loading's two lightmap steps, called by name from the player's scene-loading steps:
+// after a loaded scene's objects woke the active settings claim its lightmaps (without settings the
+// realtime GI still loads the scene's data), and an unloaded scene's block leaves them.
+void LightmapsAfterSceneAwake(int32_t sceneHandle, AwakeFromLoadQueue& loadQueue, int32_t loadMode);
+void LightmapsAfterSceneUnloaded(int32_t sceneHandle);
 // The active instance's GI settings; the defaults without one.
 const GISettings& GetGISettings();
 // A texture's device ID, or the built-in black texture's for a null texture.

@@ -1,7 +1,6 @@
 // The particle module: the slot object, its frame steps and the update after a scene load.
 #include "Runtime/Particles/ParticlesModule.h"
 
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -9,13 +8,6 @@
 namespace
 {
     ParticlesModule* s_Module = nullptr;
-
-    // The systems of a freshly loaded scene get their first update (and bounds) at once.
-    void UpdateAfterSceneLoad()
-    {
-        ParticleSystem::BeginUpdateAll();
-        ParticleSystem::EndUpdateAll();
-    }
 }
 
 void ParticlesModule::SyncJobs()
@@ -29,6 +21,14 @@ void ParticlesModule::Update()
         ParticleSystem::BeginUpdateAll();
 }
 
+void ParticlesModule::UpdateAfterSceneLoad()
+{
+    if (s_Module == nullptr)
+        return;
+    ParticleSystem::BeginUpdateAll();
+    ParticleSystem::EndUpdateAll();
+}
+
 void ParticlesModule::LateUpdate()
 {
     if (s_Module != nullptr)
@@ -40,12 +40,10 @@ void InitializeParticlesModule()
     if (s_Module == nullptr)
         s_Module = ORVIX_NEW(ParticlesModule, kMemParticles)();
     SetIParticleSystem(s_Module);
-    EngineCallbacks::Get().levelWasLoaded.Register(&UpdateAfterSceneLoad);
 }
 
 void CleanupParticlesModule()
 {
-    EngineCallbacks::Get().levelWasLoaded.Unregister(&UpdateAfterSceneLoad);
     // Only the module made here is freed; another one in the slot belongs to whoever put it there.
     if (GetIParticleSystem() == s_Module)
         SetIParticleSystem(nullptr);

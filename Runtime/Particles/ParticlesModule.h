@@ -16,9 +16,13 @@ public:
     // behaviours and the canvases. Both do nothing while the module is not initialised.
     static void Update();
     static void LateUpdate();
+    // The systems of a freshly loaded level get a whole update (and their bounds) at once: called
+    // by name from the player's scene-loading step after the level's "level was loaded" message.
+    // Nothing happens while the module is not initialised.
+    static void UpdateAfterSceneLoad();
 };
 
-// Creates the module, fills its slot and registers the scene-loaded update.
+// Creates the module and fills its slot.
 void InitializeParticlesModule();
 // Removes all of that again.
 void CleanupParticlesModule();

@@ -7,7 +7,6 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -286,7 +285,9 @@ void LoadSceneOperation::AwakeSceneObjects()
 {
     const int32_t handle = m_Scene != nullptr ? m_Scene->m_Handle : 0;
     m_AwakeQueue.AwakeAllInInstanceIDOrder();
-    EngineCallbacks::Get().afterSceneAwake.Invoke(handle, m_AwakeQueue, m_LoadMode);
+    const SceneLoadingHooks& hooks = GetSceneLoadingHooks();
+    if (hooks.afterSceneAwake != nullptr)
+        hooks.afterSceneAwake(handle, m_AwakeQueue, m_LoadMode);
 }
 
 void LoadSceneOperation::RepairSceneObjects()
@@ -367,7 +368,8 @@ void LoadSceneOperation::IntegrateSingle()
     MessageData data;
     data.SetData(m_BuildIndex, kMessageParameterInt);
     SendMessageToEveryone(kLevelWasLoaded, data);
-    EngineCallbacks::Get().levelWasLoaded.Invoke();
+    if (hooks.levelWasLoaded != nullptr)
+        hooks.levelWasLoaded();
     if (TimeManager* timeManager = GetTimeManagerPtr())
         timeManager->DidFinishLoadingLevel();
 }

@@ -1,16 +1,24 @@
 // What scene loading needs of the code above serialization: the build settings' level list, the
-// player's level clean-up steps, quality settings, renderers, the keyboard, audio, texture uploads
-// and the procedural-texture system. The player fills the table at start-up; an empty entry is
-// skipped (or answers "nothing": no level file, no build index, not busy).
+// player's level clean-up steps, quality settings, renderers, audio, texture uploads, the
+// procedural-texture system, and the steps that follow a level's load, a scene's awake and a
+// scene's unload (particles, the on-screen keyboard, lightmaps, text). The player fills the table
+// at start-up; an empty entry is skipped (or answers "nothing": no level file, no build index, not
+// busy).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+class AwakeFromLoadQueue;
+
 // A table because every step it reaches belongs to a library that links serialization (the player,
-// camera, audio, textures and procedural-texture libraries), and its callers are serialization's
-// own scene loading: SceneManager, LoadSceneOperation, LoadOperation and the preload thread's
-// PreloadManager, which the asset bundles, the script layer and the procedural textures use too.
+// camera, audio, textures, procedural-texture, particles, input, lighting and text libraries), and
+// its callers are serialization's own scene loading: SceneManager, LoadSceneOperation, LoadOperation
+// and the preload thread's PreloadManager. The loader cannot move up to the player, which links all
+// of them: the script layer's Application.LoadLevel (OrvixScriptAPI, which the player links) starts
+// loads through SceneManager::LoadSceneAsync, the asset bundles, the realtime GI and the script
+// runtime reach the scene manager or the preload thread below the player too, and the level list
+// and the previous level's destruction are the player's own.
 struct SceneLoadingHooks
 {
     // The data file of a build index, "" outside the build.
@@ -35,6 +43,15 @@ struct SceneLoadingHooks
     bool (*isProceduralSystemBusy)() = nullptr;
     void (*updateProceduralSystem)(int32_t flags) = nullptr;
     void (*incrementProceduralLoadCounter)() = nullptr;
+    // After a single-mode level activation's "level was loaded" message, before the time manager
+    // hears of it (the player: HideKeyboardAfterSceneLoad, then
+    // ParticlesModule::UpdateAfterSceneLoad).
+    void (*levelWasLoaded)() = nullptr;
+    // After a loaded scene's objects were woken, with the scene's handle, the load's awake queue and
+    // the load mode (the player: LightmapsAfterSceneAwake, then FlushTextMeshesAfterSceneAwake).
+    void (*afterSceneAwake)(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t loadMode) = nullptr;
+    // A loaded scene is unloaded, with its handle (the player: LightmapsAfterSceneUnloaded).
+    void (*sceneUnloaded)(int32_t sceneHandle) = nullptr;
 };
 
 // Start-up and shut-down only: the preload thread reads the table without a lock.

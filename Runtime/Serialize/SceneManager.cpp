@@ -6,7 +6,6 @@
 #include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -97,8 +96,9 @@ Scene* SceneManager::FindSceneByHandle(int32_t handle)
 
 void SceneManager::UnloadScene(Scene& scene)
 {
-    if (scene.m_IsLoaded)
-        EngineCallbacks::Get().sceneUnloaded.Invoke(scene.m_Handle);
+    const SceneLoadingHooks& hooks = GetSceneLoadingHooks();
+    if (scene.m_IsLoaded && hooks.sceneUnloaded != nullptr)
+        hooks.sceneUnloaded(scene.m_Handle);
 }
 
 void SceneManager::RemoveLoadedScenes()

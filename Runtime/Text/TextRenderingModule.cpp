@@ -1,7 +1,6 @@
 // The text module's forwarding to the generator cache and its engine hooks.
 #include "Runtime/Text/TextRenderingModule.h"
 
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Text/Font.h"
@@ -14,12 +13,6 @@ namespace
 {
     // Between CreateTextRenderingModule and DestroyTextRenderingModule.
     bool s_ModuleCreated = false;
-
-    // Generators made for the old scene's texts would otherwise linger for five frames.
-    void FlushAfterSceneAwake(int, AwakeFromLoadQueue&, int)
-    {
-        TextMeshGenerator::Flush();
-    }
 }
 
 TextMeshGenerator* TextRenderingModule::GetGenerator(const uint16_t* text, int32_t length, Font* font, int32_t anchor, int32_t alignment,
@@ -57,11 +50,17 @@ int32_t TextRenderingModule::GetCharacterIndexAtWidth(Font& font, const uint16_t
     return font.GetCharacterIndexAtWidth(text, length, width, size, style);
 }
 
+void FlushTextMeshesAfterSceneAwake()
+{
+    // Generators made for the old scene's texts would otherwise linger for five frames.
+    if (s_ModuleCreated)
+        TextMeshGenerator::Flush();
+}
+
 void CreateTextRenderingModule()
 {
     SetITextRendering(ORVIX_NEW(TextRenderingModule, kMemFont)());
     s_ModuleCreated = true;
-    EngineCallbacks::Get().afterSceneAwake.Register(&FlushAfterSceneAwake);
     SetFontsChangedFunction(&RebuildTextMeshesAfterFontChange);
 }
 
@@ -72,7 +71,6 @@ void DestroyTextRenderingModule()
     if (module != nullptr)
         ORVIX_DELETE(static_cast<TextRenderingModule*>(module), kMemFont);
     s_ModuleCreated = false;
-    EngineCallbacks::Get().afterSceneAwake.Unregister(&FlushAfterSceneAwake);
     TextMeshGenerator::Flush();
 }
 } // namespace TextRenderingPrivate

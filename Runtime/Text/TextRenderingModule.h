@@ -1,5 +1,5 @@
-// The text module: its entry in the module slots, the cache's frame step and the engine events
-// that drop cached text.
+// The text module: its entry in the module slots, the cache's frame step and the flushes of
+// cached text after a scene load and a font change.
 #pragma once
 
 #include "Runtime/Core/Managers/ITextRendering.h"
@@ -22,9 +22,11 @@ public:
     static void CollectGarbage();
 };
 
-// Creates the module, fills its slot, and hooks the cache's flush after scene loads and font
-// changes.
+// Creates the module, fills its slot, and hooks the cache's flush after font changes.
 void CreateTextRenderingModule();
+// The cache's flush after a loaded scene's objects woke, called by name from the player's
+// scene-loading step (after the lightmaps' step); nothing happens while the module is not created.
+void FlushTextMeshesAfterSceneAwake();
 // Frees the module, empties its slot and flushes the cache.
 void DestroyTextRenderingModule();
 } // namespace TextRenderingPrivate

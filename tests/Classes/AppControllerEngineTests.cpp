@@ -22,7 +22,6 @@
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Runtime/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Core/BaseClasses/Object.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -31,6 +30,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/DontDestroyOnLoad.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
+#include "Runtime/Serialize/SceneLoadingHooks.h"
 #include "Runtime/Serialize/SceneManager.h"
 #include "tests/Classes/EngineSession.h"
 #include "tests/Support/ChildProcess.h"
@@ -41,9 +41,20 @@ namespace
     // What the level change did, in order.
     std::vector<std::string> s_Order;
 
-    void AfterSceneAwake(int handle, AwakeFromLoadQueue&, int mode)
+    // The player's own steps after a scene's awake, which the test's record follows.
+    void (*s_PlayerAfterSceneAwake)(int32_t, AwakeFromLoadQueue&, int32_t) = nullptr;
+    void AfterSceneAwake(int32_t handle, AwakeFromLoadQueue& queue, int32_t mode)
     {
+        s_PlayerAfterSceneAwake(handle, queue, mode);
         s_Order.push_back("awake done " + std::to_string(handle) + " " + std::to_string(mode));
+    }
+
+    // The player's own steps after a level was loaded (the keyboard's hide, the particles' update).
+    void (*s_PlayerLevelWasLoaded)() = nullptr;
+    void LevelWasLoadedSteps()
+    {
+        s_PlayerLevelWasLoaded();
+        s_Order.push_back("level steps");
     }
 
     void LevelWasLoadedMessage(Component* receiver, int32_t, MessageData& data)
@@ -116,7 +127,14 @@ namespace
         // The level's Transforms answer the level-loaded message, so its order can be seen.
         GameObject::RegisterMessageHandler(Transform::kClassID, kLevelWasLoaded, &LevelWasLoadedMessage, kLevelWasLoaded.parameterClassID);
         SetupMessageHandlerTables();
-        EngineCallbacks::Get().afterSceneAwake.Register(&AfterSceneAwake);
+        SceneLoadingHooks hooks = GetSceneLoadingHooks();
+        ASSERT_NE(hooks.afterSceneAwake, nullptr) << "the player installs its steps after a scene's awake";
+        ASSERT_NE(hooks.levelWasLoaded, nullptr) << "the player installs its steps after a level was loaded";
+        s_PlayerAfterSceneAwake = hooks.afterSceneAwake;
+        hooks.afterSceneAwake = &AfterSceneAwake;
+        s_PlayerLevelWasLoaded = hooks.levelWasLoaded;
+        hooks.levelWasLoaded = &LevelWasLoadedSteps;
+        SetSceneLoadingHooks(hooks);
 
         DontDestroyOnLoad(Object::IDToPointer(keeper));
         GameObject* gone = CreateGameObject("Gone", "Transform", nullptr);
@@ -153,12 +171,14 @@ namespace
         ASSERT_NE(IDOfPath("/Level1Other"), 0);
         EXPECT_EQ(GetSceneManager().GetLoadedLevelIndex(), 1);
 
-        // Every new object was woken before the first object heard of the new level.
-        ASSERT_FALSE(s_Order.empty());
+        // Every new object was woken before the first object heard of the new level, and the
+        // player's steps after the level's load ran once every object had heard of it.
+        ASSERT_GE(s_Order.size(), 2u);
+        EXPECT_EQ(s_Order.back(), "level steps");
         // The loaded scene is the only one; its handle follows the process's earlier loads.
         ASSERT_EQ(GetSceneManager().GetScenes().size(), 1u);
         EXPECT_EQ(s_Order[0], "awake done " + std::to_string(GetSceneManager().GetScenes()[0]->m_Handle) + " 0");
-        std::vector<std::string> messages(s_Order.begin() + 1, s_Order.end());
+        std::vector<std::string> messages(s_Order.begin() + 1, s_Order.end() - 1);
         std::sort(messages.begin(), messages.end());
         // The renderers' hidden default static-batch root, made at graphics start, outlives level
         // changes and hears of them too.
@@ -168,7 +188,10 @@ namespace
         };
         EXPECT_EQ(messages, expected);
 
-        EngineCallbacks::Get().afterSceneAwake.Unregister(&AfterSceneAwake);
+        SceneLoadingHooks restored = GetSceneLoadingHooks();
+        restored.afterSceneAwake = s_PlayerAfterSceneAwake;
+        restored.levelWasLoaded = s_PlayerLevelWasLoaded;
+        SetSceneLoadingHooks(restored);
 
         // Resign with background behaviour 0: the pause reaches the components in the extra frame,
         // the player pauses and the preferences are written.

@@ -21,12 +21,12 @@
 #include "Platform/Host/SDL/SDLHost.h"
 #include "Platform/Tarmic/TarmicException.h"
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyboardDelegate.h"
 #include "Runtime/Input/PlatformInput.h"
 #include "Runtime/Platform/iOS/TouchInput.h"
+#include "Runtime/Serialize/SceneLoadingHooks.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/TouchScreenKeyboard.h"
 #include "tests/Classes/EngineSession.h"
@@ -279,12 +279,13 @@ namespace
         keyboard->Destroy();
         EXPECT_EQ(Tarmic::StringToUTF8(keyboard->get_text()), "");
 
-        // A level that finishes loading hides an open keyboard (scene loading raises the
-        // level-loaded callbacks).
+        // A level that finishes loading hides an open keyboard (scene loading calls the player's
+        // steps after a level was loaded).
         KeyboardSetParams(0, true, false, false, false, "", "");
         KeyboardShow();
         ASSERT_TRUE(IsHostTextInputActive());
-        EngineCallbacks::Get().levelWasLoaded.Invoke();
+        ASSERT_NE(GetSceneLoadingHooks().levelWasLoaded, nullptr);
+        GetSceneLoadingHooks().levelWasLoaded();
         EXPECT_FALSE(IsHostTextInputActive());
         EXPECT_TRUE(KeyboardIsDone());
     }

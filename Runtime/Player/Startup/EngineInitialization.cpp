@@ -26,6 +26,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Input/OnScreenKeyboard.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Particles/ParticlesModule.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Player/Graphics/CameraSettingsSources.h"
@@ -55,6 +58,7 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/CanvasManager.h"
 
@@ -165,6 +169,21 @@ namespace
         if (IAudio* audio = GetIAudio())
             audio->LevelLoadListedObjects();
     }
+
+    // The steps after a level's load, a scene's awake and a scene's unload, by name in the order
+    // the libraries start: the lightmaps' and the platform input's keyboard with the main thread
+    // (the shell's pre-init), the statically linked modules (particles, text) at engine start-up.
+    void LevelWasLoadedSteps()
+    {
+        HideKeyboardAfterSceneLoad();
+        ParticlesModule::UpdateAfterSceneLoad();
+    }
+
+    void AfterSceneAwakeSteps(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t loadMode)
+    {
+        LightmapsAfterSceneAwake(sceneHandle, queue, loadMode);
+        TextRenderingPrivate::FlushTextMeshesAfterSceneAwake();
+    }
 }
 
 void InstallStartupHooks()
@@ -180,6 +199,9 @@ void InstallStartupHooks()
     sceneHooks.updateAllRenderers = &UpdateAllRenderersAfterFirstLevel;
     sceneHooks.audioLevelChange = &AudioLevelChange;
     sceneHooks.finishQueuedTextureUploads = &ProcessPendingTextureUploads;
+    sceneHooks.levelWasLoaded = &LevelWasLoadedSteps;
+    sceneHooks.afterSceneAwake = &AfterSceneAwakeSteps;
+    sceneHooks.sceneUnloaded = &LightmapsAfterSceneUnloaded;
     SetSceneLoadingHooks(sceneHooks);
     SetQualitySettingsTargets(&s_QualityTargets);
 }

@@ -28,7 +28,6 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/Component.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -39,6 +38,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/LegacyNetwork/NetworkManager.h"
 #include "Runtime/LegacyNetwork/NetworkView.h"
+#include "Runtime/Serialize/SceneLoadingHooks.h"
 #include "tests/Runtime/LegacyNetwork/NetworkScriptFixtures.h"
 #include "tests/Runtime/LegacyNetwork/NetworkTestSupport.h"
 #include "tests/Support/BuildPaths.h"
@@ -63,6 +63,8 @@ namespace
     int s_ProxyPort = -1;
     EngineEntryPoints s_Engine;
     void (*s_InitEngineOnLaunch)(const char* bundlePath) = nullptr;
+    // The player's own steps after a scene's awake, which the fixture's runs after.
+    void (*s_PlayerAfterSceneAwake)(int32_t, AwakeFromLoadQueue&, int32_t) = nullptr;
     bool s_Started = false;
     bool s_SyncScenario = false;
     // The scenario's objects and frame counts.
@@ -171,8 +173,10 @@ namespace
         return true;
     }
 
-    void AfterSceneAwake(int, AwakeFromLoadQueue&, int)
+    void AfterSceneAwake(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t loadMode)
     {
+        if (s_PlayerAfterSceneAwake != nullptr)
+            s_PlayerAfterSceneAwake(sceneHandle, queue, loadMode);
         if (s_Started)
             return;
         s_Started = true;
@@ -220,7 +224,10 @@ namespace
         // Before the first level loads: its views must be readable.
         RegisterNetworkViewClass(ClassRegistry::Get());
         s_InitEngineOnLaunch(bundlePath);
-        EngineCallbacks::Get().afterSceneAwake.Register(&AfterSceneAwake);
+        SceneLoadingHooks hooks = GetSceneLoadingHooks();
+        s_PlayerAfterSceneAwake = hooks.afterSceneAwake;
+        hooks.afterSceneAwake = &AfterSceneAwake;
+        SetSceneLoadingHooks(hooks);
     }
 
     bool ParsePort(const char* text, int& port)

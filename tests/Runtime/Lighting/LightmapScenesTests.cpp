@@ -96,8 +96,11 @@ namespace
             savedManager = GetManagerFromContext(kLightmapSettingsSlot);
             SetManagerInContext(kLightmapSettingsSlot, nullptr);
             FileSystem::SetCurrentDirectory(folder.Path().c_str());
+            // The lightmaps' own scene steps, as the player installs them.
             SceneLoadingHooks hooks;
             hooks.destroyPreviousLevel = &DestroyPreviousLightmapLevel;
+            hooks.afterSceneAwake = &LightmapsAfterSceneAwake;
+            hooks.sceneUnloaded = &LightmapsAfterSceneUnloaded;
             SetSceneLoadingHooks(hooks);
             CleanupSceneManager();
             InitSceneManager();

@@ -14,7 +14,6 @@
 
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Managers/IParticleSystem.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -705,7 +704,7 @@ namespace ParticleModuleTests
         EXPECT_NEAR(double(afterOne), 10.0, 1.0);
 
         // After a scene load the systems get a whole frame at once.
-        EngineCallbacks::Get().levelWasLoaded.Invoke();
+        ParticlesModule::UpdateAfterSceneLoad();
         EXPECT_NEAR(double(system.GetParticleCount()), double(afterOne) + 10.0, 1.0);
         EXPECT_FALSE(GetParticleSystemManager().jobsInFlight);
 
@@ -724,7 +723,7 @@ namespace ParticleModuleTests
         EXPECT_FALSE(GetParticleSystemManager().jobsInFlight) << "a cleaned-up module starts no update";
         ParticlesModule::LateUpdate();
         EXPECT_EQ(system.GetParticleCount(), before);
-        EngineCallbacks::Get().levelWasLoaded.Invoke();
+        ParticlesModule::UpdateAfterSceneLoad();
         EXPECT_EQ(system.GetParticleCount(), before);
     }
 }

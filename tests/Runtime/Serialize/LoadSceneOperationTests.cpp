@@ -9,12 +9,12 @@
 #include <mutex>
 #include <thread>
 
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
 #include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/Serialize/SceneLoadingHooks.h"
 #include "Runtime/Serialize/SceneManager.h"
 #include "tests/Runtime/Serialize/SceneTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -56,19 +56,12 @@ namespace
             s_Callbacks.clear();
             s_CompletionCalls = 0;
             s_CleanupCalls = 0;
-            EngineCallbacks& callbacks = EngineCallbacks::Get();
-            callbacks.afterSceneAwake.Register(&AfterAwake);
-            callbacks.levelWasLoaded.Register(&LevelWasLoaded);
-            callbacks.sceneUnloaded.Register(&SceneUnloaded);
+            SceneLoadingHooks hooks = GetSceneLoadingHooks();
+            hooks.afterSceneAwake = &AfterAwake;
+            hooks.levelWasLoaded = &LevelWasLoaded;
+            hooks.sceneUnloaded = &SceneUnloaded;
+            SetSceneLoadingHooks(hooks);
             LevelFiles() = { "levelA", "levelB", "missing", "garbage" };
-        }
-        void TearDown() override
-        {
-            EngineCallbacks& callbacks = EngineCallbacks::Get();
-            callbacks.afterSceneAwake.Unregister(&AfterAwake);
-            callbacks.levelWasLoaded.Unregister(&LevelWasLoaded);
-            callbacks.sceneUnloaded.Unregister(&SceneUnloaded);
-            SceneLoadingTest::TearDown();
         }
 
         // Level A: two roots, one with a child, and its render settings; its shared assets hold a

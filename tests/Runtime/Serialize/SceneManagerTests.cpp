@@ -2,9 +2,9 @@
 // removal of loaded scene records.
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Utilities/DontDestroyOnLoad.h"
 #include "Runtime/Serialize/LoadSceneOperation.h"
+#include "Runtime/Serialize/SceneLoadingHooks.h"
 #include "Runtime/Serialize/SceneManager.h"
 #include "tests/Runtime/Serialize/SceneTestSupport.h"
 #include "tests/Support/LogCapture.h"
@@ -132,7 +132,9 @@ namespace
 
     TEST_F(SceneManagerTest, RemovingLoadedScenesUnloadsOnlyThoseAndKeepsTheOnesStillLoading)
     {
-        EngineCallbacks::Get().sceneUnloaded.Register(&RecordUnloaded);
+        SceneLoadingHooks hooks = GetSceneLoadingHooks();
+        hooks.sceneUnloaded = &RecordUnloaded;
+        SetSceneLoadingHooks(hooks);
         SceneManager& manager = GetSceneManager();
         Scene* first = nullptr;
         Scene* second = nullptr;
@@ -151,6 +153,5 @@ namespace
         EXPECT_EQ(manager.FindSceneByHandle(100), nullptr);
         ASSERT_EQ(manager.GetScenes().size(), 1u);
         EXPECT_EQ(manager.GetScenes()[0], second);
-        EngineCallbacks::Get().sceneUnloaded.Unregister(&RecordUnloaded);
     }
 }

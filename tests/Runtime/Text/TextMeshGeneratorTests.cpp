@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "Runtime/Core/Managers/ITextRendering.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/NativeTextGenerator.h"
 #include "Runtime/Text/TextMeshGenerator.h"
@@ -195,8 +193,7 @@ TEST_F(TextMeshCache, TheModuleForwardsToTheCacheAndCollectsInItsFrameStep)
     EXPECT_FLOAT_EQ(module->GetCursorPosition(*generator, Rectf(), 3).x, 30.0f);
     EXPECT_EQ(module->GetCursorIndexAtPosition(*generator, Rectf(), Vector2f(16.0f, 5.0f)), 2);
     EXPECT_EQ(module->GetCharacterIndexAtWidth(font, text.data(), 3, 15.0f, 0, 0), 1);
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    EngineCallbacks::Get().afterSceneAwake.Invoke(0, queue, 0);
+    FlushTextMeshesAfterSceneAwake();
     EXPECT_EQ(CacheSize(), 0u) << "a loaded scene flushes the cache";
     Request(font, "abc");
     NotifyFontsChanged();

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
-#include "Runtime/Core/Callbacks/EngineCallbacks.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -111,10 +110,10 @@ TEST_F(CallbackArrayTests, InvocationRereadsTheCountAfterEachCall)
 
 TEST_F(CallbackArrayTests, TypedArraysPassTheirArguments)
 {
-    TypedCallbackArray<void(int)>& sceneUnloaded = EngineCallbacks::Get().sceneUnloaded;
-    sceneUnloaded.Register(&AddLevel);
-    sceneUnloaded.Invoke(3);
-    sceneUnloaded.Unregister(&AddLevel);
-    sceneUnloaded.Invoke(4);
+    TypedCallbackArray<void(int)> levels;
+    levels.Register(&AddLevel);
+    levels.Invoke(3);
+    levels.Unregister(&AddLevel);
+    levels.Invoke(4);
     EXPECT_EQ(m_Order, (std::vector<int>{ 3 }));
 }
