@@ -63,7 +63,13 @@ struct GrabPassCamera
 // Camera::GetScreenViewportRect), the screen's size (ScreenManager) and the reset of the off-screen
 // cameras that target a released surface (RenderManager::ReleasingRenderTexture). A table because
 // the callers are RenderTexture's own binding and release and the shaders' grab pass, and the camera
-// library links both the textures and the shaders libraries.
+// library links both the textures and the shaders libraries (OrvixCamera links OrvixTextures and
+// OrvixShaders). The callers cannot move up: a release runs from every destruction of a render
+// texture and the temporaries' collection, a binding from the rendering library, the realtime GI's
+// input and the textures' own ReleaseAll, the grab pass from Pass::ApplyPass in every draw. Nor can
+// what they ask move down as data: pointing a camera back at the back buffer moves it between the
+// render manager's lists and resets its aspect (camera code), and the current camera's rectangles
+// follow its viewport, its target and the screen's size at the moment they are asked.
 struct RenderTextureCameraHooks
 {
     // False without a current camera.
