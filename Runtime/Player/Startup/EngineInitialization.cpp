@@ -55,10 +55,10 @@
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Tarmic/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/UI/CanvasManager.h"
 
