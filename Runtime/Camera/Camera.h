@@ -84,11 +84,14 @@ int32_t GetCameraDisplayCount();
 
 // The host's displays as scripts reach them, by a screen's native handle: the system (layer) size,
 // the rendering (target) size, the engine buffers and the rendering-resolution request. The shell's
-// display manager installs them; without them every display is the main screen. A table because
-// the callers, the script API's Display calls (OrvixScriptAPI), and this camera library both sit
-// below the shell (OrvixShell links both) whose display manager owns the screens' surfaces and makes
-// a display's surface on the first of these calls: neither can link the shell, and the answers are
-// no state a lower library could keep.
+// display manager installs them; without them every display is the main screen. Upward call: the
+// script API's Display calls (OrvixScriptAPI, registered by the player's internal-call list) reach
+// the shell's display manager (OrvixShell), which makes a secondary display's view and surface on
+// the first of these calls and answers from that surface. A table because OrvixShell links
+// OrvixPlayer, which links OrvixScriptAPI: the script API linking the shell would close a cycle. Nor
+// can the surface-making move below the script API: it is the shell's OpenGL ES and Metal surface
+// code, which links OrvixGfxDeviceMetal and OrvixPlatformBridge, both above OrvixPlayer. The table
+// sits here because both the script API and the shell link this library.
 struct DisplayEntryHooks
 {
     void (*getSystemResolution)(const void* screen, int* width, int* height) = nullptr;
