@@ -82,26 +82,6 @@ typedef void (*CameraCullCallback)(const SceneNode* nodes, const AABB* bounds, C
 void SetCameraDisplayCount(int32_t count);
 int32_t GetCameraDisplayCount();
 
-// The host's displays as scripts reach them, by a screen's native handle: the system (layer) size,
-// the rendering (target) size, the engine buffers and the rendering-resolution request. The shell's
-// display manager installs them; without them every display is the main screen. Upward call: the
-// script API's Display calls (OrvixScriptAPI, registered by the player's internal-call list) reach
-// the shell's display manager (OrvixShell), which makes a secondary display's view and surface on
-// the first of these calls and answers from that surface. A table because OrvixShell links
-// OrvixPlayer, which links OrvixScriptAPI: the script API linking the shell would close a cycle. Nor
-// can the surface-making move below the script API: it is the shell's OpenGL ES and Metal surface
-// code, which links OrvixGfxDeviceMetal and OrvixPlatformBridge, both above OrvixPlayer. The table
-// sits here because both the script API and the shell link this library.
-struct DisplayEntryHooks
-{
-    void (*getSystemResolution)(const void* screen, int* width, int* height) = nullptr;
-    void (*getRenderingResolution)(const void* screen, int* width, int* height) = nullptr;
-    void (*getRenderBuffers)(const void* screen, RenderSurfaceHandle* color, RenderSurfaceHandle* depth) = nullptr;
-    void (*setRenderingResolution)(const void* screen, int width, int height) = nullptr;
-};
-void SetDisplayEntryHooks(const DisplayEntryHooks& hooks);
-const DisplayEntryHooks& GetDisplayEntryHooks();
-
 class Camera : public Behaviour, public RenderCamera
 {
 public:
