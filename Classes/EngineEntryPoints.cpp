@@ -2,6 +2,7 @@
 // input seams.
 #include "Classes/EngineEntryPoints.h"
 
+#include "Classes/Orvix/DisplayBindings.h"
 #include "Classes/OrvixViewInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/MotionSensors.h"
@@ -36,13 +37,21 @@ namespace
     {
         StartMotionUpdates(GetAccelerometerFrequency());
     }
+
+    // The display manager answers the script Display class: its calls join the internal-call table
+    // before the script runtime starts, beside the engine's own.
+    void InitEngineWithDisplayCalls(const char* bundlePath)
+    {
+        RegisterDisplayInternalCalls();
+        InitEngineOnLaunch(bundlePath);
+    }
 }
 
 EngineEntryPoints GetEngineEntryPoints()
 {
     EngineEntryPoints engine;
     engine.enginePreInit = &EnginePreInit;
-    engine.initEngineOnLaunch = &InitEngineOnLaunch;
+    engine.initEngineOnLaunch = &InitEngineWithDisplayCalls;
     engine.selectRenderingAPI = &SelectRenderingAPI;
     engine.setGfxInitedCallback = &SetGfxInitedCallback;
     engine.startRendering = &StartRendering;

@@ -46,7 +46,6 @@
 #include "Runtime/Network/WWWConnection.h"
 #include "Runtime/Platform/iOS/PlatformEvents.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
-#include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Player/Settings/HardwareStatsReport.h"
 #include "Runtime/Player/Settings/HardwareStatsStep.h"
 
@@ -317,19 +316,6 @@ namespace
     {
         RecreateHeadlessSurfaceIfNeeded(width, height);
     }
-
-    void CopyFrameTimingWords(uint32_t words[kFrameTimingWords])
-    {
-        const FrameTimingStats& stats = GetFrameTimingStats();
-        const uint64_t ticks[7] = {stats.fixedBehaviourTicks, stats.physicsTicks, stats.behaviourTicks, stats.delayedCallTicks,
-            stats.skinningTicks, stats.animationTicks, stats.renderTicks};
-        for (int i = 0; i < 7; ++i)
-        {
-            words[2 * i] = uint32_t(ticks[i]);
-            words[2 * i + 1] = uint32_t(ticks[i] >> 32);
-        }
-        words[14] = stats.fixedStepCount;
-    }
 }
 
 int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, const EngineEntryPoints& engine, HeadlessClock* givenClock)
@@ -417,7 +403,6 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         s_MetalHeight = std::max(1, int32_t(display.heightPoints * display.scale));
         settings.renderingProbe.createMetalDevice = &CreateMetalDeviceForHost;
         SetMetalDeviceFactory(&CreateGfxDeviceMetalFactory);
-        SetMetalFrameTimingSource(&CopyFrameTimingWords);
         s_RendererBeforeFrame = &StartHeadlessMetalFrame;
         settings.afterFrame = &EndHeadlessMetalFrame;
     }

@@ -342,12 +342,6 @@ void DisplayManager::Initialize(const std::vector<HostScreen*>& screens)
     // A camera aimed at a display this device lacks turns itself off; the count follows every
     // connection made or dropped.
     SetCameraDisplayCount(s_Instance->DisplayCount());
-    DisplayEntryHooks entries;
-    entries.getSystemResolution = &GetDisplaySystemResolution;
-    entries.getRenderingResolution = &GetDisplayRenderingResolution;
-    entries.getRenderBuffers = &GetDisplayRenderBuffers;
-    entries.setRenderingResolution = &SetDisplayRenderingResolution;
-    SetDisplayEntryHooks(entries);
 }
 
 DisplayManager* DisplayManager::Instance()
@@ -358,7 +352,6 @@ DisplayManager* DisplayManager::Instance()
 void DisplayManager::Shutdown()
 {
     SetCameraDisplayCount(1);
-    SetDisplayEntryHooks(DisplayEntryHooks());
     delete s_Instance;
     s_Instance = nullptr;
     SetMainDisplayContextGLES(nullptr);

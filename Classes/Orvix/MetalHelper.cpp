@@ -7,9 +7,8 @@
 #include "Platform/Metal/MetalDescriptors.h"
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
-#include "Runtime/PlatformBridge/PlatformBridge.h"
+#include "Runtime/GfxDeviceMetal/MetalMainDisplay.h"
 
 namespace
 {
@@ -191,21 +190,8 @@ void EndFrameRenderingMTL(OrvixDisplaySurfaceMTL* surface)
 
 void PreparePresentMTL(OrvixDisplaySurfaceMTL* surface)
 {
-    if (surface->allowScreenCapture && IsScreenCapturePending())
-    {
-        // The capture reads the engine's current target: the pair the frame was drawn into.
-        GfxDevice* device = GetGfxDevicePtr();
-        if (device != nullptr && device == &GetRealGfxDevice() && surface->engineColorBuffer != nullptr)
-        {
-            RenderTargetSetup setup = {};
-            setup.color[0] = surface->engineColorBuffer;
-            setup.depth = surface->engineDepthBuffer;
-            setup.colorCount = 1;
-            setup.cubeFace = -1;
-            device->SetRenderTargets(setup);
-        }
-        CaptureScreen();
-    }
+    if (surface->allowScreenCapture)
+        CapturePendingScreenFromSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);
     if (surface->targetColorTexture != nullptr && (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr))
         AssertString("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
     // The copy of an off-screen target into the drawable is the Metal device's blit, which the shell

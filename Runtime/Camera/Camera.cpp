@@ -41,7 +41,6 @@
 namespace
 {
     int32_t s_DisplayCount = 1;
-    DisplayEntryHooks s_DisplayEntryHooks;
     Camera* s_CurrentCamera = nullptr;
 
     bool BillboardCameraToWorld(Camera& camera, Matrix4x4f& cameraToWorld)
@@ -147,16 +146,6 @@ void SetCameraDisplayCount(int32_t count)
 int32_t GetCameraDisplayCount()
 {
     return s_DisplayCount;
-}
-
-void SetDisplayEntryHooks(const DisplayEntryHooks& hooks)
-{
-    s_DisplayEntryHooks = hooks;
-}
-
-const DisplayEntryHooks& GetDisplayEntryHooks()
-{
-    return s_DisplayEntryHooks;
 }
 
 Camera* GetCurrentCamera()

@@ -82,23 +82,6 @@ typedef void (*CameraCullCallback)(const SceneNode* nodes, const AABB* bounds, C
 void SetCameraDisplayCount(int32_t count);
 int32_t GetCameraDisplayCount();
 
-// The host's displays as scripts reach them, by a screen's native handle: the system (layer) size,
-// the rendering (target) size, the engine buffers and the rendering-resolution request. The shell's
-// display manager installs them; without them every display is the main screen. A table because
-// the callers, the script API's Display calls (OrvixScriptAPI), and this camera library both sit
-// below the shell (OrvixShell links both) whose display manager owns the screens' surfaces and makes
-// a display's surface on the first of these calls: neither can link the shell, and the answers are
-// no state a lower library could keep.
-struct DisplayEntryHooks
-{
-    void (*getSystemResolution)(const void* screen, int* width, int* height) = nullptr;
-    void (*getRenderingResolution)(const void* screen, int* width, int* height) = nullptr;
-    void (*getRenderBuffers)(const void* screen, RenderSurfaceHandle* color, RenderSurfaceHandle* depth) = nullptr;
-    void (*setRenderingResolution)(const void* screen, int width, int height) = nullptr;
-};
-void SetDisplayEntryHooks(const DisplayEntryHooks& hooks);
-const DisplayEntryHooks& GetDisplayEntryHooks();
-
 class Camera : public Behaviour, public RenderCamera
 {
 public:

@@ -16,6 +16,7 @@
 #include "Runtime/Image/ImageOperations.h"
 #include "Runtime/Image/ImageView.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
 
 namespace
 {
@@ -331,9 +332,18 @@ void GfxDeviceMetal::EndFrame()
 void GfxDeviceMetal::PresentBackBuffer()
 {
     EndRenderPassMetal();
-    // The frame-timing words (0-13 and 18) stay 0 here: the shell's present fills them from the
-    // player's timing block.
+    // The player's timing block holds the sums of the frame being presented until the present
+    // returns: words 0-13 the seven 64-bit tick counts, low word first, 18 the fixed-step count.
     uint32_t record[kPresentRecordWords] = {};
+    const FrameTimingStats& timing = GetFrameTimingStats();
+    const uint64_t ticks[7] = {timing.fixedBehaviourTicks, timing.physicsTicks, timing.behaviourTicks, timing.delayedCallTicks,
+        timing.skinningTicks, timing.animationTicks, timing.renderTicks};
+    for (int i = 0; i < 7; ++i)
+    {
+        record[2 * i] = uint32_t(ticks[i]);
+        record[2 * i + 1] = uint32_t(ticks[i] >> 32);
+    }
+    record[18] = timing.fixedStepCount;
     const GfxDeviceFrameCounters& c = GetGfxDevice().GetFrameStats().counters;
     for (int i = 0; i < 4; ++i)
         record[14 + i] = uint32_t(c.pipelineCounters3[3 + i]);

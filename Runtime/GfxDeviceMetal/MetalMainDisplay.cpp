@@ -2,8 +2,9 @@
 #include "Runtime/GfxDeviceMetal/MetalMainDisplay.h"
 
 #include "Platform/Metal/MetalCommands.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
-#include "Runtime/GfxDeviceMetal/MetalShellCalls.h"
+#include "Runtime/PlatformBridge/PlatformBridge.h"
 
 namespace
 {
@@ -21,6 +22,7 @@ namespace
         uint32_t width = 0;
         uint32_t height = 0;
         int32_t presentCount = 0;
+        uint32_t presentRecord[kPresentRecordWords] = {};
     };
     MainDisplay s_Display;
     bool s_OSVersionAtLeast81 = true;
@@ -154,13 +156,37 @@ mtl::Drawable* GetMainDisplayDrawable()
 void NotifyMainDisplayPresent(const uint32_t record[kPresentRecordWords])
 {
     ++s_Display.presentCount;
-    if (const MetalShellCalls& shell = GetMetalShellCalls(); shell.notifyPresent != nullptr)
-        shell.notifyPresent(record);
+    for (int i = 0; i < kPresentRecordWords; ++i)
+        s_Display.presentRecord[i] = record[i];
+    CapturePendingScreenFromSurfaces(s_Display.color, s_Display.depth);
 }
 
 int32_t GetMainDisplayPresentCount()
 {
     return s_Display.presentCount;
+}
+
+const uint32_t* GetMainDisplayPresentRecord()
+{
+    return s_Display.presentRecord;
+}
+
+void CapturePendingScreenFromSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!IsScreenCapturePending())
+        return;
+    // The threaded client is the global device while the worker presents: it keeps its own target.
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device != nullptr && device == &GetRealGfxDevice() && color != nullptr)
+    {
+        RenderTargetSetup setup = {};
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        setup.cubeFace = -1;
+        device->SetRenderTargets(setup);
+    }
+    CaptureScreen();
 }
 
 void SetMetalOSVersionAtLeast81(bool value)

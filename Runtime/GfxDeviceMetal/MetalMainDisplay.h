@@ -1,13 +1,17 @@
 // The main display the Metal device draws into, over the Metal layer: the device object, the
-// framework bundle, the display's command queue and its layer of BGRA8Unorm drawables, and the
-// display's colour and depth surfaces the device takes as its back buffer each frame. Made once by the
-// host before the device starts; without it every answer is null or 0.
+// framework bundle, the display's command queue and its layer of BGRA8Unorm drawables, the display's
+// colour and depth surfaces the device takes as its back buffer each frame, and the present's
+// preparation (a pending screen capture) with the last present's frame statistics record. Made once
+// by the host before the device starts; without it every answer is null or 0.
 #pragma once
 
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDeviceMetal/MetalShellCalls.h"
+
+// The frame statistics record of a present: 35 words, the player's frame timing (words 0-13 and 18)
+// with the device's counters.
+enum { kPresentRecordWords = 35 };
 
 namespace mtl { class Bundle; class CommandQueue; class Device; class Drawable; class MetalLayer; }
 
@@ -32,9 +36,15 @@ RenderSurfaceBase* GetMainDisplayColorSurface();
 RenderSurfaceBase* GetMainDisplayDepthSurface();
 // The frame's drawable (null before the first frame).
 mtl::Drawable* GetMainDisplayDrawable();
-// Counts the present and hands the record to the shell's present (MetalShellCalls.h).
+// The present of a frame: counts it, keeps its record and performs a pending screen capture from the
+// display's colour and depth surfaces, the pair the frame was drawn into.
 void NotifyMainDisplayPresent(const uint32_t record[kPresentRecordWords]);
 int32_t GetMainDisplayPresentCount();
+// The last present's record (all 0 before the first present).
+const uint32_t* GetMainDisplayPresentRecord();
+// Performs a pending screen capture, if any, from the pair a frame was drawn into: on the real
+// device the pair becomes the current target first, as the capture reads the current target.
+void CapturePendingScreenFromSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
 // The OS-version byte for 8.1 or later (true unless set otherwise).
 void SetMetalOSVersionAtLeast81(bool value);

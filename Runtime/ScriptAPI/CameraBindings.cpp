@@ -1,5 +1,5 @@
-// Camera and display internal calls: the camera's fields and conversions, the render manager's
-// camera lists, the two pointer raycasts of the mouse events and the one display of this platform.
+// Camera internal calls: the camera's fields and conversions, the render manager's camera lists and
+// the two pointer raycasts of the mouse events. The Display class's calls are the shell's.
 #include "Runtime/ScriptAPI/CameraBindings.h"
 
 #include <bit>
@@ -8,13 +8,10 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Core/GameObject/ComponentSearch.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Managers/IRaycast.h"
 #include "Runtime/Core/Managers/ModuleSlots.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/ScriptAPI/InternalCallSupport.h"
@@ -22,9 +19,6 @@
 #include "Runtime/ScriptAPI/ScriptValueLayouts.h"
 #include "Runtime/Textures/RenderTexture.h"
 
-// The display calls hand out only the native handle; the first field stays 0. The handle follows
-// the pointer size (8 bytes after a 32-bit field: 8 bytes in all with 32-bit pointers, 16 with 64).
-static_assert(offsetof(OrvixEngine::RenderBuffer, m_BufferPtr) == sizeof(void*) && sizeof(OrvixEngine::RenderBuffer) == 2 * sizeof(void*));
 static_assert(sizeof(OrvixEngine::Ray) == sizeof(::Ray) && offsetof(OrvixEngine::Ray, m_Direction) == offsetof(::Ray, direction));
 static_assert(sizeof(OrvixEngine::Rect) == sizeof(Rectf) && offsetof(OrvixEngine::Rect, m_Height) == offsetof(Rectf, height));
 
@@ -72,18 +66,6 @@ namespace
     uint32_t PointerMask(::Camera& camera)
     {
         return camera.GetCullingMask() & camera.GetEventMask() & ~kIgnoreRaycastBit;
-    }
-
-    int32_t SurfaceWidth()
-    {
-        ScreenManager* screen = GetScreenManagerPtr();
-        return screen != nullptr ? screen->GetWidth() : 0;
-    }
-
-    int32_t SurfaceHeight()
-    {
-        ScreenManager* screen = GetScreenManagerPtr();
-        return screen != nullptr ? screen->GetHeight() : 0;
     }
 }
 
@@ -189,70 +171,5 @@ namespace CameraBindings
         if (module->Raycast(ToEngine(ray.m_Origin), direction, distance, PointerMask(camera), hit) != 1)
             return nullptr;
         return NativeToScriptingObject<OrvixEngine::GameObject>(module->GetRayHitGameObject(hit));
-    }
-
-    // Through the host's display manager when it is there; else every display is the main screen
-    // at the screen manager's size.
-    void DisplayGetSystemExt(void* display, int32_t& width, int32_t& height)
-    {
-        const DisplayEntryHooks& hooks = GetDisplayEntryHooks();
-        if (hooks.getSystemResolution != nullptr)
-        {
-            int w = 0, h = 0;
-            hooks.getSystemResolution(display, &w, &h);
-            width = w;
-            height = h;
-            return;
-        }
-        width = SurfaceWidth();
-        height = SurfaceHeight();
-    }
-
-    void DisplayGetRenderingExt(void* display, int32_t& width, int32_t& height)
-    {
-        const DisplayEntryHooks& hooks = GetDisplayEntryHooks();
-        if (hooks.getRenderingResolution == nullptr)
-        {
-            DisplayGetSystemExt(display, width, height);
-            return;
-        }
-        int w = 0, h = 0;
-        hooks.getRenderingResolution(display, &w, &h);
-        width = w;
-        height = h;
-    }
-
-    void DisplayGetRenderingBuffers(void* display, OrvixEngine::RenderBuffer& color, OrvixEngine::RenderBuffer& depth)
-    {
-        const DisplayEntryHooks& hooks = GetDisplayEntryHooks();
-        if (hooks.getRenderBuffers != nullptr)
-        {
-            RenderSurfaceHandle colorSurface = nullptr, depthSurface = nullptr;
-            hooks.getRenderBuffers(display, &colorSurface, &depthSurface);
-            color.m_BufferPtr = colorSurface;
-            depth.m_BufferPtr = depthSurface;
-            return;
-        }
-        GfxDevice* device = IsGfxDeviceCreated() ? GetGfxDevicePtr() : nullptr;
-        color.m_BufferPtr = device != nullptr ? device->GetBackBufferColorSurface() : nullptr;
-        depth.m_BufferPtr = device != nullptr ? device->GetBackBufferDepthSurface() : nullptr;
-    }
-
-    // Without the host's display manager the main screen renders at its own size.
-    void DisplaySetRenderingResolution(void* display, int32_t width, int32_t height)
-    {
-        const DisplayEntryHooks& hooks = GetDisplayEntryHooks();
-        if (hooks.setRenderingResolution != nullptr)
-            hooks.setRenderingResolution(display, width, height);
-    }
-
-    void DisplayActivate(void*, int32_t, int32_t, int32_t) {}
-    void DisplaySetParams(void*, int32_t, int32_t, int32_t, int32_t) {}
-
-    int32_t DisplayRelativeMouseAt(int32_t, int32_t, int32_t& rx, int32_t& ry)
-    {
-        rx = 0;
-        ry = 0;
-        return 0;
     }
 }

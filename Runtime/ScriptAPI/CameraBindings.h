@@ -1,4 +1,4 @@
-// The engine side of the script Camera and Display classes' internal calls.
+// The engine side of the script Camera class's internal calls.
 #pragma once
 
 #include <cstdint>
@@ -36,13 +36,4 @@ namespace CameraBindings
     OrvixEngine::GameObject* RaycastTry(OrvixEngine::Camera* self, OrvixEngine::Ray& ray, float distance, int32_t layerMask,
         OrvixEngine::QueryTriggerInteraction queryTriggerInteraction);
     OrvixEngine::GameObject* RaycastTry2D(OrvixEngine::Camera* self, OrvixEngine::Ray& ray, float distance, int32_t layerMask);
-
-    // One display on this platform: every handle stands for the main screen.
-    void DisplayGetSystemExt(void* display, int32_t& width, int32_t& height);
-    void DisplayGetRenderingExt(void* display, int32_t& width, int32_t& height);
-    void DisplayGetRenderingBuffers(void* display, OrvixEngine::RenderBuffer& color, OrvixEngine::RenderBuffer& depth);
-    void DisplaySetRenderingResolution(void* display, int32_t width, int32_t height);
-    void DisplayActivate(void* display, int32_t width, int32_t height, int32_t refreshRate);
-    void DisplaySetParams(void* display, int32_t width, int32_t height, int32_t x, int32_t y);
-    int32_t DisplayRelativeMouseAt(int32_t x, int32_t y, int32_t& rx, int32_t& ry);
 }

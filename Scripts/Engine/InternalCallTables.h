@@ -483,20 +483,23 @@
     ROW(Camera_RaycastTry2D, Static, "OrvixEngine.Camera", "INTERNAL_CALL_RaycastTry2D", CameraBindings::RaycastTry2D, GameObject*, \
         Camera*, Ray&, float, int32_t)
 
+// The Display class's calls are the application shell's: its display manager answers them and the
+// shell registers them as it starts the engine (Classes/Orvix/DisplayBindings.h), so they are not
+// in the whole table the engine registers.
 #define ORVIX_DISPLAY_INTERNAL_CALLS(ROW) \
-    ROW(Display_GetSystemExtImpl, Static, "OrvixEngine.Display", "GetSystemExtImpl", CameraBindings::DisplayGetSystemExt, void, void*, \
+    ROW(Display_GetSystemExtImpl, Static, "OrvixEngine.Display", "GetSystemExtImpl", DisplayBindings::GetSystemExt, void, void*, \
         int32_t&, int32_t&) \
-    ROW(Display_GetRenderingExtImpl, Static, "OrvixEngine.Display", "GetRenderingExtImpl", CameraBindings::DisplayGetRenderingExt, void, \
+    ROW(Display_GetRenderingExtImpl, Static, "OrvixEngine.Display", "GetRenderingExtImpl", DisplayBindings::GetRenderingExt, void, \
         void*, int32_t&, int32_t&) \
-    ROW(Display_GetRenderingBuffersImpl, Static, "OrvixEngine.Display", "GetRenderingBuffersImpl", CameraBindings::DisplayGetRenderingBuffers, \
+    ROW(Display_GetRenderingBuffersImpl, Static, "OrvixEngine.Display", "GetRenderingBuffersImpl", DisplayBindings::GetRenderingBuffers, \
         void, void*, RenderBuffer&, RenderBuffer&) \
     ROW(Display_SetRenderingResolutionImpl, Static, "OrvixEngine.Display", "SetRenderingResolutionImpl", \
-        CameraBindings::DisplaySetRenderingResolution, void, void*, int32_t, int32_t) \
-    ROW(Display_ActivateDisplayImpl, Static, "OrvixEngine.Display", "ActivateDisplayImpl", CameraBindings::DisplayActivate, void, void*, \
+        DisplayBindings::SetRenderingResolution, void, void*, int32_t, int32_t) \
+    ROW(Display_ActivateDisplayImpl, Static, "OrvixEngine.Display", "ActivateDisplayImpl", DisplayBindings::Activate, void, void*, \
         int32_t, int32_t, int32_t) \
-    ROW(Display_SetParamsImpl, Static, "OrvixEngine.Display", "SetParamsImpl", CameraBindings::DisplaySetParams, void, void*, int32_t, \
+    ROW(Display_SetParamsImpl, Static, "OrvixEngine.Display", "SetParamsImpl", DisplayBindings::SetParams, void, void*, int32_t, \
         int32_t, int32_t, int32_t) \
-    ROW(Display_RelativeMouseAtImpl, Static, "OrvixEngine.Display", "RelativeMouseAtImpl", CameraBindings::DisplayRelativeMouseAt, int32_t, \
+    ROW(Display_RelativeMouseAtImpl, Static, "OrvixEngine.Display", "RelativeMouseAtImpl", DisplayBindings::RelativeMouseAt, int32_t, \
         int32_t, int32_t, int32_t&, int32_t&)
 
 #define ORVIX_MESH_INTERNAL_CALLS(ROW) \
@@ -641,7 +644,6 @@
     ORVIX_REMOTENOTIFICATION_INTERNAL_CALLS(ROW) \
     ORVIX_ORVIXADSINTERNAL_INTERNAL_CALLS(ROW) \
     ORVIX_CAMERA_INTERNAL_CALLS(ROW) \
-    ORVIX_DISPLAY_INTERNAL_CALLS(ROW) \
     ORVIX_MESH_INTERNAL_CALLS(ROW) \
     ORVIX_RENDERER_INTERNAL_CALLS(ROW) \
     ORVIX_SCREEN_INTERNAL_CALLS(ROW) \
@@ -662,4 +664,5 @@
 namespace OrvixEngine::InternalCalls
 {
     ORVIX_INTERNAL_CALL_TABLES(ORVIX_INTERNAL_CALL_ROW_TYPE)
+    ORVIX_DISPLAY_INTERNAL_CALLS(ORVIX_INTERNAL_CALL_ROW_TYPE)
 }

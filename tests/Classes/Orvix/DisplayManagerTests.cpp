@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/Orvix/DisplayBindings.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/Orvix/GlesHelper.h"
 #include "Classes/Orvix/ShellSurfaceGLES.h"
@@ -477,21 +478,22 @@ namespace
         EXPECT_EQ(manager.ScreenAt(2), &third);
         EXPECT_EQ(manager.ScreenAt(3), nullptr);
 
-        // Through the scripts' entries: the system size at once, a rendering request after the present.
-        const DisplayEntryHooks& entries = GetDisplayEntryHooks();
-        ASSERT_NE(entries.getSystemResolution, nullptr);
-        int width = 0, height = 0;
-        entries.getSystemResolution(&third, &width, &height);
+        // Through the scripts' Display calls: the system size at once, a rendering request after the
+        // present.
+        int32_t width = 0, height = 0;
+        DisplayBindings::GetSystemExt(&third, width, height);
         EXPECT_EQ(width, 1024);
-        entries.setRenderingResolution(&third, 400, 300);
-        entries.getRenderingResolution(&third, &width, &height);
+        DisplayBindings::SetRenderingResolution(&third, 400, 300);
+        DisplayBindings::GetRenderingExt(&third, width, height);
         EXPECT_EQ(width, 1024) << "not before the present";
         manager.Present();
-        entries.getRenderingResolution(&third, &width, &height);
+        DisplayBindings::GetRenderingExt(&third, width, height);
         EXPECT_EQ(width, 400);
         EXPECT_EQ(height, 300);
-        RenderSurfaceHandle color = nullptr, depth = nullptr;
-        entries.getRenderBuffers(&third, &color, &depth);
+        OrvixEngine::RenderBuffer colorBuffer{}, depthBuffer{};
+        DisplayBindings::GetRenderingBuffers(&third, colorBuffer, depthBuffer);
+        RenderSurfaceHandle color = static_cast<RenderSurfaceHandle>(colorBuffer.GetNativeRenderBufferPtr());
+        RenderSurfaceHandle depth = static_cast<RenderSurfaceHandle>(depthBuffer.GetNativeRenderBufferPtr());
         ASSERT_NE(color, nullptr);
 
         manager.ScreenDidDisconnect(&third);
@@ -505,7 +507,7 @@ namespace
         // A display kept after its screen went away is refused with an error and reads nothing.
         LogCapture log;
         width = height = 0;
-        entries.getSystemResolution(&third, &width, &height);
+        DisplayBindings::GetSystemExt(&third, width, height);
         EXPECT_EQ(width, 0);
         EXPECT_EQ(height, 0);
         EXPECT_TRUE(log.Contains("the screen is not a connected display"));
@@ -516,8 +518,8 @@ namespace
         EXPECT_EQ(s_Lists.size(), 3u);
         // The main screen's request goes to the screen manager, said on the console.
         testing::internal::CaptureStdout();
-        entries.setRenderingResolution(&m_Screen, 320, 180);
-        entries.setRenderingResolution(&m_Screen, 0, 180);
+        DisplayBindings::SetRenderingResolution(&m_Screen, 320, 180);
+        DisplayBindings::SetRenderingResolution(&m_Screen, 0, 180);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Requesting Resolution: 320x180\nRequesting Native Resolution\n");
     }
 }

@@ -3,28 +3,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDeviceMetal/MetalClasses.h"
 #include "Runtime/GfxDeviceMetal/MetalMainDisplay.h"
+#include "Runtime/Player/Loop/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "tests/Runtime/GfxDeviceMetal/MetalDeviceFixture.h"
 
 using namespace metaltest;
-
-namespace
-{
-    int32_t s_PresentRecords = 0;
-    uint32_t s_LastRecord[kPresentRecordWords];
-
-    void CountRecord(const uint32_t record[kPresentRecordWords])
-    {
-        ++s_PresentRecords;
-        std::copy(record, record + kPresentRecordWords, s_LastRecord);
-    }
-
-    void NumberedTiming(uint32_t words[kFrameTimingWords])
-    {
-        for (uint32_t i = 0; i < kFrameTimingWords; ++i)
-            words[i] = 100 + i;
-    }
-}
 
 TEST_F(GfxDeviceMetalTest, StartsAsRenderer16WithMetalCaps)
 {
@@ -58,9 +41,15 @@ TEST_F(GfxDeviceMetalTest, ShadowCapsKeepReceiversButNoCascadesOrCollection)
 
 TEST_F(GfxDeviceMetalTest, FramesPresentTheRecordAndAClearReadsBack)
 {
-    SetMetalPresentCallback(&CountRecord);
-    SetMetalFrameTimingSource(&NumberedTiming);
-    s_PresentRecords = 0;
+    // The player's timing block numbered so that the record's timing words read 100 + their index:
+    // each 64-bit count low word first, the fixed-step count in word 18.
+    FrameTimingStats& timing = GetFrameTimingStats();
+    uint64_t* const ticks[7] = {&timing.fixedBehaviourTicks, &timing.physicsTicks, &timing.behaviourTicks, &timing.delayedCallTicks,
+        &timing.skinningTicks, &timing.animationTicks, &timing.renderTicks};
+    for (uint64_t i = 0; i < 7; ++i)
+        *ticks[i] = (uint64_t(101 + 2 * i) << 32) | (100 + 2 * i);
+    timing.fixedStepCount = 114;
+    const int32_t presentsBefore = GetMetalPresentCount();
     ProgramPair programs(*device);
     Mesh mesh(*device);
     for (int frame = 0; frame < 3; ++frame)
@@ -86,22 +75,22 @@ TEST_F(GfxDeviceMetalTest, FramesPresentTheRecordAndAClearReadsBack)
         EndFrame();
     }
     mtl::FlushCompletions();
-    EXPECT_EQ(s_PresentRecords, 3);
-    EXPECT_EQ(s_LastRecord[0], 100u);
-    EXPECT_EQ(s_LastRecord[13], 113u);
-    EXPECT_EQ(s_LastRecord[18], 114u);
-    EXPECT_EQ(s_LastRecord[19], 1u);
-    EXPECT_EQ(s_LastRecord[22], 1u);
-    EXPECT_EQ(s_LastRecord[23], 1u);
-    EXPECT_EQ(s_LastRecord[24], 3u);
-    EXPECT_EQ(s_LastRecord[27], 1u);
-    EXPECT_EQ(s_LastRecord[28], 2u);
-    EXPECT_EQ(s_LastRecord[29], 6u);
-    EXPECT_EQ(s_LastRecord[30], 9u);
+    timing = FrameTimingStats();
+    EXPECT_EQ(GetMetalPresentCount() - presentsBefore, 3);
+    const uint32_t* record = GetMainDisplayPresentRecord();
+    for (uint32_t word = 0; word < 14; ++word)
+        EXPECT_EQ(record[word], 100u + word) << "timing word " << word;
+    EXPECT_EQ(record[18], 114u);
+    EXPECT_EQ(record[19], 1u);
+    EXPECT_EQ(record[22], 1u);
+    EXPECT_EQ(record[23], 1u);
+    EXPECT_EQ(record[24], 3u);
+    EXPECT_EQ(record[27], 1u);
+    EXPECT_EQ(record[28], 2u);
+    EXPECT_EQ(record[29], 6u);
+    EXPECT_EQ(record[30], 9u);
     EXPECT_EQ(GetHeadlessMetalLayer()->GetPresentedCount(), 3);
     EXPECT_EQ(GetMetalState().completedFrame.load(), GetMetalState().frameIndex.load());
-    SetMetalPresentCallback(nullptr);
-    SetMetalFrameTimingSource(nullptr);
 }
 
 TEST_F(GfxDeviceMetalTest, ViewportIsFlippedAgainstTheBackBuffer)

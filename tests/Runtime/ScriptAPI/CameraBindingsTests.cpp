@@ -289,21 +289,9 @@ TEST(CameraScriptAPI, TheOneDisplayAndItsRebuiltList)
     using OrvixEngine::Display;
     Display* main = Display::get_main();
     ASSERT_NE(main, nullptr);
+    // The main display's handle is null until the shell's display manager hands over its list; what
+    // a display answers is the shell's (tests/Classes/Orvix/DisplayBindingsTests.cpp).
     EXPECT_EQ(main->nativeDisplay, nullptr);
-    EXPECT_EQ(main->get_systemWidth(), 640);
-    EXPECT_EQ(main->get_systemHeight(), 480);
-    EXPECT_EQ(main->get_renderingWidth(), main->get_systemWidth());
-    EXPECT_EQ(main->get_renderingHeight(), main->get_systemHeight());
-    main->Activate();
-    main->Activate(100, 100, 30);
-    main->SetParams(1, 2, 3, 4);
-    main->SetRenderingResolution(10, 10);
-    EXPECT_EQ(main->get_systemWidth(), 640);
-    const Vector3 relative = Display::RelativeMouseAt(Vector3::Make(12.7f, 99.0f, 0.0f));
-    EXPECT_EQ(relative.x, 0.0f);
-    EXPECT_EQ(relative.y, 0.0f);
-    EXPECT_EQ(relative.z, 0.0f);
-    EXPECT_EQ(main->get_colorBuffer().m_RenderTextureInstanceID, 0);
 
     int handles[2];
     Tarmic::Array<void*>* list = Tarmic::Array<void*>::New(2);

@@ -101,7 +101,7 @@ namespace ScriptAPITest
             perType[name.substr(0, name.find("::"))]++;
         }
         EXPECT_EQ(names.size(), count) << "no name twice";
-        EXPECT_EQ(count, 542u);
+        EXPECT_EQ(count, 535u);
         EXPECT_EQ(GetScriptAPIInternalCallName(count), nullptr);
         EXPECT_EQ(Tarmic::LookupInternalCall("OrvixEngine.Shader::PropertyToID"), reinterpret_cast<void*>(&ShaderBindings::PropertyToID));
 
