@@ -418,8 +418,7 @@ GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::v
         return root;
 
     Orvix::Material* gold = kit.FlatMaterial("RewardGlow", kRewardGold);
-    Orvix::Material* ice = gold != nullptr ? kit.FlatMaterial("SkateSpray", kIceWhite) : nullptr;
-    GameObject* reward = ice != nullptr ? Node("RewardEffect", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
+    GameObject* reward = gold != nullptr ? Node("RewardEffect", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
     GameObject* spray = reward != nullptr ? Node("SkatingEffect", root, Vector3f(0.0f, 0.0f, -0.3f), made) : nullptr;
     GameObject* contacts = spray != nullptr ? Node("Contacts", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
     GameObject* walls = contacts != nullptr ? Node("Walls", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
