@@ -23,6 +23,7 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/FuzzStartup.h"
+#include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/CharacterData.h"
 #include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
@@ -82,6 +83,7 @@ namespace
             { kUiTree, GetHudPanelsDataPath() },
             { kUiTree, GetHintPointerDataPath() },
             { kUiTree, GetOverlayDataPath() },
+            { kUiTree, GetSkaterDataPath() },
             { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;

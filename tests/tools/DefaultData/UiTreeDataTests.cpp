@@ -17,6 +17,7 @@
 #include "tests/Support/LogCapture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Data/GameLayers.h"
+#include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameScenes.h"
@@ -495,7 +496,8 @@ namespace
                     50 },
                 Shipped{ GetHintPointerDataPath(),
                     [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, { { "hint", Game::HintPanel::Class() }, { "sprite", OrvixEngine::Sprite::Class() } }, tree); }, 1 } ,
-                Shipped{ GetOverlayDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, GetOverlayOutsideClasses(), tree); }, 8 } })
+                Shipped{ GetOverlayDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, GetOverlayOutsideClasses(), tree); }, 8 },
+                Shipped{ GetSkaterDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 30 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;
