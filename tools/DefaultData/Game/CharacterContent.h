@@ -1,9 +1,10 @@
 // The game's characters and small prefabs as simple meshes: the skater described in Data/Skater.json
 // (boxes on the generic character, its animator on the skater's controller, anchors for the three
 // outfit parts, the two trigger relays on child colliders, the reward and skating effects and its
-// behaviours), and made by code the goal with its four hinged shutters, two aim points and the goalie's body, the smash, the
-// pucks, the points popup and the outfit parts. Every shape is a box of one cube mesh on the unlit
-// textured shader with a flat-coloured texture, so what the player draws of them is exact.
+// behaviours), and made by code the goal with its four hinged shutters, two aim points and the
+// goalie's body, the smash, the pucks, the points popup and the outfit parts. Every shape is a box
+// of one cube mesh on the unlit textured shader with a flat-coloured texture, so what the player
+// draws of them is exact.
 #pragma once
 
 #include <cstdint>
