@@ -23,6 +23,7 @@
 #include "Scripts/Game/Play/PlayerController.h"
 #include "fuzz/Support/FuzzSeeds.h"
 #include "fuzz/Support/FuzzStartup.h"
+#include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/CharacterData.h"
 #include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
@@ -82,6 +83,7 @@ namespace
             { kUiTree, GetHudPanelsDataPath() },
             { kUiTree, GetHintPointerDataPath() },
             { kUiTree, GetOverlayDataPath() },
+            { kUiTree, GetSkaterDataPath() },
             { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;
@@ -106,8 +108,8 @@ namespace
     }
 
     // Every index a passed tree holds stands inside it; every box wears one of the file's materials,
-    // and a box, a light or a camera is the first component of an object with a transform, where the
-    // builder looks for it.
+    // a box, a camera, a particle system or an animated body is the first component of an object
+    // with a transform, where the builder looks for it, and a bone stands under an animated body.
     void CheckTree(const UiTreeDesc& tree)
     {
         auto check = [&tree](const UiReference& reference) {
@@ -125,11 +127,20 @@ namespace
                 std::abort();
             if (tree.nodes[i].parent >= 0 && tree.nodes[size_t(tree.nodes[i].parent)].spatial != tree.nodes[i].spatial)
                 std::abort();
+            if (tree.nodes[i].bone)
+            {
+                int body = tree.nodes[i].parent;
+                while (body >= 0 && tree.nodes[size_t(body)].bone)
+                    body = tree.nodes[size_t(body)].parent;
+                if (body < 0 || tree.nodes[size_t(body)].components.empty() ||
+                    tree.nodes[size_t(body)].components[0].type != UiComponentDesc::Type::AnimatedBody || !tree.nodes[i].components.empty())
+                    std::abort();
+            }
             for (size_t c = 0; c < tree.nodes[i].components.size(); ++c)
             {
                 const UiComponentDesc& component = tree.nodes[i].components[c];
                 const bool spatial = component.type == UiComponentDesc::Type::Box || component.type == UiComponentDesc::Type::Camera ||
-                    component.type == UiComponentDesc::Type::ParticleSystem;
+                    component.type == UiComponentDesc::Type::ParticleSystem || component.type == UiComponentDesc::Type::AnimatedBody;
                 if (spatial && (c != 0 || !tree.nodes[i].spatial))
                     std::abort();
                 const bool added = component.type == UiComponentDesc::Type::Light || component.type == UiComponentDesc::Type::Trigger ||

@@ -10,11 +10,14 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Game/Menus/HintPanel.h"
 #include "Scripts/Game/Menus/MainMenu.h"
+#include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "tests/Support/LogCapture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Data/GameLayers.h"
+#include "tools/DefaultData/Game/CharacterContent.h"
 #include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/GameScenes.h"
@@ -185,9 +188,9 @@ namespace
         { "a camera that looks nowhere", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Camera" } ] })",
             "bad.json:8: objects/2/components/0/lookAt: is missing" },
         { "a box on an object with a rect", R"(    { "name": "Other", "components": [ { "type": "Box", "material": "Ice" } ] })",
-            "bad.json:8: objects/2/components/0: a box, a camera or a particle system must be the first component of an object with a transform" },
+            "bad.json:8: objects/2/components/0: a box, a camera, a particle system or an animated body must be the first component of an object with a transform" },
         { "a box after a behaviour", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "OnlineLogin" }, { "type": "Box", "material": "Ice" } ] })",
-            "bad.json:8: objects/2/components/1: a box, a camera or a particle system must be the first component of an object with a transform" },
+            "bad.json:8: objects/2/components/1: a box, a camera, a particle system or an animated body must be the first component of an object with a transform" },
         { "a UI component on an object with a transform", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Text", "text": "A", "size": 20 } ] })",
             "bad.json:8: objects/2/components/0: is a UI component, which an object with a transform cannot hold" },
         { "a field the light lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "lightType": "Point", "range": 4, "spotAngle": 30 } ] })",
@@ -220,7 +223,7 @@ namespace
         { "a kind no contact has", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "MovingSoundSource", "fields": { "kind": "Puddle" } } ] })",
             "bad.json:8: objects/2/components/0/fields/kind: \"Puddle\" names no value of the field" },
         { "a particle system after a light", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light" }, { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]] } ] })",
-            "bad.json:8: objects/2/components/1: a box, a camera or a particle system must be the first component of an object with a transform" },
+            "bad.json:8: objects/2/components/1: a box, a camera, a particle system or an animated body must be the first component of an object with a transform" },
         { "a particle system without its lifetime", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]] } ] })",
             "bad.json:8: objects/2/components/0/lifetime: is missing" },
         { "a particle colour out of range", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[300, 0, 0, 255], [0, 0, 0, 0]] } ] })",
@@ -243,6 +246,43 @@ namespace
             "bad.json:8: objects/2/scale: only an object with a rect is scaled here" },
         { "a resource below the top", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Inner", "transform": {}, "resource": "Effects/Inner" } ] })",
             "bad.json:8: objects/2/children/0/resource: only an object at the tree's top is listed in the resources" },
+        // An animated body, its bones and what the character's behaviours take from it.
+        { "an animated body after a behaviour", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "OnlineLogin" }, { "type": "AnimatedBody", "bones": 3, "sway": 0 } ] })",
+            "bad.json:8: objects/2/components/1: a box, a camera, a particle system or an animated body must be the first component of an object with a transform" },
+        { "a bone count of the wrong type", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "AnimatedBody", "bones": "three", "sway": 0 } ] })",
+            "bad.json:8: objects/2/components/0/bones: must be a whole number, not string" },
+        { "a bone count beyond the body's", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "AnimatedBody", "bones": -2, "sway": 0 } ], "children": [ { "name": "Bone1", "bone": true } ] })",
+            "bad.json:8: objects/2/components/0/bones: must be a count from 1 to 64" },
+        { "a body without its sway", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "AnimatedBody", "bones": 3 } ] })",
+            "bad.json:8: objects/2/components/0/sway: is missing" },
+        { "a body with fewer clips than its controller plays", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "AnimatedBody", "bones": 3, "clips": 1, "sway": 0 } ] })",
+            "bad.json:8: objects/2/components/0/clips: must be a count from 2 to 16" },
+        { "a bone the body lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "AnimatedBody", "bones": 3, "sway": 0 } ], "children": [ { "name": "Bone5", "bone": true } ] })",
+            "bad.json:8: objects/2/children/0/name: \"Bone5\" is not a bone the body holds under its root" },
+        { "a bone under the wrong bone", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "AnimatedBody", "bones": 6, "sway": 0 } ], "children": [ { "name": "Bone2", "bone": true, "children": [ { "name": "Bone4", "bone": true } ] } ] })",
+            "bad.json:8: objects/2/children/0/children/0/name: \"Bone4\" is not a bone the body holds under Bone2" },
+        { "a bone under no body", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Bone1", "bone": true } ] })",
+            "bad.json:8: objects/2/children/0/bone: only an object under an animated body or one of its bones stands for a bone" },
+        { "a bone placed by the file", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "AnimatedBody", "bones": 3, "sway": 0 } ], "children": [ { "name": "Bone1", "bone": true, "transform": { "position": [0, 1, 0] } } ] })",
+            "bad.json:8: objects/2/children/0/transform: is not a field here" },
+        { "a bone twice", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "AnimatedBody", "bones": 3, "sway": 0 } ], "children": [ { "name": "Bone1", "bone": true }, { "name": "Bone1", "bone": true } ] })",
+            "bad.json:8: objects/2/children/1/name: \"Bone1\" names a second object under one parent" },
+        { "a renderer the object lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "CharacterOutfit", "fields": { "recolourSet": [ "Rink/BoardLeft:MeshRenderer", "Eye:MeshRenderer" ] } } ] })",
+            "bad.json:8: objects/2/components/0/fields/recolourSet/1: \"Eye\" has no component MeshRenderer" },
+        { "a box's renderer where an object goes", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "PlayerController", "fields": { "body": "Rink/BoardLeft:MeshRenderer" } } ] })",
+            "bad.json:8: objects/2/components/0/fields/body: \"Rink/BoardLeft:MeshRenderer\" is a OrvixEngine.MeshRenderer, which a field of the type OrvixEngine.GameObject cannot hold" },
+        { "an animator of no object", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "CharacterAnimator", "fields": { "animator": "Nobody:Animator" } } ] })",
+            "bad.json:8: objects/2/components/0/fields/animator: \"Nobody\" names no object of the file" },
+        { "a number list holding a word", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "PlayerController", "fields": { "coinSpeedThresholds": [0.1, "fast"] } } ] })",
+            "bad.json:8: objects/2/components/0/fields/coinSpeedThresholds/1: must be a number, not string" },
+        { "a number list that is one number", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "PlayerController", "fields": { "coinSpeedThresholds": 0.1 } } ] })",
+            "bad.json:8: objects/2/components/0/fields/coinSpeedThresholds: must be an array, not number" },
+        { "scripts ordered below the top", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Inner", "transform": {}, "scripts": ["TriggerRelay"] } ] })",
+            "bad.json:8: objects/2/children/0/scripts: only an object at the tree's top orders its scripts" },
+        { "a script the builder lacks", R"(    { "name": "Other", "transform": {}, "scripts": ["TriggerRelay", "Trampoline"] })",
+            "bad.json:8: objects/2/scripts/1: \"Trampoline\" is not a behaviour the builder knows" },
+        { "a script ordered twice", R"(    { "name": "Other", "transform": {}, "scripts": ["TriggerRelay", "PlayerController", "TriggerRelay"] })",
+            "bad.json:8: objects/2/scripts/2: \"TriggerRelay\" is ordered twice" },
     };
 
     TEST(UiTreeDataTests, EveryMistakeInASceneTreeStopsTheBuildNamingItsFileLineAndField)
@@ -265,7 +305,11 @@ namespace
             { "a colour out of range", R"("Chalk": { "colour": [300, 0, 0] })", "bad.json:2: materials/Chalk/colour: must be three whole numbers [r, g, b] from 0 to 255" },
             { "a texture the game does not paint", R"("Chalk": { "texture": "Marble" })", "bad.json:2: materials/Chalk/texture: \"Marble\" is not one of the game's painted textures" },
             { "both a colour and a texture", R"("Chalk": { "colour": [1, 2, 3], "texture": "Ice" })",
-                "bad.json:2: materials/Chalk: must give either a colour [r, g, b] or a texture with its tiles" },
+                "bad.json:2: materials/Chalk: must give one of a colour [r, g, b], a texture with its tiles or the caller's skin" },
+            { "both the skin and a colour", R"("Chalk": { "colour": [1, 2, 3], "skin": true })",
+                "bad.json:2: materials/Chalk: must give one of a colour [r, g, b], a texture with its tiles or the caller's skin" },
+            { "the skin in tiles", R"("Chalk": { "skin": true, "tiles": [2, 2] })", "bad.json:2: materials/Chalk/tiles: is a painted texture's, not the caller's skin's" },
+            { "a sharing of the wrong type", R"("Chalk": { "colour": [1, 2, 3], "shared": "yes" })", "bad.json:2: materials/Chalk/shared: must be true or false, not string" },
             { "tiles of the wrong type", R"("Chalk": { "texture": "Ice", "tiles": 4 })", "bad.json:2: materials/Chalk/tiles: must be two numbers [x, y]" },
         };
         for (const BadTree& bad : kBadMaterials)
@@ -363,6 +407,70 @@ namespace
         EXPECT_EQ(prefabs.references[1].node, 2);
     }
 
+    TEST(UiTreeDataTests, AnAnimatedBodyStandsOnItsBonesAndLendsItsEngineComponents)
+    {
+        LogCapture log;
+        GameDataFile file;
+        UiTreeDesc tree;
+        ASSERT_TRUE(file.Parse("good.json", R"({
+  "materials": { "Jersey": { "skin": true, "shared": true }, "Chalk": { "colour": [250, 250, 250] } },
+  "defaults": { "transform": { "position": [0, 0, 0] }, "AnimatedBody": { "bones": 6, "clipLength": 2 } },
+  "objects": [
+    { "name": "Player", "transform": {}, "scripts": ["CharacterAnimator", "TriggerRelay", "PlayerController"], "components": [
+      { "type": "AnimatedBody", "sway": 0.05 },
+      { "type": "CharacterAnimator", "fields": { "animator": ".:Animator" } },
+      { "type": "CharacterOutfit", "fields": { "modelRoot": "./Bone1", "recolourSet": ["./Bone1/Bone4/Torso:MeshRenderer", "./Bone1/Arm:MeshRenderer"] } },
+      { "type": "PlayerController", "fields": { "body": "./Bone1", "coinSpeedThresholds": [0.08, 0.14, 0.19] } } ],
+      "children": [ { "name": "Bone1", "bone": true, "children": [
+        { "name": "Bone4", "bone": true, "children": [
+          { "name": "Torso", "transform": { "position": [0, 1, 0] }, "components": [ { "type": "Box", "size": [0.5, 0.6, 0.3], "material": "Jersey" } ] } ] },
+        { "name": "Arm", "transform": {}, "components": [ { "type": "Box", "material": "Jersey" } ] } ] } ] }
+  ]
+})"));
+        ASSERT_TRUE(ReadUiTree(file, {}, tree)) << log.Problems();
+        ASSERT_EQ(tree.nodes.size(), 5u);
+        // The body takes its bone count and clip length from the defaults, its sway from itself; the
+        // clips keep the two the skater's controller plays.
+        const UiComponentDesc& body = tree.nodes[0].components.at(0);
+        EXPECT_EQ(body.type, UiComponentDesc::Type::AnimatedBody);
+        EXPECT_EQ(body.bones, 6);
+        EXPECT_EQ(body.clips, 2);
+        EXPECT_FLOAT_EQ(body.clipLength, 2.0f);
+        EXPECT_FLOAT_EQ(body.sway, 0.05f);
+        // The bones, one under the other, stand in the 3D scene as the body's own.
+        EXPECT_TRUE(tree.nodes[1].bone);
+        EXPECT_TRUE(tree.nodes[2].bone);
+        EXPECT_TRUE(tree.nodes[2].spatial);
+        EXPECT_EQ(tree.nodes[3].path, "Player/Bone1/Bone4/Torso");
+        EXPECT_FALSE(tree.nodes[3].bone);
+        // The animator's reference is the body's component; the outfit's renderers are the boxes'.
+        const UiReference& animator = tree.nodes[0].components.at(1).fields.at(0).references.at(0);
+        EXPECT_EQ(animator.kind, UiReference::Kind::Component);
+        EXPECT_EQ(animator.node, 0);
+        EXPECT_EQ(animator.component, 0);
+        const UiFieldValue& recolour = tree.nodes[0].components.at(2).fields.at(1);
+        ASSERT_EQ(recolour.references.size(), 2u);
+        EXPECT_EQ(recolour.references[0].kind, UiReference::Kind::Component);
+        EXPECT_EQ(recolour.references[0].node, 3);
+        EXPECT_EQ(recolour.references[1].node, 4);
+        EXPECT_EQ(tree.nodes[0].components.at(2).fields.at(0).references.at(0).kind, UiReference::Kind::Transform);
+        // The float array's numbers in order.
+        const std::vector<UiFieldValue>& player = tree.nodes[0].components.at(3).fields;
+        ASSERT_EQ(player.size(), 2u);
+        EXPECT_EQ(player[1].kind, UiFieldValue::Kind::Numbers);
+        EXPECT_EQ(player[1].numbers, (std::vector<float>{ 0.08f, 0.14f, 0.19f }));
+        EXPECT_EQ(player[0].references.at(0).kind, UiReference::Kind::Object);
+        // The scripts in the file's order; the skin material is shared, the flat one each box's own.
+        ASSERT_EQ(tree.nodes[0].scripts.size(), 3u);
+        EXPECT_EQ(tree.nodes[0].scripts[0], Game::CharacterAnimator::Class());
+        EXPECT_EQ(tree.nodes[0].scripts[1], Game::TriggerRelay::Class());
+        EXPECT_EQ(tree.nodes[0].scripts[2], Game::PlayerController::Class());
+        EXPECT_TRUE(tree.materials.at("Jersey").skin);
+        EXPECT_TRUE(tree.materials.at("Jersey").shared);
+        EXPECT_FALSE(tree.materials.at("Chalk").skin);
+        EXPECT_FALSE(tree.materials.at("Chalk").shared);
+    }
+
     TEST(UiTreeDataTests, TheGamesTreesReadClean)
     {
         struct Shipped
@@ -388,7 +496,8 @@ namespace
                     50 },
                 Shipped{ GetHintPointerDataPath(),
                     [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, { { "hint", Game::HintPanel::Class() }, { "sprite", OrvixEngine::Sprite::Class() } }, tree); }, 1 } ,
-                Shipped{ GetOverlayDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, GetOverlayOutsideClasses(), tree); }, 8 } })
+                Shipped{ GetOverlayDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, GetOverlayOutsideClasses(), tree); }, 8 },
+                Shipped{ GetSkaterDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 30 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;

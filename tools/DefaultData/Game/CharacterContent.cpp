@@ -1,4 +1,4 @@
-// The game's characters and small prefabs, made of boxes.
+// The game's characters and small prefabs, made of boxes; the skater from its data file.
 #include "tools/DefaultData/Game/CharacterContent.h"
 
 #include <cmath>
@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "Platform/Tarmic/TarmicArray.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Destroy/DestroyObject.h"
@@ -36,20 +35,18 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/GameObject.h"
-#include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
-#include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Play/GoalieController.h"
-#include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
-#include "Scripts/Game/Play/TriggerRelays.h"
 #include "tools/DefaultData/Game/EffectContent.h"
 #include "tools/DefaultData/Game/GoalieShape.h"
+#include "tools/DefaultData/Game/MenuContent.h"
 #include "tools/DefaultData/Game/SkaterController.h"
+#include "tools/DefaultData/Game/UiTreeData.h"
 #include "tools/DefaultData/SceneSurfaces.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
 #include "tools/KinetraBuilder/AnimatedCharacter.h"
@@ -98,9 +95,6 @@ namespace
         return s_Parts;
     }
 
-    const unsigned char kPants[3] = { 35, 35, 45 };
-    const unsigned char kBlade[3] = { 190, 200, 210 };
-    const unsigned char kFace[3] = { 235, 190, 150 };
     const unsigned char kGoalRed[3] = { 220, 30, 30 };
     const unsigned char kShutterGrey[3] = { 150, 160, 175 };
     const unsigned char kPadWhite[3] = { 245, 245, 240 };
@@ -355,114 +349,41 @@ GameObject* MakePart(CharacterKit& kit, int kind, const char* name, std::vector<
     return root;
 }
 
+std::string GetSkaterDataPath()
+{
+    return GetGameDataPath("Skater.json");
+}
+
 GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::vector<GameObject*>& made)
 {
     Made fail{ made };
-    bool ok = false;
-    AnimatedCharacter character = MakeBody(kit, "Skater", settings.sway, made, ok);
-    Texture2D* skin = kit.Skin(settings.look.skin);
-    Orvix::Material* jersey = ok && skin != nullptr ? kit.FlatMaterial("Skater", nullptr, skin) : nullptr;
-    Orvix::Material* pants = jersey != nullptr ? kit.FlatMaterial("SkaterPants", kPants) : nullptr;
-    Orvix::Material* blade = pants != nullptr ? kit.FlatMaterial("SkaterBlades", kBlade) : nullptr;
-    Orvix::Material* face = blade != nullptr ? kit.FlatMaterial("SkaterFace", kFace) : nullptr;
-    if (face == nullptr)
+    // The player's skater with its behaviours, or the still figure of the pictures and opponents.
+    const std::string top = settings.behaviours ? "Skater" : "Figure";
+    UiTreeDesc tree;
+    UiTreeMade out;
+    // The skater holds no UI: the tools' scripts and font stay unused.
+    UIScriptAssets scripts;
+    bool ok = true;
+    const MenuContentTools tools{ kit, scripts, nullptr, ok };
+    if (!LoadUiTree(GetSkaterDataPath(), {}, tree) || !BuildSceneObjects(tree, tools, nullptr, made, { top }, &out, settings.look.skin))
         return fail.Fail("skater");
-    GameObject* root = character.root;
-    // The body is the first bone, with every shape and anchor under it: the character's sink and
-    // crush scale it as a whole.
-    GameObject* body = character.bones[1];
-    struct Shape
-    {
-        const char* name;
-        Vector3f at, size;
-        Orvix::Material* material;
-        bool recoloured;
-    };
-    const Shape shapes[] = {
-        { "Torso", Vector3f(0.0f, 1.05f, 0.0f), Vector3f(0.5f, 0.6f, 0.3f), jersey, true },
-        { "Hips", Vector3f(0.0f, 0.7f, 0.0f), Vector3f(0.44f, 0.2f, 0.28f), pants, false },
-        { "LegLeft", Vector3f(-0.13f, 0.37f, 0.0f), Vector3f(0.16f, 0.5f, 0.18f), pants, false },
-        { "LegRight", Vector3f(0.13f, 0.37f, 0.0f), Vector3f(0.16f, 0.5f, 0.18f), pants, false },
-        { "SkateLeft", Vector3f(-0.13f, 0.06f, 0.04f), Vector3f(0.12f, 0.1f, 0.34f), blade, false },
-        { "SkateRight", Vector3f(0.13f, 0.06f, 0.04f), Vector3f(0.12f, 0.1f, 0.34f), blade, false },
-        { "ArmLeft", Vector3f(-0.33f, 1.05f, 0.0f), Vector3f(0.14f, 0.52f, 0.16f), jersey, true },
-        { "ArmRight", Vector3f(0.33f, 1.05f, 0.0f), Vector3f(0.14f, 0.52f, 0.16f), jersey, true },
-        { "Head", Vector3f(0.0f, 1.52f, 0.0f), Vector3f(0.26f, 0.28f, 0.26f), face, false },
-    };
-    std::vector<GameObject*> recoloured;
-    for (const Shape& shape : shapes)
-    {
-        GameObject* box = Box(kit, shape.name, body, shape.at, shape.size, shape.material, made);
-        if (box == nullptr)
-            return fail.Fail("skater");
-        if (shape.recoloured)
-            recoloured.push_back(box);
-    }
-    GameObject* anchors[3] = { Node("HelmetAnchor", body, Vector3f(0.0f, 1.66f, 0.0f), made), Node("ScarfAnchor", body, Vector3f(0.0f, 1.36f, 0.0f), made),
-        Node("StickAnchor", body, Vector3f(0.36f, 0.82f, 0.08f), made) };
+    GameObject* root = out.Find(tree, top);
+    // A worn part hangs under its anchor, posed as the outfit poses it.
+    const char* const anchorNames[3] = { "HelmetAnchor", "ScarfAnchor", "StickAnchor" };
     for (int kind = 0; kind < 3; ++kind)
     {
         const char* part = settings.look.parts[kind];
-        if (anchors[kind] == nullptr || (part[0] != '\0' && MakePart(kit, kind, part, made) == nullptr))
-            return fail.Fail("skater");
         if (part[0] == '\0')
             continue;
-        // A worn part hangs under its anchor, posed as the outfit poses it.
+        GameObject* anchor = out.Find(tree, top + "/Bone1/" + anchorNames[kind]);
+        if (anchor == nullptr || MakePart(kit, kind, part, made) == nullptr)
+            return fail.Fail("skater");
         GameObject* worn = made.back();
         made.pop_back();
         const Vector3f pose = TransformOf(worn)->GetLocalPosition();
-        TransformOf(worn)->SetParent(TransformOf(anchors[kind]), kWorldPositionStays);
+        TransformOf(worn)->SetParent(TransformOf(anchor), kWorldPositionStays);
         TransformOf(worn)->SetLocalPosition(pose);
     }
-    if (!settings.behaviours)
-        return root;
-
-    Orvix::Material* gold = kit.FlatMaterial("RewardGlow", kRewardGold);
-    Orvix::Material* ice = gold != nullptr ? kit.FlatMaterial("SkateSpray", kIceWhite) : nullptr;
-    GameObject* reward = ice != nullptr ? Node("RewardEffect", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
-    GameObject* spray = reward != nullptr ? Node("SkatingEffect", root, Vector3f(0.0f, 0.0f, -0.3f), made) : nullptr;
-    GameObject* contacts = spray != nullptr ? Node("Contacts", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
-    GameObject* walls = contacts != nullptr ? Node("Walls", root, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
-    // The spray is the run's pooled effect, shown under the skating effect's node while the skater moves.
-    if (walls == nullptr || Box(kit, "Halo", reward, Vector3f(0.0f, 0.9f, 0.0f), Vector3f(0.8f, 1.8f, 0.05f), gold, made) == nullptr)
-        return fail.Fail("skater");
-    reward->SetActive(false);
-    // The contacts reach a little ahead of the skates; the walls' box is the body's width.
-    if (!AddKinematicBody(*root) || !AddTrigger(*contacts, Vector3f(0.0f, 0.8f, 0.1f), Vector3f(0.5f, 1.6f, 0.6f)) ||
-        !AddTrigger(*walls, Vector3f(0.0f, 0.8f, 0.0f), Vector3f(0.7f, 1.6f, 0.3f)))
-        return fail.Fail("skater");
-
-    Game::CharacterAnimator* animator = AddBehaviour<Game::CharacterAnimator>(kit, *root);
-    Game::CharacterOutfit* outfit = animator != nullptr ? AddBehaviour<Game::CharacterOutfit>(kit, *root) : nullptr;
-    Game::TriggerEnterRelay* contactRelay = outfit != nullptr ? AddBehaviour<Game::TriggerEnterRelay>(kit, *contacts) : nullptr;
-    Game::TriggerRelay* wallRelay = contactRelay != nullptr ? AddBehaviour<Game::TriggerRelay>(kit, *walls) : nullptr;
-    Game::PlayerController* player = wallRelay != nullptr ? AddBehaviour<Game::PlayerController>(kit, *root) : nullptr;
-    if (player == nullptr)
-        return fail.Fail("skater");
-    animator->animator = Wrap<OrvixEngine::Animator>(character.animator);
-    // The speeds (of the 0.2 the character reaches at most) at which a coin is worth more, which the
-    // speed gauge shows as its bands.
-    const float coinSpeeds[3] = { 0.08f, 0.14f, 0.19f };
-    player->coinSpeedThresholds = Tarmic::Array<float>::New(3);
-    for (uint32_t i = 0; i < 3; ++i)
-        player->coinSpeedThresholds->Data()[i] = coinSpeeds[i];
-    outfit->modelRoot = Wrap<OrvixEngine::Component>(TransformOf(body));
-    outfit->recolourSet = Tarmic::Array<OrvixEngine::Renderer*>::New(static_cast<uint32_t>(recoloured.size()));
-    for (size_t i = 0; i < recoloured.size(); ++i)
-        outfit->recolourSet->Data()[i] = Wrap<OrvixEngine::Renderer>(recoloured[i]->FindComponentExact(MeshRenderer::kClassID));
-    outfit->rewardEffect = Wrap<OrvixEngine::GameObject>(reward);
-    outfit->skatingEffect = Wrap<OrvixEngine::GameObject>(spray);
-    outfit->part1Anchor = Wrap<OrvixEngine::GameObject>(anchors[0]);
-    outfit->part2Anchor = Wrap<OrvixEngine::GameObject>(anchors[1]);
-    outfit->part3Anchor = Wrap<OrvixEngine::GameObject>(anchors[2]);
-    // The helmet and the stick come off in a crash.
-    outfit->detachableParts = Tarmic::Array<OrvixEngine::GameObject*>::New(2);
-    outfit->detachableParts->Data()[0] = Wrap<OrvixEngine::GameObject>(anchors[0]);
-    outfit->detachableParts->Data()[1] = Wrap<OrvixEngine::GameObject>(anchors[2]);
-    player->animator = animator;
-    player->body = Wrap<OrvixEngine::GameObject>(body);
-    player->contactRelay = contactRelay;
-    player->wallRelay = wallRelay;
     return root;
 }
 

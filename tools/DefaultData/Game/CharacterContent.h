@@ -1,9 +1,10 @@
-// The game's characters and small prefabs as simple meshes made by code: the skater (boxes on the
-// generic character, its animator on the skater's controller, anchors for the three outfit parts,
-// the two trigger relays on child colliders, the reward and skating effects and its behaviours),
-// the goal with its four hinged shutters, two aim points and the goalie's body, the smash, the
-// pucks, the points popup and the outfit parts. Every shape is a box of one cube mesh on the unlit
-// textured shader with a flat-coloured texture, so what the player draws of them is exact.
+// The game's characters and small prefabs as simple meshes: the skater described in Data/Skater.json
+// (boxes on the generic character, its animator on the skater's controller, anchors for the three
+// outfit parts, the two trigger relays on child colliders, the reward and skating effects and its
+// behaviours), and made by code the goal with its four hinged shutters, two aim points and the
+// goalie's body, the smash, the pucks, the points popup and the outfit parts. Every shape is a box
+// of one cube mesh on the unlit textured shader with a flat-coloured texture, so what the player
+// draws of them is exact.
 #pragma once
 
 #include <cstdint>
@@ -63,14 +64,15 @@ struct SkaterLook
 
 struct SkaterSettings
 {
-    // The game's behaviours (player, animator, outfit) and the relays on it; without them a shape
-    // for pictures only.
+    // The game's behaviours (player, animator, outfit) and the relays on it, its bones swaying; without
+    // them a still figure for pictures and opponents.
     bool behaviours = true;
-    // How far the bones sway in the skater's clips; 0 holds a picture's skater still.
-    float sway = 0.03f;
     // The look worn as made; the player's outfit puts the saved look on at start.
     SkaterLook look;
 };
+
+// The skater's data file: its player's skater ("Skater") and its still figure ("Figure").
+std::string GetSkaterDataPath();
 
 // Each maker returns the root of its hierarchy, null (logged) when a part cannot be made; what
 // was made is listed in made (roots and assets alike) for the caller to destroy.

@@ -157,7 +157,6 @@ namespace RinkShapes
             GameObject* node = Holder(parent, name, at);
             SkaterSettings shape;
             shape.behaviours = false;
-            shape.sway = 0.0f;
             shape.look.skin = "red";
             GameObject* model = node != nullptr ? MakeSkater(kit, shape, made) : nullptr;
             Game::EnemyController* enemy = model != nullptr ? static_cast<Game::EnemyController*>(AddScriptBehaviour(kit, *node, enemyClass)) : nullptr;

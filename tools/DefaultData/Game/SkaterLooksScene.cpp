@@ -30,7 +30,6 @@ bool WriteSkaterLooksDataFolder(const std::string& dataFolder)
     {
         SkaterSettings settings;
         settings.behaviours = false;
-        settings.sway = 0.0f;
         settings.look = GetSkaterLook(i);
         GameObject* skater = MakeSkater(kit, settings, made);
         ok = skater != nullptr;

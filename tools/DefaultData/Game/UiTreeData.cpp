@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Platform/Tarmic/TarmicReflection.h"
 #include "Platform/Tarmic/TarmicString.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -17,11 +19,15 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
+#include "Runtime/Tarmic/TarmicScript.h"
+#include "Scripts/Engine/Animator.h"
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/Renderer.h"
 #include "Scripts/Engine/TextGenerator.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Events/ScriptEvent.h"
@@ -41,7 +47,11 @@
 #include "Scripts/Game/Effects/EffectLifeCycle.h"
 #include "Scripts/Game/Effects/EffectMovers.h"
 #include "Scripts/Game/Data/GameLayers.h"
+#include "Scripts/Game/Play/CharacterAnimator.h"
+#include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/GameEventHub.h"
+#include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
 #include "Scripts/Game/Play/SceneLoader.h"
@@ -64,9 +74,12 @@
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/MenuBuilder.h"
 #include "tools/DefaultData/Game/MenuContent.h"
+#include "tools/DefaultData/Game/SkaterController.h"
 #include "tools/DefaultData/FirstScene.h"
 #include "tools/DefaultData/UISceneGraphics.h"
 #include "tools/DefaultData/UISceneLayout.h"
+#include "tools/KinetraBuilder/AnimatedCharacter.h"
+#include "tools/KinetraBuilder/ContentBuilder.h"
 
 namespace BuildPaths
 {
@@ -76,6 +89,9 @@ namespace BuildPaths
 namespace
 {
     using Type = UiComponentDesc::Type;
+
+    // The most bones an animated body has: the generic character's chains are a few bones long.
+    constexpr int32_t kMostBodyBones = 64;
 
     // A button's label unless the file's defaults give another size; white unless they give a colour.
     constexpr int32_t kButtonLabelSize = 20;
@@ -148,6 +164,11 @@ namespace
         { "TogglePanel", &ClassOf<Game::TogglePanel> },
         { "PopupPanel", &ClassOf<Game::PopupPanel> },
         { "Shaker", &ClassOf<Game::Shaker> },
+        { "CharacterAnimator", &ClassOf<Game::CharacterAnimator> },
+        { "CharacterOutfit", &ClassOf<Game::CharacterOutfit> },
+        { "PlayerController", &ClassOf<Game::PlayerController> },
+        { "TriggerEnterRelay", &ClassOf<Game::TriggerEnterRelay> },
+        { "TriggerRelay", &ClassOf<Game::TriggerRelay> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -177,13 +198,14 @@ namespace
         { "ParticleSystem", Type::ParticleSystem,
             { "type", "looping", "duration", "rate", "burst", "lifetime", "speed", "size", "lifetimeLow", "speedLow", "sizeLow", "colours", "gravity", "shape",
                 "shapeRadius", "shapeAngle", "sizeOverLifetime", "glowing" } },
+        { "AnimatedBody", Type::AnimatedBody, { "type", "bones", "clips", "clipLength", "sway" } },
     };
 
-    // A box, a camera or a particle system decides how its object is made: one of them, first, on
-    // an object with a transform.
+    // A box, a camera, a particle system or an animated body decides how its object is made: one of
+    // them, first, on an object with a transform.
     bool IsSpatialType(Type type)
     {
-        return type == Type::Box || type == Type::Camera || type == Type::ParticleSystem;
+        return type == Type::Box || type == Type::Camera || type == Type::ParticleSystem || type == Type::AnimatedBody;
     }
 
     // The engine's components only an object with a transform holds.
@@ -279,9 +301,24 @@ namespace
                 return OrvixEngine::UI::Button::Class();
             case Type::Behaviour:
                 return component.klass;
+            // A box's renderer and a body's animator, which the character's behaviours hold.
+            case Type::Box:
+                return OrvixEngine::MeshRenderer::Class();
+            case Type::AnimatedBody:
+                return OrvixEngine::Animator::Class();
             default:
                 return nullptr;
         }
+    }
+
+    // The index of the bone of the name in the generic body of the bone count (0 is the body's
+    // root), or -1.
+    int BoneIndex(const kinetra::builder::AvatarDescription& body, const std::string& name)
+    {
+        for (size_t i = 1; i < body.transforms.size(); ++i)
+            if (body.transforms[i].name == name)
+                return static_cast<int>(i);
+        return -1;
     }
 
     struct TreeReader
@@ -465,8 +502,17 @@ namespace
                     if (!field.IsArray())
                         return false;
                     TarmicClass* element = Tarmic::TypeGetClassOrElementClass(value.field->m_Type);
+                    if (element != nullptr && element == Tarmic::ClassOfValue<float>())
+                    {
+                        value.kind = UiFieldValue::Kind::Numbers;
+                        value.numbers.resize(field.Size());
+                        bool read = true;
+                        for (size_t i = 0; i < field.Size(); ++i)
+                            read = field.Element(i).Read(value.numbers[i], true) && read;
+                        return read;
+                    }
                     if (element == nullptr || element->IsValueType())
-                        return field.Fail("is an array of values, which a tree's fields do not fill");
+                        return field.Fail("is an array of values other than numbers, which a tree's fields do not fill");
                     value.references.resize(field.Size());
                     for (size_t i = 0; i < field.Size(); ++i)
                     {
@@ -737,6 +783,31 @@ namespace
                     read = Pick(field, typeName, "fieldOfView").Read(component.fieldOfView) && read;
                     read = Pick(field, typeName, "enabled").Read(component.enabled) && read;
                     break;
+                case Type::AnimatedBody:
+                {
+                    // The skater's controller plays clips 0 and 1.
+                    const GameDataField bones = Pick(field, typeName, "bones");
+                    const GameDataField clips = Pick(field, typeName, "clips");
+                    const GameDataField length = Pick(field, typeName, "clipLength");
+                    const GameDataField sway = Pick(field, typeName, "sway");
+                    if (!bones.Read(component.bones, true))
+                        read = false;
+                    else if (component.bones < 1 || component.bones > kMostBodyBones)
+                        read = bones.Fail("must be a count from 1 to " + std::to_string(kMostBodyBones));
+                    if (!clips.Read(component.clips))
+                        read = false;
+                    else if (component.clips < 2 || component.clips > 16)
+                        read = clips.Fail("must be a count from 2 to 16");
+                    if (!length.Read(component.clipLength))
+                        read = false;
+                    else if (!(component.clipLength > 0.0f))
+                        read = length.Fail("must be a length above 0");
+                    if (!sway.Read(component.sway, true))
+                        read = false;
+                    else if (component.sway < 0.0f)
+                        read = sway.Fail("must be a distance of 0 or more");
+                    break;
+                }
                 default:
                     break;
             }
@@ -750,9 +821,16 @@ namespace
                 ok = false;
                 return;
             }
-            ok = field.OnlyKeys({ "name", "objectName", "resource", "place", "transform", "scale", "layer", "active", "after", "before", "components", "children" }) && ok;
             UiNodeDesc node;
             node.parent = parent;
+            ok = field.Field("bone").Read(node.bone) && ok;
+            // A bone stands where its body puts it: it has a name and children only.
+            if (node.bone)
+                ok = field.OnlyKeys({ "name", "bone", "children" }) && ok;
+            else
+                ok = field.OnlyKeys({ "name", "objectName", "resource", "place", "transform", "scale", "layer", "active", "after", "before", "components", "children",
+                         "bone", "scripts" }) &&
+                    ok;
             if (!field.Field("name").Read(node.name, true))
             {
                 ok = false;
@@ -771,9 +849,11 @@ namespace
             ok = field.Field("resource").Read(node.resource) && ok;
             if (field.Field("resource").Present() && parent >= 0)
                 ok = field.Field("resource").Fail("only an object at the tree's top is listed in the resources");
-            node.spatial = field.Field("transform").Present();
+            node.spatial = node.bone || field.Field("transform").Present();
             ok = ReadLayer(field.Field("layer"), node) && ok;
-            if (node.spatial)
+            if (node.bone)
+                ok = ReadBone(field, node) && ok;
+            else if (node.spatial)
                 ok = ReadTransform(field, node) && ok;
             else
                 ok = ReadPlace(field.Field("place").Present() ? field.Field("place") : defaults.Field("place"), node.place) && ok;
@@ -791,6 +871,7 @@ namespace
             ok = field.Field("scale").Read(node.scale) && ok;
             if (field.Field("scale").Present() && node.spatial)
                 ok = field.Field("scale").Fail("only an object with a rect is scaled here");
+            ok = ReadScripts(field.Field("scripts"), node) && ok;
             const int index = static_cast<int>(tree.nodes.size());
             tree.nodes.push_back(node);
             const GameDataField components = field.Field("components");
@@ -808,7 +889,7 @@ namespace
                     if (read[i].type == Type::Canvas && i != 0)
                         ok = components.Element(i).Fail("a canvas must be an object's first component");
                     if (IsSpatialType(read[i].type) && (i != 0 || !node.spatial))
-                        ok = components.Element(i).Fail("a box, a camera or a particle system must be the first component of an object with a transform");
+                        ok = components.Element(i).Fail("a box, a camera, a particle system or an animated body must be the first component of an object with a transform");
                     else if (Is3DType(read[i].type) && !IsSpatialType(read[i].type) && !node.spatial)
                         ok = components.Element(i).Fail("a light, a trigger or a kinematic body stands on an object with a transform");
                     else if (node.spatial && read[i].type != Type::Behaviour && !Is3DType(read[i].type))
@@ -845,6 +926,61 @@ namespace
                     ReadNode(children.Element(i), index, node.path);
             else if (children.Present())
                 ok = false;
+        }
+
+        // A bone of the animated body the object's parent is or stands in: one the body's bone count
+        // makes, under the bone (or the body's root) that holds it there.
+        bool ReadBone(const GameDataField& field, const UiNodeDesc& node) const
+        {
+            int body = node.parent;
+            while (body >= 0 && tree.nodes[size_t(body)].bone)
+                body = tree.nodes[size_t(body)].parent;
+            const std::vector<UiComponentDesc>* components = body >= 0 ? &tree.nodes[size_t(body)].components : nullptr;
+            if (components == nullptr || components->empty() || components->front().type != Type::AnimatedBody)
+                return field.Field("bone").Fail("only an object under an animated body or one of its bones stands for a bone");
+            // A body of a bone count it refused has no bones to stand for (its count is named).
+            if (components->front().bones < 1 || components->front().bones > kMostBodyBones)
+                return false;
+            const kinetra::builder::AvatarDescription description = kinetra::builder::MakeGenericAvatarDescription(uint32_t(components->front().bones));
+            const UiNodeDesc& parent = tree.nodes[size_t(node.parent)];
+            const int holder = parent.bone ? BoneIndex(description, parent.name) : 0;
+            const int bone = BoneIndex(description, node.name);
+            if (bone < 0 || holder < 0 || description.transforms[size_t(bone)].parent != holder)
+                return field.Field("name").Fail("\"" + node.name + "\" is not a bone the body holds under " + (parent.bone ? parent.name : "its root"));
+            return true;
+        }
+
+        // A top object's script classes, each a behaviour the builder knows, none twice.
+        bool ReadScripts(const GameDataField& field, UiNodeDesc& node) const
+        {
+            if (!field.Present())
+                return true;
+            if (node.parent >= 0)
+                return field.Fail("only an object at the tree's top orders its scripts");
+            if (!field.IsArray())
+                return false;
+            bool read = true;
+            for (size_t i = 0; i < field.Size(); ++i)
+            {
+                std::string name;
+                if (!field.Element(i).Read(name, true))
+                {
+                    read = false;
+                    continue;
+                }
+                auto behaviour = std::find_if(std::begin(kBehaviourClasses), std::end(kBehaviourClasses), [&name](const BehaviourClass& c) { return name == c.name; });
+                if (behaviour == std::end(kBehaviourClasses))
+                {
+                    read = field.Element(i).Fail("\"" + name + "\" is not a behaviour the builder knows");
+                    continue;
+                }
+                TarmicClass* klass = behaviour->klass();
+                if (std::find(node.scripts.begin(), node.scripts.end(), klass) != node.scripts.end())
+                    read = field.Element(i).Fail("\"" + name + "\" is ordered twice");
+                else
+                    node.scripts.push_back(klass);
+            }
+            return read;
         }
 
         // Colours of 0 to 255 each: [r, g, b, a].
@@ -961,11 +1097,19 @@ namespace
                     continue;
                 }
                 UiMaterialDesc desc;
-                read = material.OnlyKeys({ "colour", "texture", "tiles" }) && read;
+                read = material.OnlyKeys({ "colour", "texture", "tiles", "skin", "shared" }) && read;
                 desc.painted = material.Field("texture").Present();
-                if (desc.painted == material.Field("colour").Present())
+                read = material.Field("skin").Read(desc.skin) && material.Field("shared").Read(desc.shared) && read;
+                if (int(desc.painted) + int(material.Field("colour").Present()) + int(desc.skin) != 1)
                 {
-                    read = material.Fail("must give either a colour [r, g, b] or a texture with its tiles");
+                    read = material.Fail("must give one of a colour [r, g, b], a texture with its tiles or the caller's skin");
+                    continue;
+                }
+                if (desc.skin && material.Field("tiles").Present())
+                    read = material.Field("tiles").Fail("is a painted texture's, not the caller's skin's");
+                if (desc.skin)
+                {
+                    tree.materials[entry.key()] = desc;
                     continue;
                 }
                 if (desc.painted)
@@ -1167,6 +1311,22 @@ namespace
         return graphic != nullptr ? static_cast<TarmicBehaviour*>(static_cast<OrvixEngine::Object*>(graphic)->GetCachedPtr()) : nullptr;
     }
 
+    // The kit's script of the class, made and appended to its assets unless it has one.
+    bool MakeScript(CharacterKit& kit, TarmicClass* klass)
+    {
+        for (Object* asset : kit.assets)
+            if (TarmicScript* script = dynamic_cast<TarmicScript*>(asset); script != nullptr && script->GetScriptClass() == klass)
+                return true;
+        TarmicScript* script = CreateTarmicScriptForClass(klass);
+        if (script == nullptr)
+        {
+            ErrorString("The script of " + Tarmic::ClassGetFullName(klass) + " cannot be made: the script classes are not loaded");
+            return false;
+        }
+        kit.assets.push_back(script);
+        return true;
+    }
+
     struct TreeBuilder
     {
         const UiTreeDesc& tree;
@@ -1176,6 +1336,41 @@ namespace
         std::vector<MadeNode> made;
         // Where the objects made at the scene's top go; null when the tree stands under a parent.
         std::vector<GameObject*>* roots = nullptr;
+        // The kit's skin the skin materials are over, by name; null for none.
+        const char* skin = nullptr;
+        // The shared materials made in this build, by the file's names.
+        mutable std::map<std::string, Orvix::Material*> sharedMaterials = {};
+        // The top objects whose ordered scripts are made.
+        mutable std::set<int> scriptsOrdered = {};
+
+        // Before the first behaviour of a top object's tree is added, the scripts it orders.
+        bool OrderScripts(const UiNodeDesc& node) const
+        {
+            int top = static_cast<int>(&node - tree.nodes.data());
+            while (tree.nodes[size_t(top)].parent >= 0)
+                top = tree.nodes[size_t(top)].parent;
+            if (!scriptsOrdered.insert(top).second)
+                return true;
+            bool madeAll = true;
+            for (TarmicClass* klass : tree.nodes[size_t(top)].scripts)
+                madeAll = MakeScript(tools->kit, klass) && madeAll;
+            return madeAll;
+        }
+
+        // The engine component a reference to a box's renderer or a body's animator finds.
+        Object* EngineComponentOf(const UiReference& reference) const
+        {
+            GameObject* object = made[static_cast<size_t>(reference.node)].object;
+            switch (tree.nodes[static_cast<size_t>(reference.node)].components[static_cast<size_t>(reference.component)].type)
+            {
+                case Type::Box:
+                    return object->FindComponentExact(MeshRenderer::kClassID);
+                case Type::AnimatedBody:
+                    return object->FindComponentExact(Animator::kClassID);
+                default:
+                    return nullptr;
+            }
+        }
 
         TarmicObject* Instance(TarmicBehaviour* behaviour) const
         {
@@ -1194,7 +1389,9 @@ namespace
                 case UiReference::Kind::Transform:
                     return Wrap<OrvixEngine::Transform>(TransformOf(made[static_cast<size_t>(reference.node)].object));
                 case UiReference::Kind::Component:
-                    return Instance(made[static_cast<size_t>(reference.node)].behaviours[static_cast<size_t>(reference.component)]);
+                    if (TarmicBehaviour* behaviour = made[static_cast<size_t>(reference.node)].behaviours[static_cast<size_t>(reference.component)])
+                        return Instance(behaviour);
+                    return ScriptObjectOf(EngineComponentOf(reference));
                 case UiReference::Kind::Null:
                     return nullptr;
             }
@@ -1213,7 +1410,9 @@ namespace
                 case UiReference::Kind::Transform:
                     return TransformOf(made[static_cast<size_t>(reference.node)].object);
                 case UiReference::Kind::Component:
-                    return made[static_cast<size_t>(reference.node)].behaviours[static_cast<size_t>(reference.component)];
+                    if (TarmicBehaviour* behaviour = made[static_cast<size_t>(reference.node)].behaviours[static_cast<size_t>(reference.component)])
+                        return behaviour;
+                    return EngineComponentOf(reference);
                 case UiReference::Kind::Null:
                     return nullptr;
             }
@@ -1231,14 +1430,56 @@ namespace
             std::vector<GameObject*> unused;
             std::vector<GameObject*>& top = roots != nullptr ? *roots : unused;
             GameObject* object = nullptr;
+            if (node.bone)
+            {
+                // The body made it: the parent's child of its name.
+                Transform* holder = parent != nullptr ? TransformOf(parent) : nullptr;
+                for (int32_t c = 0; holder != nullptr && object == nullptr && c < holder->GetChildrenCount(); ++c)
+                    if (node.name == holder->GetChild(c).GetGameObject().GetName())
+                        object = &holder->GetChild(c).GetGameObject();
+                return object;
+            }
             if (kind == Type::Box)
             {
                 const UiComponentDesc& box = node.components[0];
                 const UiMaterialDesc& look = tree.materials.at(box.material);
                 const char* materialName = box.material.c_str();
-                Orvix::Material* material = look.painted ? MakeGameMaterial(tools.kit.shader, materialName, look.texture, look.tilesU, look.tilesV, tools.kit.assets)
-                                                         : tools.kit.FlatMaterial(materialName, look.rgb);
+                auto shared = sharedMaterials.find(box.material);
+                Orvix::Material* material = look.shared && shared != sharedMaterials.end() ? shared->second : nullptr;
+                Texture2D* skinTexture = look.skin && skin != nullptr ? tools.kit.Skin(skin) : nullptr;
+                if (material == nullptr && look.skin && skinTexture == nullptr)
+                    ErrorString("The described object " + node.path + " wears the caller's skin \"" + box.material + "\", and the builder was given no skin of the kit's" +
+                        (skin != nullptr ? std::string(" named \"") + skin + "\"" : std::string()));
+                else if (material == nullptr && look.skin)
+                    material = tools.kit.FlatMaterial(materialName, nullptr, skinTexture);
+                else if (material == nullptr)
+                    material = look.painted ? MakeGameMaterial(tools.kit.shader, materialName, look.texture, look.tilesU, look.tilesV, tools.kit.assets)
+                                            : tools.kit.FlatMaterial(materialName, look.rgb);
+                if (material != nullptr && look.shared)
+                    sharedMaterials[box.material] = material;
                 object = material != nullptr ? Box(tools.kit, name, parent, node.position, box.boxSize, material, top) : nullptr;
+            }
+            else if (kind == Type::AnimatedBody)
+            {
+                const UiComponentDesc& first = node.components[0];
+                AnimatedCharacterSettings settings;
+                settings.name = name;
+                settings.boneCount = static_cast<uint32_t>(first.bones);
+                settings.clipCount = static_cast<uint32_t>(first.clips);
+                settings.clipLength = first.clipLength;
+                settings.amplitude = first.sway;
+                AnimatedCharacter character;
+                const bool body = MakeAnimatedCharacter(settings, character) && UseSkaterController(character);
+                tools.kit.assets.insert(tools.kit.assets.end(), character.assets.begin(), character.assets.end());
+                object = character.root;
+                // What was made goes with the scene's top or its parent, destroyed with them.
+                if (object != nullptr && parent == nullptr)
+                    top.push_back(object);
+                else if (object != nullptr)
+                    TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+                if (!body)
+                    return nullptr;
+                TransformOf(object)->SetLocalPosition(node.position);
             }
             else if (kind == Type::Camera || kind == Type::ParticleSystem)
             {
@@ -1296,7 +1537,7 @@ namespace
                 switch (component.type)
                 {
                     case Type::Behaviour:
-                        out.behaviours[i] = BehaviourOfGraphic(AddScriptBehaviour(tools->kit, host, component.klass));
+                        out.behaviours[i] = OrderScripts(node) ? BehaviourOfGraphic(AddScriptBehaviour(tools->kit, host, component.klass)) : nullptr;
                         tools->ok = out.behaviours[i] != nullptr;
                         break;
                     case Type::Light:
@@ -1374,6 +1615,7 @@ namespace
                 {
                     case Type::Canvas:
                     case Type::Box:
+                    case Type::AnimatedBody:
                     case Type::Light:
                     case Type::Camera:
                     case Type::ParticleSystem:
@@ -1438,7 +1680,7 @@ namespace
                             component.offset, tools.uiScripts);
                         break;
                     case Type::Behaviour:
-                        if (TarmicObject* instance = AddScriptBehaviour(tools.kit, host, component.klass))
+                        if (TarmicObject* instance = OrderScripts(node) ? AddScriptBehaviour(tools.kit, host, component.klass) : nullptr)
                             out.behaviours[i] = BehaviourOfGraphic(instance);
                         break;
                 }
@@ -1517,6 +1759,15 @@ namespace
                     Tarmic::FieldSetValue(instance, value.field, &array);
                     return filled;
                 }
+                case UiFieldValue::Kind::Numbers:
+                {
+                    Tarmic::Array<float>* array = Tarmic::Array<float>::New(static_cast<uint32_t>(value.numbers.size()));
+                    if (array == nullptr)
+                        return false;
+                    std::copy(value.numbers.begin(), value.numbers.end(), array->Data());
+                    Tarmic::FieldSetValue(instance, value.field, &array);
+                    return true;
+                }
             }
             return false;
         }
@@ -1536,7 +1787,7 @@ namespace
 
     // chosen: per node, whether it is made (null for all of them).
     bool BuildTree(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject* parent, std::vector<GameObject*>* roots,
-        const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made, const std::vector<bool>* chosen = nullptr)
+        const std::map<std::string, TarmicObject*>& outside, UiTreeMade* made, const std::vector<bool>* chosen = nullptr, const char* skin = nullptr)
     {
         auto makes = [chosen](size_t i) { return chosen == nullptr || (*chosen)[i]; };
         // The tree's own fields, listeners and sprites may name only the outside objects that are made.
@@ -1556,7 +1807,7 @@ namespace
                     tools.ok = false;
                 }
             }
-        TreeBuilder builder{ tree, &tools, outside, {}, roots };
+        TreeBuilder builder{ tree, &tools, outside, {}, roots, skin };
         builder.made.resize(tree.nodes.size());
         // The scene objects whose behaviours wait for their children, the deepest last.
         std::vector<int> open;
@@ -1665,7 +1916,7 @@ bool BuildSceneTree(const UiTreeDesc& tree, const MenuContentTools& tools, std::
 }
 
 bool BuildSceneObjects(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject* parent, std::vector<GameObject*>& roots,
-    const std::vector<std::string>& tops, UiTreeMade* made)
+    const std::vector<std::string>& tops, UiTreeMade* made, const char* skin)
 {
     std::vector<bool> chosen(tree.nodes.size(), false);
     for (const std::string& name : tops)
@@ -1689,7 +1940,7 @@ bool BuildSceneObjects(const UiTreeDesc& tree, const MenuContentTools& tools, Ga
                         ErrorString("The described object " + tree.nodes[i].path + " names " + tree.nodes[size_t(reference.node)].path + ", which is not made with it");
                         return tools.ok = false;
                     }
-    return BuildTree(tree, tools, parent, &roots, {}, made, &chosen);
+    return BuildTree(tree, tools, parent, &roots, {}, made, &chosen, skin);
 }
 
 GameObject* UiTreeMade::Find(const UiTreeDesc& tree, const std::string& path) const

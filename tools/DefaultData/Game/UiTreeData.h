@@ -4,8 +4,10 @@
 // table of defaults per component. References name objects by path ("Window/Panel/Close"), a
 // component after a colon ("Window:MainMenu"), an outside object after an at sign ("@controller").
 // An object with a "transform" rather than a "place" stands in the 3D scene: a box of one of the
-// file's materials, a camera, a particle system, or an empty node, with lights, trigger boxes,
-// kinematic bodies and behaviours; those are added, in their order, once its children stand.
+// file's materials, a camera, a particle system, an animated body (its bones made with it, named by
+// the children that stand for them), or an empty node, with lights, trigger boxes, kinematic bodies
+// and behaviours; those are added, in their order, once its children stand. A reference may name a
+// box's renderer (":MeshRenderer") and a body's animator (":Animator") as well as a behaviour.
 // The reader checks every field, reference and listener against the script classes before anything
 // is made; the builder then makes the objects in the file's order and fills the references.
 #pragma once
@@ -60,7 +62,9 @@ struct UiFieldValue
         Reference,
         References,
         // A script vector's three numbers.
-        Vector
+        Vector,
+        // A script array of floats.
+        Numbers
     };
     const TarmicField* field = nullptr;
     Kind kind = Kind::Boolean;
@@ -70,6 +74,7 @@ struct UiFieldValue
     std::string text;
     std::vector<UiReference> references;
     Vector3f vector;
+    std::vector<float> numbers;
 };
 
 struct UiListenerDesc
@@ -115,6 +120,8 @@ struct UiComponentDesc
         Box,
         Camera,
         ParticleSystem,
+        // A body of the generic character's bones on the skater's animator controller.
+        AnimatedBody,
         // ... and those added to it.
         Light,
         Trigger,
@@ -176,13 +183,23 @@ struct UiComponentDesc
     // effects' additive material when it glows, their blended one otherwise.
     ParticleSystemDescription particles;
     bool glowing = false;
+    // An animated body: its bone count (the root among them), its clips, their length and how far
+    // its bones sway in them (0 holds it still).
+    int32_t bones = 3;
+    int32_t clips = 2;
+    float clipLength = 1.0f;
+    float sway = 0.0f;
 };
 
-// A material the file's boxes wear: a flat colour, or one of the game's painted textures repeated
-// tilesU by tilesV times across a face.
+// A material the file's boxes wear: a flat colour, one of the game's painted textures repeated
+// tilesU by tilesV times across a face, or the skin the builder's caller chooses. Each box wears a
+// material of its own, unless the material is shared: then every box of one build wears the one
+// made for the first.
 struct UiMaterialDesc
 {
     bool painted = false;
+    bool skin = false;
+    bool shared = false;
     unsigned char rgb[3] = { 255, 255, 255 };
     GameTexture texture = GameTexture::Ice;
     float tilesU = 1.0f;
@@ -218,6 +235,12 @@ struct UiNodeDesc
     const std::string& MadeName() const { return objectName.empty() ? name : objectName; }
     // A top object's resources path, for a tree of prefabs; empty otherwise.
     std::string resource;
+    // A bone of the animated body above it: made with the body, not by the tree.
+    bool bone = false;
+    // A top object's script classes, whose scripts are made in this order just before the first
+    // behaviour under it is added (behaviours are added deepest first): the order its files store
+    // them in.
+    std::vector<TarmicClass*> scripts;
 };
 
 struct UiOutsideFields
@@ -268,8 +291,10 @@ bool BuildSceneTree(const UiTreeDesc& tree, const MenuContentTools& tools, std::
 // Makes only the top objects of the names (in the file's order) with everything under them, under
 // the parent, or at the scene's top (appended to roots) without one; their fields may name nothing
 // outside them. False, logged, when a name is not a top object or a part cannot be made.
+// The skin names the kit's skin texture the file's skin materials are over (null for none: a skin
+// material is then an error).
 bool BuildSceneObjects(const UiTreeDesc& tree, const MenuContentTools& tools, GameObject* parent, std::vector<GameObject*>& roots,
-    const std::vector<std::string>& tops, UiTreeMade* made = nullptr);
+    const std::vector<std::string>& tops, UiTreeMade* made = nullptr, const char* skin = nullptr);
 // Fills the fields the tree gives the outside object of the name, once it is made.
 bool FillUiTreeOutside(const UiTreeDesc& tree, const UiTreeMade& made, const std::string& name, TarmicObject* object);
 
