@@ -114,7 +114,7 @@ public:
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
         if (const uint8_t* flat = m_Flat)
-            return InRange(address) && __atomic_load_n(&flat[FlatEntry(address)], __ATOMIC_RELAXED) != 0;
+            return InFlatRange(address) && __atomic_load_n(&flat[FlatEntry(address)], __ATOMIC_RELAXED) != 0;
         const uint8_t* entries = FindLeaf(address);
         return entries != nullptr && __atomic_load_n(&entries[LeafEntry(address)], __ATOMIC_RELAXED) != 0;
     }
@@ -126,7 +126,7 @@ public:
     static bool SetInFlatTable(uint8_t* table, const void* ptr)
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-        if (__builtin_expect(!InRange(address), 0))
+        if (__builtin_expect(!InFlatRange(address), 0))
             return false;
         __atomic_store_n(&table[FlatEntry(address)], uint8_t(1), __ATOMIC_RELAXED);
         return true;
@@ -134,7 +134,7 @@ public:
     static bool ClearInFlatTable(uint8_t* table, const void* ptr)
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-        if (!InRange(address))
+        if (!InFlatRange(address))
             return false;
         uint8_t* entry = &table[FlatEntry(address)];
         if (__atomic_load_n(entry, __ATOMIC_RELAXED) == 0)
@@ -165,6 +165,13 @@ private:
             return true;
         else
             return (address >> PointerBitmapLayout::kAddressBits) == 0;
+    }
+
+    // A non-null address the flat table covers, in one unsigned comparison: null is never recorded,
+    // and leaving it to the comparison spares the global operators a test of their own.
+    static bool InFlatRange(uintptr_t address)
+    {
+        return address - 1 < uintptr_t(PointerBitmapLayout::kFlatTableBytes << PointerBitmapLayout::kGranuleBits) - 1;
     }
 
     // The leaf covering the address, or null when it or a table above it was never made.

@@ -773,7 +773,8 @@ namespace
                 // registers.
                 void* ptr = malloc(size);
                 uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire);
-                if (__builtin_expect(ptr != nullptr && table != nullptr, 1) && PointerBitmap::SetInFlatTable(table, ptr))
+                // A null block is refused by the table's range test.
+                if (__builtin_expect(table != nullptr, 1) && PointerBitmap::SetInFlatTable(table, ptr))
                     return ptr;
                 return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
             }
@@ -794,9 +795,8 @@ namespace
         {
             if (uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire); __builtin_expect(table != nullptr, 1))
             {
-                // The allocator's TryFree on its flat table.
-                if (ptr == nullptr)
-                    return;
+                // The allocator's TryFree on its flat table; null, which the table refuses, takes the
+                // manager's route, which ignores it.
                 if (PointerBitmap::ClearInFlatTable(table, ptr))
                 {
                     free(ptr);
