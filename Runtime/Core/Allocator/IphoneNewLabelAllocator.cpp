@@ -27,7 +27,7 @@ namespace
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
     : BaseAllocator(name)
-    , m_Pointers(PointerBitmap::AllocateLazilyZeroed, LowLevelAllocator::Free)
+    , m_Pointers(PointerBitmap::AllocateLazilyZeroed, LowLevelAllocator::Free, PointerBitmap::ReserveAddressSpace, PointerBitmap::ReleaseAddressSpace)
 {
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
@@ -46,6 +47,8 @@ public:
         free(ptr);
         return true;
     }
+    // The record's flat table (PointerBitmap::GetFlatTable), null when it is a tree.
+    uint8_t* GetFlatRecord() const { return m_Pointers.GetFlatTable(); }
 
 private:
     PointerBitmap m_Pointers;

@@ -2,15 +2,44 @@
 #include "Runtime/Core/Allocator/PointerBitmap.h"
 
 #include <cstdlib>
+#include <sys/mman.h>
 
 using namespace PointerBitmapLayout;
 
 PointerBitmap::PointerBitmap(AllocateZeroedFunction allocateZeroed, FreeFunction free)
     : m_AllocateZeroed(allocateZeroed)
     , m_Free(free)
+    , m_Release(nullptr)
+    , m_Flat(nullptr)
     , m_Root(nullptr)
     , m_TableBytes(0)
 {
+}
+
+PointerBitmap::PointerBitmap(AllocateZeroedFunction allocateZeroed, FreeFunction free, ReserveFunction reserve, ReleaseFunction release)
+    : PointerBitmap(allocateZeroed, free)
+{
+    if (kFlatTableAvailable && reserve != nullptr && release != nullptr)
+    {
+        m_Flat = static_cast<uint8_t*>(reserve(size_t(kFlatTableBytes)));
+        m_Release = release;
+    }
+}
+
+void* PointerBitmap::ReserveAddressSpace(size_t size)
+{
+    void* ptr = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (ptr == MAP_FAILED)
+        return nullptr;
+    // A huge page would make 2 MB resident for one entry, and a core dump need not hold the table.
+    madvise(ptr, size, MADV_NOHUGEPAGE);
+    madvise(ptr, size, MADV_DONTDUMP);
+    return ptr;
+}
+
+void PointerBitmap::ReleaseAddressSpace(void* ptr, size_t size)
+{
+    munmap(ptr, size);
 }
 
 void* PointerBitmap::AllocateLazilyZeroed(size_t size)
@@ -20,6 +49,8 @@ void* PointerBitmap::AllocateLazilyZeroed(size_t size)
 
 PointerBitmap::~PointerBitmap()
 {
+    if (m_Flat != nullptr)
+        m_Release(m_Flat, size_t(kFlatTableBytes));
     if (m_Root != nullptr)
         FreeTable(static_cast<void**>(m_Root), 0);
 }

@@ -1,14 +1,15 @@
-// Set of live user pointers at 16-byte granularity, kept as a shallow radix tree of zero-filled
-// tables. Tables, leaves included, stay once made: a heap reuses the same addresses, and a leaf freed
-// with its last entry would be allocated and zeroed again on the next block. Any number of threads
-// may use it at once without a lock: tables are installed with a compare-and-swap. A leaf keeps one
-// byte per granule rather than one bit: two live blocks never start in one granule, so each entry is
-// set and cleared with a plain store of its own byte, where a bit shared with neighbouring blocks
-// would need a locked read-modify-write (a full barrier on every allocation and every free).
+// Set of live user pointers at 16-byte granularity, one byte per granule. Two live blocks never
+// start in one granule, so each entry is set and cleared with a plain store of its own byte, where a
+// bit shared with neighbouring blocks would need a locked read-modify-write (a full barrier on every
+// allocation and every free). Any number of threads may use it at once without a lock.
 //
-// Every operator new and delete of the process asks this set once, so a lookup is a fixed handful of
-// dependent loads with no per-thread state: large leaves (2 MB of address space each) keep the tree
-// two inner levels deep, and a heap's working set sits in a few of them.
+// The entries live in one of two shapes. A flat table, on 64-bit hosts where the system grants it:
+// one byte for every granule of the user address space, reserved as address space that the system
+// zeroes and makes resident page by page as entries are written, so a look-up is one load at a
+// computed address. Otherwise a shallow radix tree of zero-filled tables: leaves of 2 MB of address
+// space under one inner level on 32-bit hosts and two on 64-bit ones, installed with a
+// compare-and-swap and kept once made (a heap reuses the same addresses, and a leaf freed with its
+// last entry would be allocated and zeroed again on the next block).
 #pragma once
 
 #include <atomic>
@@ -44,6 +45,10 @@ namespace PointerBitmapLayout
     // Table sizes: what bookkeeping grows by when a level is created.
     inline size_t InnerTableBytes(int level) { return (size_t(1) << kInnerLevelBits[level]) * sizeof(void*); }
     inline size_t LeafTableBytes() { return kLeafEntryCount * sizeof(uint8_t); }
+    // The flat table: one byte per granule below kAddressBits, 16 TB of address space on 64-bit
+    // hosts. None on 32-bit hosts, where it would take a sixteenth of the whole address space.
+    inline constexpr bool kFlatTableAvailable = sizeof(void*) == 8;
+    inline constexpr uint64_t kFlatTableBytes = kFlatTableAvailable ? uint64_t(1) << (kAddressBits - kGranuleBits) : 0;
 }
 
 class PointerBitmap
@@ -53,8 +58,17 @@ public:
     // on first use (calloc of a fresh mapping) keeps the untouched parts out of resident memory.
     typedef void* (*AllocateZeroedFunction)(size_t size);
     typedef void (*FreeFunction)(void* ptr);
+    // Address space of the given size whose pages read as zero until written, or null.
+    typedef void* (*ReserveFunction)(size_t size);
+    typedef void (*ReleaseFunction)(void* ptr, size_t size);
 
+    // The tree only.
     PointerBitmap(AllocateZeroedFunction allocateZeroed, FreeFunction free);
+    // The flat table when reserve grants it (the tree, from the first two functions, otherwise).
+    PointerBitmap(AllocateZeroedFunction allocateZeroed, FreeFunction free, ReserveFunction reserve, ReleaseFunction release);
+    // An anonymous mapping that commits no memory up front and is left out of core dumps.
+    static void* ReserveAddressSpace(size_t size);
+    static void ReleaseAddressSpace(void* ptr, size_t size);
     // calloc: zeroed tables whose pages the system commits only when an entry is written.
     static void* AllocateLazilyZeroed(size_t size);
     ~PointerBitmap();
@@ -65,6 +79,8 @@ public:
     bool Set(const void* ptr)
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+        if (uint8_t* flat = m_Flat)
+            return SetInFlatTable(flat, ptr);
         uint8_t* entries = FindLeaf(address);
         if (__builtin_expect(entries == nullptr, 0))
         {
@@ -82,6 +98,8 @@ public:
     bool Clear(const void* ptr)
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+        if (uint8_t* flat = m_Flat)
+            return ClearInFlatTable(flat, ptr);
         uint8_t* entries = FindLeaf(address);
         if (entries == nullptr)
             return false;
@@ -95,11 +113,37 @@ public:
     bool Test(const void* ptr) const
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+        if (const uint8_t* flat = m_Flat)
+            return InFlatRange(address) && __atomic_load_n(&flat[FlatEntry(address)], __ATOMIC_RELAXED) != 0;
         const uint8_t* entries = FindLeaf(address);
         return entries != nullptr && __atomic_load_n(&entries[LeafEntry(address)], __ATOMIC_RELAXED) != 0;
     }
 
-    // Bytes of all tables currently allocated.
+    // The flat table, or null when the entries are in the tree. The global operators keep it beside
+    // their allocator and use the two calls below on it directly, one load shorter than through the
+    // set.
+    uint8_t* GetFlatTable() const { return m_Flat; }
+    static bool SetInFlatTable(uint8_t* table, const void* ptr)
+    {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+        if (__builtin_expect(!InFlatRange(address), 0))
+            return false;
+        __atomic_store_n(&table[FlatEntry(address)], uint8_t(1), __ATOMIC_RELAXED);
+        return true;
+    }
+    static bool ClearInFlatTable(uint8_t* table, const void* ptr)
+    {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+        if (!InFlatRange(address))
+            return false;
+        uint8_t* entry = &table[FlatEntry(address)];
+        if (__atomic_load_n(entry, __ATOMIC_RELAXED) == 0)
+            return false;
+        __atomic_store_n(entry, uint8_t(0), __ATOMIC_RELAXED);
+        return true;
+    }
+    // Bytes of all tree tables currently allocated (the flat table takes none from a heap: the
+    // system makes its pages resident as entries are written).
     size_t GetTableBytes() const { return m_TableBytes.load(std::memory_order_relaxed); }
 
 private:
@@ -110,6 +154,7 @@ private:
     {
         return (address >> PointerBitmapLayout::kGranuleBits) & (PointerBitmapLayout::kLeafEntryCount - 1);
     }
+    static size_t FlatEntry(uintptr_t address) { return address >> PointerBitmapLayout::kGranuleBits; }
     static size_t InnerIndex(uintptr_t address, int level)
     {
         return (address >> PointerBitmapLayout::InnerShift(level)) & ((uintptr_t(1) << PointerBitmapLayout::kInnerLevelBits[level]) - 1);
@@ -120,6 +165,13 @@ private:
             return true;
         else
             return (address >> PointerBitmapLayout::kAddressBits) == 0;
+    }
+
+    // A non-null address the flat table covers, in one unsigned comparison: null is never recorded,
+    // and leaving it to the comparison spares the global operators a test of their own.
+    static bool InFlatRange(uintptr_t address)
+    {
+        return address - 1 < uintptr_t(PointerBitmapLayout::kFlatTableBytes << PointerBitmapLayout::kGranuleBits) - 1;
     }
 
     // The leaf covering the address, or null when it or a table above it was never made.
@@ -146,6 +198,8 @@ private:
 
     AllocateZeroedFunction m_AllocateZeroed;
     FreeFunction m_Free;
+    ReleaseFunction m_Release;
+    uint8_t* m_Flat;
     void* m_Root;
     std::atomic<size_t> m_TableBytes;
 };

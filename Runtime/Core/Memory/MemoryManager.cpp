@@ -149,6 +149,9 @@ namespace
     // Label "NewDelete"'s allocator while the allocators are ready, else null: the global operators
     // reach it with one load.
     std::atomic<IphoneNewLabelAllocator*> s_ReadyNewDeleteAllocator{ nullptr };
+    // That allocator's flat live-pointer table while it is ready and has one, else null: with it the
+    // operators record and test a block with one load beside malloc and free.
+    std::atomic<uint8_t*> s_ReadyNewDeleteTable{ nullptr };
 }
 
 MemoryManager::MemoryManager()
@@ -219,6 +222,7 @@ void MemoryManager::InitializeAllocators()
     m_Ready.store(true, std::memory_order_release);
     MemoryFastPath::s_AllocatorsReady.store(true, std::memory_order_release);
     s_ReadyNewDeleteAllocator.store(newDeleteAllocator, std::memory_order_release);
+    s_ReadyNewDeleteTable.store(newDeleteAllocator->GetFlatRecord(), std::memory_order_release);
 }
 
 bool MemoryManager::IsTempLabel(MemLabelId label) const
@@ -455,6 +459,7 @@ void MemoryManager::ThreadCleanup()
     // Main thread at runtime clean-up: back to "ALLOC_FALLBACK" for whatever still allocates.
     m_Ready.store(false, std::memory_order_release);
     MemoryFastPath::s_AllocatorsReady.store(false, std::memory_order_release);
+    s_ReadyNewDeleteTable.store(nullptr, std::memory_order_release);
     s_ReadyNewDeleteAllocator.store(nullptr, std::memory_order_release);
     if (m_ThreadTempAllocator != nullptr)
     {
@@ -734,6 +739,25 @@ namespace
         return ptr;
     }
 
+    // A block malloc gave that could not be recorded (or null): it goes back, and the request takes
+    // the manager's route. Apart, so that only the size stays live across the operators' malloc.
+    __attribute__((noinline)) void* OperatorNewUnrecorded(void* ptr, size_t size, size_t align, const char* file, bool mayThrow)
+    {
+        free(ptr);
+        return OperatorNewSlow(size, align, file, mayThrow);
+    }
+
+    // The common request while the allocator's record is a tree (or the allocators are not ready).
+    __attribute__((noinline)) void* OperatorNewWithoutTable(size_t size, size_t align, const char* file, bool mayThrow)
+    {
+        if (IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire))
+        {
+            if (void* ptr = allocator->AllocateMallocAligned(size))
+                return ptr;
+        }
+        return OperatorNewSlow(size, align, file, mayThrow);
+    }
+
     __attribute__((always_inline)) inline void* OperatorNew(size_t size, size_t align, const char* file, bool mayThrow)
     {
         if (__builtin_expect(size == 0, 0))
@@ -742,12 +766,19 @@ namespace
         static_assert(kMinimumAlignment <= IphoneNewLabelAllocator::kMallocAlignment, "malloc aligns the common request");
         if (!ORVIX_MEMORY_PASSTHROUGH && align <= kMinimumAlignment)
         {
-            IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire);
-            if (__builtin_expect(allocator != nullptr, 1))
+            if (__builtin_expect(s_ReadyNewDeleteTable.load(std::memory_order_acquire) != nullptr, 1))
             {
-                if (void* ptr = allocator->AllocateMallocAligned(size))
+                // What the allocator's AllocateMallocAligned does. The table is loaded again after
+                // malloc rather than kept across the call, which would cost the call's saved
+                // registers.
+                void* ptr = malloc(size);
+                uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire);
+                // A null block is refused by the table's range test.
+                if (__builtin_expect(table != nullptr, 1) && PointerBitmap::SetInFlatTable(table, ptr))
                     return ptr;
+                return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
             }
+            return OperatorNewWithoutTable(size, align, file, mayThrow);
         }
         return OperatorNewSlow(size, align, file, mayThrow);
     }
@@ -760,9 +791,24 @@ namespace
     __attribute__((always_inline)) inline void OperatorDelete(void* ptr) noexcept
     {
         // A block of the label's own goes straight back; anything else takes the manager's search.
-        IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire);
-        if (!ORVIX_MEMORY_PASSTHROUGH && __builtin_expect(allocator != nullptr, 1) && allocator->TryFree(ptr))
-            return;
+        if (!ORVIX_MEMORY_PASSTHROUGH)
+        {
+            if (uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire); __builtin_expect(table != nullptr, 1))
+            {
+                // The allocator's TryFree on its flat table; null, which the table refuses, takes the
+                // manager's route, which ignores it.
+                if (PointerBitmap::ClearInFlatTable(table, ptr))
+                {
+                    free(ptr);
+                    return;
+                }
+            }
+            else if (IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire))
+            {
+                if (allocator->TryFree(ptr))
+                    return;
+            }
+        }
         OperatorDeleteSlow(ptr);
     }
 }
