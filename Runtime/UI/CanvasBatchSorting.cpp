@@ -103,36 +103,6 @@ namespace
         return t < v ? t + 1.0 : t;
     }
 
-    // floor(value / cell size) for a finite float value, without a division where the products
-    // below are exact. A float's quotient in double never rounds across an integer (the float's
-    // relative step is far above the double's), so this is the floor of the rounded quotient too.
-    double CellFloor(float value)
-    {
-        const double v = double(value);
-        if (!(std::fabs(v) < 1099511627776.0))
-            return Floor(v / kBatchGridCellSize);
-        double q = Floor(v * (1.0 / double(kBatchGridCellSize)));
-        if (q * kBatchGridCellSize > v)
-            q -= 1.0;
-        else if ((q + 1.0) * kBatchGridCellSize <= v)
-            q += 1.0;
-        return q;
-    }
-
-    // ceil(value / cell size) the same way.
-    double CellCeil(float value)
-    {
-        const double v = double(value);
-        if (!(std::fabs(v) < 1099511627776.0))
-            return Ceil(v / kBatchGridCellSize);
-        double q = Ceil(v * (1.0 / double(kBatchGridCellSize)));
-        if (q * kBatchGridCellSize < v)
-            q += 1.0;
-        else if ((q - 1.0) * kBatchGridCellSize >= v)
-            q -= 1.0;
-        return q;
-    }
-
     // The cells an entry covers; false when its bounds cannot be placed in the grid (not finite, or
     // too many cells), and it is ordered as a non-flat entry instead.
     bool CoveredCells(const BatchEntry& e, CellRange& out)
@@ -140,8 +110,8 @@ namespace
         const float minX = e.rectA.x, minY = e.rectA.y, maxX = -e.rectA.z, maxY = -e.rectA.w;
         if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY))
             return false;
-        const double x0 = CellFloor(minX), x1 = CellCeil(maxX) - 1.0;
-        const double y0 = CellFloor(minY), y1 = CellCeil(maxY) - 1.0;
+        const double x0 = Floor(double(minX) / kBatchGridCellSize), x1 = Ceil(double(maxX) / kBatchGridCellSize) - 1.0;
+        const double y0 = Floor(double(minY) / kBatchGridCellSize), y1 = Ceil(double(maxY) / kBatchGridCellSize) - 1.0;
         const double columns = std::max(0.0, x1 - x0 + 1.0), rows = std::max(0.0, y1 - y0 + 1.0);
         auto outside = [](double v) { return v < -2e9 || v > 2e9; };
         if (columns * rows > double(kMaxGridCellsPerEntry) || outside(x0) || outside(x1) || outside(y0) || outside(y1))
