@@ -66,7 +66,8 @@ namespace OrvixEngine::UI
     {
         m_LayoutChildren->Clear();
         RectTransform* rect = get_rectTransform();
-        ComponentList* ignorers = ListPool<Component*>::Get();
+        // Taken only outside a rebuild, where no gathered list exists.
+        ComponentList* ignorers = nullptr;
         const int32_t count = rect->GetChildCount();
         for (int32_t i = 0; i < count; ++i)
         {
@@ -79,6 +80,8 @@ namespace OrvixEngine::UI
             ComponentList* components = LayoutComponentsScope::ComponentsOf(child, &kinds);
             if (components == nullptr)
             {
+                if (ignorers == nullptr)
+                    ignorers = ListPool<Component*>::Get();
                 child->GetComponents<Component>(ignorers);
                 components = ignorers;
             }
@@ -102,7 +105,8 @@ namespace OrvixEngine::UI
             if (!anyIgnorer || keep)
                 m_LayoutChildren->Add(child);
         }
-        ListPool<Component*>::Release(ignorers);
+        if (ignorers != nullptr)
+            ListPool<Component*>::Release(ignorers);
     }
 
     void LayoutGroup::OnDisable()

@@ -101,6 +101,11 @@ namespace OrvixEngine::UI
             std::vector<ComponentList*> retired;
             // Moves whenever kept sizes may no longer hold; never 0.
             uint64_t sizesGeneration = 1;
+            // Emptied lists of earlier scopes, taken again before the list pool (giving each back
+            // through the pool's callback cost more than the rest of its use); held for the
+            // collector in spareHeld.
+            std::vector<ComponentList*> spare;
+            System::Collections::Generic::List<TarmicObject*>* spareHeld = nullptr;
         };
 
         ComponentsCache s_Cache;
@@ -195,11 +200,29 @@ namespace OrvixEngine::UI
             return slot.kind;
         }
 
+        ComponentList* TakeList(ComponentsCache& cache)
+        {
+            if (cache.spare.empty())
+            {
+                ComponentList* list = ListPool<Component*>::Get();
+                cache.spareHeld->Add(list);
+                return list;
+            }
+            ComponentList* list = cache.spare.back();
+            cache.spare.pop_back();
+            return list;
+        }
+
+        void GiveBack(ComponentsCache& cache, ComponentList* list)
+        {
+            list->Clear();
+            cache.spare.push_back(list);
+        }
+
         // The rect transform's components as GetComponents gives them now, and their kinds.
         void Gather(ComponentsCache& cache, RectTransform* rect, GatheredComponents& gathered)
         {
-            ComponentList* list = ListPool<Component*>::Get();
-            cache.held->Add(list);
+            ComponentList* list = TakeList(cache);
             gathered.additions = GameObject::GetComponentAdditions();
             rect->GetComponents<Component>(list);
             gathered.all = list;
@@ -216,6 +239,8 @@ namespace OrvixEngine::UI
         ComponentsCache& cache = GetComponentsCache();
         if (cache.held == nullptr)
             cache.held = System::Collections::Generic::List<TarmicObject*>::New();
+        if (cache.spareHeld == nullptr)
+            cache.spareHeld = System::Collections::Generic::List<TarmicObject*>::New();
         if (cache.depth++ == 0)
             std::fill(std::begin(s_Remembered), std::end(s_Remembered), RememberedKind{});
     }
@@ -227,12 +252,12 @@ namespace OrvixEngine::UI
             return;
         for (GatheredComponents& lists : cache.entries)
         {
-            ListPool<Component*>::Release(lists.all);
+            GiveBack(cache, lists.all);
             if (lists.providers != nullptr)
-                ListPool<Component*>::Release(lists.providers);
+                GiveBack(cache, lists.providers);
         }
         for (ComponentList* list : cache.retired)
-            ListPool<Component*>::Release(list);
+            GiveBack(cache, list);
         cache.retired.clear();
         cache.entries.clear();
         cache.keys.clear();
@@ -287,16 +312,14 @@ namespace OrvixEngine::UI
             return gathered;
         }
 
-        ComponentList* ProvidersOf(RectTransform* rect, bool& allBehaviours)
+        ComponentList* ProvidersOf(GatheredComponents* gathered, bool& allBehaviours)
         {
-            GatheredComponents* gathered = GatheredFor(rect);
             if (gathered == nullptr)
                 return nullptr;
             if (gathered->providers == nullptr)
             {
                 ComponentsCache& cache = GetComponentsCache();
-                ComponentList* providers = ListPool<Component*>::Get();
-                cache.held->Add(providers);
+                ComponentList* providers = TakeList(cache);
                 bool behaviours = true;
                 bool native = true;
                 for (int32_t i = 0; i < gathered->all->get_Count(); ++i)
@@ -425,8 +448,8 @@ namespace OrvixEngine::UI
     {
         const size_t a = axis == 0 ? 0 : 1;
         bool allBehaviours = false;
-        ComponentList* providers = Object::OpImplicit(rect) ? ProvidersOf(rect, allBehaviours) : nullptr;
-        GatheredComponents* gathered = providers != nullptr ? GatheredFor(rect) : nullptr;
+        GatheredComponents* gathered = Object::OpImplicit(rect) ? GatheredFor(rect) : nullptr;
+        ComponentList* providers = ProvidersOf(gathered, allBehaviours);
         if (gathered == nullptr || !gathered->providersNative)
             return { MinSizeOf(rect, axis), PreferredSizeOf(rect, axis), FlexibleSizeOf(rect, axis) };
         // Which providers are live now: a provider disabled or destroyed since the sizes were kept
@@ -492,7 +515,7 @@ namespace OrvixEngine::UI
         float best = defaultValue;
         int32_t bestPriority = std::numeric_limits<int32_t>::min();
         bool allBehaviours = false;
-        ComponentList* gathered = ProvidersOf(rect, allBehaviours);
+        ComponentList* gathered = ProvidersOf(GatheredFor(rect), allBehaviours);
         ComponentList* components = gathered;
         if (components == nullptr)
         {
