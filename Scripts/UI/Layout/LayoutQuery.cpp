@@ -130,26 +130,48 @@ namespace OrvixEngine::UI
             }
         }
 
-        // Whether the class answers each of the provider's operations with the library's own
-        // method, not a script's override.
+        // The layout interfaces' operations, looked up once.
+        struct InterfaceOperations
+        {
+            const TarmicMethod* sizes[7];
+            const TarmicMethod* input[2];
+            const TarmicMethod* placement[2];
+            const TarmicMethod* ignorer[1];
+
+            InterfaceOperations()
+            {
+                const char* const sizeNames[] = { "get_layoutPriority", "get_minWidth", "get_preferredWidth", "get_flexibleWidth",
+                    "get_minHeight", "get_preferredHeight", "get_flexibleHeight" };
+                for (size_t i = 0; i < std::size(sizes); ++i)
+                    sizes[i] = UIMethod(LayoutSizeProvider::Class(), sizeNames[i], 0);
+                input[0] = UIMethod(LayoutSizeProvider::Class(), "CalculateInputHorizontal", 0);
+                input[1] = UIMethod(LayoutSizeProvider::Class(), "CalculateInputVertical", 0);
+                placement[0] = UIMethod(LayoutController::Class(), "ApplyLayoutHorizontal", 0);
+                placement[1] = UIMethod(LayoutController::Class(), "ApplyLayoutVertical", 0);
+                ignorer[0] = UIMethod(LayoutIgnorer::Class(), "get_ignoreLayout", 0);
+            }
+        };
+
+        const InterfaceOperations& GetInterfaceOperations()
+        {
+            static const InterfaceOperations s_Operations;
+            return s_Operations;
+        }
+
+        // Whether the class answers each of the operations with the library's own method, not a
+        // script's override.
         template<size_t N>
-        bool AnswersNatively(const TarmicClass* klass, const TarmicClass* interfaceClass, const char* const (&operations)[N])
+        bool AnswersNatively(const TarmicClass* klass, const TarmicMethod* const (&operations)[N])
         {
             const TarmicImage* library = LayoutQuery::Class()->m_Image;
-            for (const char* operation : operations)
+            for (const TarmicMethod* operation : operations)
             {
-                const TarmicMethod* target = Tarmic::ResolveVirtual(klass, UIMethod(interfaceClass, operation, 0));
+                const TarmicMethod* target = Tarmic::ResolveVirtual(klass, operation);
                 if (target == nullptr || target->m_Class == nullptr || target->m_Class->m_Image != library)
                     return false;
             }
             return true;
         }
-
-        constexpr const char* kSizeOperations[] = { "get_layoutPriority", "get_minWidth", "get_preferredWidth", "get_flexibleWidth",
-            "get_minHeight", "get_preferredHeight", "get_flexibleHeight" };
-        constexpr const char* kInputOperations[] = { "CalculateInputHorizontal", "CalculateInputVertical" };
-        constexpr const char* kPlacementOperations[] = { "ApplyLayoutHorizontal", "ApplyLayoutVertical" };
-        constexpr const char* kIgnorerOperations[] = { "get_ignoreLayout" };
 
         uint8_t KindOfClass(Component* component)
         {
@@ -167,12 +189,13 @@ namespace OrvixEngine::UI
             if (Tarmic::ObjectIsInstanceOf(component, LayoutIgnorer::Class()))
                 kind |= kLayoutIgnorer;
             const TarmicClass* klass = component->GetClass();
-            const bool nativeSizes = (kind & kLayoutSizeProvider) != 0 && AnswersNatively(klass, LayoutSizeProvider::Class(), kSizeOperations);
+            const InterfaceOperations& operations = GetInterfaceOperations();
+            const bool nativeSizes = (kind & kLayoutSizeProvider) != 0 && AnswersNatively(klass, operations.sizes);
             if (nativeSizes)
                 kind |= kLayoutNativeSizes;
-            if (((kind & kLayoutSizeProvider) == 0 || (nativeSizes && AnswersNatively(klass, LayoutSizeProvider::Class(), kInputOperations))) &&
-                ((kind & kLayoutController) == 0 || AnswersNatively(klass, LayoutController::Class(), kPlacementOperations)) &&
-                ((kind & kLayoutIgnorer) == 0 || AnswersNatively(klass, LayoutIgnorer::Class(), kIgnorerOperations)))
+            if (((kind & kLayoutSizeProvider) == 0 || (nativeSizes && AnswersNatively(klass, operations.input))) &&
+                ((kind & kLayoutController) == 0 || AnswersNatively(klass, operations.placement)) &&
+                ((kind & kLayoutIgnorer) == 0 || AnswersNatively(klass, operations.ignorer)))
                 kind |= kLayoutNativeCalls;
             return kind;
         }

@@ -88,6 +88,21 @@ namespace UITests
     };
     TARMIC_REGISTER_CLASS("UITests.dll", CountedWidth)
 
+    // A script's layout element that answers its own preferred width, counting the calls.
+    struct CountedElement : UI::LayoutElement
+    {
+        TARMIC_CLASS(CountedElement, UI::LayoutElement, "UITests", "CountedElement")
+        TARMIC_FIELD(int32_t, m_Asked, Tarmic::kFieldPublic)
+        TARMIC_METHOD(get_preferredWidth, Tarmic::kOverride)
+
+        float get_preferredWidth()
+        {
+            ++m_Asked;
+            return 45.0f;
+        }
+    };
+    TARMIC_REGISTER_CLASS("UITests.dll", CountedElement)
+
 
     class LayoutGroupTest : public UIGraphicsTest
     {
@@ -389,6 +404,8 @@ namespace UITests
         element->set_preferredWidth(40.0f);
         GameObject& later = AddChild(object, 5.0f, 25.0f);
         later.SetActive(false);
+        GameObject& other = MakeUIObject("other", 10.0f, 10.0f);
+        CountedElement* overriding = AddUI<CountedElement>(other);
         OrvixEngine::RectTransform* rect = RectOf(child);
         const auto expect = [&](float min, float preferred, float flexible, const char* what) {
             const UI::LayoutAxisSizes sizes = UI::LayoutQuery::AxisSizesOf(rect, 0);
@@ -431,5 +448,10 @@ namespace UITests
         expect(10.0f, 90.0f, 0.0f, "the script's higher priority");
         expect(10.0f, 90.0f, 0.0f, "asked again");
         EXPECT_EQ(counted->m_Asked, 2);
+
+        // So is a script's subclass of the library's element that overrides one size.
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(UI::LayoutQuery::AxisSizesOf(RectOf(other), 0).preferred, 45.0f);
+        EXPECT_EQ(overriding->m_Asked, 2);
     }
 }
