@@ -90,10 +90,9 @@ namespace
     void SortBatchEntriesJob(void* userData)
     {
         BatchBuildState& state = *static_cast<BatchBuildState*>(userData);
-        state.sorted = AllocateJobArray<BatchEntry>(state.count);
-        SortBatchEntries(state.entries, state.count, state.sorted);
-        ORVIX_FREE(kMemTempJobAlloc, state.entries);
-        state.entries = nullptr;
+        // The entries stay where they are: the commands read them through the order.
+        state.order = AllocateJobArray<int32_t>(state.count);
+        SortBatchEntryOrder(state.entries, state.count, state.order);
     }
 
     void BuildDrawCommandsJob(void* userData)
@@ -106,12 +105,15 @@ namespace
         state->recordCount = state->count;
         int32_t firstSkipped = -1;
         data->batchData->skippedEntries = 0;
-        const int32_t written = BuildDrawCommands(*data->batchData, state->sorted, state->records, state->count, data->tint, firstSkipped);
+        const int32_t written = BuildDrawCommands(*data->batchData, state->entries, state->order, state->records, state->count, data->tint,
+            firstSkipped);
         for (int32_t i = std::max(written, 0); i < state->count; ++i)
             new (&state->records[i]) GeometryRecord();
         data->batchData->firstSkippedEntry = firstSkipped;
-        ORVIX_FREE(kMemTempJobAlloc, state->sorted);
-        state->sorted = nullptr;
+        ORVIX_FREE(kMemTempJobAlloc, state->entries);
+        state->entries = nullptr;
+        ORVIX_FREE(kMemTempJobAlloc, state->order);
+        state->order = nullptr;
         if (!data->geometryJobOwnsState)
             FreeBatchBuildState(state, true);
         ORVIX_DELETE(data, kMemTempJobAlloc);
@@ -172,7 +174,7 @@ void FreeBatchBuildState(BatchBuildState* state, bool releaseRecords)
             if (state->records[i].emit != 0 && state->records[i].meshData != nullptr)
                 state->records[i].meshData->Release(kMemVertexData);
     ORVIX_FREE(kMemTempJobAlloc, state->entries);
-    ORVIX_FREE(kMemTempJobAlloc, state->sorted);
+    ORVIX_FREE(kMemTempJobAlloc, state->order);
     ORVIX_FREE(kMemTempJobAlloc, state->records);
     ORVIX_DELETE(state, kMemTempJobAlloc);
 }

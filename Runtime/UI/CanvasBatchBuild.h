@@ -56,7 +56,8 @@ struct BatchBuildState
     BatchEntry* entries = nullptr;
     int32_t capacity = 0;
     int32_t count = 0;
-    BatchEntry* sorted = nullptr;
+    // The entries' sequences in drawing order.
+    int32_t* order = nullptr;
     GeometryRecord* records = nullptr;
     int32_t recordCount = 0;
 };

@@ -249,6 +249,14 @@ namespace
         return !e.flat || e.nestedCanvas || !CoveredCells(e, cells);
     }
 
+    // The entries in the sorted order.
+    struct SortedEntries
+    {
+        const BatchEntry* entries;
+        const int32_t* order;
+        const BatchEntry& operator[](int32_t i) const { return entries[order[i]]; }
+    };
+
     struct BuildCursor
     {
         int32_t vertexCursor = 0;
@@ -315,7 +323,7 @@ namespace
     }
 
     // One batch from sorted[first]; returns the index after its last entry.
-    int32_t BuildBatch(CanvasBatchData& batchData, const BatchEntry* sorted, int32_t first, int32_t count, GeometryRecord* records,
+    int32_t BuildBatch(CanvasBatchData& batchData, const SortedEntries& sorted, int32_t first, int32_t count, GeometryRecord* records,
         BuildCursor& cursor, int32_t& firstSkipped)
     {
         const BatchEntry& f = sorted[first];
@@ -386,6 +394,16 @@ void SortBatchEntries(const BatchEntry* entries, int32_t count, BatchEntry* out,
 {
     if (count <= 0)
         return;
+    std::vector<int32_t, LabelAllocator<int32_t, kMemTempJobAlloc>> order(static_cast<size_t>(count));
+    SortBatchEntryOrder(entries, count, order.data(), depths);
+    for (int32_t j = 0; j < count; ++j)
+        out[j] = entries[order[size_t(j)]];
+}
+
+void SortBatchEntryOrder(const BatchEntry* entries, int32_t count, int32_t* order, int32_t* depths)
+{
+    if (count <= 0)
+        return;
     std::vector<PackedKey, LabelAllocator<PackedKey, kMemTempJobAlloc>> keys(static_cast<size_t>(count));
     OverlapGrid grid(entries);
     int32_t base = 0;
@@ -424,15 +442,16 @@ void SortBatchEntries(const BatchEntry* entries, int32_t count, BatchEntry* out,
     for (int32_t j = 0; j < count; ++j)
     {
         const int32_t sequence = SequenceOf(keys[size_t(j)]);
-        out[j] = entries[sequence];
+        order[j] = sequence;
         if (depths != nullptr)
             depths[sequence] = DepthOf(keys[size_t(j)]);
     }
 }
 
-int32_t BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, GeometryRecord* records, int32_t count, const float tint[4],
-    int32_t& firstSkippedEntry)
+int32_t BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* entries, const int32_t* order, GeometryRecord* records, int32_t count,
+    const float tint[4], int32_t& firstSkippedEntry)
 {
+    const SortedEntries sorted{entries, order};
     BuildCursor cursor;
     cursor.tint = ColorRGBAf(FloatToColorByte(tint[0]) / 255.0f, FloatToColorByte(tint[1]) / 255.0f, FloatToColorByte(tint[2]) / 255.0f,
         FloatToColorByte(tint[3]) / 255.0f);

@@ -19,16 +19,19 @@ constexpr int32_t kMaxBatchVertices = 65535;
 // The shader properties of a batch, interned on the main thread before the first build.
 void InitializeCanvasBatchPropertyNames();
 
-// Writes the entries (in sequence order) to out in drawing order. Also returns each entry's depth in
-// depths when it is given (indexed by sequence), for tests.
+// Writes the sequences of the entries (given in sequence order) to order in drawing order. Also
+// returns each entry's depth in depths when it is given (indexed by sequence), for tests.
+void SortBatchEntryOrder(const BatchEntry* entries, int32_t count, int32_t* order, int32_t* depths = nullptr);
+
+// The same, with the entries themselves written to out in drawing order.
 void SortBatchEntries(const BatchEntry* entries, int32_t count, BatchEntry* out, int32_t* depths = nullptr);
 
-// Commands and batches of the batch data from the sorted entries; fills one record per entry.
-// Entries that fit no batch release their mesh reference and are counted in skippedEntries (the
-// first one's entry index in firstSkippedEntry). Returns how many records it wrote: one per entry,
-// from the first record on, whose fields it sets whatever they held.
-int32_t BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* sorted, GeometryRecord* records, int32_t count,
-    const float tint[4], int32_t& firstSkippedEntry);
+// Commands and batches of the batch data from the entries taken in the sorted order; fills one
+// record per entry. Entries that fit no batch release their mesh reference and are counted in
+// skippedEntries (the first one's entry index in firstSkippedEntry). Returns how many records it
+// wrote: one per entry, from the first record on, whose fields it sets whatever they held.
+int32_t BuildDrawCommands(CanvasBatchData& batchData, const BatchEntry* entries, const int32_t* order, GeometryRecord* records,
+    int32_t count, const float tint[4], int32_t& firstSkippedEntry);
 
 // Whether e may share a batch with the placed entry p.
 bool CanShareBatch(const BatchEntry& p, const BatchEntry& e);

@@ -105,10 +105,15 @@ namespace
         const Matrix4x4f& m = r.matrix;
         Matrix4x4f n = m;
         const float columnLength = std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) + m.Get(2, 0) * m.Get(2, 0));
-        if (columnLength > 1e-6f)
+        const bool normalise = columnLength > 1e-6f;
+        // Without per-vertex normals and tangents only the shared ones are turned, which read the
+        // rotation's first and third columns; the second is only ever multiplied by zero.
+        const bool perVertexDirections = normals != nullptr || tangents != nullptr;
+        if (normalise)
             for (int c = 0; c < 3; ++c)
-                for (int row = 0; row < 3; ++row)
-                    n.Get(row, c) = m.Get(row, c) / columnLength;
+                if (perVertexDirections || c != 1)
+                    for (int row = 0; row < 3; ++row)
+                        n.Get(row, c) = m.Get(row, c) / columnLength;
         auto rotate = [&n](const float* v, float* out) {
             for (int row = 0; row < 3; ++row)
                 out[row] = n.Get(row, 0) * v[0] + n.Get(row, 1) * v[1] + n.Get(row, 2) * v[2];

@@ -66,7 +66,8 @@ namespace OrvixEngine::UI
     {
         m_LayoutChildren->Clear();
         RectTransform* rect = get_rectTransform();
-        ComponentList* ignorers = ListPool<Component*>::Get();
+        // Taken only outside a rebuild, where no gathered list exists.
+        ComponentList* ignorers = nullptr;
         const int32_t count = rect->GetChildCount();
         for (int32_t i = 0; i < count; ++i)
         {
@@ -75,9 +76,12 @@ namespace OrvixEngine::UI
                 continue;
             // Inside a rebuild the child's components were gathered already (a list gathered again
             // later leaves this one as it is, and a component destroyed on the way is skipped).
-            ComponentList* components = LayoutComponentsScope::ComponentsOf(child);
+            const uint8_t* kinds = nullptr;
+            ComponentList* components = LayoutComponentsScope::ComponentsOf(child, &kinds);
             if (components == nullptr)
             {
+                if (ignorers == nullptr)
+                    ignorers = ListPool<Component*>::Get();
                 child->GetComponents<Component>(ignorers);
                 components = ignorers;
             }
@@ -89,12 +93,20 @@ namespace OrvixEngine::UI
                 if (component == nullptr || !Tarmic::ObjectIsInstanceOf(component, LayoutIgnorer::Class()) || !Object::OpImplicit(component))
                     continue;
                 anyIgnorer = true;
+                const bool native = kinds != nullptr && (kinds[j] & kLayoutNativeCalls) != 0;
                 keep = !LayoutIgnorer::CallIgnoreLayout(reinterpret_cast<LayoutIgnorer*>(component));
+                if (!native)
+                {
+                    // The script may have gathered lists again, which moves the kinds.
+                    LayoutComponentsScope::ForgetSizes();
+                    kinds = nullptr;
+                }
             }
             if (!anyIgnorer || keep)
                 m_LayoutChildren->Add(child);
         }
-        ListPool<Component*>::Release(ignorers);
+        if (ignorers != nullptr)
+            ListPool<Component*>::Release(ignorers);
     }
 
     void LayoutGroup::OnDisable()
@@ -112,6 +124,8 @@ namespace OrvixEngine::UI
 
     void LayoutGroup::StoreAxisTotals(float min, float preferred, float flexible, int32_t axis)
     {
+        // The group answers its own rect transform's sizes from these.
+        LayoutComponentsScope::ForgetSizesOf(get_rectTransform());
         (axis == 0 ? m_TotalMinSize.x : m_TotalMinSize.y) = min;
         (axis == 0 ? m_TotalPreferredSize.x : m_TotalPreferredSize.y) = preferred;
         (axis == 0 ? m_TotalFlexibleSize.x : m_TotalFlexibleSize.y) = flexible;
@@ -177,7 +191,8 @@ namespace OrvixEngine::UI
 
     LinearLayoutGroup::ChildSizes LinearLayoutGroup::SizesOf(RectTransform* child, int32_t axis)
     {
-        ChildSizes sizes{ LayoutQuery::MinSizeOf(child, axis), LayoutQuery::PreferredSizeOf(child, axis), LayoutQuery::FlexibleSizeOf(child, axis) };
+        const LayoutAxisSizes asked = LayoutQuery::AxisSizesOf(child, axis);
+        ChildSizes sizes{ asked.min, asked.preferred, asked.flexible };
         if (axis == 0 ? m_ExpandChildWidth : m_ExpandChildHeight)
             sizes.flexible = std::max(sizes.flexible, 1.0f);
         return sizes;

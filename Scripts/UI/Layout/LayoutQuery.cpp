@@ -9,6 +9,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/UI/Core/ListPool.h"
+#include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/UIScriptImage.h"
 
 namespace OrvixEngine::UI
@@ -69,6 +70,14 @@ namespace OrvixEngine::UI
             size_t firstKind = 0;
             // Every provider is a behaviour (the usual case): none needs the class test.
             bool providersAreBehaviours = false;
+            // Every provider answers its sizes natively (kLayoutNativeSizes), and there are few
+            // enough of them for a mask of which were live.
+            bool providersNative = false;
+            // Per axis: the generation the sizes were kept at (0: none), which providers were
+            // live then (bit i for provider i), and the sizes.
+            uint64_t sizesAt[2] = { 0, 0 };
+            uint64_t liveAt[2] = { 0, 0 };
+            LayoutAxisSizes sizes[2] = {};
         };
 
         // The gathered lists in the order their rect transforms were first asked for, found
@@ -90,6 +99,13 @@ namespace OrvixEngine::UI
             // Lists gathered again replace these, which a caller may still be reading: they go
             // back to the pool when the scope closes.
             std::vector<ComponentList*> retired;
+            // Moves whenever kept sizes may no longer hold; never 0.
+            uint64_t sizesGeneration = 1;
+            // Emptied lists of earlier scopes, taken again before the list pool (giving each back
+            // through the pool's callback cost more than the rest of its use); held for the
+            // collector in spareHeld.
+            std::vector<ComponentList*> spare;
+            System::Collections::Generic::List<TarmicObject*>* spareHeld = nullptr;
         };
 
         ComponentsCache s_Cache;
@@ -114,6 +130,49 @@ namespace OrvixEngine::UI
             }
         }
 
+        // The layout interfaces' operations, looked up once.
+        struct InterfaceOperations
+        {
+            const TarmicMethod* sizes[7];
+            const TarmicMethod* input[2];
+            const TarmicMethod* placement[2];
+            const TarmicMethod* ignorer[1];
+
+            InterfaceOperations()
+            {
+                const char* const sizeNames[] = { "get_layoutPriority", "get_minWidth", "get_preferredWidth", "get_flexibleWidth",
+                    "get_minHeight", "get_preferredHeight", "get_flexibleHeight" };
+                for (size_t i = 0; i < std::size(sizes); ++i)
+                    sizes[i] = UIMethod(LayoutSizeProvider::Class(), sizeNames[i], 0);
+                input[0] = UIMethod(LayoutSizeProvider::Class(), "CalculateInputHorizontal", 0);
+                input[1] = UIMethod(LayoutSizeProvider::Class(), "CalculateInputVertical", 0);
+                placement[0] = UIMethod(LayoutController::Class(), "ApplyLayoutHorizontal", 0);
+                placement[1] = UIMethod(LayoutController::Class(), "ApplyLayoutVertical", 0);
+                ignorer[0] = UIMethod(LayoutIgnorer::Class(), "get_ignoreLayout", 0);
+            }
+        };
+
+        const InterfaceOperations& GetInterfaceOperations()
+        {
+            static const InterfaceOperations s_Operations;
+            return s_Operations;
+        }
+
+        // Whether the class answers each of the operations with the library's own method, not a
+        // script's override.
+        template<size_t N>
+        bool AnswersNatively(const TarmicClass* klass, const TarmicMethod* const (&operations)[N])
+        {
+            const TarmicImage* library = LayoutQuery::Class()->m_Image;
+            for (const TarmicMethod* operation : operations)
+            {
+                const TarmicMethod* target = Tarmic::ResolveVirtual(klass, operation);
+                if (target == nullptr || target->m_Class == nullptr || target->m_Class->m_Image != library)
+                    return false;
+            }
+            return true;
+        }
+
         uint8_t KindOfClass(Component* component)
         {
             uint8_t kind = 0;
@@ -129,6 +188,15 @@ namespace OrvixEngine::UI
                 kind |= kLayoutSelfController;
             if (Tarmic::ObjectIsInstanceOf(component, LayoutIgnorer::Class()))
                 kind |= kLayoutIgnorer;
+            const TarmicClass* klass = component->GetClass();
+            const InterfaceOperations& operations = GetInterfaceOperations();
+            const bool nativeSizes = (kind & kLayoutSizeProvider) != 0 && AnswersNatively(klass, operations.sizes);
+            if (nativeSizes)
+                kind |= kLayoutNativeSizes;
+            if (((kind & kLayoutSizeProvider) == 0 || (nativeSizes && AnswersNatively(klass, operations.input))) &&
+                ((kind & kLayoutController) == 0 || AnswersNatively(klass, operations.placement)) &&
+                ((kind & kLayoutIgnorer) == 0 || AnswersNatively(klass, operations.ignorer)))
+                kind |= kLayoutNativeCalls;
             return kind;
         }
 
@@ -155,15 +223,34 @@ namespace OrvixEngine::UI
             return slot.kind;
         }
 
+        ComponentList* TakeList(ComponentsCache& cache)
+        {
+            if (cache.spare.empty())
+            {
+                ComponentList* list = ListPool<Component*>::Get();
+                cache.spareHeld->Add(list);
+                return list;
+            }
+            ComponentList* list = cache.spare.back();
+            cache.spare.pop_back();
+            return list;
+        }
+
+        void GiveBack(ComponentsCache& cache, ComponentList* list)
+        {
+            list->Clear();
+            cache.spare.push_back(list);
+        }
+
         // The rect transform's components as GetComponents gives them now, and their kinds.
         void Gather(ComponentsCache& cache, RectTransform* rect, GatheredComponents& gathered)
         {
-            ComponentList* list = ListPool<Component*>::Get();
-            cache.held->Add(list);
+            ComponentList* list = TakeList(cache);
             gathered.additions = GameObject::GetComponentAdditions();
             rect->GetComponents<Component>(list);
             gathered.all = list;
             gathered.providers = nullptr;
+            gathered.sizesAt[0] = gathered.sizesAt[1] = 0;
             gathered.firstKind = cache.kinds.size();
             for (int32_t i = 0; i < list->get_Count(); ++i)
                 cache.kinds.push_back(KindOf(list->get_Item(i)));
@@ -175,6 +262,8 @@ namespace OrvixEngine::UI
         ComponentsCache& cache = GetComponentsCache();
         if (cache.held == nullptr)
             cache.held = System::Collections::Generic::List<TarmicObject*>::New();
+        if (cache.spareHeld == nullptr)
+            cache.spareHeld = System::Collections::Generic::List<TarmicObject*>::New();
         if (cache.depth++ == 0)
             std::fill(std::begin(s_Remembered), std::end(s_Remembered), RememberedKind{});
     }
@@ -186,12 +275,12 @@ namespace OrvixEngine::UI
             return;
         for (GatheredComponents& lists : cache.entries)
         {
-            ListPool<Component*>::Release(lists.all);
+            GiveBack(cache, lists.all);
             if (lists.providers != nullptr)
-                ListPool<Component*>::Release(lists.providers);
+                GiveBack(cache, lists.providers);
         }
         for (ComponentList* list : cache.retired)
-            ListPool<Component*>::Release(list);
+            GiveBack(cache, list);
         cache.retired.clear();
         cache.entries.clear();
         cache.keys.clear();
@@ -246,17 +335,16 @@ namespace OrvixEngine::UI
             return gathered;
         }
 
-        ComponentList* ProvidersOf(RectTransform* rect, bool& allBehaviours)
+        ComponentList* ProvidersOf(GatheredComponents* gathered, bool& allBehaviours)
         {
-            GatheredComponents* gathered = GatheredFor(rect);
             if (gathered == nullptr)
                 return nullptr;
             if (gathered->providers == nullptr)
             {
                 ComponentsCache& cache = GetComponentsCache();
-                ComponentList* providers = ListPool<Component*>::Get();
-                cache.held->Add(providers);
+                ComponentList* providers = TakeList(cache);
                 bool behaviours = true;
+                bool native = true;
                 for (int32_t i = 0; i < gathered->all->get_Count(); ++i)
                 {
                     const uint8_t kind = cache.kinds[gathered->firstKind + size_t(i)];
@@ -264,9 +352,11 @@ namespace OrvixEngine::UI
                         continue;
                     providers->Add(gathered->all->get_Item(i));
                     behaviours = behaviours && (kind & kLayoutBehaviour) != 0;
+                    native = native && (kind & kLayoutNativeSizes) != 0;
                 }
                 gathered->providers = providers;
                 gathered->providersAreBehaviours = behaviours;
+                gathered->providersNative = native && providers->get_Count() <= 64;
             }
             allBehaviours = gathered->providersAreBehaviours;
             return gathered->providers;
@@ -304,6 +394,23 @@ namespace OrvixEngine::UI
         return gathered->all;
     }
 
+    void LayoutComponentsScope::ForgetSizes() { ++GetComponentsCache().sizesGeneration; }
+
+    void LayoutComponentsScope::ForgetSizesOf(RectTransform* rect)
+    {
+        ComponentsCache& cache = GetComponentsCache();
+        if (cache.depth == 0 || cache.slots.empty())
+            return;
+        const size_t mask = cache.slots.size() - 1;
+        for (size_t slot = SlotOf(rect, mask); cache.slots[slot] != 0; slot = (slot + 1) & mask)
+            if (cache.keys[cache.slots[slot] - 1] == rect)
+            {
+                GatheredComponents& gathered = cache.entries[cache.slots[slot] - 1];
+                gathered.sizesAt[0] = gathered.sizesAt[1] = 0;
+                return;
+            }
+    }
+
     LayoutProperty* LayoutQuery::MinWidth() { return Cached(PropertyCallbacks::s_MinWidth, [](LayoutSizeProvider* e) { return LayoutSizeProvider::CallMinWidth(e); }); }
     LayoutProperty* LayoutQuery::PreferredWidth()
     {
@@ -339,6 +446,84 @@ namespace OrvixEngine::UI
     }
     float LayoutQuery::FlexibleHeightOf(RectTransform* rect) { return QueryLayoutValue(rect, FlexibleHeight(), 0.0f); }
 
+    namespace
+    {
+        // One property's merge as QueryLayoutValue makes it, a provider at a time.
+        struct Merged
+        {
+            float best = 0.0f;
+            int32_t bestPriority = std::numeric_limits<int32_t>::min();
+
+            void Offer(int32_t priority, float value)
+            {
+                if (priority < bestPriority || value < 0.0f)
+                    return;
+                if (priority > bestPriority || value > best)
+                {
+                    best = value;
+                    bestPriority = priority;
+                }
+            }
+        };
+    }
+
+    LayoutAxisSizes LayoutQuery::AxisSizesOf(RectTransform* rect, int32_t axis)
+    {
+        const size_t a = axis == 0 ? 0 : 1;
+        bool allBehaviours = false;
+        GatheredComponents* gathered = Object::OpImplicit(rect) ? GatheredFor(rect) : nullptr;
+        ComponentList* providers = ProvidersOf(gathered, allBehaviours);
+        if (gathered == nullptr || !gathered->providersNative)
+            return { MinSizeOf(rect, axis), PreferredSizeOf(rect, axis), FlexibleSizeOf(rect, axis) };
+        // Which providers are live now: a provider disabled or destroyed since the sizes were kept
+        // (or one enabled) asks again.
+        uint64_t live = 0;
+        const int32_t count = providers->get_Count();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Component* component = providers->get_Item(i);
+            if (allBehaviours ? Object::OpImplicit(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
+                              : Object::OpImplicit(component) && IsLive(component))
+                live |= uint64_t(1) << i;
+        }
+        ComponentsCache& cache = GetComponentsCache();
+        if (gathered->sizesAt[a] == cache.sizesGeneration && gathered->liveAt[a] == live)
+            return gathered->sizes[a];
+        // The providers' own operations read their state and change nothing, so one pass asks each
+        // live provider once for its priority and each size.
+        const uint64_t generation = cache.sizesGeneration;
+        const size_t index = size_t(gathered - cache.entries.data());
+        Merged min, preferred, flexible;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if ((live & (uint64_t(1) << i)) == 0)
+                continue;
+            LayoutSizeProvider* provider = reinterpret_cast<LayoutSizeProvider*>(providers->get_Item(i));
+            const int32_t priority = LayoutSizeProvider::CallLayoutPriority(provider);
+            if (axis == 0)
+            {
+                min.Offer(priority, LayoutSizeProvider::CallMinWidth(provider));
+                preferred.Offer(priority, LayoutSizeProvider::CallPreferredWidth(provider));
+                flexible.Offer(priority, LayoutSizeProvider::CallFlexibleWidth(provider));
+            }
+            else
+            {
+                min.Offer(priority, LayoutSizeProvider::CallMinHeight(provider));
+                preferred.Offer(priority, LayoutSizeProvider::CallPreferredHeight(provider));
+                flexible.Offer(priority, LayoutSizeProvider::CallFlexibleHeight(provider));
+            }
+        }
+        const LayoutAxisSizes sizes{ min.best, std::max(min.best, preferred.best), flexible.best };
+        if (cache.sizesGeneration == generation && index < cache.entries.size() && cache.entries[index].providers == providers)
+        {
+            GatheredComponents& kept = cache.entries[index];
+            kept.sizesAt[a] = generation;
+            kept.liveAt[a] = live;
+            kept.sizes[a] = sizes;
+        }
+        return sizes;
+    }
+
     float LayoutQuery::QueryLayoutValue(RectTransform* rect, LayoutProperty* property, float defaultValue)
     {
         LayoutSizeProvider* source = nullptr;
@@ -353,7 +538,7 @@ namespace OrvixEngine::UI
         float best = defaultValue;
         int32_t bestPriority = std::numeric_limits<int32_t>::min();
         bool allBehaviours = false;
-        ComponentList* gathered = ProvidersOf(rect, allBehaviours);
+        ComponentList* gathered = ProvidersOf(GatheredFor(rect), allBehaviours);
         ComponentList* components = gathered;
         if (components == nullptr)
         {

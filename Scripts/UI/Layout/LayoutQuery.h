@@ -11,6 +11,15 @@
 
 namespace OrvixEngine::UI
 {
+    // One axis's minimum, preferred and flexible size, as MinSizeOf, PreferredSizeOf and
+    // FlexibleSizeOf give them.
+    struct LayoutAxisSizes
+    {
+        float min;
+        float preferred;
+        float flexible;
+    };
+
     struct LayoutQuery : TarmicObject
     {
         TARMIC_CLASS(LayoutQuery, TarmicObject, "OrvixEngine.UI", "LayoutQuery", Tarmic::kTypeAbstract | Tarmic::kTypeSealed)
@@ -37,6 +46,11 @@ namespace OrvixEngine::UI
         static float MinHeightOf(RectTransform* rect);
         static float PreferredHeightOf(RectTransform* rect);
         static float FlexibleHeightOf(RectTransform* rect);
+        // The three sizes of one axis. Inside a rebuild, a rect transform whose live providers all
+        // answer with the library's own operations (no script override) is asked once per axis and
+        // keeps its answer until its providers' inputs change, a provider stops being live or the
+        // next input pass starts; any other is asked as the three queries above ask it.
+        static LayoutAxisSizes AxisSizesOf(RectTransform* rect, int32_t axis);
 
         // 0 for a null rect; the default when no enabled provider offers a value.
         static float QueryLayoutValue(RectTransform* rect, LayoutProperty* property, float defaultValue);
@@ -60,6 +74,12 @@ namespace OrvixEngine::UI
         kLayoutChildController = 8,
         kLayoutSelfController = 16,
         kLayoutIgnorer = 32,
+        // A size provider whose priority and six sizes are the library's own operations, which
+        // read the component's state and change nothing.
+        kLayoutNativeSizes = 64,
+        // Every layout operation the class implements (the input passes, the placement passes,
+        // the ignore flag) is the library's own: calling it runs no script.
+        kLayoutNativeCalls = 128,
     };
 
     // While a layout rebuild runs, a rect transform's components are gathered once and every query
@@ -79,6 +99,11 @@ namespace OrvixEngine::UI
         // callers copy before filtering); null outside one. The kinds, one LayoutComponentKind set
         // per component, stay valid only until the next gathering: read them before calling a script.
         static System::Collections::Generic::List<Component*>* ComponentsOf(RectTransform* rect, const uint8_t** kinds = nullptr);
+
+        // The sizes AxisSizesOf kept are dropped: every rect transform's (a layout input changed
+        // somewhere, or a new input pass starts), or one rect transform's (its group stored new totals).
+        static void ForgetSizes();
+        static void ForgetSizesOf(RectTransform* rect);
     };
 }
 

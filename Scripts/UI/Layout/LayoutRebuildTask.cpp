@@ -71,6 +71,8 @@ namespace OrvixEngine::UI
 
             int32_t Count() const { return m_Pooled != nullptr ? m_Pooled->get_Count() : int32_t(m_Found.size()); }
             Component* At(int32_t i) const { return m_Pooled != nullptr ? m_Pooled->get_Item(i) : m_Found[size_t(i)].component; }
+            // Whether calling the component's layout operations runs only the library's code.
+            bool CallsNatively(int32_t i) const { return m_Pooled == nullptr && (m_Found[size_t(i)].kind & kLayoutNativeCalls) != 0; }
             bool IsSelfController(int32_t i) const
             {
                 if (m_Pooled != nullptr)
@@ -130,6 +132,16 @@ namespace OrvixEngine::UI
         void ApplyHorizontal(TarmicObject* c) { LayoutController::CallApplyLayoutHorizontal(reinterpret_cast<LayoutController*>(c)); }
         void ApplyVertical(TarmicObject* c) { LayoutController::CallApplyLayoutVertical(reinterpret_cast<LayoutController*>(c)); }
 
+        // A script's operation may change what any provider answers in ways the library does not
+        // see, so the sizes kept so far are dropped after it.
+        void Run(const LiveComponents& components, int32_t i, PassAction action)
+        {
+            const bool native = components.CallsNatively(i);
+            action(components.At(i));
+            if (!native)
+                LayoutComponentsScope::ForgetSizes();
+        }
+
         // Children before parents; an object without size providers ends the descent.
         void GatherLayoutInput(RectTransform* rect, PassAction action)
         {
@@ -141,7 +153,7 @@ namespace OrvixEngine::UI
                 for (int32_t i = 0; i < rect->GetChildCount(); ++i)
                     GatherLayoutInput(RectChild(rect, i), action);
                 for (int32_t i = 0; i < providers.Count(); ++i)
-                    action(providers.At(i));
+                    Run(providers, i, action);
             }
         }
 
@@ -157,7 +169,7 @@ namespace OrvixEngine::UI
                 for (bool selfControllers : { true, false })
                     for (int32_t i = 0; i < controllers.Count(); ++i)
                         if (controllers.IsSelfController(i) == selfControllers)
-                            action(controllers.At(i));
+                            Run(controllers, i, action);
                 for (int32_t i = 0; i < rect->GetChildCount(); ++i)
                     ApplyLayout(RectChild(rect, i), action);
             }
@@ -195,6 +207,8 @@ namespace OrvixEngine::UI
 
     void LayoutRebuildTask::MarkForRebuild(RectTransform* rect)
     {
+        // A layout input changed: a rebuild under way asks every provider again.
+        LayoutComponentsScope::ForgetSizes();
         if (!Object::OpImplicit(rect))
             return;
         RectTransform* root = rect;
@@ -237,8 +251,12 @@ namespace OrvixEngine::UI
         if (stage != RebuildStage::Layout)
             return;
         const LayoutComponentsScope components;
+        // Sizes are kept from an input pass to the placement pass of the same axis only: the
+        // horizontal placement changes the widths a text's preferred height follows.
+        LayoutComponentsScope::ForgetSizes();
         GatherLayoutInput(m_Target, &CalculateHorizontal);
         ApplyLayout(m_Target, &ApplyHorizontal);
+        LayoutComponentsScope::ForgetSizes();
         GatherLayoutInput(m_Target, &CalculateVertical);
         ApplyLayout(m_Target, &ApplyVertical);
     }

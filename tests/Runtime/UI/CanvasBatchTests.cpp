@@ -619,6 +619,48 @@ TEST(CanvasSortingTest, EntriesPastTheGridOrFiniteBoundsAreOrderedOneAfterAnothe
         EXPECT_EQ(sorted[i].sequence, i);
 }
 
+TEST(CanvasSortingTest, EntriesMeetingAtACellsEdgeOverlapByAFloatStepOrNotAtAll)
+{
+    // Two entries of different materials along x; the second lies above the first only when they
+    // overlap, which here happens just at a grid cell's edge, so both must find that cell.
+    auto make = [](int32_t sequence, float minX, float maxX, int32_t material) {
+        UI::BatchEntry e;
+        e.sequence = sequence;
+        e.material = material;
+        e.rectA = Vector4f(minX, 0.0f, -maxX, -10.0f);
+        e.rectB = Vector4f(maxX, 10.0f, -minX, 0.0f);
+        e.flat = true;
+        e.visible = true;
+        return e;
+    };
+    const float edge = 2.0f * UI::kBatchGridCellSize;
+    const float below = std::nextafter(edge, 0.0f), above = std::nextafter(edge, 1e9f);
+    const float negativeEdge = -UI::kBatchGridCellSize;
+    struct Case
+    {
+        const char* name;
+        float firstMin, firstMax, secondMin, secondMax;
+        int32_t secondDepth;
+    };
+    const Case cases[] = {
+        {"the second starts a step before the edge the first ends at", 0.0f, edge, below, 300.0f, 1},
+        {"the first ends a step past the edge the second starts at", 0.0f, above, edge, 300.0f, 1},
+        {"they touch at the edge", 0.0f, edge, edge, 300.0f, 0},
+        {"below zero, a step either side of the edge", -360.0f, std::nextafter(negativeEdge, 0.0f), std::nextafter(negativeEdge, -1e9f), -60.0f, 1},
+        {"below zero, touching", -360.0f, negativeEdge, negativeEdge, -60.0f, 0},
+        {"exact multiples, overlapping by a whole cell", -edge, edge, 0.0f, UI::kBatchGridCellSize, 1},
+    };
+    for (const Case& c : cases)
+    {
+        const UI::BatchEntry entries[2] = {make(0, c.firstMin, c.firstMax, 1), make(1, c.secondMin, c.secondMax, 2)};
+        UI::BatchEntry sorted[2];
+        int32_t depths[2] = {};
+        UI::SortBatchEntries(entries, 2, sorted, depths);
+        EXPECT_EQ(depths[0], 0) << c.name;
+        EXPECT_EQ(depths[1], c.secondDepth) << c.name;
+    }
+}
+
 TEST(CanvasSortingTest, AnInvertedRectangleFarOutsideTheGridIsOrderedOneAfterAnother)
 {
     // Its minimum lies past every grid cell and its maximum near the origin: no cell range exists.

@@ -55,6 +55,55 @@ namespace UITests
     };
     TARMIC_REGISTER_CLASS("UITests.dll", DestroyingProvider)
 
+    // A script's size provider: counts the widths asked of it.
+    struct CountedWidth : OrvixEngine::TarmicBehaviour
+    {
+        TARMIC_CLASS(CountedWidth, OrvixEngine::TarmicBehaviour, "UITests", "CountedWidth")
+        TARMIC_IMPLEMENTS(UI::LayoutSizeProvider)
+        TARMIC_FIELD(float, m_Width, Tarmic::kFieldPublic)
+        TARMIC_FIELD(int32_t, m_Asked, Tarmic::kFieldPublic)
+        TARMIC_METHOD(CalculateInputHorizontal, Tarmic::kVirtual)
+        TARMIC_METHOD(CalculateInputVertical, Tarmic::kVirtual)
+        TARMIC_METHOD(get_minWidth, Tarmic::kVirtual)
+        TARMIC_METHOD(get_preferredWidth, Tarmic::kVirtual)
+        TARMIC_METHOD(get_flexibleWidth, Tarmic::kVirtual)
+        TARMIC_METHOD(get_minHeight, Tarmic::kVirtual)
+        TARMIC_METHOD(get_preferredHeight, Tarmic::kVirtual)
+        TARMIC_METHOD(get_flexibleHeight, Tarmic::kVirtual)
+        TARMIC_METHOD(get_layoutPriority, Tarmic::kVirtual)
+
+        void CalculateInputHorizontal() {}
+        void CalculateInputVertical() {}
+        float get_minWidth() { return -1.0f; }
+        float get_preferredWidth()
+        {
+            ++m_Asked;
+            return m_Width;
+        }
+        float get_flexibleWidth() { return -1.0f; }
+        float get_minHeight() { return -1.0f; }
+        float get_preferredHeight() { return -1.0f; }
+        float get_flexibleHeight() { return -1.0f; }
+        int32_t get_layoutPriority() { return 2; }
+    };
+    TARMIC_REGISTER_CLASS("UITests.dll", CountedWidth)
+
+    // A script's layout element that answers its own preferred width, counting the calls.
+    struct CountedElement : UI::LayoutElement
+    {
+        TARMIC_CLASS(CountedElement, UI::LayoutElement, "UITests", "CountedElement")
+        TARMIC_FIELD(int32_t, m_Asked, Tarmic::kFieldPublic)
+        TARMIC_METHOD(get_preferredWidth, Tarmic::kOverride)
+
+        float get_preferredWidth()
+        {
+            ++m_Asked;
+            return 45.0f;
+        }
+    };
+    TARMIC_REGISTER_CLASS("UITests.dll", CountedElement)
+
+
     class LayoutGroupTest : public UIGraphicsTest
     {
     protected:
@@ -340,5 +389,69 @@ namespace UITests
         destroyer->m_Target = tallest;
         EXPECT_FLOAT_EQ(height(), 70.0f);
         EXPECT_EQ(taller->get_preferredHeight(), 70.0f);
+    }
+
+    // Inside a rebuild a child's sizes are asked once per axis and kept for the placement; every
+    // change that can move them is seen as a fresh query would see it.
+    TEST_F(LayoutGroupTest, SizesKeptWithinARebuildFollowEveryChangeToTheirProviders)
+    {
+        GameObject& object = MakeUIObject("row", 300.0f, 100.0f);
+        UI::HorizontalLayoutGroup* row = AddUI<UI::HorizontalLayoutGroup>(object);
+        row->set_expandChildWidth(false);
+        GameObject& child = MakeUIObject("child", 10.0f, 10.0f, &object);
+        UI::LayoutElement* element = AddUI<UI::LayoutElement>(child);
+        element->set_minWidth(10.0f);
+        element->set_preferredWidth(40.0f);
+        GameObject& later = AddChild(object, 5.0f, 25.0f);
+        later.SetActive(false);
+        GameObject& other = MakeUIObject("other", 10.0f, 10.0f);
+        CountedElement* overriding = AddUI<CountedElement>(other);
+        OrvixEngine::RectTransform* rect = RectOf(child);
+        const auto expect = [&](float min, float preferred, float flexible, const char* what) {
+            const UI::LayoutAxisSizes sizes = UI::LayoutQuery::AxisSizesOf(rect, 0);
+            EXPECT_EQ(sizes.min, min) << what;
+            EXPECT_EQ(sizes.preferred, preferred) << what;
+            EXPECT_EQ(sizes.flexible, flexible) << what;
+        };
+
+        const UI::LayoutComponentsScope scope;
+        expect(10.0f, 40.0f, 0.0f, "as set");
+        expect(10.0f, 40.0f, 0.0f, "asked again");
+        element->set_preferredWidth(55.0f);
+        expect(10.0f, 55.0f, 0.0f, "a setter");
+        // Added through the script API, as a script in a layout callback adds one.
+        UI::LayoutElement* wider = ScriptOf<OrvixEngine::GameObject>(&child)->AddComponent<UI::LayoutElement>();
+        wider->set_preferredWidth(70.0f);
+        expect(10.0f, 70.0f, 0.0f, "a provider added");
+        wider->SetEnabled(false);
+        expect(10.0f, 55.0f, 0.0f, "that provider disabled");
+        wider->SetEnabled(true);
+        expect(10.0f, 70.0f, 0.0f, "enabled again");
+        OrvixEngine::Object::DestroyImmediate(wider);
+        expect(10.0f, 55.0f, 0.0f, "destroyed");
+        child.SetActive(false);
+        expect(0.0f, 0.0f, 0.0f, "its object inactive");
+        child.SetActive(true);
+        expect(10.0f, 55.0f, 0.0f, "active again");
+
+        // A group answers from the totals it stores.
+        OrvixEngine::RectTransform* rowRect = RectOf(object);
+        UI::LayoutSizeProvider::CallCalculateInputHorizontal(reinterpret_cast<UI::LayoutSizeProvider*>(row));
+        EXPECT_EQ(UI::LayoutQuery::AxisSizesOf(rowRect, 0).preferred, 55.0f);
+        later.SetActive(true);
+        UI::LayoutSizeProvider::CallCalculateInputHorizontal(reinterpret_cast<UI::LayoutSizeProvider*>(row));
+        EXPECT_EQ(UI::LayoutQuery::AxisSizesOf(rowRect, 0).preferred, 80.0f) << "new totals";
+
+        // A script's provider is asked every time, as the separate queries ask it.
+        CountedWidth* counted = ScriptOf<OrvixEngine::GameObject>(&child)->AddComponent<CountedWidth>();
+        counted->m_Width = 90.0f;
+        expect(10.0f, 90.0f, 0.0f, "the script's higher priority");
+        expect(10.0f, 90.0f, 0.0f, "asked again");
+        EXPECT_EQ(counted->m_Asked, 2);
+
+        // So is a script's subclass of the library's element that overrides one size.
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(UI::LayoutQuery::AxisSizesOf(RectOf(other), 0).preferred, 45.0f);
+        EXPECT_EQ(overriding->m_Asked, 2);
     }
 }
