@@ -43,16 +43,18 @@ namespace PhysicsKit
         // The walk stalls on the first read of each manifold's points, one manifold after another
         // (they lie apart, in the order the pairs were found). The manifolds a few places on are
         // asked for early: the point count four ahead, the parts of the points read below two ahead.
-        void PrefetchManifoldsAhead(btCollisionDispatcher& dispatcher, int m, int manifolds)
+        // Inlined always: out of line, a function whose only effect is to ask for memory counts
+        // as one without effect, and its call is dropped.
+        __attribute__((always_inline)) inline void PrefetchManifoldsAhead(btPersistentManifold* const* manifolds, int m, int count)
         {
             enum { kCountAhead = 4, kPointsAhead = 2 };
-            if (m + kCountAhead < manifolds)
-                __builtin_prefetch(&dispatcher.getManifoldByIndexInternal(m + kCountAhead)->m_companionIdA);
-            if (m + kPointsAhead >= manifolds)
+            if (m + kCountAhead < count)
+                __builtin_prefetch(&manifolds[m + kCountAhead]->m_companionIdA);
+            if (m + kPointsAhead >= count)
                 return;
-            const btPersistentManifold& ahead = *dispatcher.getManifoldByIndexInternal(m + kPointsAhead);
-            const int count = std::min(ahead.getNumContacts(), static_cast<int>(MANIFOLD_CACHE_SIZE));
-            for (int i = 0; i < count; ++i)
+            const btPersistentManifold& ahead = *manifolds[m + kPointsAhead];
+            const int points = std::min(ahead.getNumContacts(), static_cast<int>(MANIFOLD_CACHE_SIZE));
+            for (int i = 0; i < points; ++i)
             {
                 // From the world position to the applied impulse: bytes 32 to 136 of the point.
                 const char* point = reinterpret_cast<const char*>(&ahead.getContactPoint(i));
@@ -94,13 +96,14 @@ namespace PhysicsKit
             TouchEntry* run = nullptr;
             // Without a pair that asks for touch events every point would be skipped below.
             const int manifolds = reportingPairs != 0 ? dispatcher->getNumManifolds() : 0;
+            btPersistentManifold* const* manifoldList = manifolds != 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
             if (manifoldPairs.size() < static_cast<size_t>(manifolds))
                 manifoldPairs.resize(static_cast<size_t>(manifolds));
             constexpr uint32_t kNoTouch = 0xFFFFFFFFu;
             for (int m = 0; m < manifolds; ++m)
             {
-                PrefetchManifoldsAhead(*dispatcher, m, manifolds);
-                const btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(m);
+                PrefetchManifoldsAhead(manifoldList, m, manifolds);
+                const btPersistentManifold& manifold = *manifoldList[m];
                 ManifoldPairCache& cached = manifoldPairs[static_cast<size_t>(m)];
                 // A manifold's points mostly name the same two children: their shapes, flags and
                 // last touch are looked up again only when the children change.
