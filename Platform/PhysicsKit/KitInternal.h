@@ -325,6 +325,10 @@ namespace PhysicsKit
         void ReleaseShape(ShapeImpl* shape);
         // Child frames after a local pose or centre-of-mass change.
         void UpdateChildTransforms(RigidActorImpl& actor);
+        // The actor's bounds in the scene's broadphase after its compound changed. The solver
+        // recomputes only the bounds of awake objects each step, so a change to a sleeping body or
+        // a static must bring its bounds along itself.
+        void RefreshBounds(RigidActorImpl& actor);
         // Puts the shape in the actor's compound, or a trigger into its own object (in the world
         // when the actor is); false without memory for the object.
         bool AttachToActor(ShapeImpl& shape);
