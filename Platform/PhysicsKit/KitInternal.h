@@ -190,29 +190,27 @@ namespace PhysicsKit
             uint64_t key = 0;
             ShapeImpl* a = nullptr;
             ShapeImpl* b = nullptr;
+            // The actors of a and b: a shape keeps its actor for life, and the reports name the
+            // actors without the walk from each shape.
+            RigidActor* actors[2] = { nullptr, nullptr };
             uint16_t pairFlags = 0;
             bool trigger = false;
-        };
-
-        // A pair touching in this step: its entry and its points in the step's point list.
-        struct CurrentTouch
-        {
-            TouchEntry entry;
-            // The order the entry was made in, which decides between entries of one pair.
-            uint32_t sequence = 0;
+            // The step that last found the pair, and what it found: the pair's points in that
+            // step's list and the manifold whose point opened the pair.
+            uint32_t step = 0;
             uint32_t firstPoint = 0;
             uint32_t pointCount = 0;
-            // The manifold whose point opened the entry.
             uint32_t manifold = 0;
-            bool impulses = false;
+            // For a pair the step found anew, the order it was opened in, which decides between
+            // two openings of one pair.
+            uint32_t sequence = 0;
         };
 
-        // A touch's sort key and its place in the step's list.
-        struct TouchPlace
+        // One contact report of a step as the event callback gets it.
+        struct ContactReport
         {
-            uint64_t key;
-            uint32_t sequence;
-            uint32_t index;
+            ContactPairHeader header;
+            ContactPair pair;
         };
 
         // What the reports found for a manifold's first pair of children at the last step: kept
@@ -265,24 +263,24 @@ namespace PhysicsKit
             std::atomic<bool> stepRunning{ false };
             std::atomic<bool> stepDone{ false };
             KitVector<JointImpl*> joints;
-            // Sorted by key.
+            // Sorted by key: the pairs touching after the last step. A step marks those it finds
+            // again in place and collects the pairs it finds anew beside them, so a step of the
+            // same touching pairs neither sorts, searches nor copies them.
             KitVector<TouchEntry> touches;
-            // The step's touching pairs and their points, kept between steps so that a step does not
-            // allocate them anew (freeing them each step trimmed and regrew the heap). The reports
-            // of the step name their points here until the next step.
-            KitVector<CurrentTouch> currentTouches;
-            // Scratch of the touches' sort: their keys and places, and the touches in order.
-            KitVector<TouchPlace> touchPlaces;
-            KitVector<CurrentTouch> sortedTouches;
+            KitVector<TouchEntry> foundTouches;
+            KitVector<TouchEntry> mergedTouches;
+            // Counts the steps whose reports were built; the touches a step found carry its count.
+            uint32_t reportStep = 0;
+            // The step's points, kept between steps so that a step does not allocate them anew
+            // (freeing them each step trimmed and regrew the heap). The reports of the step name
+            // their points here until the next step.
             KitVector<ContactPairPoint> currentPoints;
             // By manifold index, and the version its entries must carry to hold: it moves on with
             // every change of the pair flags and every shape or actor that joins or leaves.
             KitVector<ManifoldPairCache> manifoldPairs;
             uint32_t pairCacheVersion = 1;
             // The reports of the last step, and trigger pairs of shapes removed since.
-            KitVector<ContactPair> contactPairs;
-            KitVector<ContactPairHeader> contactHeaders;
-            KitVector<uint32_t> contactFirstPoint;
+            KitVector<ContactReport> contactReports;
             KitVector<TriggerPair> triggerPairs;
             KitVector<TriggerPair> removedTriggerPairs;
             KitVector<ConstraintInfo> brokenJoints;
@@ -327,6 +325,10 @@ namespace PhysicsKit
         void ReleaseShape(ShapeImpl* shape);
         // Child frames after a local pose or centre-of-mass change.
         void UpdateChildTransforms(RigidActorImpl& actor);
+        // The actor's bounds in the scene's broadphase after its compound changed. The solver
+        // recomputes only the bounds of awake objects each step, so a change to a sleeping body or
+        // a static must bring its bounds along itself.
+        void RefreshBounds(RigidActorImpl& actor);
         // Puts the shape in the actor's compound, or a trigger into its own object (in the world
         // when the actor is); false without memory for the object.
         bool AttachToActor(ShapeImpl& shape);

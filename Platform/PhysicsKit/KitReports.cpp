@@ -25,50 +25,9 @@ namespace PhysicsKit
             return const_cast<ShapeImpl*>(ShapeOf(compound.getChildShape(childIndex)));
         }
 
-        bool ByKeyThenSequence(const CurrentTouch& a, const CurrentTouch& b)
+        bool ByKeyThenSequence(const TouchEntry& a, const TouchEntry& b)
         {
-            return a.entry.key != b.entry.key ? a.entry.key < b.entry.key : a.sequence < b.sequence;
-        }
-
-        // The same order as sorting the touches by key, then sequence: the keys and places are
-        // sorted (sixteen bytes each, compared inline), then the touches moved once to theirs.
-        void SortTouches(KitVector<CurrentTouch>& touches, KitVector<TouchPlace>& places, KitVector<CurrentTouch>& sorted)
-        {
-            places.clear();
-            for (size_t i = 0; i < touches.size(); ++i)
-                places.push_back(TouchPlace{ touches[i].entry.key, touches[i].sequence, static_cast<uint32_t>(i) });
-            std::sort(places.begin(), places.end(),
-                [](const TouchPlace& a, const TouchPlace& b) { return a.key != b.key ? a.key < b.key : a.sequence < b.sequence; });
-            sorted.clear();
-            for (const TouchPlace& place : places)
-                sorted.push_back(touches[place.index]);
-            touches.swap(sorted);
-        }
-
-        // A step of resting pairs finds the same pairs as the last one, each opened by the manifold
-        // that opened it then: every touch goes straight to the place its manifold's hint names
-        // in the last step's touches, which are sorted by key. That is the sorted order when each
-        // place is taken exactly once by a touch of the same key (so no pair is missing or
-        // doubled); false, with the touches untouched, when it is not.
-        bool PlaceByHints(KitVector<CurrentTouch>& touches, const KitVector<TouchEntry>& previous, const KitVector<ManifoldPairCache>& manifoldPairs,
-            KitVector<CurrentTouch>& placed)
-        {
-            const size_t count = touches.size();
-            if (count == 0 || count != previous.size())
-                return false;
-            constexpr uint32_t kUnfilled = 0xFFFFFFFFu;
-            placed.resize(count);
-            for (CurrentTouch& slot : placed)
-                slot.manifold = kUnfilled;
-            for (const CurrentTouch& touch : touches)
-            {
-                const uint32_t hint = manifoldPairs[touch.manifold].touchHint;
-                if (hint >= count || previous[hint].key != touch.entry.key || placed[hint].manifold != kUnfilled)
-                    return false;
-                placed[hint] = touch;
-            }
-            touches.swap(placed);
-            return true;
+            return a.key != b.key ? a.key < b.key : a.sequence < b.sequence;
         }
 
         // A touching pair keeps touching while its points stay within the contact offset, so a
@@ -84,16 +43,18 @@ namespace PhysicsKit
         // The walk stalls on the first read of each manifold's points, one manifold after another
         // (they lie apart, in the order the pairs were found). The manifolds a few places on are
         // asked for early: the point count four ahead, the parts of the points read below two ahead.
-        void PrefetchManifoldsAhead(btCollisionDispatcher& dispatcher, int m, int manifolds)
+        // Inlined always: out of line, a function whose only effect is to ask for memory counts
+        // as one without effect, and its call is dropped.
+        __attribute__((always_inline)) inline void PrefetchManifoldsAhead(btPersistentManifold* const* manifolds, int m, int count)
         {
             enum { kCountAhead = 4, kPointsAhead = 2 };
-            if (m + kCountAhead < manifolds)
-                __builtin_prefetch(&dispatcher.getManifoldByIndexInternal(m + kCountAhead)->m_companionIdA);
-            if (m + kPointsAhead >= manifolds)
+            if (m + kCountAhead < count)
+                __builtin_prefetch(&manifolds[m + kCountAhead]->m_companionIdA);
+            if (m + kPointsAhead >= count)
                 return;
-            const btPersistentManifold& ahead = *dispatcher.getManifoldByIndexInternal(m + kPointsAhead);
-            const int count = std::min(ahead.getNumContacts(), static_cast<int>(MANIFOLD_CACHE_SIZE));
-            for (int i = 0; i < count; ++i)
+            const btPersistentManifold& ahead = *manifolds[m + kPointsAhead];
+            const int points = std::min(ahead.getNumContacts(), static_cast<int>(MANIFOLD_CACHE_SIZE));
+            for (int i = 0; i < points; ++i)
             {
                 // From the world position to the applied impulse: bytes 32 to 136 of the point.
                 const char* point = reinterpret_cast<const char*>(&ahead.getContactPoint(i));
@@ -116,29 +77,33 @@ namespace PhysicsKit
     {
         void SceneImpl::BuildReports()
         {
-            contactPairs.clear();
-            contactHeaders.clear();
-            contactFirstPoint.clear();
+            contactReports.clear();
             triggerPairs.clear();
             brokenJoints.clear();
 
-            // Points of this step per shape pair, in manifold order, then sorted by pair. A pair's
-            // points are the first contiguous run of them: a point joins the entry that took the last
-            // point when it names the same pair, and otherwise opens an entry of its own, of which
-            // only the first per pair is kept once they are sorted.
-            KitVector<CurrentTouch>& current = currentTouches;
+            // The step's points in manifold order. A pair's points are the first contiguous run of
+            // them: a run goes on while the points name the same pair, and a later run of a pair
+            // already found in this step is left out. A pair touching at the last step is marked in
+            // its place in the touches; a pair found anew opens an entry beside them, of which only
+            // the first per pair is kept once they are sorted.
             KitVector<ContactPairPoint>& points = currentPoints;
-            current.clear();
             points.clear();
-            size_t last = 0;
+            foundTouches.clear();
+            const uint32_t step = ++reportStep;
+            // The pair of the run the last point went to, and the entry its points are counted in
+            // (null for a trigger, which has no points, and for a later run of a pair).
+            uint64_t runKey = 0;
+            TouchEntry* run = nullptr;
             // Without a pair that asks for touch events every point would be skipped below.
             const int manifolds = reportingPairs != 0 ? dispatcher->getNumManifolds() : 0;
+            btPersistentManifold* const* manifoldList = manifolds != 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
             if (manifoldPairs.size() < static_cast<size_t>(manifolds))
                 manifoldPairs.resize(static_cast<size_t>(manifolds));
+            constexpr uint32_t kNoTouch = 0xFFFFFFFFu;
             for (int m = 0; m < manifolds; ++m)
             {
-                PrefetchManifoldsAhead(*dispatcher, m, manifolds);
-                const btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(m);
+                PrefetchManifoldsAhead(manifoldList, m, manifolds);
+                const btPersistentManifold& manifold = *manifoldList[m];
                 ManifoldPairCache& cached = manifoldPairs[static_cast<size_t>(m)];
                 // A manifold's points mostly name the same two children: their shapes, flags and
                 // last touch are looked up again only when the children change.
@@ -150,6 +115,9 @@ namespace PhysicsKit
                 float contactOffset = 0.0f;
                 bool trigger = false;
                 float touchDistance = 0.0f;
+                // The pair's place in the touches of the last step, or kNoTouch for a pair new to
+                // this step.
+                uint32_t touchIndex = kNoTouch;
                 for (int i = 0; i < manifold.getNumContacts(); ++i)
                 {
                     const btManifoldPoint& point = manifold.getContactPoint(i);
@@ -186,18 +154,21 @@ namespace PhysicsKit
                             if (first)
                             {
                                 cached = ManifoldPairCache{ manifold.getBody0(), manifold.getBody1(), point.m_index0, point.m_index1, a, b, key,
-                                    contactOffset, pairFlagsOfPoint, trigger, pairCacheVersion, 0xFFFFFFFFu };
+                                    contactOffset, pairFlagsOfPoint, trigger, pairCacheVersion, kNoTouch };
                             }
                         }
                         if ((pairFlagsOfPoint & kTouchEvents) != 0)
                         {
-                            bool wasTouching = first && cached.touchHint < touches.size() && touches[cached.touchHint].key == key;
-                            if (!wasTouching)
+                            touchIndex = first && cached.touchHint < touches.size() && touches[cached.touchHint].key == key ? cached.touchHint : kNoTouch;
+                            if (touchIndex == kNoTouch)
                             {
                                 auto previous = std::lower_bound(touches.begin(), touches.end(), key, [](const TouchEntry& e, uint64_t k) { return e.key < k; });
-                                wasTouching = previous != touches.end() && previous->key == key;
+                                if (previous != touches.end() && previous->key == key)
+                                    touchIndex = static_cast<uint32_t>(previous - touches.begin());
+                                if (first)
+                                    cached.touchHint = touchIndex;
                             }
-                            touchDistance = wasTouching ? contactOffset : 0.0f;
+                            touchDistance = touchIndex != kNoTouch ? contactOffset : 0.0f;
                         }
                     }
                     // A pair that asks for no touch event is never reported, so its points need no
@@ -206,108 +177,128 @@ namespace PhysicsKit
                         continue;
                     if (point.getDistance() > touchDistance)
                         continue;
-                    const bool joins = last < current.size() && current[last].entry.key == key
-                        && (current[last].entry.trigger || current[last].firstPoint + current[last].pointCount == points.size());
-                    if (!joins)
+                    if (key != runKey)
                     {
-                        last = current.size();
-                        // Filled in place: a copy built on the stack was read back in pieces
-                        // other than those it was written in.
-                        CurrentTouch& touch = current.emplace_back();
-                        touch.entry.key = key;
-                        touch.entry.a = a;
-                        touch.entry.b = b;
-                        touch.entry.pairFlags = pairFlagsOfPoint;
-                        touch.entry.trigger = trigger;
-                        touch.sequence = static_cast<uint32_t>(last);
-                        touch.firstPoint = static_cast<uint32_t>(points.size());
-                        touch.manifold = static_cast<uint32_t>(m);
+                        runKey = key;
+                        TouchEntry* opened = nullptr;
+                        if (touchIndex == kNoTouch)
+                        {
+                            opened = &foundTouches.emplace_back();
+                            opened->sequence = static_cast<uint32_t>(foundTouches.size() - 1);
+                        }
+                        else if (touches[touchIndex].step != step)
+                        {
+                            opened = &touches[touchIndex];
+                        }
+                        if (opened != nullptr)
+                        {
+                            // A kept pair names the same shapes unless its sides turned, and so
+                            // the same actors: the walk from the shapes to them is a miss per pair.
+                            if (opened->a != a || opened->key != key)
+                            {
+                                opened->key = key;
+                                opened->a = a;
+                                opened->b = b;
+                                opened->actors[0] = a->actor->publicActor;
+                                opened->actors[1] = b->actor->publicActor;
+                            }
+                            opened->pairFlags = pairFlagsOfPoint;
+                            opened->trigger = trigger;
+                            opened->step = step;
+                            opened->firstPoint = static_cast<uint32_t>(points.size());
+                            opened->pointCount = 0;
+                            opened->manifold = static_cast<uint32_t>(m);
+                        }
+                        run = opened != nullptr && !trigger ? opened : nullptr;
                     }
-                    CurrentTouch& found = current[last];
-                    if (found.entry.trigger)
+                    if (run == nullptr)
                         continue;
-                    ContactPairPoint out;
-                    const bool swapped = found.entry.a != a;
-                    const btVector3 normal = swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+                    ContactPairPoint& out = points.emplace_back();
+                    const btVector3 normal = run->a != a ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
                     out.position = FromBt(point.getPositionWorldOnB());
                     out.separation = float(point.getDistance());
                     out.normal = FromBt(normal);
                     out.impulse = FromBt(normal * point.getAppliedImpulse());
-                    points.push_back(out);
-                    ++found.pointCount;
-                    found.impulses = true;
+                    ++run->pointCount;
                 }
             }
-            // Manifolds mostly come in pair order already, or in the order of the last step.
-            if (!std::is_sorted(current.begin(), current.end(), ByKeyThenSequence) && !PlaceByHints(current, touches, manifoldPairs, sortedTouches))
-                SortTouches(current, touchPlaces, sortedTouches);
-            current.erase(std::unique(current.begin(), current.end(), [](const CurrentTouch& x, const CurrentTouch& y) { return x.entry.key == y.entry.key; }), current.end());
-            // The touches below are these entries in this order.
-            for (size_t i = 0; i < current.size(); ++i)
-                manifoldPairs[current[i].manifold].touchHint = static_cast<uint32_t>(i);
 
-            auto reportContact = [&](const TouchEntry& entry, uint16_t events, const CurrentTouch* touch) {
-                ContactPair pair;
-                pair.shapes[0] = entry.a;
-                pair.shapes[1] = entry.b;
-                pair.events = events;
-                ContactPairHeader header;
-                header.actors[0] = entry.a->actor->publicActor;
-                header.actors[1] = entry.b->actor->publicActor;
-                contactFirstPoint.push_back(touch != nullptr ? touch->firstPoint : 0u);
-                if (touch != nullptr)
-                {
-                    pair.contactCount = touch->pointCount;
-                    if (touch->impulses)
-                        pair.flags |= eHAS_IMPULSES;
-                }
-                contactPairs.push_back(pair);
-                contactHeaders.push_back(header);
-            };
-            auto reportTrigger = [&](const TouchEntry& entry, uint32_t status) {
-                TriggerPair pair;
-                const bool aIsTrigger = (entry.a->flags & eTRIGGER_SHAPE) != 0;
-                pair.triggerShape = aIsTrigger ? entry.a : entry.b;
-                pair.otherShape = aIsTrigger ? entry.b : entry.a;
-                pair.status = status;
-                triggerPairs.push_back(pair);
-            };
-            auto report = [&](const TouchEntry& entry, uint16_t event, const CurrentTouch* touch) {
+            auto report = [&](const TouchEntry& entry, uint16_t event) {
                 if ((entry.pairFlags & event) == 0)
                     return;
                 if (entry.trigger)
                 {
-                    if (event != eNOTIFY_TOUCH_PERSISTS)
-                        reportTrigger(entry, event);
+                    if (event == eNOTIFY_TOUCH_PERSISTS)
+                        return;
+                    TriggerPair& pair = triggerPairs.emplace_back();
+                    const bool aIsTrigger = (entry.a->flags & eTRIGGER_SHAPE) != 0;
+                    pair.triggerShape = aIsTrigger ? entry.a : entry.b;
+                    pair.otherShape = aIsTrigger ? entry.b : entry.a;
+                    pair.status = event;
                     return;
                 }
-                reportContact(entry, event, touch);
+                ContactReport& out = contactReports.emplace_back();
+                out.header.actors[0] = entry.actors[0];
+                out.header.actors[1] = entry.actors[1];
+                out.pair.shapes[0] = entry.a;
+                out.pair.shapes[1] = entry.b;
+                out.pair.events = event;
+                // A lost pair carries no points; a found or kept one carries its run (never empty).
+                if (event != eNOTIFY_TOUCH_LOST && entry.pointCount != 0)
+                {
+                    out.pair.contactCount = entry.pointCount;
+                    out.pair.contacts = points.data() + entry.firstPoint;
+                    out.pair.flags |= eHAS_IMPULSES;
+                }
             };
 
-            // Walk both sorted lists: new pairs are found, kept ones persist, missing ones are lost.
-            size_t p = 0, c = 0;
-            while (p < touches.size() || c < current.size())
+            // New pairs are found, kept ones persist, unmarked ones are lost, in the order of their
+            // keys; the touches then hold the pairs of this step. Their places stand while no pair
+            // came or went.
+            bool moved = true;
+            if (foundTouches.empty())
             {
-                if (c == current.size() || (p < touches.size() && touches[p].key < current[c].entry.key))
+                bool lost = false;
+                for (const TouchEntry& touch : touches)
                 {
-                    report(touches[p], eNOTIFY_TOUCH_LOST, nullptr);
-                    ++p;
+                    const bool kept = touch.step == step;
+                    report(touch, kept ? eNOTIFY_TOUCH_PERSISTS : eNOTIFY_TOUCH_LOST);
+                    lost = lost || !kept;
                 }
-                else if (p == touches.size() || current[c].entry.key < touches[p].key)
-                {
-                    report(current[c].entry, eNOTIFY_TOUCH_FOUND, &current[c]);
-                    ++c;
-                }
-                else
-                {
-                    report(current[c].entry, eNOTIFY_TOUCH_PERSISTS, &current[c]);
-                    ++p;
-                    ++c;
-                }
+                if (lost)
+                    touches.erase(std::remove_if(touches.begin(), touches.end(), [step](const TouchEntry& touch) { return touch.step != step; }), touches.end());
+                moved = lost;
             }
-            touches.clear();
-            for (const CurrentTouch& touch : current)
-                touches.push_back(touch.entry);
+            else
+            {
+                if (!std::is_sorted(foundTouches.begin(), foundTouches.end(), ByKeyThenSequence))
+                    std::sort(foundTouches.begin(), foundTouches.end(), ByKeyThenSequence);
+                foundTouches.erase(std::unique(foundTouches.begin(), foundTouches.end(), [](const TouchEntry& x, const TouchEntry& y) { return x.key == y.key; }), foundTouches.end());
+                mergedTouches.clear();
+                size_t p = 0, c = 0;
+                while (p < touches.size() || c < foundTouches.size())
+                {
+                    // A pair found anew is not among the touches, so the keys never meet.
+                    if (c == foundTouches.size() || (p < touches.size() && touches[p].key < foundTouches[c].key))
+                    {
+                        const TouchEntry& touch = touches[p++];
+                        const bool kept = touch.step == step;
+                        report(touch, kept ? eNOTIFY_TOUCH_PERSISTS : eNOTIFY_TOUCH_LOST);
+                        if (kept)
+                            mergedTouches.push_back(touch);
+                    }
+                    else
+                    {
+                        const TouchEntry& touch = foundTouches[c++];
+                        report(touch, eNOTIFY_TOUCH_FOUND);
+                        mergedTouches.push_back(touch);
+                    }
+                }
+                touches.swap(mergedTouches);
+            }
+            // Each manifold that opened a touch names its new place.
+            for (size_t i = 0; moved && i < touches.size(); ++i)
+                manifoldPairs[touches[i].manifold].touchHint = static_cast<uint32_t>(i);
 
             for (JointImpl* joint : joints)
             {
@@ -336,21 +327,38 @@ namespace PhysicsKit
             triggerPairs.clear();
             if (callback == nullptr)
             {
-                contactPairs.clear();
-                contactHeaders.clear();
+                contactReports.clear();
                 brokenJoints.clear();
                 return;
             }
             if (!triggers.empty())
                 callback->onTrigger(triggers.data(), static_cast<uint32_t>(triggers.size()));
-            for (size_t i = 0; i < contactPairs.size(); ++i)
+            // A listener reads each report's shapes and actors and a dynamic actor's velocity, which
+            // lie apart from each other and from the last report's: one miss after another over
+            // many pairs. The reports a few places on are asked for early: their shapes and actors
+            // four ahead, the velocities of their bodies (read through the actors asked for then)
+            // two ahead. Written out here: in a function of its own, which has no effect the
+            // compiler counts, the call was dropped.
+            enum { kObjectsAhead = 4, kVelocityAhead = 2 };
+            for (size_t i = 0; i < contactReports.size(); ++i)
             {
-                ContactPair pair = contactPairs[i];
-                pair.contacts = pair.contactCount != 0 ? currentPoints.data() + contactFirstPoint[i] : nullptr;
-                callback->onContact(contactHeaders[i], &pair, 1);
+                if (i + kObjectsAhead < contactReports.size())
+                {
+                    const ContactReport& ahead = contactReports[i + kObjectsAhead];
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        __builtin_prefetch(ahead.pair.shapes[side]);
+                        __builtin_prefetch(ahead.header.actors[side]);
+                        __builtin_prefetch(reinterpret_cast<const char*>(ahead.header.actors[side]) + 64);
+                    }
+                }
+                if (i + kVelocityAhead < contactReports.size())
+                    for (RigidActor* actor : contactReports[i + kVelocityAhead].header.actors)
+                        if (actor != nullptr && actor->getConcreteType() == ActorType::eRIGID_DYNAMIC)
+                            __builtin_prefetch(&static_cast<RigidDynamicImpl*>(static_cast<RigidDynamic*>(actor))->Body()->getLinearVelocity());
+                callback->onContact(contactReports[i].header, &contactReports[i].pair, 1);
             }
-            contactPairs.clear();
-            contactHeaders.clear();
+            contactReports.clear();
             if (!brokenJoints.empty())
             {
                 KitVector<ConstraintInfo> broken;

@@ -301,6 +301,13 @@ namespace PhysicsKit
         if (desc.cloth)
             SetClothWorldGravity(*scene, desc.gravity);
         scene->world->getDispatchInfo().m_useContinuous = desc.enableCCD;
+        // A sleeping body or a static does not move in a step, so its bounds are not recomputed
+        // each step (a compound's bounds are a transform of its box and a broadphase update per
+        // object, a seventh of a resting scene's step); whatever moves or reshapes one updates its
+        // bounds there. The soft bodies of a cloth scene keep the solver's own update of every
+        // object.
+        if (!desc.cloth)
+            scene->world->setForceUpdateAllAabbs(false);
         gCompoundCompoundChildShapePairCallback = &ChildPairCallback;
         gCompoundChildShapePairCallback = &ChildPairCallback;
         gContactAddedCallback = &ContactAdded;

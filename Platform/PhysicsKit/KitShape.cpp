@@ -116,6 +116,13 @@ namespace PhysicsKit
                     compound.updateChildTransform(i, frame, false);
             }
             compound.recalculateLocalAabb();
+            RefreshBounds(actor);
+        }
+
+        void RefreshBounds(RigidActorImpl& actor)
+        {
+            if (actor.scene != nullptr && actor.scene->world != nullptr && actor.object->getBroadphaseHandle() != nullptr)
+                actor.scene->world->updateSingleAabb(actor.object);
         }
 
         void PlaceTriggerObject(ShapeImpl& shape)
@@ -144,6 +151,7 @@ namespace PhysicsKit
             if ((shape.flags & eTRIGGER_SHAPE) == 0)
             {
                 actor.compound->addChildShape(ChildTransform(shape), shape.collisionShape);
+                RefreshBounds(actor);
                 return true;
             }
             btCollisionObject* object = New<btCollisionObject>();
@@ -187,6 +195,7 @@ namespace PhysicsKit
                 return;
             }
             actor.compound->removeChildShape(shape.collisionShape);
+            RefreshBounds(actor);
             // Cached contacts may point at the child; the pair is rebuilt at the next step.
             if (scene != nullptr && scene->world != nullptr)
                 if (btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle())

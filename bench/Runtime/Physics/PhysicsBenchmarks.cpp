@@ -103,8 +103,9 @@ namespace
     BENCHMARK(BM_BodyColliders_Orvix)->Name("BM_CreateDestroy1000BoxesOnOneBody/Orvix");
 
     // The solver's own world, as a program without the engine would set it up.
-    // The peer's world solves with the engine scene's iteration count, so the pairs that step
-    // bodies compare the same work.
+    // The peer's world solves with the engine scene's iteration count and, as the engine's scene
+    // does, leaves the bounds of sleeping bodies as they are, so the pairs that step bodies compare
+    // the same work.
     // The kit hands the solver library's allocations to the engine once it starts, for the whole
     // process: a peer's world made before that would free its first blocks through the engine's
     // allocator, which does not own them. Starting it first keeps every block with the allocator that
@@ -122,7 +123,11 @@ namespace
         btDbvtBroadphase broadphase;
         btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world{ &dispatcher, &broadphase, &solver, &configuration };
-        BulletWorld() { world.getSolverInfo().m_numIterations = PhysicsKit::SceneDesc().solverIterations; }
+        BulletWorld()
+        {
+            world.getSolverInfo().m_numIterations = PhysicsKit::SceneDesc().solverIterations;
+            world.setForceUpdateAllAabbs(false);
+        }
     };
 
     void BM_StaticColliders_Bullet(benchmark::State& state)
