@@ -37,6 +37,7 @@
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/BoxedNumber.h"
 #include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/Effects/PrefabPool.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/PopupBase.h"
 #include "Scripts/Game/Menus/SwipeInput.h"
@@ -47,9 +48,11 @@
 #include "tests/Scripts/Game/RunChecks.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/ControlHud.h"
+#include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
+#include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/UI/Core/Text.h"
 #include "tests/Classes/GoldenImageSupport.h"
@@ -232,13 +235,35 @@ namespace GamePlayer
             void Run(int frames) { RunTo(frame + frames); }
         };
 
+        // A copy of the goalie's goal effect, handed out by the scene's effect pool, whose particles
+        // play within reach of the goal.
+        bool GoalBurstPlays(Game::GoalieController* goalie, float goalX)
+        {
+            OrvixEngine::GameObject* effect = goalie != nullptr ? goalie->goalEffect : nullptr;
+            Game::PrefabPool* pool = Game::PrefabPool::Current();
+            Game::EffectCopies* copies = nullptr;
+            if (effect == nullptr || pool == nullptr || !Game::PrefabPool::Holds(effect) || !pool->pools->TryGetValue(effect->GetInstanceID(), copies))
+                return false;
+            for (int32_t i = 0; i < copies->get_Count(); ++i)
+            {
+                OrvixEngine::GameObject* copy = copies->get_Item(i);
+                if (copy == nullptr || !OrvixEngine::Object::IsNativeObjectAlive(copy) || !copy->GetActiveInHierarchy())
+                    continue;
+                OrvixEngine::ParticleSystem* system = copy->GetComponent<OrvixEngine::ParticleSystem>();
+                if (system != nullptr && system->IsAlive(true) && std::fabs(copy->GetTransform()->GetPosition().x - goalX) < 3.0f)
+                    return true;
+            }
+            return false;
+        }
+
         // The first run on the committed feed: the start-up scene goes on through the loading scene
         // to the play scene, the feed's tap starts the run, a short press on the right control
         // steps a lane aside, both controls evade, a hold brakes after 0.3 s, and on the first play
         // the tour marker stops time. Then the first play's piece: its coins raise the saved balance
         // coin by coin, a press on the duel's attack control wins the duel with its enemy, at the
-        // goal the skater stops 4 units before it and a swipe shoots, the scored shot grants the
-        // shield and 3 coins, and a knock-down on the rink beyond ends the run once.
+        // goal the skater stops 4 units before it and a swipe shoots, the scored puck bursts in the
+        // goal's particles, the scored shot grants the shield and 3 coins, and a knock-down on the
+        // rink beyond ends the run once.
         [[noreturn]] void FirstRunOnTheFeed(const std::string& bundle, std::vector<HostFeedEvent> events)
         {
             HostEventFeedPlayer feed(std::move(events));
@@ -364,6 +389,8 @@ namespace GamePlayer
             Check(OrvixEngine::Time::get_timeScale() == 0.0f && shots.empty(), "the swipe tutorial waits for a swipe");
             run.RunTo(kSwipesOver);
             Check(shots.size() == 1 && shots[0] && OrvixEngine::Time::get_timeScale() == 1.0f, "the swipe toward the open corner scores and time goes on");
+            Check(goalie != nullptr && goalie->goalEffect != nullptr, "the first play's goal has its goal effect");
+            Check(run.RunUntil(150, [&] { return GoalBurstPlays(goalie, goalX); }), "the scored puck's goal bursts in particles at the goal");
             const int32_t coinsAtShot = data->GetCoins();
             Check(run.RunUntil(200, [&] { return skater->IsRewardActive(); }), "the scored shot grants the shield");
             run.RunUntil(300, [&] { return data->GetCoins() >= coinsAtShot + 3; });
