@@ -37,7 +37,10 @@
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Data/BoxedNumber.h"
 #include "Scripts/Game/Data/SaveData.h"
+#include "Scripts/Game/Effects/PrefabPool.h"
 #include "Scripts/Game/GameTexts.h"
+#include "Scripts/Game/Menus/HintPanel.h"
+#include "Scripts/Game/Menus/SceneHelpers.h"
 #include "Scripts/Game/Menus/PopupBase.h"
 #include "Scripts/Game/Menus/SwipeInput.h"
 #include "Scripts/Game/Menus/PlayScreen.h"
@@ -47,9 +50,12 @@
 #include "tests/Scripts/Game/RunChecks.h"
 #include "Scripts/Game/Play/GameController.h"
 #include "Scripts/Game/Play/ControlHud.h"
+#include "Scripts/Game/Play/GameEventHub.h"
+#include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
+#include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Renderer.h"
 #include "Scripts/UI/Core/Text.h"
 #include "tests/Classes/GoldenImageSupport.h"
@@ -232,13 +238,59 @@ namespace GamePlayer
             void Run(int frames) { RunTo(frame + frames); }
         };
 
+        // Where a canvas part lies on the screen, and whether two such boxes share any of it.
+        struct ScreenBox
+        {
+            float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;
+            bool Meets(const ScreenBox& other) const { return left < other.right && other.left < right && bottom < other.top && other.bottom < top; }
+            std::string Text() const
+            {
+                return "(" + std::to_string(static_cast<int>(left)) + ", " + std::to_string(static_cast<int>(bottom)) + ")-(" +
+                    std::to_string(static_cast<int>(right)) + ", " + std::to_string(static_cast<int>(top)) + ")";
+            }
+        };
+
+        ScreenBox BoxOnScreen(OrvixEngine::Transform* part)
+        {
+            Tarmic::Array<OrvixEngine::Vector3>* corners = Tarmic::Array<OrvixEngine::Vector3>::New(4);
+            static_cast<OrvixEngine::RectTransform*>(part)->GetWorldCorners(corners);
+            const OrvixEngine::Vector3* c = corners->Data();
+            return { std::fmin(std::fmin(c[0].x, c[1].x), std::fmin(c[2].x, c[3].x)), std::fmin(std::fmin(c[0].y, c[1].y), std::fmin(c[2].y, c[3].y)),
+                std::fmax(std::fmax(c[0].x, c[1].x), std::fmax(c[2].x, c[3].x)), std::fmax(std::fmax(c[0].y, c[1].y), std::fmax(c[2].y, c[3].y)) };
+        }
+
+        // A control's arrow: the one child of its button.
+        ScreenBox ArrowBox(Game::GameEventHub* hub) { return BoxOnScreen(hub->transform()->GetChild(0)); }
+
+        // A copy of the goalie's goal effect, handed out by the scene's effect pool, whose particles
+        // play within reach of the goal.
+        bool GoalBurstPlays(Game::GoalieController* goalie, float goalX)
+        {
+            OrvixEngine::GameObject* effect = goalie != nullptr ? goalie->goalEffect : nullptr;
+            Game::PrefabPool* pool = Game::PrefabPool::Current();
+            Game::EffectCopies* copies = nullptr;
+            if (effect == nullptr || pool == nullptr || !Game::PrefabPool::Holds(effect) || !pool->pools->TryGetValue(effect->GetInstanceID(), copies))
+                return false;
+            for (int32_t i = 0; i < copies->get_Count(); ++i)
+            {
+                OrvixEngine::GameObject* copy = copies->get_Item(i);
+                if (copy == nullptr || !OrvixEngine::Object::IsNativeObjectAlive(copy) || !copy->GetActiveInHierarchy())
+                    continue;
+                OrvixEngine::ParticleSystem* system = copy->GetComponent<OrvixEngine::ParticleSystem>();
+                if (system != nullptr && system->IsAlive(true) && std::fabs(copy->GetTransform()->GetPosition().x - goalX) < 3.0f)
+                    return true;
+            }
+            return false;
+        }
+
         // The first run on the committed feed: the start-up scene goes on through the loading scene
         // to the play scene, the feed's tap starts the run, a short press on the right control
         // steps a lane aside, both controls evade, a hold brakes after 0.3 s, and on the first play
         // the tour marker stops time. Then the first play's piece: its coins raise the saved balance
         // coin by coin, a press on the duel's attack control wins the duel with its enemy, at the
-        // goal the skater stops 4 units before it and a swipe shoots, the scored shot grants the
-        // shield and 3 coins, and a knock-down on the rink beyond ends the run once.
+        // goal the skater stops 4 units before it and a swipe shoots, the scored puck bursts in the
+        // goal's particles, the scored shot grants the shield and 3 coins, and a knock-down on the
+        // rink beyond ends the run once.
         [[noreturn]] void FirstRunOnTheFeed(const std::string& bundle, std::vector<HostFeedEvent> events)
         {
             HostEventFeedPlayer feed(std::move(events));
@@ -257,6 +309,9 @@ namespace GamePlayer
             const int32_t playsBefore = data->GetPlayCount();
             run.RunTo(kLoadingFrames + 33);
             Check(controller->IsRunStarted(), "the tap started the run");
+            // The controls' hints' own lines, before any tutorial.
+            Game::ControlHud* hud = controller->hud;
+            const std::string leftLine = TextOf(hud->leftHint->label), rightLine = TextOf(hud->rightHint->label);
 
             Game::PlayerController* skater = controller->player;
             // The feed's press on the right control lands on its frame; the hub reaches the HUD,
@@ -288,6 +343,15 @@ namespace GamePlayer
             // On the first play the tour's marker on the first piece stops time.
             run.RunTo(kLoadingFrames + 100);
             Check(OrvixEngine::Time::get_timeScale() == 0.0f, "the first play's tour marker stops time");
+            // The tour's line points at the rink on a panel of its own, clear of both controls' arrows;
+            // the controls' hints keep their own lines.
+            Game::HintPanel* tour = controller->hintPanel;
+            Check(tour->gameObject()->GetActiveInHierarchy() && TextOf(tour->label) == Tarmic::StringToUTF8(Game::Localized(GameTexts::kTourHintKey)),
+                "the tour shows its line: " + TextOf(tour->label));
+            const ScreenBox line = BoxOnScreen(tour->label->transform());
+            const ScreenBox leftArrow = ArrowBox(hud->leftHub), rightArrow = ArrowBox(hud->rightHub);
+            Check(!line.Meets(leftArrow) && !line.Meets(rightArrow),
+                "the tour's line " + line.Text() + " is clear of the arrows " + leftArrow.Text() + " and " + rightArrow.Text());
             Check(controller->IsRunStarted() && !controller->IsRunOver() && !controller->player->IsKnockedDown(), "the run goes on after the start");
             Check(data->GetPlayCount() == playsBefore, "a run counts when it ends, not when it starts");
             LogCapture log;
@@ -314,6 +378,10 @@ namespace GamePlayer
             }),
                 "the evade step stops time at its marker");
             Check(log.Count("no target") == 0, "the step finds the pucks");
+            Check(run.RunUntil(60, [&] { return hud->leftHint->gameObject()->GetActiveInHierarchy() && hud->rightHint->gameObject()->GetActiveInHierarchy(); }),
+                "the evade step shows both controls' hints");
+            Check(TextOf(hud->leftHint->label) == leftLine && TextOf(hud->rightHint->label) == rightLine,
+                "after the tour each control's hint asks for its own press: " + TextOf(hud->leftHint->label) + " and " + TextOf(hud->rightHint->label));
             run.RunTo(kEvadeStepTouch - 1);
             Check(OrvixEngine::Time::get_timeScale() == 0.0f, "the step holds time until an evade");
             Check(run.RunUntil(20, [&] { return OrvixEngine::Time::get_timeScale() == 1.0f; }), "evading ends the step");
@@ -364,6 +432,8 @@ namespace GamePlayer
             Check(OrvixEngine::Time::get_timeScale() == 0.0f && shots.empty(), "the swipe tutorial waits for a swipe");
             run.RunTo(kSwipesOver);
             Check(shots.size() == 1 && shots[0] && OrvixEngine::Time::get_timeScale() == 1.0f, "the swipe toward the open corner scores and time goes on");
+            Check(goalie != nullptr && goalie->goalEffect != nullptr, "the first play's goal has its goal effect");
+            Check(run.RunUntil(150, [&] { return GoalBurstPlays(goalie, goalX); }), "the scored puck's goal bursts in particles at the goal");
             const int32_t coinsAtShot = data->GetCoins();
             Check(run.RunUntil(200, [&] { return skater->IsRewardActive(); }), "the scored shot grants the shield");
             run.RunUntil(300, [&] { return data->GetCoins() >= coinsAtShot + 3; });

@@ -40,6 +40,7 @@
 #include "Scripts/Game/Audio/SoundBank.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/ContactTarget.h"
+#include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/GameScriptImage.h"
 #include "Scripts/Game/GameTexts.h"
 #include "tools/DataWriter/AudioClipWriter.h"
@@ -300,6 +301,12 @@ namespace
                 SetScriptFields<Game::ContactTarget>(*piece.root, [hitSpray](Game::ContactTarget& target) {
                     if (target.hitEffect == nullptr)
                         target.hitEffect = Wrap<OrvixEngine::GameObject>(hitSpray);
+                });
+            // A goal on the rink bursts as the resources' goal does when a shot scores.
+            if (piece.root != nullptr)
+                SetScriptFields<Game::GoalieController>(*piece.root, [goalBurst](Game::GoalieController& goalie) {
+                    if (goalie.goalEffect == nullptr)
+                        goalie.goalEffect = Wrap<OrvixEngine::GameObject>(goalBurst);
                 });
             prefabs.push_back({ piece.path, piece.root });
         }

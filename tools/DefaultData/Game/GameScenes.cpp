@@ -481,8 +481,8 @@ bool WritePlayScene(const std::string& dataFolder)
     // stands and the boards as over the ice, side by side and clear of the top row's buttons (the
     // coins within the width of the end of a run's offers panel, which covers the middle); the
     // control hint; a hint over each control, low on the screen, clear of the skater and of the
-    // shot's instruction, pointed by a tour at a spot on the rink from the canvas's middle; and the
-    // menus' panels: the HUD's data file.
+    // shot's instruction (the tour points at the rink with a panel of its own, among the HUD's
+    // panels); and the menus' panels: the HUD's data file.
     MenuParts menus;
     parts.ok = parts.ok && MakeMenus(parts, canvas, hud, goalieCamera, controlSprites, menus);
     GameObject* coinsHost = menus.made.Find(menus.tree, "Coins");

@@ -386,6 +386,7 @@ namespace GameLayout
         { "menus_german", kPlayedOnce, nullptr, kMenuSteps, 590, { "loading", "menu", "settings", "friends", "info", "links", "carousel", "pause" },
             "de_DE.UTF-8", false },
         { "run", { { "Coins", 2000 } }, "GameRun.feed",
+            "172 shot tour\n"
             "200 shot hud\n"
             "262 shot evade\n"
             "220 await DuelIntroBanner 8 duel\n"
@@ -396,7 +397,7 @@ namespace GameLayout
             "gift+5 tap CoinRewardClose\n"
             "gift+30 tap UnlockButton\n"
             "gift+35 await UnlockScreen 40 unlock\n",
-            2100, { "hud", "evade", "duel", "goalshot", "offers", "gift", "unlock" } },
+            2100, { "tour", "hud", "evade", "duel", "goalshot", "offers", "gift", "unlock" } },
     };
 
     const ScreenSize kSizes[] = { { 640, 360, true }, { 1280, 720, true }, { 360, 640, false } };

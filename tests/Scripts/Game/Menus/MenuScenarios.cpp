@@ -587,8 +587,17 @@ namespace GamePlayer
             const int32_t wait = builder->GetLevelValue();
             host->SetActive(true);
             const int32_t expected = (wait - 3000 + 59) / 60;
-            Check(wait <= 3000 || (EndsWith(TextOf(offers->firstSlotLabel), std::to_string(expected)) && !offers->giftButton->GetEnabled()),
-                "a waiting gift shows its minutes and cannot be pressed: " + TextOf(offers->firstSlotLabel));
+            Check(wait > 3000 && EndsWith(TextOf(offers->firstSlotLabel), std::to_string(expected)) && !offers->giftButton->GetEnabled(),
+                "a waiting gift shows its minutes and cannot be pressed: " + TextOf(offers->firstSlotLabel) + " (a wait of " + std::to_string(wait) + " s)");
+            // Nor does it call for attention: through a whole blink cycle it stays white at its size.
+            OrvixEngine::UI::Graphic* gift = offers->giftButton->GetComponent<OrvixEngine::UI::Graphic>();
+            bool blinked = false;
+            for (int i = 0; i < 26 && !blinked; ++i)
+            {
+                Run(player, 0.25);
+                blinked = yellow(gift) || offers->giftButton->transform()->GetLocalScale().x != 1.0f;
+            }
+            Check(!blinked, "a waiting gift does not blink");
             data->SetLevelSetting(0);
             offers->Refresh();
             Check(offers->giftButton->GetEnabled() && TextOf(offers->firstSlotLabel) == Word("offers.free_gift"), "the first gift is always pressable");
