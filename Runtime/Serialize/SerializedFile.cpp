@@ -860,18 +860,7 @@ template<class TransferType>
 bool SerializedFile::ReadStreamedObject(TransferType& kept, const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object)
 {
     if (m_KeptReadBusy)
-    {
-        // Nested in the kept read's transfer: a read of its own, ended as before.
-        TransferType transfer;
-        CachedReader& reader = transfer.SetupRead(options, label);
-        reader.InitRead(*m_Cacher, position, entry.byteSize);
-        reader.SetResourceImageGroup(m_ResourceImages);
-        object.VirtualRedirectTransfer(transfer);
-        const bool outOfBounds = reader.IsOutOfBounds();
-        const uint64_t end = outOfBounds ? reader.GetFailedReadEnd() : reader.GetPosition();
-        reader.End();
-        return ReadTookEntryBytes(entry, position, outOfBounds, end, object);
-    }
+        return ReadNestedStreamedObject<TransferType>(entry, position, options, label, object);
 
     // The kept transfer starts each object as a new one would: no user data, no blob allocator, no
     // resource image selected.
@@ -887,7 +876,57 @@ bool SerializedFile::ReadStreamedObject(TransferType& kept, const ObjectEntry& e
     const uint64_t end = outOfBounds ? reader.GetFailedReadEnd() : reader.GetPosition();
     reader.EndKeepingBlock();
     m_KeptReadBusy = false;
+    if (!outOfBounds && end >= position && end - position == entry.byteSize)
+        return true;
     return ReadTookEntryBytes(entry, position, outOfBounds, end, object);
+}
+
+// Nested in the kept read's transfer: a read of its own, ended as before.
+template<class TransferType>
+bool SerializedFile::ReadNestedStreamedObject(const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object)
+{
+    TransferType transfer;
+    CachedReader& reader = transfer.SetupRead(options, label);
+    reader.InitRead(*m_Cacher, position, entry.byteSize);
+    reader.SetResourceImageGroup(m_ResourceImages);
+    object.VirtualRedirectTransfer(transfer);
+    const bool outOfBounds = reader.IsOutOfBounds();
+    const uint64_t end = outOfBounds ? reader.GetFailedReadEnd() : reader.GetPosition();
+    reader.End();
+    return ReadTookEntryBytes(entry, position, outOfBounds, end, object);
+}
+
+void SerializedFile::CompareLayout(SerializedType& type, Object& object)
+{
+    if (type.typeTree == nullptr)
+    {
+        type.layoutState = SerializedType::kLayoutDifferent;
+        return;
+    }
+    TypeTree current;
+    GenerateTypeTree(object, current, m_Options | kGenerateForComparison);
+    type.layoutState = AreTypeTreesEqual(current.Root(), type.typeTree->Root()) ? SerializedType::kLayoutEqual : SerializedType::kLayoutDifferent;
+}
+
+bool SerializedFile::ReadConvertedObject(const SerializedType& type, const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object)
+{
+    ConvertingReadTransfer transfer;
+    CachedReader& reader = transfer.SetupRead(type.typeTree->Root(), position, entry.byteSize, options, label);
+    reader.InitRead(*m_Cacher, position, entry.byteSize);
+    reader.SetResourceImageGroup(m_ResourceImages);
+    object.ResetToDefaults();
+    object.VirtualRedirectTransfer(transfer);
+    // Reading fewer bytes than stored is normal when fields were removed; only running past the
+    // object's range is a fault, reported with how far the read wanted to go.
+    bool readAsStored = true;
+    if (reader.IsOutOfBounds())
+    {
+        const uint64_t end = reader.GetFailedReadEnd();
+        ReportSizeMismatch(entry, end > position ? end - position : 0, object);
+        readAsStored = false;
+    }
+    reader.End();
+    return readAsStored;
 }
 
 bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, const TypeTree** outTypeTree, bool* outConverted, Object& object)
@@ -908,18 +947,7 @@ bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, con
     }
     SerializedType& type = *m_LastType;
     if (type.layoutState == SerializedType::kLayoutUnknown && m_HasTypeTrees && entry->typeID == object.GetClassIDVirtual())
-    {
-        if (type.typeTree == nullptr)
-        {
-            type.layoutState = SerializedType::kLayoutDifferent;
-        }
-        else
-        {
-            TypeTree current;
-            GenerateTypeTree(object, current, m_Options | kGenerateForComparison);
-            type.layoutState = AreTypeTreesEqual(current.Root(), type.typeTree->Root()) ? SerializedType::kLayoutEqual : SerializedType::kLayoutDifferent;
-        }
-    }
+        CompareLayout(type, object);
 
     object.SetIsPersistent(isPersistent);
     uint32_t options = m_Options | kReadWriteFromSerializedFile;
@@ -930,24 +958,10 @@ bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, con
     const uint64_t position = m_ReadOffset + entry->byteStart;
     const MemLabelId label = object.GetMemoryLabel();
 
-    bool readAsStored = true;
+    bool readAsStored;
     if (type.typeTree != nullptr && type.layoutState != SerializedType::kLayoutEqual)
     {
-        ConvertingReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(type.typeTree->Root(), position, entry->byteSize, options, label);
-        reader.InitRead(*m_Cacher, position, entry->byteSize);
-        reader.SetResourceImageGroup(m_ResourceImages);
-        object.ResetToDefaults();
-        object.VirtualRedirectTransfer(transfer);
-        // Reading fewer bytes than stored is normal when fields were removed; only running past the
-        // object's range is a fault, reported with how far the read wanted to go.
-        if (reader.IsOutOfBounds())
-        {
-            const uint64_t end = reader.GetFailedReadEnd();
-            ReportSizeMismatch(*entry, end > position ? end - position : 0, object);
-            readAsStored = false;
-        }
-        reader.End();
+        readAsStored = ReadConvertedObject(type, *entry, position, options, label, object);
         if (outConverted != nullptr)
             *outConverted = true;
     }

@@ -276,6 +276,23 @@ namespace
         b.Nodes()[2].m_MetaFlag |= kHideInEditorMask;
         EXPECT_TRUE(AreTypeTreesEqual(a.Root(), b.Root()));
 
+        // Only a name's text counts, not where it is kept: a common name spelled out in the tree's own
+        // buffer (as a file may hold it), or a common offset into the middle of a longer entry.
+        {
+            TypeTree spelled = a;
+            std::string strings(spelled.Strings().data(), spelled.Strings().size());
+            const uint32_t own = static_cast<uint32_t>(strings.size());
+            strings.append("int", 4);
+            spelled.SetStrings(strings.data(), strings.size());
+            spelled.Nodes()[2].m_TypeStrOffset = own;
+            const uint32_t inside = static_cast<uint32_t>(CommonString::kLiteral_unsigned_int + 9 - CommonString::BufferBegin) | TypeTreeNode::kCommonStringBit;
+            spelled.Nodes()[3].m_TypeStrOffset = inside;
+            ASSERT_STREQ(spelled.GetString(own), "int");
+            ASSERT_STREQ(spelled.GetString(inside), "int");
+            EXPECT_TRUE(AreTypeTreesEqual(a.Root(), spelled.Root()));
+            EXPECT_TRUE(AreTypeTreesEqual(spelled.Root(), a.Root()));
+        }
+
         struct Change
         {
             void (*apply)(TypeTreeNode& node, TypeTree& tree);
