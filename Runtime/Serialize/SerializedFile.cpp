@@ -27,6 +27,12 @@ namespace
     using namespace SerializedFileFormat;
 
     constexpr int32_t kBuildTargetUnread = -2;
+
+    // The class IDs PatchClassIDs may change.
+    bool IsPatchedClassID(int32_t classID)
+    {
+        return classID == kTarmicBehaviourClassID || classID == 241 || classID == 245 || classID == 243 || classID == 1012;
+    }
     constexpr uint32_t kAllHideFlags = 0x3F;
 
     // A cursor over the metadata block in the file's byte order. Reads past the end yield zeros and
@@ -488,6 +494,11 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     const bool hasScriptTypeIndex = m_Version >= kScriptTypeIndexVersion;
     const bool hasStrippedByte = m_Version >= kStrippedByteVersion;
     const size_t pathIDSize = longPathIDs ? 8 : 4;
+    // The script type indexes can only be checked once the script references are read; their range
+    // is gathered here, so that a table within it is not walked a second time.
+    int32_t lowestScriptTypeIndex = -1;
+    int32_t highestScriptTypeIndex = -1;
+    m_HasPatchedClassIDs = false;
     for (uint32_t i = 0; i < objectCount; ++i)
     {
         ObjectEntry entry;
@@ -542,6 +553,9 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
                                 static_cast<long long>(m_Objects.back().pathID)));
             return false;
         }
+        lowestScriptTypeIndex = std::min<int32_t>(lowestScriptTypeIndex, entry.scriptTypeIndex);
+        highestScriptTypeIndex = std::max<int32_t>(highestScriptTypeIndex, entry.scriptTypeIndex);
+        m_HasPatchedClassIDs = m_HasPatchedClassIDs || IsPatchedClassID(entry.classID);
         m_Objects.push_back(entry);
     }
 
@@ -599,7 +613,9 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
         reader.ReadString();
 
     // Script type indexes and script file indexes come from the file: check them once here so that
-    // every later use may index directly.
+    // every later use may index directly. The walk names the first entry out of range.
+    if (lowestScriptTypeIndex >= -1 && highestScriptTypeIndex < static_cast<int32_t>(m_ScriptReferences.size()))
+        return true;
     for (const ObjectEntry& entry : m_Objects)
     {
         if (entry.scriptTypeIndex < -1 || entry.scriptTypeIndex >= static_cast<int32_t>(m_ScriptReferences.size()))
@@ -707,6 +723,9 @@ bool SerializedFile::ExtractScriptReferences()
 
 void SerializedFile::PatchClassIDs()
 {
+    // Most files hold none of the classes patched below: their table is not walked again.
+    if (!m_HasPatchedClassIDs)
+        return;
     for (ObjectEntry& entry : m_Objects)
     {
         switch (entry.classID)

@@ -210,6 +210,8 @@ private:
     BinaryReadTransfer m_KeptRead;
     SwappedBinaryReadTransfer m_KeptSwappedRead;
     bool m_KeptReadBusy = false;
+    // Whether the object table holds a class ID that PatchClassIDs may change.
+    bool m_HasPatchedClassIDs = false;
     bool m_SwapEndian;
     bool m_LoadedFromExternalStream;
     uint32_t m_Options;
