@@ -89,11 +89,35 @@ uint32_t TypeTree::StoreString(const char* text)
     if (found != kNotIndexed)
         return found;
     const size_t size = m_StringBuffer.size();
-    if (size + length + 1 > m_StringBuffer.capacity())
-        m_StringBuffer.reserve(std::max({ m_StringBuffer.capacity() * 2, size + length + 1, kFirstStringCapacity }));
+    ReserveStrings(size + length + 1);
     m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
     m_IndexedBytes = m_StringBuffer.size();
     InsertIndexSlot(MakeSlot(hash, static_cast<uint32_t>(size)));
+    return static_cast<uint32_t>(size);
+}
+
+void TypeTree::ReserveStrings(size_t needed)
+{
+    if (needed <= m_StringBuffer.capacity())
+        return;
+    // Moved into a new buffer as one block: the vector's own growth copies it byte by byte.
+    StringBuffer grown;
+    grown.reserve(std::max({ m_StringBuffer.capacity() * 2, needed, kFirstStringCapacity }));
+    grown.resize(m_StringBuffer.size());
+    if (!m_StringBuffer.empty())
+        std::memcpy(grown.data(), m_StringBuffer.data(), m_StringBuffer.size());
+    m_StringBuffer.swap(grown);
+}
+
+uint32_t TypeTree::AppendString(const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    const size_t length = std::strlen(text);
+    const size_t size = m_StringBuffer.size();
+    ReserveStrings(size + length + 1);
+    m_StringBuffer.resize(size + length + 1);
+    std::memcpy(m_StringBuffer.data() + size, text, length + 1);
     return static_cast<uint32_t>(size);
 }
 

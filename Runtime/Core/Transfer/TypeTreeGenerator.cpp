@@ -52,8 +52,18 @@ void TypeTreeGenerator::BeginTransfer(const char* name, const char* typeName, co
     }
 
     TypeTreeNode& node = nodes[index];
-    node.m_TypeStrOffset = m_Tree.StoreString(typeName);
-    node.m_NameStrOffset = m_Tree.StoreString(name);
+    // A layout generated to be compared with a stored one is compared by text and dropped: its names
+    // need neither the common block nor sharing, which took most of the time of generating it.
+    if ((m_Options & kGenerateForComparison) != 0)
+    {
+        node.m_TypeStrOffset = m_Tree.AppendString(typeName);
+        node.m_NameStrOffset = m_Tree.AppendString(name);
+    }
+    else
+    {
+        node.m_TypeStrOffset = m_Tree.StoreString(typeName);
+        node.m_NameStrOffset = m_Tree.StoreString(name);
+    }
     node.m_ByteSize = 0;
     if ((node.m_MetaFlag & kDebugPropertyMask) != 0 && (m_Options & kIgnoreDebugPropertiesForIndex) != 0)
         node.m_Index = -1;

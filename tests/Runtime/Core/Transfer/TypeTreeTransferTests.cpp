@@ -189,6 +189,35 @@ namespace
         EXPECT_TRUE(AreTypeTreesEqual(tree.Root(), again.Root()));
     }
 
+    // A layout generated for comparison keeps its names as plain text; it describes the same nodes
+    // with the same texts, so it compares equal to the stored form in both directions.
+    TEST(TypeTreeTransfer, ALayoutForComparisonHoldsTheSameNodesAndTexts)
+    {
+        EnsureSerializeTestClassRegistered<TransferFixture>();
+        TransferFixture fixture(kMemBaseObject);
+        TypeTree stored;
+        TypeTree compared;
+        GenerateTypeTree(fixture, stored, 0);
+        GenerateTypeTree(fixture, compared, kGenerateForComparison);
+        ASSERT_EQ(compared.Nodes().size(), stored.Nodes().size());
+        ASSERT_GT(stored.Nodes().size(), 3u);
+        for (size_t i = 0; i < stored.Nodes().size(); ++i)
+        {
+            const TypeTreeIterator a(&stored, i);
+            const TypeTreeIterator b(&compared, i);
+            EXPECT_STREQ(a.Name(), b.Name()) << i;
+            EXPECT_STREQ(a.Type(), b.Type()) << i;
+            EXPECT_EQ(a.GetNode().m_ByteSize, b.GetNode().m_ByteSize) << i;
+            EXPECT_EQ(a.GetNode().m_MetaFlag, b.GetNode().m_MetaFlag) << i;
+            EXPECT_EQ(a.ByteOffset(), b.ByteOffset()) << i;
+        }
+        EXPECT_TRUE(AreTypeTreesEqual(stored.Root(), compared.Root()));
+        EXPECT_TRUE(AreTypeTreesEqual(compared.Root(), stored.Root()));
+        // A renamed field is still told apart.
+        stored.Nodes()[1].m_NameStrOffset = stored.StoreString("m_Renamed");
+        EXPECT_FALSE(AreTypeTreesEqual(compared.Root(), stored.Root()));
+    }
+
     TEST(TypeTree, StringsAreCommonOffsetsOrStoredOnce)
     {
         TypeTree tree;
