@@ -116,8 +116,7 @@ uint32_t TypeTree::AppendString(const char* text)
     const size_t length = std::strlen(text);
     const size_t size = m_StringBuffer.size();
     ReserveStrings(size + length + 1);
-    m_StringBuffer.resize(size + length + 1);
-    std::memcpy(m_StringBuffer.data() + size, text, length + 1);
+    m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
     return static_cast<uint32_t>(size);
 }
 

@@ -52,9 +52,11 @@ void TypeTreeGenerator::BeginTransfer(const char* name, const char* typeName, co
     }
 
     TypeTreeNode& node = nodes[index];
-    // A layout generated to be compared with a stored one is compared by text and dropped: its names
-    // need neither the common block nor sharing, which took most of the time of generating it.
-    if ((m_Options & kGenerateForComparison) != 0)
+    // A layout generated to be compared with a stored one is compared by its nodes' texts and sizes
+    // and dropped: its names need neither the common block nor sharing, which took most of the time
+    // of generating it, and no value's byte offset is asked for.
+    const bool forComparison = (m_Options & kGenerateForComparison) != 0;
+    if (forComparison)
     {
         node.m_TypeStrOffset = m_Tree.AppendString(typeName);
         node.m_NameStrOffset = m_Tree.AppendString(name);
@@ -69,7 +71,8 @@ void TypeTreeGenerator::BeginTransfer(const char* name, const char* typeName, co
         node.m_Index = -1;
     else
         node.m_Index = m_NextIndex++;
-    RecordByteOffset(index, valueAddress);
+    if (!forComparison)
+        RecordByteOffset(index, valueAddress);
     m_Active.push_back(static_cast<int32_t>(index));
 }
 

@@ -189,8 +189,9 @@ namespace
         EXPECT_TRUE(AreTypeTreesEqual(tree.Root(), again.Root()));
     }
 
-    // A layout generated for comparison keeps its names as plain text; it describes the same nodes
-    // with the same texts, so it compares equal to the stored form in both directions.
+    // A layout generated for comparison keeps its names as plain text and no byte offsets; it
+    // describes the same nodes with the same texts, so it compares equal to the stored form in both
+    // directions.
     TEST(TypeTreeTransfer, ALayoutForComparisonHoldsTheSameNodesAndTexts)
     {
         EnsureSerializeTestClassRegistered<TransferFixture>();
@@ -209,7 +210,6 @@ namespace
             EXPECT_STREQ(a.Type(), b.Type()) << i;
             EXPECT_EQ(a.GetNode().m_ByteSize, b.GetNode().m_ByteSize) << i;
             EXPECT_EQ(a.GetNode().m_MetaFlag, b.GetNode().m_MetaFlag) << i;
-            EXPECT_EQ(a.ByteOffset(), b.ByteOffset()) << i;
         }
         EXPECT_TRUE(AreTypeTreesEqual(stored.Root(), compared.Root()));
         EXPECT_TRUE(AreTypeTreesEqual(compared.Root(), stored.Root()));
