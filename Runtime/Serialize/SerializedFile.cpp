@@ -27,6 +27,12 @@ namespace
     using namespace SerializedFileFormat;
 
     constexpr int32_t kBuildTargetUnread = -2;
+
+    // The class IDs PatchClassIDs may change.
+    bool IsPatchedClassID(int32_t classID)
+    {
+        return classID == kTarmicBehaviourClassID || classID == 241 || classID == 245 || classID == 243 || classID == 1012;
+    }
     constexpr uint32_t kAllHideFlags = 0x3F;
 
     // A cursor over the metadata block in the file's byte order. Reads past the end yield zeros and
@@ -488,6 +494,11 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     const bool hasScriptTypeIndex = m_Version >= kScriptTypeIndexVersion;
     const bool hasStrippedByte = m_Version >= kStrippedByteVersion;
     const size_t pathIDSize = longPathIDs ? 8 : 4;
+    // The script type indexes can only be checked once the script references are read; their range
+    // is gathered here, so that a table within it is not walked a second time.
+    int32_t lowestScriptTypeIndex = -1;
+    int32_t highestScriptTypeIndex = -1;
+    m_HasPatchedClassIDs = false;
     for (uint32_t i = 0; i < objectCount; ++i)
     {
         ObjectEntry entry;
@@ -542,6 +553,9 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
                                 static_cast<long long>(m_Objects.back().pathID)));
             return false;
         }
+        lowestScriptTypeIndex = std::min<int32_t>(lowestScriptTypeIndex, entry.scriptTypeIndex);
+        highestScriptTypeIndex = std::max<int32_t>(highestScriptTypeIndex, entry.scriptTypeIndex);
+        m_HasPatchedClassIDs = m_HasPatchedClassIDs || IsPatchedClassID(entry.classID);
         m_Objects.push_back(entry);
     }
 
@@ -599,7 +613,9 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
         reader.ReadString();
 
     // Script type indexes and script file indexes come from the file: check them once here so that
-    // every later use may index directly.
+    // every later use may index directly. The walk names the first entry out of range.
+    if (lowestScriptTypeIndex >= -1 && highestScriptTypeIndex < static_cast<int32_t>(m_ScriptReferences.size()))
+        return true;
     for (const ObjectEntry& entry : m_Objects)
     {
         if (entry.scriptTypeIndex < -1 || entry.scriptTypeIndex >= static_cast<int32_t>(m_ScriptReferences.size()))
@@ -707,6 +723,9 @@ bool SerializedFile::ExtractScriptReferences()
 
 void SerializedFile::PatchClassIDs()
 {
+    // Most files hold none of the classes patched below: their table is not walked again.
+    if (!m_HasPatchedClassIDs)
+        return;
     for (ObjectEntry& entry : m_Objects)
     {
         switch (entry.classID)
@@ -860,18 +879,7 @@ template<class TransferType>
 bool SerializedFile::ReadStreamedObject(TransferType& kept, const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object)
 {
     if (m_KeptReadBusy)
-    {
-        // Nested in the kept read's transfer: a read of its own, ended as before.
-        TransferType transfer;
-        CachedReader& reader = transfer.SetupRead(options, label);
-        reader.InitRead(*m_Cacher, position, entry.byteSize);
-        reader.SetResourceImageGroup(m_ResourceImages);
-        object.VirtualRedirectTransfer(transfer);
-        const bool outOfBounds = reader.IsOutOfBounds();
-        const uint64_t end = outOfBounds ? reader.GetFailedReadEnd() : reader.GetPosition();
-        reader.End();
-        return ReadTookEntryBytes(entry, position, outOfBounds, end, object);
-    }
+        return ReadNestedStreamedObject<TransferType>(entry, position, options, label, object);
 
     // The kept transfer starts each object as a new one would: no user data, no blob allocator, no
     // resource image selected.
@@ -887,7 +895,57 @@ bool SerializedFile::ReadStreamedObject(TransferType& kept, const ObjectEntry& e
     const uint64_t end = outOfBounds ? reader.GetFailedReadEnd() : reader.GetPosition();
     reader.EndKeepingBlock();
     m_KeptReadBusy = false;
+    if (!outOfBounds && end >= position && end - position == entry.byteSize)
+        return true;
     return ReadTookEntryBytes(entry, position, outOfBounds, end, object);
+}
+
+// Nested in the kept read's transfer: a read of its own, ended as before.
+template<class TransferType>
+bool SerializedFile::ReadNestedStreamedObject(const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object)
+{
+    TransferType transfer;
+    CachedReader& reader = transfer.SetupRead(options, label);
+    reader.InitRead(*m_Cacher, position, entry.byteSize);
+    reader.SetResourceImageGroup(m_ResourceImages);
+    object.VirtualRedirectTransfer(transfer);
+    const bool outOfBounds = reader.IsOutOfBounds();
+    const uint64_t end = outOfBounds ? reader.GetFailedReadEnd() : reader.GetPosition();
+    reader.End();
+    return ReadTookEntryBytes(entry, position, outOfBounds, end, object);
+}
+
+void SerializedFile::CompareLayout(SerializedType& type, Object& object)
+{
+    if (type.typeTree == nullptr)
+    {
+        type.layoutState = SerializedType::kLayoutDifferent;
+        return;
+    }
+    TypeTree current;
+    GenerateTypeTree(object, current, m_Options | kGenerateForComparison);
+    type.layoutState = AreTypeTreesEqual(current.Root(), type.typeTree->Root()) ? SerializedType::kLayoutEqual : SerializedType::kLayoutDifferent;
+}
+
+bool SerializedFile::ReadConvertedObject(const SerializedType& type, const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object)
+{
+    ConvertingReadTransfer transfer;
+    CachedReader& reader = transfer.SetupRead(type.typeTree->Root(), position, entry.byteSize, options, label);
+    reader.InitRead(*m_Cacher, position, entry.byteSize);
+    reader.SetResourceImageGroup(m_ResourceImages);
+    object.ResetToDefaults();
+    object.VirtualRedirectTransfer(transfer);
+    // Reading fewer bytes than stored is normal when fields were removed; only running past the
+    // object's range is a fault, reported with how far the read wanted to go.
+    bool readAsStored = true;
+    if (reader.IsOutOfBounds())
+    {
+        const uint64_t end = reader.GetFailedReadEnd();
+        ReportSizeMismatch(entry, end > position ? end - position : 0, object);
+        readAsStored = false;
+    }
+    reader.End();
+    return readAsStored;
 }
 
 bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, const TypeTree** outTypeTree, bool* outConverted, Object& object)
@@ -908,18 +966,7 @@ bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, con
     }
     SerializedType& type = *m_LastType;
     if (type.layoutState == SerializedType::kLayoutUnknown && m_HasTypeTrees && entry->typeID == object.GetClassIDVirtual())
-    {
-        if (type.typeTree == nullptr)
-        {
-            type.layoutState = SerializedType::kLayoutDifferent;
-        }
-        else
-        {
-            TypeTree current;
-            GenerateTypeTree(object, current, m_Options | kGenerateForComparison);
-            type.layoutState = AreTypeTreesEqual(current.Root(), type.typeTree->Root()) ? SerializedType::kLayoutEqual : SerializedType::kLayoutDifferent;
-        }
-    }
+        CompareLayout(type, object);
 
     object.SetIsPersistent(isPersistent);
     uint32_t options = m_Options | kReadWriteFromSerializedFile;
@@ -930,24 +977,10 @@ bool SerializedFile::ReadObject(int64_t pathID, int mode, bool isPersistent, con
     const uint64_t position = m_ReadOffset + entry->byteStart;
     const MemLabelId label = object.GetMemoryLabel();
 
-    bool readAsStored = true;
+    bool readAsStored;
     if (type.typeTree != nullptr && type.layoutState != SerializedType::kLayoutEqual)
     {
-        ConvertingReadTransfer transfer;
-        CachedReader& reader = transfer.SetupRead(type.typeTree->Root(), position, entry->byteSize, options, label);
-        reader.InitRead(*m_Cacher, position, entry->byteSize);
-        reader.SetResourceImageGroup(m_ResourceImages);
-        object.ResetToDefaults();
-        object.VirtualRedirectTransfer(transfer);
-        // Reading fewer bytes than stored is normal when fields were removed; only running past the
-        // object's range is a fault, reported with how far the read wanted to go.
-        if (reader.IsOutOfBounds())
-        {
-            const uint64_t end = reader.GetFailedReadEnd();
-            ReportSizeMismatch(*entry, end > position ? end - position : 0, object);
-            readAsStored = false;
-        }
-        reader.End();
+        readAsStored = ReadConvertedObject(type, *entry, position, options, label, object);
         if (outConverted != nullptr)
             *outConverted = true;
     }

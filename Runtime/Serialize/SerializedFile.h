@@ -183,6 +183,12 @@ private:
     bool ReadTookEntryBytes(const ObjectEntry& entry, uint64_t position, bool outOfBounds, uint64_t end, Object& object) const;
     template<class TransferType>
     bool ReadStreamedObject(TransferType& kept, const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object);
+    // The rarer paths of ReadObject, kept out of its frame: a read nested in another object's
+    // transfer, the first comparison of a type's layout, and the read with conversion.
+    template<class TransferType>
+    [[gnu::noinline]] bool ReadNestedStreamedObject(const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object);
+    [[gnu::noinline]] void CompareLayout(SerializedType& type, Object& object);
+    [[gnu::noinline]] bool ReadConvertedObject(const SerializedType& type, const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object);
     // Lets go of the block the kept streamed reads hold.
     void EndKeptReads();
 
@@ -204,6 +210,8 @@ private:
     BinaryReadTransfer m_KeptRead;
     SwappedBinaryReadTransfer m_KeptSwappedRead;
     bool m_KeptReadBusy = false;
+    // Whether the object table holds a class ID that PatchClassIDs may change.
+    bool m_HasPatchedClassIDs = false;
     bool m_SwapEndian;
     bool m_LoadedFromExternalStream;
     uint32_t m_Options;

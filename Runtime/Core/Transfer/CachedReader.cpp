@@ -34,7 +34,10 @@ CachedReader::~CachedReader()
 
 void CachedReader::InitRead(CacheReaderBase& cacher, uint64_t position, uint64_t size)
 {
-    if (m_BlockLocked && m_Cacher == &cacher && !m_OutOfBounds && m_BlockSize != 0 && static_cast<int64_t>(position / m_BlockSize) == m_BlockIndex)
+    // The kept block is the one the range starts in when the position lies in its span; no division,
+    // which took a third of the time of a start in the kept block.
+    if (m_BlockLocked && m_Cacher == &cacher && !m_OutOfBounds && m_BlockSize != 0 && m_BlockIndex >= 0 && position >= m_BlockPosition
+        && position - m_BlockPosition < m_BlockSize)
     {
         // The block kept from the previous range: what LockBlock would do again, without the cacher.
         m_ReadStart = position;

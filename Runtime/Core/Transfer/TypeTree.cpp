@@ -89,11 +89,34 @@ uint32_t TypeTree::StoreString(const char* text)
     if (found != kNotIndexed)
         return found;
     const size_t size = m_StringBuffer.size();
-    if (size + length + 1 > m_StringBuffer.capacity())
-        m_StringBuffer.reserve(std::max({ m_StringBuffer.capacity() * 2, size + length + 1, kFirstStringCapacity }));
+    ReserveStrings(size + length + 1);
     m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
     m_IndexedBytes = m_StringBuffer.size();
     InsertIndexSlot(MakeSlot(hash, static_cast<uint32_t>(size)));
+    return static_cast<uint32_t>(size);
+}
+
+void TypeTree::ReserveStrings(size_t needed)
+{
+    if (needed <= m_StringBuffer.capacity())
+        return;
+    // Moved into a new buffer as one block: the vector's own growth copies it byte by byte.
+    StringBuffer grown;
+    grown.reserve(std::max({ m_StringBuffer.capacity() * 2, needed, kFirstStringCapacity }));
+    grown.resize(m_StringBuffer.size());
+    if (!m_StringBuffer.empty())
+        std::memcpy(grown.data(), m_StringBuffer.data(), m_StringBuffer.size());
+    m_StringBuffer.swap(grown);
+}
+
+uint32_t TypeTree::AppendString(const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    const size_t length = std::strlen(text);
+    const size_t size = m_StringBuffer.size();
+    ReserveStrings(size + length + 1);
+    m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
     return static_cast<uint32_t>(size);
 }
 
@@ -173,8 +196,14 @@ const char* TypeTree::GetString(uint32_t offset) const
 
 void TypeTree::SetStrings(const char* data, size_t size)
 {
-    m_StringBuffer.assign(data, data + size);
-    if (!m_StringBuffer.empty() && m_StringBuffer.back() != '\0')
+    // Copied as one block: an assign from the range constructs the characters one by one.
+    const bool terminated = size == 0 || data[size - 1] == '\0';
+    m_StringBuffer.clear();
+    m_StringBuffer.reserve(size + (terminated ? 0 : 1));
+    m_StringBuffer.resize(size);
+    if (size != 0)
+        std::memcpy(m_StringBuffer.data(), data, size);
+    if (!terminated)
         m_StringBuffer.push_back('\0');
     m_StringIndex.clear();
     m_IndexedCount = 0;
@@ -226,16 +255,41 @@ namespace
         return childA.IsNull() && childB.IsNull();
     }
 
+    // One text of each tree equal: one common offset in both is the same text without a look at it;
+    // anything else (own buffers, or common offsets that differ, which a file may point into the
+    // middle of an entry) is compared as text.
+    bool StringsAgree(const TypeTree& treeA, uint32_t offsetA, const TypeTree& treeB, uint32_t offsetB)
+    {
+        constexpr uint32_t kCommon = TypeTreeNode::kCommonStringBit;
+        if (offsetA == offsetB && (offsetA & kCommon) != 0)
+            return true;
+        const char* textA = treeA.GetString(offsetA);
+        const char* textB = treeB.GetString(offsetB);
+        return textA == textB || std::strcmp(textA, textB) == 0;
+    }
+
+    // NodesAgree on the node records themselves, for the pass over whole node arrays.
+    bool NodeRecordsAgree(const TypeTree& treeA, const TypeTreeNode& nodeA, const TypeTree& treeB, const TypeTreeNode& nodeB)
+    {
+        if (nodeA.m_ByteSize != nodeB.m_ByteSize || nodeA.m_Version != nodeB.m_Version)
+            return false;
+        if ((nodeA.m_MetaFlag & kAlignBytesFlag) != (nodeB.m_MetaFlag & kAlignBytesFlag))
+            return false;
+        return StringsAgree(treeA, nodeA.m_NameStrOffset, treeB, nodeB.m_NameStrOffset) && StringsAgree(treeA, nodeA.m_TypeStrOffset, treeB, nodeB.m_TypeStrOffset);
+    }
+
     // Whether the nodes of the two subtrees (each node and every later one deeper than it) agree one
     // for one at the same relative depths. Then the walk above, which visits the same places in
     // both, finds every pair it compares equal; it only needs to run when this finds a difference.
     bool AreSubtreeNodesIdentical(const TypeTreeIterator& a, const TypeTreeIterator& b)
     {
-        const TypeTree::NodeArray& nodesA = a.GetTree()->Nodes();
-        const TypeTree::NodeArray& nodesB = b.GetTree()->Nodes();
+        const TypeTree& treeA = *a.GetTree();
+        const TypeTree& treeB = *b.GetTree();
+        const TypeTree::NodeArray& nodesA = treeA.Nodes();
+        const TypeTree::NodeArray& nodesB = treeB.Nodes();
         const int depthA = nodesA[a.GetIndex()].m_Depth;
         const int depthB = nodesB[b.GetIndex()].m_Depth;
-        if (!NodesAgree(a, b))
+        if (!NodeRecordsAgree(treeA, nodesA[a.GetIndex()], treeB, nodesB[b.GetIndex()]))
             return false;
         for (size_t i = a.GetIndex() + 1, j = b.GetIndex() + 1;; ++i, ++j)
         {
@@ -245,7 +299,7 @@ namespace
                 return endA && endB;
             if (nodesA[i].m_Depth - depthA != nodesB[j].m_Depth - depthB)
                 return false;
-            if (!NodesAgree(TypeTreeIterator(a.GetTree(), i), TypeTreeIterator(b.GetTree(), j)))
+            if (!NodeRecordsAgree(treeA, nodesA[i], treeB, nodesB[j]))
                 return false;
         }
     }

@@ -52,6 +52,9 @@ public:
     // the first equal string already in the buffer, or is appended with its terminator. Constant
     // time on average: the buffer's strings are indexed by a hash table kept beside it.
     uint32_t StoreString(const char* text);
+    // Appends the text to the buffer as it is, without looking for it among the common strings or
+    // the stored ones: for a tree that is only compared by text and then dropped.
+    uint32_t AppendString(const char* text);
     // The text of an offset; "" for an offset outside the common block or the buffer.
     const char* GetString(uint32_t offset) const;
 
@@ -73,6 +76,8 @@ private:
     // word and its offset in the low word, kEmptySlot when free.
     typedef std::vector<uint64_t, LabelAllocator<uint64_t, kMemTypeTree>> StringIndex;
 
+    // Room for at least `needed` bytes of strings.
+    void ReserveStrings(size_t needed);
     // Adds the strings that lie in the buffer from m_IndexedBytes on; an equal string indexed
     // earlier keeps its slot, so a lookup finds the first occurrence as a scan would.
     void IndexNewStrings();

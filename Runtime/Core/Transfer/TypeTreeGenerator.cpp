@@ -52,14 +52,27 @@ void TypeTreeGenerator::BeginTransfer(const char* name, const char* typeName, co
     }
 
     TypeTreeNode& node = nodes[index];
-    node.m_TypeStrOffset = m_Tree.StoreString(typeName);
-    node.m_NameStrOffset = m_Tree.StoreString(name);
+    // A layout generated to be compared with a stored one is compared by its nodes' texts and sizes
+    // and dropped: its names need neither the common block nor sharing, which took most of the time
+    // of generating it, and no value's byte offset is asked for.
+    const bool forComparison = (m_Options & kGenerateForComparison) != 0;
+    if (forComparison)
+    {
+        node.m_TypeStrOffset = m_Tree.AppendString(typeName);
+        node.m_NameStrOffset = m_Tree.AppendString(name);
+    }
+    else
+    {
+        node.m_TypeStrOffset = m_Tree.StoreString(typeName);
+        node.m_NameStrOffset = m_Tree.StoreString(name);
+    }
     node.m_ByteSize = 0;
     if ((node.m_MetaFlag & kDebugPropertyMask) != 0 && (m_Options & kIgnoreDebugPropertiesForIndex) != 0)
         node.m_Index = -1;
     else
         node.m_Index = m_NextIndex++;
-    RecordByteOffset(index, valueAddress);
+    if (!forComparison)
+        RecordByteOffset(index, valueAddress);
     m_Active.push_back(static_cast<int32_t>(index));
 }
 

@@ -1170,4 +1170,61 @@ namespace
             EXPECT_TRUE(log.Contains("references script path ID 4300888666")) << big << (log.Messages().empty() ? "" : log.Messages()[0]);
         }
     }
+
+    // Classes renamed since a file was written get their current IDs when it opens; the others keep
+    // theirs. The file holds one object and no behaviour.
+    TEST(SerializedFile, RenamedClassIDsAreReplacedOnOpen)
+    {
+        EnsureSerializeTestClassRegistered<LopsidedFixture>();
+        const std::pair<uint16_t, int32_t> renames[] = { { 241, 240 }, { 245, 272 }, { 243, 273 }, { 1012, 1011 }, { 115, 115 } };
+        for (const std::pair<uint16_t, int32_t>& rename : renames)
+        {
+            Bytes bytes = WriteLopsided(true);
+            // The entry's class ID 316, no script, not stripped, then no script references.
+            const size_t at = FindOnce(bytes, Bytes{ 0x3C, 0x01, 0xFF, 0xFF, 0, 0, 0, 0, 0 });
+            bytes[at] = static_cast<uint8_t>(rename.first & 0xFF);
+            bytes[at + 1] = static_cast<uint8_t>(rename.first >> 8);
+            OpenedFile opened(bytes);
+            ASSERT_EQ(opened.Result(), SerializedFile::kOpenSucceeded) << rename.first;
+            EXPECT_EQ(opened.File().GetClassID(1), rename.second) << rename.first;
+        }
+    }
+
+    // A script type index outside the file's script references refuses the file, naming the first
+    // entry that has one.
+    TEST(SerializedFile, ScriptTypeIndexOutsideTheReferencesIsRefused)
+    {
+        struct Case
+        {
+            uint8_t low;
+            uint8_t high;
+            bool alsoEarlierEntry;
+            const char* message;
+        };
+        const Case cases[] = {
+            { 4, 0, false, "object 5 names script reference 4 of 4." },
+            { 0xFE, 0xFF, false, "object 5 names script reference -2 of 4." },
+            { 9, 0, true, "object 4 names script reference 7 of 4." },
+        };
+        for (const Case& c : cases)
+        {
+            BehaviourSet set;
+            Bytes bytes = set.Write(15, false);
+            // The end of the last table entry (the behaviour with path ID 5), from its class ID on:
+            // class 114, script type index 3, not stripped, then the count of 4 script references.
+            const size_t at = FindOnce(bytes, Bytes{ 114, 0, 3, 0, 0, 4, 0, 0, 0 });
+            bytes[at + 2] = c.low;
+            bytes[at + 3] = c.high;
+            if (c.alsoEarlierEntry)
+            {
+                // The entry before it: path ID 4, script type index 2.
+                const size_t earlier = FindOnce(bytes, Bytes{ 114, 0, 2, 0, 0 });
+                bytes[earlier + 2] = 7;
+            }
+            LogCapture log;
+            OpenedFile opened(bytes);
+            EXPECT_EQ(opened.Result(), SerializedFile::kOpenFailed) << c.message;
+            EXPECT_TRUE(log.Contains(c.message)) << (log.Messages().empty() ? "" : log.Messages()[0]);
+        }
+    }
 }

@@ -312,9 +312,17 @@ namespace
             EXPECT_EQ(0, std::memcmp(bytes, source.data() + 89, 10));
             EXPECT_EQ(reader.EndKeepingBlock(), 99u);
 
+            // The first byte past the kept block belongs to the next one.
+            reader.InitRead(cacher, 128, 4);
+            EXPECT_EQ(cacher.locks, 4);
+            reader.Read(bytes, 4);
+            EXPECT_FALSE(reader.IsOutOfBounds());
+            EXPECT_EQ(0, std::memcmp(bytes, source.data() + 128, 4));
+            EXPECT_EQ(reader.EndKeepingBlock(), 132u);
+
             // Earlier in the file: a block change like any other.
             reader.InitRead(cacher, 2, 4);
-            EXPECT_EQ(cacher.locks, 4);
+            EXPECT_EQ(cacher.locks, 5);
             reader.Read(bytes, 4);
             EXPECT_EQ(0, std::memcmp(bytes, source.data() + 2, 4));
             EXPECT_EQ(reader.EndKeepingBlock(), 6u);

@@ -189,6 +189,35 @@ namespace
         EXPECT_TRUE(AreTypeTreesEqual(tree.Root(), again.Root()));
     }
 
+    // A layout generated for comparison keeps its names as plain text and no byte offsets; it
+    // describes the same nodes with the same texts, so it compares equal to the stored form in both
+    // directions.
+    TEST(TypeTreeTransfer, ALayoutForComparisonHoldsTheSameNodesAndTexts)
+    {
+        EnsureSerializeTestClassRegistered<TransferFixture>();
+        TransferFixture fixture(kMemBaseObject);
+        TypeTree stored;
+        TypeTree compared;
+        GenerateTypeTree(fixture, stored, 0);
+        GenerateTypeTree(fixture, compared, kGenerateForComparison);
+        ASSERT_EQ(compared.Nodes().size(), stored.Nodes().size());
+        ASSERT_GT(stored.Nodes().size(), 3u);
+        for (size_t i = 0; i < stored.Nodes().size(); ++i)
+        {
+            const TypeTreeIterator a(&stored, i);
+            const TypeTreeIterator b(&compared, i);
+            EXPECT_STREQ(a.Name(), b.Name()) << i;
+            EXPECT_STREQ(a.Type(), b.Type()) << i;
+            EXPECT_EQ(a.GetNode().m_ByteSize, b.GetNode().m_ByteSize) << i;
+            EXPECT_EQ(a.GetNode().m_MetaFlag, b.GetNode().m_MetaFlag) << i;
+        }
+        EXPECT_TRUE(AreTypeTreesEqual(stored.Root(), compared.Root()));
+        EXPECT_TRUE(AreTypeTreesEqual(compared.Root(), stored.Root()));
+        // A renamed field is still told apart.
+        stored.Nodes()[1].m_NameStrOffset = stored.StoreString("m_Renamed");
+        EXPECT_FALSE(AreTypeTreesEqual(compared.Root(), stored.Root()));
+    }
+
     TEST(TypeTree, StringsAreCommonOffsetsOrStoredOnce)
     {
         TypeTree tree;
@@ -275,6 +304,23 @@ namespace
         // Indices and other flags differ; that does not matter.
         b.Nodes()[2].m_MetaFlag |= kHideInEditorMask;
         EXPECT_TRUE(AreTypeTreesEqual(a.Root(), b.Root()));
+
+        // Only a name's text counts, not where it is kept: a common name spelled out in the tree's own
+        // buffer (as a file may hold it), or a common offset into the middle of a longer entry.
+        {
+            TypeTree spelled = a;
+            std::string strings(spelled.Strings().data(), spelled.Strings().size());
+            const uint32_t own = static_cast<uint32_t>(strings.size());
+            strings.append("int", 4);
+            spelled.SetStrings(strings.data(), strings.size());
+            spelled.Nodes()[2].m_TypeStrOffset = own;
+            const uint32_t inside = static_cast<uint32_t>(CommonString::kLiteral_unsigned_int + 9 - CommonString::BufferBegin) | TypeTreeNode::kCommonStringBit;
+            spelled.Nodes()[3].m_TypeStrOffset = inside;
+            ASSERT_STREQ(spelled.GetString(own), "int");
+            ASSERT_STREQ(spelled.GetString(inside), "int");
+            EXPECT_TRUE(AreTypeTreesEqual(a.Root(), spelled.Root()));
+            EXPECT_TRUE(AreTypeTreesEqual(spelled.Root(), a.Root()));
+        }
 
         struct Change
         {
