@@ -1,7 +1,6 @@
 // The game's characters and small prefabs, made of boxes; the skater from its data file.
 #include "tools/DefaultData/Game/CharacterContent.h"
 
-#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -98,8 +97,6 @@ namespace
     const unsigned char kGoalRed[3] = { 220, 30, 30 };
     const unsigned char kShutterGrey[3] = { 150, 160, 175 };
     const unsigned char kPadWhite[3] = { 245, 245, 240 };
-    const unsigned char kIceWhite[3] = { 225, 240, 255 };
-    const unsigned char kRewardGold[3] = { 255, 210, 40 };
     const unsigned char kPuckBlack[3] = { 15, 15, 18 };
     const unsigned char kPuckGlow[3] = { 120, 230, 255 };
 
@@ -449,25 +446,6 @@ GameObject* MakeGoal(CharacterKit& kit, GameObject* goalEffect, std::vector<Game
     controller->aimA = Wrap<OrvixEngine::Transform>(TransformOf(aimA));
     controller->aimB = Wrap<OrvixEngine::Transform>(TransformOf(aimB));
     controller->goalEffect = Wrap<OrvixEngine::GameObject>(goalEffect);
-    return root;
-}
-
-GameObject* MakeSmash(CharacterKit& kit, std::vector<GameObject*>& made)
-{
-    Made fail{ made };
-    Orvix::Material* ice = kit.FlatMaterial("SmashShards", kIceWhite);
-    Orvix::Material* gold = ice != nullptr ? kit.FlatMaterial("SmashSparks", kRewardGold) : nullptr;
-    GameObject* root = gold != nullptr ? Node("Smash", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
-    if (root == nullptr)
-        return fail.Fail("smash");
-    // Shards thrown out around the broken obstacle.
-    for (int i = 0; i < 6; ++i)
-    {
-        const float angle = static_cast<float>(i) * 60.0f * kDeg2Rad;
-        const Vector3f at(0.4f * std::cos(angle), 0.2f + 0.1f * static_cast<float>(i % 3), 0.4f * std::sin(angle));
-        if (Box(kit, i % 2 == 0 ? "Shard" : "Spark", root, at, Vector3f(0.15f, 0.15f, 0.15f), i % 2 == 0 ? ice : gold, made) == nullptr)
-            return fail.Fail("smash");
-    }
     return root;
 }
 

@@ -2,7 +2,7 @@
 // (boxes on the generic character, its animator on the skater's controller, anchors for the three
 // outfit parts, the two trigger relays on child colliders, the reward and skating effects and its
 // behaviours), and made by code the goal with its four hinged shutters, two aim points and the
-// goalie's body, the smash, the pucks, the points popup and the outfit parts. Every shape is a box
+// goalie's body, the pucks, the points popup and the outfit parts. Every shape is a box
 // of one cube mesh on the unlit textured shader with a flat-coloured texture, so what the player
 // draws of them is exact.
 #pragma once
@@ -78,7 +78,6 @@ std::string GetSkaterDataPath();
 // was made is listed in made (roots and assets alike) for the caller to destroy.
 GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::vector<GameObject*>& made);
 GameObject* MakeGoal(CharacterKit& kit, GameObject* goalEffect, std::vector<GameObject*>& made);
-GameObject* MakeSmash(CharacterKit& kit, std::vector<GameObject*>& made);
 // A puck: black, or glowing when the reward runs; a white rim marks the default skin's pair.
 GameObject* MakePuck(CharacterKit& kit, const char* name, bool rewarded, bool defaultSkin, std::vector<GameObject*>& made);
 // The popup's two text meshes refer to the font; the writer maps it to the built-in one.
