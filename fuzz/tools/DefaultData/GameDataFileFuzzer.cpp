@@ -84,6 +84,7 @@ namespace
             { kUiTree, GetHintPointerDataPath() },
             { kUiTree, GetOverlayDataPath() },
             { kUiTree, GetSkaterDataPath() },
+            { kUiTree, GetPucksDataPath() },
             { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;

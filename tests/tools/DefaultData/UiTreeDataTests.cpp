@@ -497,7 +497,8 @@ namespace
                 Shipped{ GetHintPointerDataPath(),
                     [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, { { "hint", Game::HintPanel::Class() }, { "sprite", OrvixEngine::Sprite::Class() } }, tree); }, 1 } ,
                 Shipped{ GetOverlayDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, GetOverlayOutsideClasses(), tree); }, 8 },
-                Shipped{ GetSkaterDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 30 } })
+                Shipped{ GetSkaterDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 30 },
+                Shipped{ GetPucksDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 9 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;

@@ -97,8 +97,6 @@ namespace
     const unsigned char kGoalRed[3] = { 220, 30, 30 };
     const unsigned char kShutterGrey[3] = { 150, 160, 175 };
     const unsigned char kPadWhite[3] = { 245, 245, 240 };
-    const unsigned char kPuckBlack[3] = { 15, 15, 18 };
-    const unsigned char kPuckGlow[3] = { 120, 230, 255 };
 
     Texture2D* MakeFlatTexture(const char* name, const unsigned char rgb[3])
     {
@@ -449,20 +447,25 @@ GameObject* MakeGoal(CharacterKit& kit, GameObject* goalEffect, std::vector<Game
     return root;
 }
 
-GameObject* MakePuck(CharacterKit& kit, const char* name, bool rewarded, bool defaultSkin, std::vector<GameObject*>& made)
+std::string GetPucksDataPath()
 {
-    Made fail{ made };
-    Orvix::Material* disc = kit.FlatMaterial(rewarded ? "PuckGlow" : "PuckBlack", rewarded ? kPuckGlow : kPuckBlack);
-    GameObject* root = disc != nullptr ? Node(name, nullptr, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
-    if (root == nullptr || Box(kit, "Disc", root, Vector3f(0.0f, 0.04f, 0.0f), Vector3f(0.3f, 0.08f, 0.3f), disc, made) == nullptr)
-        return fail.Fail("puck");
-    if (defaultSkin)
+    return GetGameDataPath("Pucks.json");
+}
+
+GameObject* MakeDataPrefab(CharacterKit& kit, const std::string& path, const std::string& top, Object* font, std::vector<GameObject*>& made)
+{
+    UiTreeDesc tree;
+    UiTreeMade out;
+    // A prefab holds no UI: the tools' scripts stay unused.
+    UIScriptAssets scripts;
+    bool ok = true;
+    const MenuContentTools tools{ kit, scripts, font, ok };
+    if (!LoadUiTree(path, {}, tree) || !BuildSceneObjects(tree, tools, nullptr, made, { top }, &out))
     {
-        Orvix::Material* rim = kit.FlatMaterial("PuckRim", kPadWhite);
-        if (rim == nullptr || Box(kit, "Rim", root, Vector3f(0.0f, 0.085f, 0.0f), Vector3f(0.2f, 0.01f, 0.2f), rim, made) == nullptr)
-            return fail.Fail("puck");
+        ErrorString("The game's prefab \"" + top + "\" cannot be made from " + path);
+        return nullptr;
     }
-    return root;
+    return out.Find(tree, top);
 }
 
 OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const Vector3f& at, const ColorRGBA32& colour, Object* font)

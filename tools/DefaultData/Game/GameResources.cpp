@@ -284,7 +284,7 @@ namespace
             {
                 const std::string name =
                     std::string(rewarded ? GameTexts::kPuckRewardName : GameTexts::kPuckPlainName) + (defaultSkin ? GameTexts::kPuckDefaultSkinSuffix : "");
-                GameObject* puck = prefabs.back().root != nullptr ? MakePuck(kit, ("puck_" + name).c_str(), rewarded, defaultSkin, made) : nullptr;
+                GameObject* puck = prefabs.back().root != nullptr ? MakeDataPrefab(kit, GetPucksDataPath(), "puck_" + name, nullptr, made) : nullptr;
                 prefabs.push_back({ GameTexts::kPuckPrefix + name, puck });
             }
         resources.font = Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateNormal);
