@@ -85,6 +85,7 @@ namespace
             { kUiTree, GetOverlayDataPath() },
             { kUiTree, GetSkaterDataPath() },
             { kUiTree, GetPucksDataPath() },
+            { kUiTree, GetPointsPopupDataPath() },
             { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;

@@ -473,7 +473,8 @@ OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const 
     GameObject* object = CreateGameObject(name, "Transform", "MeshRenderer", "TextMesh", nullptr);
     if (object == nullptr)
         return nullptr;
-    TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+    if (parent != nullptr)
+        TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
     TransformOf(object)->SetLocalPosition(at);
     // One empty slot: the text mesh fills it with the font's material when it loads.
     static_cast<MeshRenderer*>(object->FindComponentExact(MeshRenderer::kClassID))->SetMaterialCount(1);
@@ -489,29 +490,7 @@ OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const 
     return Wrap<OrvixEngine::TextMesh>(&mesh);
 }
 
-GameObject* MakePointsPopup(CharacterKit& kit, Object* font, std::vector<GameObject*>& made)
+std::string GetPointsPopupDataPath()
 {
-    Made fail{ made };
-    GameObject* root = Node("PointsPopup", nullptr, Vector3f(0.0f, 2.0f, 0.0f), made);
-    if (root == nullptr)
-        return fail.Fail("points popup");
-    // The back text sits a little behind and below the front one as its shadow.
-    const struct
-    {
-        const char* name;
-        Vector3f at;
-        ColorRGBA32 colour;
-    } texts[] = { { "Front", Vector3f(0.0f, 0.0f, 0.0f), ColorRGBA32(255, 220, 40, 255) }, { "Back", Vector3f(0.03f, -0.03f, 0.02f), ColorRGBA32(40, 30, 0, 255) } };
-    OrvixEngine::TextMesh* meshes[2] = {};
-    for (int i = 0; i < 2; ++i)
-        if ((meshes[i] = MakeTextMesh(texts[i].name, root, texts[i].at, texts[i].colour, font)) == nullptr)
-            return fail.Fail("points popup");
-    Game::PointsPopup* popup = AddBehaviour<Game::PointsPopup>(kit, *root);
-    if (popup == nullptr)
-        return fail.Fail("points popup");
-    popup->frontText = meshes[0];
-    popup->backText = meshes[1];
-    // Hidden until a coin count shows it.
-    root->SetActive(false);
-    return root;
+    return GetGameDataPath("PointsPopup.json");
 }

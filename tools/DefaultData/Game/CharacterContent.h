@@ -1,8 +1,8 @@
 // The game's characters and small prefabs as simple meshes: the skater described in Data/Skater.json
 // (boxes on the generic character, its animator on the skater's controller, anchors for the three
 // outfit parts, the two trigger relays on child colliders, the reward and skating effects and its
-// behaviours) and the pucks in Data/Pucks.json; made by code the goal with its four hinged
-// shutters, two aim points and the goalie's body, the points popup and the outfit parts. Every
+// behaviours), the pucks and the points popup in their data files; made by code the goal with its
+// four hinged shutters, two aim points and the goalie's body, and the outfit parts. Every
 // shape is a box of one cube mesh on the unlit textured shader with a flat-coloured texture, so
 // what the player draws of them is exact.
 #pragma once
@@ -84,8 +84,9 @@ std::string GetPucksDataPath();
 // The top object of the name in the data file, with everything under it, made at the scene's top
 // (the text meshes over the font); null, logged with the file, when the file or the object is wrong.
 GameObject* MakeDataPrefab(CharacterKit& kit, const std::string& path, const std::string& top, Object* font, std::vector<GameObject*>& made);
-// The popup's two text meshes refer to the font; the writer maps it to the built-in one.
-GameObject* MakePointsPopup(CharacterKit& kit, Object* font, std::vector<GameObject*>& made);
+// The points popup's data file ("PointsPopup"): its two text meshes refer to the font given to
+// MakeDataPrefab, which the writer maps to the built-in one.
+std::string GetPointsPopupDataPath();
 // An outfit part (kind 0 helmet, 1 scarf, 2 stick) of the named colour.
 GameObject* MakePart(CharacterKit& kit, int kind, const char* name, std::vector<GameObject*>& made);
 
@@ -115,7 +116,7 @@ T* AddBehaviour(CharacterKit& kit, GameObject& host)
 {
     return static_cast<T*>(AddScriptBehaviour(kit, host, T::Class()));
 }
-// A text mesh under the parent in the colour, its font mapped by the writer; its script object.
+// A text mesh under the parent (at the scene's top without one) in the colour, its font mapped by the writer; its script object.
 OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const Vector3f& at, const ColorRGBA32& colour, Object* font);
 // The script object of an engine object, as a script field holds it.
 TarmicObject* ScriptObjectOf(Object* object);
