@@ -86,6 +86,7 @@ namespace
             { kUiTree, GetSkaterDataPath() },
             { kUiTree, GetPucksDataPath() },
             { kUiTree, GetPointsPopupDataPath() },
+            { kUiTree, GetOutfitPartsDataPath() },
             { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;

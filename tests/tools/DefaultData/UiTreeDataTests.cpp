@@ -4,6 +4,7 @@
 // build naming the file, the line and the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Scripts/Engine/Canvas.h"
@@ -553,7 +554,8 @@ namespace
                 Shipped{ GetOverlayDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, GetOverlayOutsideClasses(), tree); }, 8 },
                 Shipped{ GetSkaterDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 30 },
                 Shipped{ GetPucksDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 9 },
-                Shipped{ GetPointsPopupDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 2 } })
+                Shipped{ GetPointsPopupDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 2 },
+                Shipped{ GetOutfitPartsDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 12 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;
@@ -564,6 +566,27 @@ namespace
             EXPECT_TRUE(log.Problems().empty()) << log.Problems();
             EXPECT_GT(tree.nodes.size(), shipped.objects);
         }
+    }
+
+    // The catalog's looks name the parts; each must be a prefab of the parts' file, and the file holds
+    // no part the catalog cannot name.
+    TEST(UiTreeDataTests, TheOutfitPartsFileHoldsEveryPartTheLooksName)
+    {
+        LogCapture log;
+        GameDataFile file;
+        UiTreeDesc tree;
+        ASSERT_TRUE(file.Load(GetOutfitPartsDataPath()));
+        ASSERT_TRUE(ReadUiTree(file, {}, tree)) << log.Problems();
+        std::vector<std::string> tops;
+        for (const UiNodeDesc& node : tree.nodes)
+            if (node.parent < 0)
+                tops.push_back(node.name);
+        std::vector<std::string> named;
+        for (const std::vector<std::string>& kind : GetPartNames())
+            named.insert(named.end(), kind.begin(), kind.end());
+        std::sort(tops.begin(), tops.end());
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(tops, named);
     }
 
     TEST(UiTreeDataTests, ThePlaySceneCamerasReadCleanAndAWrongOneIsNamed)

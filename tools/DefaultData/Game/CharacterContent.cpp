@@ -1,6 +1,8 @@
-// The game's characters and small prefabs, made of boxes; the skater from its data file.
+// The game's goal, made of boxes in code; the skater, the pucks, the points popup and the outfit
+// parts from their data files.
 #include "tools/DefaultData/Game/CharacterContent.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -77,22 +79,6 @@ namespace
         { "yellow", { 235, 200, 40 } },
         { "black", { 30, 30, 35 } },
     };
-
-    // The parts of each kind and their colours.
-    struct PartColour
-    {
-        const char* name;
-        unsigned char rgb[3];
-    };
-    const std::vector<std::vector<PartColour>>& PartColours()
-    {
-        static const std::vector<std::vector<PartColour>> s_Parts = {
-            { { "helmet_white", { 240, 240, 240 } }, { "helmet_black", { 20, 20, 24 } } },
-            { { "scarf_red", { 200, 20, 30 } }, { "scarf_blue", { 20, 60, 200 } } },
-            { { "stick_wood", { 170, 120, 60 } }, { "stick_carbon", { 60, 60, 70 } } },
-        };
-        return s_Parts;
-    }
 
     const unsigned char kGoalRed[3] = { 220, 30, 30 };
     const unsigned char kShutterGrey[3] = { 150, 160, 175 };
@@ -311,37 +297,29 @@ const std::vector<std::string>& GetSkinNames()
 
 const std::vector<std::vector<std::string>>& GetPartNames()
 {
-    static const std::vector<std::vector<std::string>> s_Names = [] {
-        std::vector<std::vector<std::string>> names;
-        for (const std::vector<PartColour>& kind : PartColours())
-        {
-            names.emplace_back();
-            for (const PartColour& part : kind)
-                names.back().push_back(part.name);
-        }
-        return names;
-    }();
+    static const std::vector<std::vector<std::string>> s_Names = {
+        { "helmet_white", "helmet_black" },
+        { "scarf_red", "scarf_blue" },
+        { "stick_wood", "stick_carbon" },
+    };
     return s_Names;
+}
+
+std::string GetOutfitPartsDataPath()
+{
+    return GetGameDataPath("OutfitParts.json");
 }
 
 GameObject* MakePart(CharacterKit& kit, int kind, const char* name, std::vector<GameObject*>& made)
 {
-    Made fail{ made };
-    const PartColour* colour = nullptr;
-    for (const PartColour& part : PartColours()[static_cast<size_t>(kind)])
-        if (std::strcmp(part.name, name) == 0)
-            colour = &part;
-    // Each kind's pose off its anchor and its shape: a helmet's shell, a scarf's band, a stick.
-    static const Vector3f kPoses[3] = { Vector3f(0.0f, 0.02f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, -0.35f, 0.15f) };
-    static const Vector3f kSizes[3] = { Vector3f(0.34f, 0.16f, 0.34f), Vector3f(0.36f, 0.1f, 0.36f), Vector3f(0.06f, 0.9f, 0.06f) };
-    GameObject* root = colour != nullptr ? Node(name, nullptr, kPoses[kind], made) : nullptr;
-    Orvix::Material* material = root != nullptr ? kit.FlatMaterial(name, colour->rgb) : nullptr;
-    if (material == nullptr || Box(kit, "Shape", root, Vector3f(0.0f, 0.0f, 0.0f), kSizes[kind], material, made) == nullptr)
-        return fail.Fail("outfit part");
-    // The stick's blade, along the ice ahead.
-    if (kind == 2 && Box(kit, "Blade", root, Vector3f(0.0f, -0.45f, 0.1f), Vector3f(0.06f, 0.06f, 0.25f), material, made) == nullptr)
-        return fail.Fail("outfit part");
-    return root;
+    const std::vector<std::vector<std::string>>& kinds = GetPartNames();
+    const std::vector<std::string>* names = kind >= 0 && static_cast<size_t>(kind) < kinds.size() ? &kinds[static_cast<size_t>(kind)] : nullptr;
+    if (names == nullptr || std::find(names->begin(), names->end(), name) == names->end())
+    {
+        ErrorString(Format("\"%s\" is not an outfit part of the kind %d", name, kind));
+        return nullptr;
+    }
+    return MakeDataPrefab(kit, GetOutfitPartsDataPath(), name, nullptr, made);
 }
 
 std::string GetSkaterDataPath()

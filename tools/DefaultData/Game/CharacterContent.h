@@ -1,8 +1,8 @@
 // The game's characters and small prefabs as simple meshes: the skater described in Data/Skater.json
 // (boxes on the generic character, its animator on the skater's controller, anchors for the three
 // outfit parts, the two trigger relays on child colliders, the reward and skating effects and its
-// behaviours), the pucks and the points popup in their data files; made by code the goal with its
-// four hinged shutters, two aim points and the goalie's body, and the outfit parts. Every
+// behaviours), the pucks, the points popup and the outfit parts in their data files; made by code the
+// goal with its four hinged shutters, two aim points and the goalie's body. Every
 // shape is a box of one cube mesh on the unlit textured shader with a flat-coloured texture, so
 // what the player draws of them is exact.
 #pragma once
@@ -87,7 +87,10 @@ GameObject* MakeDataPrefab(CharacterKit& kit, const std::string& path, const std
 // The points popup's data file ("PointsPopup"): its two text meshes refer to the font given to
 // MakeDataPrefab, which the writer maps to the built-in one.
 std::string GetPointsPopupDataPath();
-// An outfit part (kind 0 helmet, 1 scarf, 2 stick) of the named colour.
+// The outfit parts' data file: each part named as GetPartNames names it, posed off its anchor.
+std::string GetOutfitPartsDataPath();
+// An outfit part (kind 0 helmet, 1 scarf, 2 stick) of the name, from the parts' data file; null,
+// logged, when the kind has no part of the name.
 GameObject* MakePart(CharacterKit& kit, int kind, const char* name, std::vector<GameObject*>& made);
 
 // The skins' names after the skin prefix, as the character table names them.
