@@ -1498,7 +1498,8 @@ namespace
             {
                 // Its font is the tools'; the writer maps it to the built-in one.
                 OrvixEngine::TextMesh* text = MakeTextMesh(name, parent, node.position, node.components[0].textColour, tools.font);
-                object = text != nullptr ? static_cast<GameObject*>(&static_cast<Component*>(static_cast<OrvixEngine::Object*>(text)->GetCachedPtr())->GetGameObject()) : nullptr;
+                Component* mesh = text != nullptr ? static_cast<Component*>(static_cast<OrvixEngine::Object*>(text)->GetCachedPtr()) : nullptr;
+                object = mesh != nullptr ? &mesh->GetGameObject() : nullptr;
                 if (object != nullptr && parent == nullptr)
                     top.push_back(object);
             }
