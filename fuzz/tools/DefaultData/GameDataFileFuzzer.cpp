@@ -84,6 +84,9 @@ namespace
             { kUiTree, GetHintPointerDataPath() },
             { kUiTree, GetOverlayDataPath() },
             { kUiTree, GetSkaterDataPath() },
+            { kUiTree, GetPucksDataPath() },
+            { kUiTree, GetPointsPopupDataPath() },
+            { kUiTree, GetOutfitPartsDataPath() },
             { kPlayCameras, GetPlayCamerasDataPath() },
         };
         int index = 0;

@@ -4,6 +4,7 @@
 // build naming the file, the line and the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Scripts/Engine/Canvas.h"
@@ -188,9 +189,9 @@ namespace
         { "a camera that looks nowhere", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Camera" } ] })",
             "bad.json:8: objects/2/components/0/lookAt: is missing" },
         { "a box on an object with a rect", R"(    { "name": "Other", "components": [ { "type": "Box", "material": "Ice" } ] })",
-            "bad.json:8: objects/2/components/0: a box, a camera, a particle system or an animated body must be the first component of an object with a transform" },
+            "bad.json:8: objects/2/components/0: a box, a camera, a particle system, an animated body or a text mesh must be the first component of an object with a transform" },
         { "a box after a behaviour", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "OnlineLogin" }, { "type": "Box", "material": "Ice" } ] })",
-            "bad.json:8: objects/2/components/1: a box, a camera, a particle system or an animated body must be the first component of an object with a transform" },
+            "bad.json:8: objects/2/components/1: a box, a camera, a particle system, an animated body or a text mesh must be the first component of an object with a transform" },
         { "a UI component on an object with a transform", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Text", "text": "A", "size": 20 } ] })",
             "bad.json:8: objects/2/components/0: is a UI component, which an object with a transform cannot hold" },
         { "a field the light lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light", "lightType": "Point", "range": 4, "spotAngle": 30 } ] })",
@@ -223,7 +224,7 @@ namespace
         { "a kind no contact has", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "MovingSoundSource", "fields": { "kind": "Puddle" } } ] })",
             "bad.json:8: objects/2/components/0/fields/kind: \"Puddle\" names no value of the field" },
         { "a particle system after a light", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Light" }, { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]] } ] })",
-            "bad.json:8: objects/2/components/1: a box, a camera, a particle system or an animated body must be the first component of an object with a transform" },
+            "bad.json:8: objects/2/components/1: a box, a camera, a particle system, an animated body or a text mesh must be the first component of an object with a transform" },
         { "a particle system without its lifetime", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "speed": 1, "size": 1, "colours": [[0, 0, 0, 0], [0, 0, 0, 0]] } ] })",
             "bad.json:8: objects/2/components/0/lifetime: is missing" },
         { "a particle colour out of range", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ParticleSystem", "lifetime": 1, "speed": 1, "size": 1, "colours": [[300, 0, 0, 255], [0, 0, 0, 0]] } ] })",
@@ -248,7 +249,7 @@ namespace
             "bad.json:8: objects/2/children/0/resource: only an object at the tree's top is listed in the resources" },
         // An animated body, its bones and what the character's behaviours take from it.
         { "an animated body after a behaviour", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "OnlineLogin" }, { "type": "AnimatedBody", "bones": 3, "sway": 0 } ] })",
-            "bad.json:8: objects/2/components/1: a box, a camera, a particle system or an animated body must be the first component of an object with a transform" },
+            "bad.json:8: objects/2/components/1: a box, a camera, a particle system, an animated body or a text mesh must be the first component of an object with a transform" },
         { "a bone count of the wrong type", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "AnimatedBody", "bones": "three", "sway": 0 } ] })",
             "bad.json:8: objects/2/components/0/bones: must be a whole number, not string" },
         { "a bone count beyond the body's", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "AnimatedBody", "bones": -2, "sway": 0 } ], "children": [ { "name": "Bone1", "bone": true } ] })",
@@ -283,6 +284,22 @@ namespace
             "bad.json:8: objects/2/scripts/1: \"Trampoline\" is not a behaviour the builder knows" },
         { "a script ordered twice", R"(    { "name": "Other", "transform": {}, "scripts": ["TriggerRelay", "PlayerController", "TriggerRelay"] })",
             "bad.json:8: objects/2/scripts/2: \"TriggerRelay\" is ordered twice" },
+
+        { "a text mesh's colour of floats", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "TextMesh", "colour": [1, 0.8, 0.2, 1] } ] })",
+            "bad.json:8: objects/2/components/0/colour: must be four whole numbers [r, g, b, a] from 0 to 255" },
+        { "a text mesh without its colour", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "TextMesh" } ] })",
+            "bad.json:8: objects/2/components/0/colour: must be four whole numbers [r, g, b, a] from 0 to 255" },
+        { "a text mesh with a font", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "TextMesh", "colour": [1, 2, 3, 4], "font": "Arial" } ] })",
+            "bad.json:8: objects/2/components/0/font: is not a field here" },
+        { "a text mesh after a box", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "Box", "material": "Chalk" }, { "type": "TextMesh", "colour": [1, 2, 3, 4] } ] })",
+            "bad.json:8: objects/2/components/1: a box, a camera, a particle system, an animated body or a text mesh must be the first component of an object with a transform" },
+        { "a text mesh the object lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "PointsPopup", "fields": { "frontText": "Eye:TextMesh" } } ] })",
+            "bad.json:8: objects/2/components/0/fields/frontText: \"Eye\" has no component TextMesh" },
+        { "a text mesh where an object belongs", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "PlayerController", "fields": { "body": "Other/Label:TextMesh" } } ],
+      "children": [ { "name": "Label", "transform": {}, "components": [ { "type": "TextMesh", "colour": [1, 2, 3, 4] } ] } ] })",
+            "bad.json:8: objects/2/components/0/fields/body: \"Other/Label:TextMesh\" is a OrvixEngine.TextMesh, which a field of the type OrvixEngine.GameObject cannot hold" },
+        { "a text mesh's object twice", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Label", "transform": {}, "components": [ { "type": "TextMesh", "colour": [1, 2, 3, 4] } ] }, { "name": "Label", "transform": {}, "components": [ { "type": "TextMesh", "colour": [1, 2, 3, 4] } ] } ] })",
+            "bad.json:8: objects/2/children/1/name: \"Label\" names a second object under one parent" },
     };
 
     TEST(UiTreeDataTests, EveryMistakeInASceneTreeStopsTheBuildNamingItsFileLineAndField)
@@ -471,6 +488,44 @@ namespace
         EXPECT_FALSE(tree.materials.at("Chalk").shared);
     }
 
+    TEST(UiTreeDataTests, ATextMeshTakesItsColourAsBytesAndLendsItselfToAField)
+    {
+        LogCapture log;
+        GameDataFile file;
+        UiTreeDesc tree;
+        ASSERT_TRUE(file.Parse("good.json", R"({
+  "defaults": { "TextMesh": { "colour": [40, 30, 0, 255] } },
+  "objects": [
+    { "name": "Popup", "transform": {}, "components": [ { "type": "PointsPopup", "fields": { "frontText": "./Front:TextMesh", "backText": "Popup/Back:TextMesh" } } ],
+      "children": [ { "name": "Front", "transform": {}, "components": [ { "type": "TextMesh", "colour": [255, 220, 40, 255] } ] },
+        { "name": "Back", "transform": { "position": [0.03, -0.03, 0.02] }, "components": [ { "type": "TextMesh" } ] } ] }
+  ]
+})"));
+        ASSERT_TRUE(ReadUiTree(file, {}, tree)) << log.Problems();
+        ASSERT_EQ(tree.nodes.size(), 3u);
+        // The front's own colour, the back's from the defaults, each byte as written; neither is a
+        // graphic's colour of four fractions.
+        const UiComponentDesc& front = tree.nodes[1].components.at(0);
+        const UiComponentDesc& back = tree.nodes[2].components.at(0);
+        EXPECT_EQ(front.type, UiComponentDesc::Type::TextMesh);
+        EXPECT_EQ(front.textColour.AsUInt32(), ColorRGBA32(255, 220, 40, 255).AsUInt32());
+        EXPECT_EQ(back.textColour.AsUInt32(), ColorRGBA32(40, 30, 0, 255).AsUInt32());
+        EXPECT_FALSE(front.setsColour);
+        EXPECT_TRUE(tree.nodes[2].spatial);
+        EXPECT_EQ(tree.nodes[2].position, Vector3f(0.03f, -0.03f, 0.02f));
+        // Each field holds the text mesh of its child, whether named from here or by its whole path.
+        const std::vector<UiFieldValue>& fields = tree.nodes[0].components.at(0).fields;
+        ASSERT_EQ(fields.size(), 2u);
+        for (const UiFieldValue& field : fields)
+        {
+            SCOPED_TRACE(field.field->m_Name);
+            const UiReference& text = field.references.at(0);
+            EXPECT_EQ(text.kind, UiReference::Kind::Component);
+            EXPECT_EQ(text.node, std::string(field.field->m_Name) == "frontText" ? 1 : 2);
+            EXPECT_EQ(text.component, 0);
+        }
+    }
+
     TEST(UiTreeDataTests, TheGamesTreesReadClean)
     {
         struct Shipped
@@ -497,7 +552,10 @@ namespace
                 Shipped{ GetHintPointerDataPath(),
                     [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, { { "hint", Game::HintPanel::Class() }, { "sprite", OrvixEngine::Sprite::Class() } }, tree); }, 1 } ,
                 Shipped{ GetOverlayDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, GetOverlayOutsideClasses(), tree); }, 8 },
-                Shipped{ GetSkaterDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 30 } })
+                Shipped{ GetSkaterDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 30 },
+                Shipped{ GetPucksDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 9 },
+                Shipped{ GetPointsPopupDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 2 },
+                Shipped{ GetOutfitPartsDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 12 } })
         {
             SCOPED_TRACE(shipped.path);
             LogCapture log;
@@ -508,6 +566,27 @@ namespace
             EXPECT_TRUE(log.Problems().empty()) << log.Problems();
             EXPECT_GT(tree.nodes.size(), shipped.objects);
         }
+    }
+
+    // The catalog's looks name the parts; each must be a prefab of the parts' file, and the file holds
+    // no part the catalog cannot name.
+    TEST(UiTreeDataTests, TheOutfitPartsFileHoldsEveryPartTheLooksName)
+    {
+        LogCapture log;
+        GameDataFile file;
+        UiTreeDesc tree;
+        ASSERT_TRUE(file.Load(GetOutfitPartsDataPath()));
+        ASSERT_TRUE(ReadUiTree(file, {}, tree)) << log.Problems();
+        std::vector<std::string> tops;
+        for (const UiNodeDesc& node : tree.nodes)
+            if (node.parent < 0)
+                tops.push_back(node.name);
+        std::vector<std::string> named;
+        for (const std::vector<std::string>& kind : GetPartNames())
+            named.insert(named.end(), kind.begin(), kind.end());
+        std::sort(tops.begin(), tops.end());
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(tops, named);
     }
 
     TEST(UiTreeDataTests, ThePlaySceneCamerasReadCleanAndAWrongOneIsNamed)

@@ -1,7 +1,8 @@
-// The game's characters and small prefabs, made of boxes; the skater from its data file.
+// The game's goal, made of boxes in code; the skater, the pucks, the points popup and the outfit
+// parts from their data files.
 #include "tools/DefaultData/Game/CharacterContent.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -79,29 +80,9 @@ namespace
         { "black", { 30, 30, 35 } },
     };
 
-    // The parts of each kind and their colours.
-    struct PartColour
-    {
-        const char* name;
-        unsigned char rgb[3];
-    };
-    const std::vector<std::vector<PartColour>>& PartColours()
-    {
-        static const std::vector<std::vector<PartColour>> s_Parts = {
-            { { "helmet_white", { 240, 240, 240 } }, { "helmet_black", { 20, 20, 24 } } },
-            { { "scarf_red", { 200, 20, 30 } }, { "scarf_blue", { 20, 60, 200 } } },
-            { { "stick_wood", { 170, 120, 60 } }, { "stick_carbon", { 60, 60, 70 } } },
-        };
-        return s_Parts;
-    }
-
     const unsigned char kGoalRed[3] = { 220, 30, 30 };
     const unsigned char kShutterGrey[3] = { 150, 160, 175 };
     const unsigned char kPadWhite[3] = { 245, 245, 240 };
-    const unsigned char kIceWhite[3] = { 225, 240, 255 };
-    const unsigned char kRewardGold[3] = { 255, 210, 40 };
-    const unsigned char kPuckBlack[3] = { 15, 15, 18 };
-    const unsigned char kPuckGlow[3] = { 120, 230, 255 };
 
     Texture2D* MakeFlatTexture(const char* name, const unsigned char rgb[3])
     {
@@ -316,37 +297,29 @@ const std::vector<std::string>& GetSkinNames()
 
 const std::vector<std::vector<std::string>>& GetPartNames()
 {
-    static const std::vector<std::vector<std::string>> s_Names = [] {
-        std::vector<std::vector<std::string>> names;
-        for (const std::vector<PartColour>& kind : PartColours())
-        {
-            names.emplace_back();
-            for (const PartColour& part : kind)
-                names.back().push_back(part.name);
-        }
-        return names;
-    }();
+    static const std::vector<std::vector<std::string>> s_Names = {
+        { "helmet_white", "helmet_black" },
+        { "scarf_red", "scarf_blue" },
+        { "stick_wood", "stick_carbon" },
+    };
     return s_Names;
+}
+
+std::string GetOutfitPartsDataPath()
+{
+    return GetGameDataPath("OutfitParts.json");
 }
 
 GameObject* MakePart(CharacterKit& kit, int kind, const char* name, std::vector<GameObject*>& made)
 {
-    Made fail{ made };
-    const PartColour* colour = nullptr;
-    for (const PartColour& part : PartColours()[static_cast<size_t>(kind)])
-        if (std::strcmp(part.name, name) == 0)
-            colour = &part;
-    // Each kind's pose off its anchor and its shape: a helmet's shell, a scarf's band, a stick.
-    static const Vector3f kPoses[3] = { Vector3f(0.0f, 0.02f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, -0.35f, 0.15f) };
-    static const Vector3f kSizes[3] = { Vector3f(0.34f, 0.16f, 0.34f), Vector3f(0.36f, 0.1f, 0.36f), Vector3f(0.06f, 0.9f, 0.06f) };
-    GameObject* root = colour != nullptr ? Node(name, nullptr, kPoses[kind], made) : nullptr;
-    Orvix::Material* material = root != nullptr ? kit.FlatMaterial(name, colour->rgb) : nullptr;
-    if (material == nullptr || Box(kit, "Shape", root, Vector3f(0.0f, 0.0f, 0.0f), kSizes[kind], material, made) == nullptr)
-        return fail.Fail("outfit part");
-    // The stick's blade, along the ice ahead.
-    if (kind == 2 && Box(kit, "Blade", root, Vector3f(0.0f, -0.45f, 0.1f), Vector3f(0.06f, 0.06f, 0.25f), material, made) == nullptr)
-        return fail.Fail("outfit part");
-    return root;
+    const std::vector<std::vector<std::string>>& kinds = GetPartNames();
+    const std::vector<std::string>* names = kind >= 0 && static_cast<size_t>(kind) < kinds.size() ? &kinds[static_cast<size_t>(kind)] : nullptr;
+    if (names == nullptr || std::find(names->begin(), names->end(), name) == names->end())
+    {
+        ErrorString(Format("\"%s\" is not an outfit part of the kind %d", name, kind));
+        return nullptr;
+    }
+    return MakeDataPrefab(kit, GetOutfitPartsDataPath(), name, nullptr, made);
 }
 
 std::string GetSkaterDataPath()
@@ -452,39 +425,25 @@ GameObject* MakeGoal(CharacterKit& kit, GameObject* goalEffect, std::vector<Game
     return root;
 }
 
-GameObject* MakeSmash(CharacterKit& kit, std::vector<GameObject*>& made)
+std::string GetPucksDataPath()
 {
-    Made fail{ made };
-    Orvix::Material* ice = kit.FlatMaterial("SmashShards", kIceWhite);
-    Orvix::Material* gold = ice != nullptr ? kit.FlatMaterial("SmashSparks", kRewardGold) : nullptr;
-    GameObject* root = gold != nullptr ? Node("Smash", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
-    if (root == nullptr)
-        return fail.Fail("smash");
-    // Shards thrown out around the broken obstacle.
-    for (int i = 0; i < 6; ++i)
-    {
-        const float angle = static_cast<float>(i) * 60.0f * kDeg2Rad;
-        const Vector3f at(0.4f * std::cos(angle), 0.2f + 0.1f * static_cast<float>(i % 3), 0.4f * std::sin(angle));
-        if (Box(kit, i % 2 == 0 ? "Shard" : "Spark", root, at, Vector3f(0.15f, 0.15f, 0.15f), i % 2 == 0 ? ice : gold, made) == nullptr)
-            return fail.Fail("smash");
-    }
-    return root;
+    return GetGameDataPath("Pucks.json");
 }
 
-GameObject* MakePuck(CharacterKit& kit, const char* name, bool rewarded, bool defaultSkin, std::vector<GameObject*>& made)
+GameObject* MakeDataPrefab(CharacterKit& kit, const std::string& path, const std::string& top, Object* font, std::vector<GameObject*>& made)
 {
-    Made fail{ made };
-    Orvix::Material* disc = kit.FlatMaterial(rewarded ? "PuckGlow" : "PuckBlack", rewarded ? kPuckGlow : kPuckBlack);
-    GameObject* root = disc != nullptr ? Node(name, nullptr, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
-    if (root == nullptr || Box(kit, "Disc", root, Vector3f(0.0f, 0.04f, 0.0f), Vector3f(0.3f, 0.08f, 0.3f), disc, made) == nullptr)
-        return fail.Fail("puck");
-    if (defaultSkin)
+    UiTreeDesc tree;
+    UiTreeMade out;
+    // A prefab holds no UI: the tools' scripts stay unused.
+    UIScriptAssets scripts;
+    bool ok = true;
+    const MenuContentTools tools{ kit, scripts, font, ok };
+    if (!LoadUiTree(path, {}, tree) || !BuildSceneObjects(tree, tools, nullptr, made, { top }, &out))
     {
-        Orvix::Material* rim = kit.FlatMaterial("PuckRim", kPadWhite);
-        if (rim == nullptr || Box(kit, "Rim", root, Vector3f(0.0f, 0.085f, 0.0f), Vector3f(0.2f, 0.01f, 0.2f), rim, made) == nullptr)
-            return fail.Fail("puck");
+        ErrorString("The game's prefab \"" + top + "\" cannot be made from " + path);
+        return nullptr;
     }
-    return root;
+    return out.Find(tree, top);
 }
 
 OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const Vector3f& at, const ColorRGBA32& colour, Object* font)
@@ -492,7 +451,8 @@ OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const 
     GameObject* object = CreateGameObject(name, "Transform", "MeshRenderer", "TextMesh", nullptr);
     if (object == nullptr)
         return nullptr;
-    TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
+    if (parent != nullptr)
+        TransformOf(object)->SetParent(TransformOf(parent), kWorldPositionStays);
     TransformOf(object)->SetLocalPosition(at);
     // One empty slot: the text mesh fills it with the font's material when it loads.
     static_cast<MeshRenderer*>(object->FindComponentExact(MeshRenderer::kClassID))->SetMaterialCount(1);
@@ -508,29 +468,7 @@ OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const 
     return Wrap<OrvixEngine::TextMesh>(&mesh);
 }
 
-GameObject* MakePointsPopup(CharacterKit& kit, Object* font, std::vector<GameObject*>& made)
+std::string GetPointsPopupDataPath()
 {
-    Made fail{ made };
-    GameObject* root = Node("PointsPopup", nullptr, Vector3f(0.0f, 2.0f, 0.0f), made);
-    if (root == nullptr)
-        return fail.Fail("points popup");
-    // The back text sits a little behind and below the front one as its shadow.
-    const struct
-    {
-        const char* name;
-        Vector3f at;
-        ColorRGBA32 colour;
-    } texts[] = { { "Front", Vector3f(0.0f, 0.0f, 0.0f), ColorRGBA32(255, 220, 40, 255) }, { "Back", Vector3f(0.03f, -0.03f, 0.02f), ColorRGBA32(40, 30, 0, 255) } };
-    OrvixEngine::TextMesh* meshes[2] = {};
-    for (int i = 0; i < 2; ++i)
-        if ((meshes[i] = MakeTextMesh(texts[i].name, root, texts[i].at, texts[i].colour, font)) == nullptr)
-            return fail.Fail("points popup");
-    Game::PointsPopup* popup = AddBehaviour<Game::PointsPopup>(kit, *root);
-    if (popup == nullptr)
-        return fail.Fail("points popup");
-    popup->frontText = meshes[0];
-    popup->backText = meshes[1];
-    // Hidden until a coin count shows it.
-    root->SetActive(false);
-    return root;
+    return GetGameDataPath("PointsPopup.json");
 }

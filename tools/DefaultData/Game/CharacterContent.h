@@ -1,10 +1,10 @@
 // The game's characters and small prefabs as simple meshes: the skater described in Data/Skater.json
 // (boxes on the generic character, its animator on the skater's controller, anchors for the three
 // outfit parts, the two trigger relays on child colliders, the reward and skating effects and its
-// behaviours), and made by code the goal with its four hinged shutters, two aim points and the
-// goalie's body, the smash, the pucks, the points popup and the outfit parts. Every shape is a box
-// of one cube mesh on the unlit textured shader with a flat-coloured texture, so what the player
-// draws of them is exact.
+// behaviours), the pucks, the points popup and the outfit parts in their data files; made by code the
+// goal with its four hinged shutters, two aim points and the goalie's body. Every
+// shape is a box of one cube mesh on the unlit textured shader with a flat-coloured texture, so
+// what the player draws of them is exact.
 #pragma once
 
 #include <cstdint>
@@ -78,12 +78,19 @@ std::string GetSkaterDataPath();
 // was made is listed in made (roots and assets alike) for the caller to destroy.
 GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::vector<GameObject*>& made);
 GameObject* MakeGoal(CharacterKit& kit, GameObject* goalEffect, std::vector<GameObject*>& made);
-GameObject* MakeSmash(CharacterKit& kit, std::vector<GameObject*>& made);
-// A puck: black, or glowing when the reward runs; a white rim marks the default skin's pair.
-GameObject* MakePuck(CharacterKit& kit, const char* name, bool rewarded, bool defaultSkin, std::vector<GameObject*>& made);
-// The popup's two text meshes refer to the font; the writer maps it to the built-in one.
-GameObject* MakePointsPopup(CharacterKit& kit, Object* font, std::vector<GameObject*>& made);
-// An outfit part (kind 0 helmet, 1 scarf, 2 stick) of the named colour.
+// The pucks' data file: a black puck and one glowing while the reward runs ("puck_plain",
+// "puck_reward"), each with a twin whose white rim marks the default skin's pair (suffix "_default").
+std::string GetPucksDataPath();
+// The top object of the name in the data file, with everything under it, made at the scene's top
+// (the text meshes over the font); null, logged with the file, when the file or the object is wrong.
+GameObject* MakeDataPrefab(CharacterKit& kit, const std::string& path, const std::string& top, Object* font, std::vector<GameObject*>& made);
+// The points popup's data file ("PointsPopup"): its two text meshes refer to the font given to
+// MakeDataPrefab, which the writer maps to the built-in one.
+std::string GetPointsPopupDataPath();
+// The outfit parts' data file: each part named as GetPartNames names it, posed off its anchor.
+std::string GetOutfitPartsDataPath();
+// An outfit part (kind 0 helmet, 1 scarf, 2 stick) of the name, from the parts' data file; null,
+// logged, when the kind has no part of the name.
 GameObject* MakePart(CharacterKit& kit, int kind, const char* name, std::vector<GameObject*>& made);
 
 // The skins' names after the skin prefix, as the character table names them.
@@ -112,7 +119,7 @@ T* AddBehaviour(CharacterKit& kit, GameObject& host)
 {
     return static_cast<T*>(AddScriptBehaviour(kit, host, T::Class()));
 }
-// A text mesh under the parent in the colour, its font mapped by the writer; its script object.
+// A text mesh under the parent (at the scene's top without one) in the colour, its font mapped by the writer; its script object.
 OrvixEngine::TextMesh* MakeTextMesh(const char* name, GameObject* parent, const Vector3f& at, const ColorRGBA32& colour, Object* font);
 // The script object of an engine object, as a script field holds it.
 TarmicObject* ScriptObjectOf(Object* object);

@@ -285,11 +285,11 @@ namespace
             {
                 const std::string name =
                     std::string(rewarded ? GameTexts::kPuckRewardName : GameTexts::kPuckPlainName) + (defaultSkin ? GameTexts::kPuckDefaultSkinSuffix : "");
-                GameObject* puck = prefabs.back().root != nullptr ? MakePuck(kit, ("puck_" + name).c_str(), rewarded, defaultSkin, made) : nullptr;
+                GameObject* puck = prefabs.back().root != nullptr ? MakeDataPrefab(kit, GetPucksDataPath(), "puck_" + name, nullptr, made) : nullptr;
                 prefabs.push_back({ GameTexts::kPuckPrefix + name, puck });
             }
         resources.font = Object::Produce(TextRenderingPrivate::Font::kClassID, 0, kMemBaseObject, kCreateNormal);
-        GameObject* popup = prefabs.back().root != nullptr && resources.font != nullptr ? MakePointsPopup(kit, resources.font, made) : nullptr;
+        GameObject* popup = prefabs.back().root != nullptr && resources.font != nullptr ? MakeDataPrefab(kit, GetPointsPopupDataPath(), "PointsPopup", resources.font, made) : nullptr;
         prefabs.push_back({ GameTexts::kPointsPopupPath, popup });
         std::vector<RinkPrefab> rink;
         if (popup != nullptr && !MakeRinkPrefabs(kit, resources.font, rink, made))

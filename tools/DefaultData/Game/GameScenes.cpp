@@ -491,7 +491,7 @@ bool WritePlayScene(const std::string& dataFolder)
 
     // The points popup, the prefab placer with its formation coin, the level spawner, and the pool the
     // run's effects come from.
-    GameObject* popup = parts.ok ? MakePointsPopup(parts.kit, parts.font, parts.made) : nullptr;
+    GameObject* popup = parts.ok ? MakeDataPrefab(parts.kit, GetPointsPopupDataPath(), "PointsPopup", parts.font, parts.made) : nullptr;
     parts.ok = parts.ok && popup != nullptr;
     Game::PointsPopup* pointsPopup = parts.ok ? ScriptBehaviourOf<Game::PointsPopup>(*popup) : nullptr;
     GameObject* placerHost = parts.Root("PrefabPlacer", Vector3f(0.0f, 0.0f, 0.0f));

@@ -21,6 +21,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Runtime/Tarmic/TarmicScript.h"
 #include "Scripts/Engine/Animator.h"
@@ -51,6 +52,7 @@
 #include "Scripts/Game/Play/CharacterOutfit.h"
 #include "Scripts/Game/Play/GameEventHub.h"
 #include "Scripts/Game/Play/PlayerController.h"
+#include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
 #include "Scripts/Game/Rink/MovingSoundSource.h"
 #include "Scripts/Game/Rink/PrefabPlacer.h"
@@ -169,6 +171,7 @@ namespace
         { "PlayerController", &ClassOf<Game::PlayerController> },
         { "TriggerEnterRelay", &ClassOf<Game::TriggerEnterRelay> },
         { "TriggerRelay", &ClassOf<Game::TriggerRelay> },
+        { "PointsPopup", &ClassOf<Game::PointsPopup> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -199,13 +202,14 @@ namespace
             { "type", "looping", "duration", "rate", "burst", "lifetime", "speed", "size", "lifetimeLow", "speedLow", "sizeLow", "colours", "gravity", "shape",
                 "shapeRadius", "shapeAngle", "sizeOverLifetime", "glowing" } },
         { "AnimatedBody", Type::AnimatedBody, { "type", "bones", "clips", "clipLength", "sway" } },
+        { "TextMesh", Type::TextMesh, { "type", "colour" } },
     };
 
-    // A box, a camera, a particle system or an animated body decides how its object is made: one of
-    // them, first, on an object with a transform.
+    // A box, a camera, a particle system, an animated body or a text mesh decides how its object is
+    // made: one of them, first, on an object with a transform.
     bool IsSpatialType(Type type)
     {
-        return type == Type::Box || type == Type::Camera || type == Type::ParticleSystem || type == Type::AnimatedBody;
+        return type == Type::Box || type == Type::Camera || type == Type::ParticleSystem || type == Type::AnimatedBody || type == Type::TextMesh;
     }
 
     // The engine's components only an object with a transform holds.
@@ -306,6 +310,8 @@ namespace
                 return OrvixEngine::MeshRenderer::Class();
             case Type::AnimatedBody:
                 return OrvixEngine::Animator::Class();
+            case Type::TextMesh:
+                return OrvixEngine::TextMesh::Class();
             default:
                 return nullptr;
         }
@@ -583,8 +589,10 @@ namespace
             }
             component.type = builtin->type;
             bool read = field.OnlyKeys(builtin->fields);
-            component.setsColour = Pick(field, typeName, "colour").Present();
-            read = ReadColour(Pick(field, typeName, "colour"), component.colour) && read;
+            // A text mesh's colour is the engine's four bytes, read with it below.
+            component.setsColour = component.type != Type::TextMesh && Pick(field, typeName, "colour").Present();
+            if (component.type != Type::TextMesh)
+                read = ReadColour(Pick(field, typeName, "colour"), component.colour) && read;
             component.setsRaycastTarget = Pick(field, typeName, "raycastTarget").Present();
             read = Pick(field, typeName, "raycastTarget").Read(component.raycastTarget) && read;
             switch (component.type)
@@ -775,6 +783,9 @@ namespace
                 case Type::ParticleSystem:
                     read = ReadParticles(field, typeName, component) && read;
                     break;
+                case Type::TextMesh:
+                    read = ReadColour32(Pick(field, typeName, "colour"), component.textColour) && read;
+                    break;
                 case Type::Trigger:
                     read = Pick(field, typeName, "centre").Read(component.centre) && Pick(field, typeName, "size").Read(component.boxSize, true) && read;
                     break;
@@ -889,7 +900,7 @@ namespace
                     if (read[i].type == Type::Canvas && i != 0)
                         ok = components.Element(i).Fail("a canvas must be an object's first component");
                     if (IsSpatialType(read[i].type) && (i != 0 || !node.spatial))
-                        ok = components.Element(i).Fail("a box, a camera, a particle system or an animated body must be the first component of an object with a transform");
+                        ok = components.Element(i).Fail("a box, a camera, a particle system, an animated body or a text mesh must be the first component of an object with a transform");
                     else if (Is3DType(read[i].type) && !IsSpatialType(read[i].type) && !node.spatial)
                         ok = components.Element(i).Fail("a light, a trigger or a kinematic body stands on an object with a transform");
                     else if (node.spatial && read[i].type != Type::Behaviour && !Is3DType(read[i].type))
@@ -1367,6 +1378,8 @@ namespace
                     return object->FindComponentExact(MeshRenderer::kClassID);
                 case Type::AnimatedBody:
                     return object->FindComponentExact(Animator::kClassID);
+                case Type::TextMesh:
+                    return object->FindComponentExact(TextRenderingPrivate::TextMesh::kClassID);
                 default:
                     return nullptr;
             }
@@ -1480,6 +1493,15 @@ namespace
                 if (!body)
                     return nullptr;
                 TransformOf(object)->SetLocalPosition(node.position);
+            }
+            else if (kind == Type::TextMesh)
+            {
+                // Its font is the tools'; the writer maps it to the built-in one.
+                OrvixEngine::TextMesh* text = MakeTextMesh(name, parent, node.position, node.components[0].textColour, tools.font);
+                Component* mesh = text != nullptr ? static_cast<Component*>(static_cast<OrvixEngine::Object*>(text)->GetCachedPtr()) : nullptr;
+                object = mesh != nullptr ? &mesh->GetGameObject() : nullptr;
+                if (object != nullptr && parent == nullptr)
+                    top.push_back(object);
             }
             else if (kind == Type::Camera || kind == Type::ParticleSystem)
             {
@@ -1616,6 +1638,7 @@ namespace
                     case Type::Canvas:
                     case Type::Box:
                     case Type::AnimatedBody:
+                    case Type::TextMesh:
                     case Type::Light:
                     case Type::Camera:
                     case Type::ParticleSystem:

@@ -5,9 +5,10 @@
 // component after a colon ("Window:MainMenu"), an outside object after an at sign ("@controller").
 // An object with a "transform" rather than a "place" stands in the 3D scene: a box of one of the
 // file's materials, a camera, a particle system, an animated body (its bones made with it, named by
-// the children that stand for them), or an empty node, with lights, trigger boxes, kinematic bodies
-// and behaviours; those are added, in their order, once its children stand. A reference may name a
-// box's renderer (":MeshRenderer") and a body's animator (":Animator") as well as a behaviour.
+// the children that stand for them), a text mesh over the builder's font, or an empty node, with
+// lights, trigger boxes, kinematic bodies and behaviours; those are added, in their order, once its
+// children stand. A reference may name a box's renderer (":MeshRenderer"), a body's animator
+// (":Animator") and a text mesh (":TextMesh") as well as a behaviour.
 // The reader checks every field, reference and listener against the script classes before anything
 // is made; the builder then makes the objects in the file's order and fills the references.
 #pragma once
@@ -122,6 +123,8 @@ struct UiComponentDesc
         ParticleSystem,
         // A body of the generic character's bones on the skater's animator controller.
         AnimatedBody,
+        // A text mesh over the builder's font, its text filled when the game shows it.
+        TextMesh,
         // ... and those added to it.
         Light,
         Trigger,
@@ -183,6 +186,8 @@ struct UiComponentDesc
     // effects' additive material when it glows, their blended one otherwise.
     ParticleSystemDescription particles;
     bool glowing = false;
+    // A text mesh's colour.
+    ColorRGBA32 textColour;
     // An animated body: its bone count (the root among them), its clips, their length and how far
     // its bones sway in them (0 holds it still).
     int32_t bones = 3;
