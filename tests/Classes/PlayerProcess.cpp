@@ -146,6 +146,10 @@ std::vector<std::string> FindLoggedMessages(const std::string& output)
     std::string line;
     while (std::getline(stream, line))
     {
+        // A starting worker thread prints its own line whenever it starts, so it may land just before
+        // a message's first line; it is never part of one.
+        if (line.rfind("  Thread -> id: ", 0) == 0)
+            continue;
         const bool suffix = line.find("(Filename: ") != std::string::npos || line.find("(Error: ") != std::string::npos;
         if (!suffix)
         {
