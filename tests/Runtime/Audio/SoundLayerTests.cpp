@@ -17,6 +17,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "tests/Runtime/Audio/AudioTestSupport.h"
+#include "tests/Runtime/Audio/AudioWorld.h"
 #include "tests/Runtime/Core/BaseClasses/EngineClassesForTests.h"
 #include "tests/Runtime/Serialize/TransferTestHelpers.h"
 #include "tests/Support/LogCapture.h"
@@ -500,13 +501,9 @@ namespace
 {
     AudioClip* MakeClip()
     {
-        EnsureEngineClassesRegistered();
-        ClassRegistry& registry = ClassRegistry::Get();
-        if (registry.GetClassInfo(AudioClip::kClassID) == nullptr)
-        {
-            RegisterAudioClipClasses(registry);
-            registry.BuildClassTables();
-        }
+        // The suite's one registration of the audio classes: registering the clips alone here let a
+        // later source test register them a second time.
+        EnsureAudioComponentEnvironment();
         return static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateNormal));
     }
 }
