@@ -144,15 +144,7 @@ namespace OrvixEngine::UI
         TARMIC_METHOD(SetVScrollPosition)
         TARMIC_METHOD(RubberBand)
         TARMIC_METHOD(OnRectTransformDimensionsChange, Tarmic::kOverride)
-        TARMIC_METHOD(CalculateInputHorizontal, Tarmic::kVirtual)
-        TARMIC_METHOD(CalculateInputVertical, Tarmic::kVirtual)
-        TARMIC_METHOD(get_minWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_preferredWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_flexibleWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_minHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_preferredHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_flexibleHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_layoutPriority, Tarmic::kVirtual)
+        UI_LAYOUT_SIZE_PROVIDER_METHODS
         TARMIC_METHOD(ApplyLayoutHorizontal, Tarmic::kVirtual)
         TARMIC_METHOD(ApplyLayoutVertical, Tarmic::kVirtual)
 

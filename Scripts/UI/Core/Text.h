@@ -168,15 +168,7 @@ namespace OrvixEngine::UI
         TARMIC_METHOD(GetGenerationSettings)
         TARMIC_METHOD(GetTextAnchorPivot)
         TARMIC_METHOD_OVERLOAD(OnPopulateMesh, Tarmic::kOverride, void (Text::*)(VertexHelper*))
-        TARMIC_METHOD(CalculateInputHorizontal, Tarmic::kVirtual)
-        TARMIC_METHOD(CalculateInputVertical, Tarmic::kVirtual)
-        TARMIC_METHOD(get_minWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_preferredWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_flexibleWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_minHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_preferredHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_flexibleHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_layoutPriority, Tarmic::kVirtual)
+        UI_LAYOUT_SIZE_PROVIDER_METHODS
 
         void Construct();
 

@@ -7,6 +7,18 @@
 #include "Platform/Tarmic/ClassLibrary/Delegates.h"
 #include "Platform/Tarmic/TarmicDeclare.h"
 
+// Inside a class that implements the size provider: its nine operations, overridable by scripts.
+#define UI_LAYOUT_SIZE_PROVIDER_METHODS \
+    TARMIC_METHOD(CalculateInputHorizontal, Tarmic::kVirtual) \
+    TARMIC_METHOD(CalculateInputVertical, Tarmic::kVirtual) \
+    TARMIC_METHOD(get_minWidth, Tarmic::kVirtual) \
+    TARMIC_METHOD(get_preferredWidth, Tarmic::kVirtual) \
+    TARMIC_METHOD(get_flexibleWidth, Tarmic::kVirtual) \
+    TARMIC_METHOD(get_minHeight, Tarmic::kVirtual) \
+    TARMIC_METHOD(get_preferredHeight, Tarmic::kVirtual) \
+    TARMIC_METHOD(get_flexibleHeight, Tarmic::kVirtual) \
+    TARMIC_METHOD(get_layoutPriority, Tarmic::kVirtual)
+
 namespace OrvixEngine::UI
 {
     // A negative size means no opinion; the higher priority wins.

@@ -10,6 +10,7 @@
 #include "Platform/Tarmic/TarmicException.h"
 #include "Scripts/UI/Layout/LayoutFitters.h"
 #include "Scripts/UI/Layout/LayoutGroups.h"
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutRebuildTask.h"
 #include "tests/Scripts/UI/UIGraphicsTestSupport.h"
 
@@ -26,15 +27,7 @@ namespace UITests
         TARMIC_IMPLEMENTS(UI::LayoutSizeProvider)
         TARMIC_FIELD(OrvixEngine::Object*, m_Target, Tarmic::kFieldPublic)
         TARMIC_FIELD(bool, m_Raise, Tarmic::kFieldPublic)
-        TARMIC_METHOD(CalculateInputHorizontal, Tarmic::kVirtual)
-        TARMIC_METHOD(CalculateInputVertical, Tarmic::kVirtual)
-        TARMIC_METHOD(get_minWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_preferredWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_flexibleWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_minHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_preferredHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_flexibleHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_layoutPriority, Tarmic::kVirtual)
+        UI_LAYOUT_SIZE_PROVIDER_METHODS
 
         void CalculateInputHorizontal()
         {
@@ -62,15 +55,7 @@ namespace UITests
         TARMIC_IMPLEMENTS(UI::LayoutSizeProvider)
         TARMIC_FIELD(float, m_Width, Tarmic::kFieldPublic)
         TARMIC_FIELD(int32_t, m_Asked, Tarmic::kFieldPublic)
-        TARMIC_METHOD(CalculateInputHorizontal, Tarmic::kVirtual)
-        TARMIC_METHOD(CalculateInputVertical, Tarmic::kVirtual)
-        TARMIC_METHOD(get_minWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_preferredWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_flexibleWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_minHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_preferredHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_flexibleHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_layoutPriority, Tarmic::kVirtual)
+        UI_LAYOUT_SIZE_PROVIDER_METHODS
 
         void CalculateInputHorizontal() {}
         void CalculateInputVertical() {}

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
 #include "tests/Scripts/UI/UIScriptsTestEnvironment.h"
 
@@ -25,15 +26,7 @@ namespace UITests
         TARMIC_FIELD(float, m_Min, Tarmic::kFieldPublic)
         TARMIC_FIELD(float, m_Preferred, Tarmic::kFieldPublic)
         TARMIC_FIELD(int32_t, m_Priority, Tarmic::kFieldPublic)
-        TARMIC_METHOD(CalculateInputHorizontal, Tarmic::kVirtual)
-        TARMIC_METHOD(CalculateInputVertical, Tarmic::kVirtual)
-        TARMIC_METHOD(get_minWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_preferredWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_flexibleWidth, Tarmic::kVirtual)
-        TARMIC_METHOD(get_minHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_preferredHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_flexibleHeight, Tarmic::kVirtual)
-        TARMIC_METHOD(get_layoutPriority, Tarmic::kVirtual)
+        UI_LAYOUT_SIZE_PROVIDER_METHODS
 
         void CalculateInputHorizontal() {}
         void CalculateInputVertical() {}
