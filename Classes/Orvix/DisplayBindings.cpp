@@ -28,34 +28,32 @@ namespace
         width = screen != nullptr ? screen->GetWidth() : 0;
         height = screen != nullptr ? screen->GetHeight() : 0;
     }
+
+    // One of the display manager's sizes of a screen; the main screen's without a manager.
+    void DisplaySize(void (*ask)(const void*, int*, int*), void* display, int32_t& width, int32_t& height)
+    {
+        if (!HasDisplayManager())
+        {
+            MainScreenSize(width, height);
+            return;
+        }
+        int w = 0, h = 0;
+        ask(display, &w, &h);
+        width = w;
+        height = h;
+    }
 }
 
 namespace DisplayBindings
 {
     void GetSystemExt(void* display, int32_t& width, int32_t& height)
     {
-        if (!HasDisplayManager())
-        {
-            MainScreenSize(width, height);
-            return;
-        }
-        int w = 0, h = 0;
-        GetDisplaySystemResolution(display, &w, &h);
-        width = w;
-        height = h;
+        DisplaySize(&GetDisplaySystemResolution, display, width, height);
     }
 
     void GetRenderingExt(void* display, int32_t& width, int32_t& height)
     {
-        if (!HasDisplayManager())
-        {
-            MainScreenSize(width, height);
-            return;
-        }
-        int w = 0, h = 0;
-        GetDisplayRenderingResolution(display, &w, &h);
-        width = w;
-        height = h;
+        DisplaySize(&GetDisplayRenderingResolution, display, width, height);
     }
 
     void GetRenderingBuffers(void* display, OrvixEngine::RenderBuffer& color, OrvixEngine::RenderBuffer& depth)
