@@ -278,6 +278,13 @@ namespace
             "bad.json:8: objects/2/components/0/fields/coinSpeedThresholds/1: must be a number, not string" },
         { "a number list that is one number", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "PlayerController", "fields": { "coinSpeedThresholds": 0.1 } } ] })",
             "bad.json:8: objects/2/components/0/fields/coinSpeedThresholds: must be an array, not number" },
+        // The goal's contact target and its controller's shutters and aim points.
+        { "a contact target's kind the game lacks", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "ContactTarget", "fields": { "kind": "Referee" } } ] })",
+            "bad.json:8: objects/2/components/0/fields/kind: \"Referee\" names no value of the field" },
+        { "a goal's aim point that is a box's renderer", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "GoalieController", "fields": { "upperA": "Rink/BoardLeft", "aimA": "Rink/BoardLeft:MeshRenderer" } } ] })",
+            "bad.json:8: objects/2/components/0/fields/aimA: \"Rink/BoardLeft:MeshRenderer\" is a OrvixEngine.MeshRenderer, which a field of the type OrvixEngine.Transform cannot hold" },
+        { "a goal's shutter of no object", R"(    { "name": "Other", "transform": {}, "components": [ { "type": "GoalieController", "fields": { "lowerB": "./LowerB" } } ] })",
+            "bad.json:8: objects/2/components/0/fields/lowerB: \"Other/LowerB\" names no object of the file" },
         { "scripts ordered below the top", R"(    { "name": "Other", "transform": {}, "children": [ { "name": "Inner", "transform": {}, "scripts": ["TriggerRelay"] } ] })",
             "bad.json:8: objects/2/children/0/scripts: only an object at the tree's top orders its scripts" },
         { "a script the builder lacks", R"(    { "name": "Other", "transform": {}, "scripts": ["TriggerRelay", "Trampoline"] })",

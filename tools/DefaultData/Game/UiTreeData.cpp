@@ -50,7 +50,9 @@
 #include "Scripts/Game/Data/GameLayers.h"
 #include "Scripts/Game/Play/CharacterAnimator.h"
 #include "Scripts/Game/Play/CharacterOutfit.h"
+#include "Scripts/Game/Play/ContactTarget.h"
 #include "Scripts/Game/Play/GameEventHub.h"
+#include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/PlayerController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "Scripts/Game/Play/TriggerRelays.h"
@@ -172,6 +174,8 @@ namespace
         { "TriggerEnterRelay", &ClassOf<Game::TriggerEnterRelay> },
         { "TriggerRelay", &ClassOf<Game::TriggerRelay> },
         { "PointsPopup", &ClassOf<Game::PointsPopup> },
+        { "ContactTarget", &ClassOf<Game::ContactTarget> },
+        { "GoalieController", &ClassOf<Game::GoalieController> },
     };
 
     // The UI's own components, with the fields each takes.
@@ -1541,8 +1545,11 @@ namespace
             }
             else
                 object = Node(name, parent, node.position, top);
-            if (object != nullptr && node.rotates)
-                TransformOf(object)->SetLocalRotation(EulerToQuaternion(node.rotation * kDeg2Rad));
+            // The rotation is the object's own, in its parent's frame: an object hung under a turned
+            // parent keeps its world rotation as it is placed, which would turn it back against the
+            // parent's. A camera alone is turned in the world, toward the point it looks at.
+            if (object != nullptr && (node.rotates || (parent != nullptr && kind != Type::Camera)))
+                TransformOf(object)->SetLocalRotation(node.rotates ? EulerToQuaternion(node.rotation * kDeg2Rad) : Quaternionf::Identity());
             if (object != nullptr && node.layer >= 0)
                 object->SetLayer(node.layer);
             return object;
