@@ -106,6 +106,50 @@ namespace GamePlayer
             return 2.0f * std::acos(std::fmin(1.0f, std::fabs(q.w))) * 57.29578f;
         }
 
+        // A direction of the object's own frame (its x or y axis) in the goal's frame.
+        Vector3 AxisInGoal(OrvixEngine::Transform* goal, OrvixEngine::Transform* object, Vector3 axis)
+        {
+            const Vector3 at = object->GetPosition();
+            const Vector3 d = object->TransformDirection(axis);
+            const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            const Vector3 unit = Vector3::Make(d.x / length, d.y / length, d.z / length);
+            return goal->InverseTransformPoint(at + unit) - goal->InverseTransformPoint(at);
+        }
+
+        // The goal as it stands in the rink before an encounter, in its own frame (the mouth across x
+        // from -1.6 to 1.6 and up to 1.25, the net behind it along +z): every box square to it, the
+        // goalie's turned about the vertical to face out of the mouth, and each shutter open (angle 0)
+        // inside the net rather than across the mouth or beside the goal.
+        void CheckGoalAsPlaced(ScriptObject* goal, Game::GoalieController* g, const std::string& which)
+        {
+            OrvixEngine::Transform* frame = goal->GetTransform();
+            OrvixEngine::Transform* goalie = g->body->transform();
+            Tarmic::Array<OrvixEngine::Renderer*>* boxes = goal->GetComponentsInChildren<OrvixEngine::Renderer>(true);
+            int turned = 0, boxCount = boxes != nullptr ? static_cast<int>(boxes->Length()) : 0;
+            for (int i = 0; i < boxCount; ++i)
+            {
+                OrvixEngine::Transform* box = boxes->Data()[i]->transform();
+                const float facing = box->IsChildOf(goalie) ? -1.0f : 1.0f;
+                const Vector3 x = AxisInGoal(frame, box, Vector3::Make(1.0f, 0.0f, 0.0f));
+                const Vector3 y = AxisInGoal(frame, box, Vector3::Make(0.0f, 1.0f, 0.0f));
+                if (x.x * facing < 0.999f || y.y < 0.999f)
+                {
+                    ++turned;
+                    Check(false, which + ": " + Name(box->gameObject()) + " stands turned in the goal's frame");
+                }
+            }
+            Check(boxCount >= 20 && turned == 0, which + ": the frame, the shutters and the goalie's " + std::to_string(boxCount) + " boxes stand square to the goal");
+            const Vector3 looks = AxisInGoal(frame, goalie, Vector3::Make(0.0f, 0.0f, 1.0f));
+            Check(looks.z < -0.999f, which + ": the goalie faces out of the mouth");
+            OrvixEngine::Component* shutters[4] = { g->upperA, g->lowerA, g->upperB, g->lowerB };
+            for (OrvixEngine::Component* shutter : shutters)
+            {
+                const Vector3 panel = frame->InverseTransformPoint(shutter->transform()->GetChild(0)->GetPosition());
+                Check(AngleOf(shutter) < 0.5f && panel.z > 0.2f && std::fabs(panel.x) < 1.6f,
+                    which + ": " + Name(shutter->gameObject()) + " stands open inside the net, at " + std::to_string(panel.x) + " " + std::to_string(panel.z));
+            }
+        }
+
         void SkaterPrefabScenario(Player& player)
         {
             ScriptObject* skater = Place(GameTexts::kSkaterPrefabPath);
@@ -186,9 +230,23 @@ namespace GamePlayer
             Check(g != nullptr && g->goalEffect != nullptr && g->goalEffect->GetComponent<OrvixEngine::ParticleSystem>() != nullptr, "a goal bursts into the goal's confetti");
             if (g == nullptr)
                 EndChild();
+            CheckGoalAsPlaced(goal, g, "the goal");
             OrvixEngine::Component* shutters[4] = { g->upperA, g->lowerA, g->upperB, g->lowerB };
             g->CloseCorners();
             Frames(player, 10);
+            // Closed, the four panels fill the mouth's four corners: side A's at +x where its aim is,
+            // the upper ones above the middle.
+            for (int i = 0; i < 4; ++i)
+            {
+                const float side = i < 2 ? 1.0f : -1.0f;
+                const float level = i % 2 == 0 ? 1.0f : -1.0f;
+                const Vector3 panel = goal->GetTransform()->InverseTransformPoint(shutters[i]->transform()->GetChild(0)->GetPosition());
+                Check(std::fabs(panel.z) < 0.05f && panel.x * side > 0.3f && std::fabs(panel.x) < 1.6f && (panel.y - 0.6f) * level > 0.1f && panel.y > 0.0f && panel.y < 1.25f,
+                    Name(shutters[i]->gameObject()) + " closes its corner of the mouth, at " + std::to_string(panel.x) + " " + std::to_string(panel.y) + " " +
+                        std::to_string(panel.z));
+            }
+            Check(goal->GetTransform()->InverseTransformPoint(g->aimA->GetPosition()).x > 0.3f && goal->GetTransform()->InverseTransformPoint(g->aimB->GetPosition()).x < -0.3f,
+                "each aim point stands in its side's half of the mouth");
             g->OpenRandomCorner();
             Frames(player, 6);
             int open = 0;
@@ -285,7 +343,19 @@ namespace GamePlayer
                 Game::RandomSpinner* spinner = spinners != nullptr && spinners->Length() == 1 ? spinners->Data()[0] : nullptr;
                 hazard = hazard || (prefab->GetComponent<Game::DelayedSound>() != nullptr && spinner != nullptr && spinner->body != nullptr &&
                                        spinner->body->GetComponent<Game::RandomRotator>() != nullptr && spinner->rareVariant != nullptr);
-                goalPiece = goalPiece || (prefab->GetComponent<Game::ChildColliderToggler>() != nullptr && goalies != nullptr && goalies->Length() == 1);
+                const bool isGoalPiece = prefab->GetComponent<Game::ChildColliderToggler>() != nullptr && goalies != nullptr && goalies->Length() == 1;
+                if (isGoalPiece && !goalPiece)
+                {
+                    // The piece's goal stands as the resources' one does.
+                    ScriptObject* piece = OrvixEngine::CastTo<ScriptObject>(OrvixEngine::Object::Instantiate(prefab));
+                    Game::GoalieController* placed = piece != nullptr ? piece->GetComponentInChildren<Game::GoalieController>() : nullptr;
+                    Check(placed != nullptr, "the goalie's piece holds its goal once placed");
+                    if (placed != nullptr)
+                        CheckGoalAsPlaced(placed->gameObject(), placed, "the goalie piece's goal");
+                    if (piece != nullptr)
+                        OrvixEngine::Object::Destroy(piece);
+                }
+                goalPiece = goalPiece || isGoalPiece;
             }
             Check(hazard && goalPiece, "the hazard piece sounds its spinning slider and the goalie's piece restores its goal");
             // The opponents: an enemy piece's patrolling enemy with its model's animator, a skater

@@ -562,6 +562,7 @@ namespace
                 Shipped{ GetSkaterDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 30 },
                 Shipped{ GetPucksDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 9 },
                 Shipped{ GetPointsPopupDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 2 },
+                Shipped{ GetGoalDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 30 },
                 Shipped{ GetOutfitPartsDataPath(), [](GameDataFile& file, UiTreeDesc& tree) { return ReadUiTree(file, {}, tree); }, 12 } })
         {
             SCOPED_TRACE(shipped.path);

@@ -1,5 +1,5 @@
-// The game's goal, made of boxes in code; the skater, the pucks, the points popup and the outfit
-// parts from their data files.
+// The game's characters and props from their data files: the skater, the goal with its goalie, the
+// pucks, the points popup and the outfit parts.
 #include "tools/DefaultData/Game/CharacterContent.h"
 
 #include <algorithm>
@@ -13,8 +13,6 @@
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Math/EulerAngles.h"
-#include "Runtime/Core/Math/MathConstants.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/TextureSettings.h"
 #include "Runtime/Image/ImageView.h"
@@ -39,19 +37,12 @@
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/GameTexts.h"
-#include "Scripts/Game/Play/CharacterAnimator.h"
-#include "Scripts/Game/Play/ContactTarget.h"
-#include "Scripts/Game/Play/GoalieController.h"
 #include "Scripts/Game/Play/SmallComponents.h"
 #include "tools/DefaultData/Game/EffectContent.h"
-#include "tools/DefaultData/Game/GoalieShape.h"
 #include "tools/DefaultData/Game/MenuContent.h"
-#include "tools/DefaultData/Game/SkaterController.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
 #include "tools/DefaultData/SceneSurfaces.h"
 #include "tools/DefaultData/UnlitTextureShader.h"
-#include "tools/KinetraBuilder/AnimatedCharacter.h"
-#include "Scripts/Game/Data/GameLayers.h"
 
 Transform* TransformOf(GameObject* object)
 {
@@ -63,8 +54,6 @@ namespace
     using Rgb = unsigned char[3];
 
     constexpr int32_t kFlatTextureSize = 4;
-    // The layer of what the character meets as a contact target, and the goalie's kind there.
-    constexpr uint32_t kContactTargetLayer = Game::GameLayers::kContactTargets;
 
     struct SkinColour
     {
@@ -79,10 +68,6 @@ namespace
         { "yellow", { 235, 200, 40 } },
         { "black", { 30, 30, 35 } },
     };
-
-    const unsigned char kGoalRed[3] = { 220, 30, 30 };
-    const unsigned char kShutterGrey[3] = { 150, 160, 175 };
-    const unsigned char kPadWhite[3] = { 245, 245, 240 };
 
     Texture2D* MakeFlatTexture(const char* name, const unsigned char rgb[3])
     {
@@ -263,27 +248,6 @@ bool AddKinematicBody(GameObject& object)
 }
 
 
-namespace
-{
-    // An animated body on the skater's controller; its bones sway by the amplitude.
-    AnimatedCharacter MakeBody(CharacterKit& kit, const char* name, float sway, std::vector<GameObject*>& made, bool& ok)
-    {
-        AnimatedCharacterSettings settings;
-        settings.name = name;
-        settings.boneCount = 3;
-        settings.clipCount = 2;
-        settings.clipLength = 1.0f;
-        settings.amplitude = sway;
-        AnimatedCharacter character;
-        ok = MakeAnimatedCharacter(settings, character) && UseSkaterController(character);
-        if (character.root != nullptr)
-            made.push_back(character.root);
-        kit.assets.insert(kit.assets.end(), character.assets.begin(), character.assets.end());
-        ok = ok && character.bones.size() > 1;
-        return character;
-    }
-}
-
 const std::vector<std::string>& GetSkinNames()
 {
     static const std::vector<std::string> s_Names = [] {
@@ -360,69 +324,14 @@ GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::v
     return root;
 }
 
-GameObject* MakeGoal(CharacterKit& kit, GameObject* goalEffect, std::vector<GameObject*>& made)
+std::string GetGoalDataPath()
 {
-    Made fail{ made };
-    Orvix::Material* red = kit.FlatMaterial("GoalFrame", kGoalRed);
-    Orvix::Material* grey = red != nullptr ? kit.FlatMaterial("GoalShutter", kShutterGrey) : nullptr;
-    Orvix::Material* pads = grey != nullptr ? kit.FlatMaterial("GoaliePads", kPadWhite) : nullptr;
-    Orvix::Material* jersey = pads != nullptr ? kit.FlatMaterial("GoalieJersey", nullptr, kit.Skin("black")) : nullptr;
-    // The goal's own frame: its mouth spans local x (3 wide, 1.2 high), the net lies along local +z;
-    // the piece turns it to face the oncoming skater.
-    GameObject* root = jersey != nullptr ? Node("Goal", nullptr, Vector3f(0.0f, 0.0f, 0.0f), made) : nullptr;
-    if (root == nullptr || Box(kit, "PostA", root, Vector3f(1.55f, 0.6f, 0.0f), Vector3f(0.1f, 1.2f, 0.1f), red, made) == nullptr ||
-        Box(kit, "PostB", root, Vector3f(-1.55f, 0.6f, 0.0f), Vector3f(0.1f, 1.2f, 0.1f), red, made) == nullptr ||
-        Box(kit, "Crossbar", root, Vector3f(0.0f, 1.25f, 0.0f), Vector3f(3.2f, 0.1f, 0.1f), red, made) == nullptr ||
-        Box(kit, "Back", root, Vector3f(0.0f, 0.6f, 1.0f), Vector3f(3.2f, 1.2f, 0.05f), grey, made) == nullptr)
-        return fail.Fail("goal");
-    TransformOf(root)->SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, 90.0f * kDeg2Rad, 0.0f)));
-    // The shutters open (angles 0) lie back into the net: the upper ones hang from the crossbar and
-    // swing down about their local x, the lower ones turn on the posts about the vertical.
-    GameObject* upperA = Node("UpperA", root, Vector3f(0.75f, 1.2f, 0.0f), made);
-    GameObject* lowerA = Node("LowerA", root, Vector3f(1.5f, 0.3f, 0.0f), made);
-    GameObject* upperB = Node("UpperB", root, Vector3f(-0.75f, 1.2f, 0.0f), made);
-    GameObject* lowerB = Node("LowerB", root, Vector3f(-1.5f, 0.3f, 0.0f), made);
-    if (upperA == nullptr || lowerA == nullptr || upperB == nullptr || lowerB == nullptr)
-        return fail.Fail("goal");
-    for (GameObject* upper : { upperA, upperB })
-        if (Box(kit, "Panel", upper, Vector3f(0.0f, 0.0f, 0.3f), Vector3f(1.45f, 0.04f, 0.6f), grey, made) == nullptr)
-            return fail.Fail("goal");
-    for (GameObject* lower : { lowerA, lowerB })
-        if (Box(kit, "Panel", lower, Vector3f(0.0f, 0.0f, 0.75f), Vector3f(0.04f, 0.6f, 1.5f), grey, made) == nullptr)
-            return fail.Fail("goal");
-    GameObject* aimA = Node("AimA", root, Vector3f(0.75f, 0.3f, 0.3f), made);
-    GameObject* aimB = Node("AimB", root, Vector3f(-0.75f, 0.3f, 0.3f), made);
-    bool ok = false;
-    AnimatedCharacter goalie = MakeBody(kit, "Goalie", 0.02f, made, ok);
-    if (!ok || aimA == nullptr || aimB == nullptr)
-        return fail.Fail("goalie");
-    made.pop_back();
-    TransformOf(goalie.root)->SetParent(TransformOf(root), kWorldPositionStays);
-    TransformOf(goalie.root)->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.3f));
-    TransformOf(goalie.root)->SetLocalRotation(EulerToQuaternion(Vector3f(0.0f, 180.0f * kDeg2Rad, 0.0f)));
-    GameObject* goalieBody = goalie.bones[1];
-    if (!ShapeGoalie(kit, goalieBody, jersey, pads, made))
-        return fail.Fail("goalie");
-    // What the skater meets: a contact target of the goalie's kind across the mouth.
-    root->SetLayer(kContactTargetLayer);
-    if (!AddTrigger(*root, Vector3f(0.0f, 0.6f, 0.0f), Vector3f(3.2f, 1.2f, 0.5f)))
-        return fail.Fail("goal");
-    Game::ContactTarget* target = AddBehaviour<Game::ContactTarget>(kit, *root);
-    Game::GoalieController* controller = target != nullptr ? AddBehaviour<Game::GoalieController>(kit, *root) : nullptr;
-    Game::CharacterAnimator* animator = controller != nullptr ? AddBehaviour<Game::CharacterAnimator>(kit, *goalie.root) : nullptr;
-    if (animator == nullptr)
-        return fail.Fail("goal");
-    target->kind = static_cast<int32_t>(Game::ContactKind::Goalie);
-    animator->animator = Wrap<OrvixEngine::Animator>(goalie.animator);
-    controller->upperA = Wrap<OrvixEngine::Component>(TransformOf(upperA));
-    controller->lowerA = Wrap<OrvixEngine::Component>(TransformOf(lowerA));
-    controller->upperB = Wrap<OrvixEngine::Component>(TransformOf(upperB));
-    controller->lowerB = Wrap<OrvixEngine::Component>(TransformOf(lowerB));
-    controller->body = Wrap<OrvixEngine::Component>(TransformOf(goalie.root));
-    controller->aimA = Wrap<OrvixEngine::Transform>(TransformOf(aimA));
-    controller->aimB = Wrap<OrvixEngine::Transform>(TransformOf(aimB));
-    controller->goalEffect = Wrap<OrvixEngine::GameObject>(goalEffect);
-    return root;
+    return GetGameDataPath("Goal.json");
+}
+
+GameObject* MakeGoal(CharacterKit& kit, std::vector<GameObject*>& made)
+{
+    return MakeDataPrefab(kit, GetGoalDataPath(), "Goal", nullptr, made);
 }
 
 std::string GetPucksDataPath()

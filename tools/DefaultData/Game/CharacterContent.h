@@ -77,7 +77,11 @@ std::string GetSkaterDataPath();
 // Each maker returns the root of its hierarchy, null (logged) when a part cannot be made; what
 // was made is listed in made (roots and assets alike) for the caller to destroy.
 GameObject* MakeSkater(CharacterKit& kit, const SkaterSettings& settings, std::vector<GameObject*>& made);
-GameObject* MakeGoal(CharacterKit& kit, GameObject* goalEffect, std::vector<GameObject*>& made);
+// The goal's data file ("Goal"): the frame, the four shutters and the aim points in the goal's own
+// frame (its mouth across local x, its net behind along +z), the goalie facing out of the mouth,
+// and the root turned to face the oncoming skater. Its burst is set by the caller.
+std::string GetGoalDataPath();
+GameObject* MakeGoal(CharacterKit& kit, std::vector<GameObject*>& made);
 // The pucks' data file: a black puck and one glowing while the reward runs ("puck_plain",
 // "puck_reward"), each with a twin whose white rim marks the default skin's pair (suffix "_default").
 std::string GetPucksDataPath();

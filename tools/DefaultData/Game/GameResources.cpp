@@ -279,7 +279,10 @@ namespace
                 if (outfit.smashPrefab == nullptr)
                     outfit.smashPrefab = Wrap<OrvixEngine::GameObject>(smash);
             });
-        prefabs.push_back({ GameTexts::kGoalPrefabPath, player != nullptr ? MakeGoal(kit, goalBurst, made) : nullptr });
+        GameObject* goal = player != nullptr ? MakeGoal(kit, made) : nullptr;
+        prefabs.push_back({ GameTexts::kGoalPrefabPath, goal });
+        if (goal != nullptr)
+            SetScriptFields<Game::GoalieController>(*goal, [goalBurst](Game::GoalieController& goalie) { goalie.goalEffect = Wrap<OrvixEngine::GameObject>(goalBurst); });
         for (const bool rewarded : { false, true })
             for (const bool defaultSkin : { false, true })
             {

@@ -404,7 +404,7 @@ namespace
                 }
                 case RinkPartDesc::Type::Goal:
                 {
-                    GameObject* goal = MakeGoal(kit, nullptr, made);
+                    GameObject* goal = MakeGoal(kit, made);
                     if (goal != nullptr)
                     {
                         made.pop_back();
