@@ -70,18 +70,21 @@ namespace PhysicsKit
         {
             const btCollisionObject* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
             const btCollisionObject* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-            const RigidActorImpl* actorA = static_cast<const RigidActorImpl*>(a->getUserPointer());
-            const RigidActorImpl* actorB = static_cast<const RigidActorImpl*>(b->getUserPointer());
-            const bool loneA = actorA != nullptr && a == actorA->object && LoneShapeOf(*actorA) != nullptr;
-            const bool loneB = actorB != nullptr && b == actorB->object && LoneShapeOf(*actorB) != nullptr;
+            // What the default callback asks first: most pairs of a resting scene stop here.
+            if (!dispatcher.needsCollision(a, b))
+                return;
             const btCollisionShape* shapeA = a->getCollisionShape();
             const btCollisionShape* shapeB = b->getCollisionShape();
-            if ((loneA || loneB) && !shapeA->isCompound() && !shapeB->isCompound() && dispatcher.needsCollision(a, b))
+            if (!shapeA->isCompound() && !shapeB->isCompound())
             {
+                // A trigger's object is one shape too, but two of them were filtered when the
+                // broadphase found their pair.
                 const ShapeImpl* kitA = ShapeOf(shapeA);
                 const ShapeImpl* kitB = ShapeOf(shapeB);
-                if (kitA == nullptr || kitB == nullptr || kitA->actor == nullptr || kitA->actor->scene == nullptr
-                    || !kitA->actor->scene->FilterPair(*kitA, *kitB))
+                const bool loneA = kitA != nullptr && kitA->triggerObject != a;
+                const bool loneB = kitB != nullptr && kitB->triggerObject != b;
+                if ((loneA || loneB)
+                    && (kitA == nullptr || kitB == nullptr || kitA->actor == nullptr || kitA->actor->scene == nullptr || !kitA->actor->scene->FilterPair(*kitA, *kitB)))
                 {
                     if (pair.m_algorithm != nullptr)
                     {
