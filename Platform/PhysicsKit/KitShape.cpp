@@ -1,6 +1,6 @@
-// Shapes: their solver shapes inside the actor's compound (a lone shape at the actor's frame also
-// as the object's own shape), local pose, flags, filter data,
-// material and offsets; and world bounds of a geometry.
+// Shapes: their solver shapes inside the actor's compound (a lone shape at the actor's frame is
+// also the shape the actor's object collides as), local pose, flags, filter data, material and
+// offsets; and world bounds of a geometry.
 #include <algorithm>
 #include <cmath>
 
