@@ -67,8 +67,8 @@ namespace PhysicsKit
             btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
             {
                 const RigidActorImpl* actor = static_cast<const RigidActorImpl*>(result.m_hitCollisionObject->getUserPointer());
-                const ShapeImpl* shape = nullptr;
-                if (result.m_localShapeInfo != nullptr && actor->compound != nullptr && result.m_localShapeInfo->m_triangleIndex >= 0
+                const ShapeImpl* shape = result.m_hitCollisionObject == actor->object ? LoneShapeOf(*actor) : nullptr;
+                if (shape == nullptr && result.m_localShapeInfo != nullptr && actor->compound != nullptr && result.m_localShapeInfo->m_triangleIndex >= 0
                     && result.m_localShapeInfo->m_triangleIndex < actor->compound->getNumChildShapes())
                     shape = ShapeOf(actor->compound->getChildShape(result.m_localShapeInfo->m_triangleIndex));
                 if (shape == nullptr && !actor->shapes.empty())

@@ -131,7 +131,8 @@ namespace PhysicsKit
             ActorType type;
             RigidActor* publicActor;
             SceneImpl* scene = nullptr;
-            // Statics hold a plain collision object, dynamics a rigid body; both over the compound.
+            // Statics hold a plain collision object, dynamics a rigid body; both over the compound,
+            // or over its one child when that child sits at the object's frame.
             btCollisionObject* object = nullptr;
             btCompoundShape* compound = nullptr;
             KitVector<ShapeImpl*> shapes;
@@ -325,6 +326,15 @@ namespace PhysicsKit
         void ReleaseShape(ShapeImpl* shape);
         // Child frames after a local pose or centre-of-mass change.
         void UpdateChildTransforms(RigidActorImpl& actor);
+        // The object collides as its compound, or as the compound's one child when that child sits
+        // at the object's frame; called whenever the children or their frames change.
+        void ChooseObjectShape(RigidActorImpl& actor);
+        // The shape an actor's own object collides as when that is one of its shapes, not the compound.
+        inline const ShapeImpl* LoneShapeOf(const RigidActorImpl& actor)
+        {
+            const btCollisionShape* shape = actor.object->getCollisionShape();
+            return shape != actor.compound ? static_cast<const ShapeImpl*>(shape->getUserPointer()) : nullptr;
+        }
         // The actor's bounds in the scene's broadphase after its compound changed. The solver
         // recomputes only the bounds of awake objects each step, so a change to a sleeping body or
         // a static must bring its bounds along itself.

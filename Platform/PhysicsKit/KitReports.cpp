@@ -11,13 +11,14 @@ namespace PhysicsKit
 
     namespace
     {
-        // The shape a manifold side names: a trigger's own object, or a compound's child.
+        // The shape a manifold side names: a trigger's own object, an actor's lone shape, or a
+        // compound's child.
         ShapeImpl* ShapeAt(const btCollisionObject* object, int childIndex)
         {
             const RigidActorImpl* actor = static_cast<const RigidActorImpl*>(object->getUserPointer());
             if (actor == nullptr)
                 return nullptr;
-            if (object != actor->object)
+            if (object != actor->object || object->getCollisionShape() != actor->compound)
                 return const_cast<ShapeImpl*>(ShapeOf(object->getCollisionShape()));
             const btCompoundShape& compound = *actor->compound;
             if (childIndex < 0 || childIndex >= compound.getNumChildShapes())

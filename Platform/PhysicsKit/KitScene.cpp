@@ -62,6 +62,42 @@ namespace PhysicsKit
             return a->actor->scene->FilterPair(*a, *b);
         }
 
+        // Compound children are filtered pair by pair in every step through the child pair
+        // callbacks; a pair where one side is an actor colliding as its lone shape has no children,
+        // so it is filtered here, in every step it is collided, the same way. A pair filtered out
+        // drops its points at once.
+        void FilteringNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+        {
+            const btCollisionObject* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            const btCollisionObject* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            // What the default callback asks first: most pairs of a resting scene stop here.
+            if (!dispatcher.needsCollision(a, b))
+                return;
+            const btCollisionShape* shapeA = a->getCollisionShape();
+            const btCollisionShape* shapeB = b->getCollisionShape();
+            if (!shapeA->isCompound() && !shapeB->isCompound())
+            {
+                // A trigger's object is one shape too, but two of them were filtered when the
+                // broadphase found their pair.
+                const ShapeImpl* kitA = ShapeOf(shapeA);
+                const ShapeImpl* kitB = ShapeOf(shapeB);
+                const bool loneA = kitA != nullptr && kitA->triggerObject != a;
+                const bool loneB = kitB != nullptr && kitB->triggerObject != b;
+                if ((loneA || loneB)
+                    && (kitA == nullptr || kitB == nullptr || kitA->actor == nullptr || kitA->actor->scene == nullptr || !kitA->actor->scene->FilterPair(*kitA, *kitB)))
+                {
+                    if (pair.m_algorithm != nullptr)
+                    {
+                        pair.m_algorithm->~btCollisionAlgorithm();
+                        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                        pair.m_algorithm = nullptr;
+                    }
+                    return;
+                }
+            }
+            btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        }
+
         float Combine(CombineMode mode, float a, float b)
         {
             switch (mode)
@@ -280,6 +316,8 @@ namespace PhysicsKit
         else
             scene->configuration = New<btDefaultCollisionConfiguration>(construction);
         scene->dispatcher = scene->configuration != nullptr ? New<btCollisionDispatcher>(scene->configuration) : nullptr;
+        if (scene->dispatcher != nullptr)
+            scene->dispatcher->setNearCallback(&FilteringNearCallback);
         scene->broadphase = New<btDbvtBroadphase>();
         scene->solver = New<btSequentialImpulseConstraintSolver>();
         if (scene->dispatcher != nullptr && scene->broadphase != nullptr && scene->solver != nullptr)
@@ -461,10 +499,11 @@ namespace PhysicsKit
         const ShapeImpl& shapeB = static_cast<const ShapeImpl&>(b);
         if (shapeA.actor->scene != self || shapeB.actor->scene != self)
             return false;
-        // A compound's points name the child they came from; a trigger's object is one shape.
+        // A compound's points name the child they came from; a trigger's object and an actor
+        // colliding as its lone shape are one shape.
         auto objectOf = [](const ShapeImpl& shape) { return shape.triggerObject != nullptr ? shape.triggerObject : shape.actor->object; };
         auto childIndex = [](const ShapeImpl& shape) {
-            if (shape.triggerObject != nullptr)
+            if (shape.triggerObject != nullptr || shape.actor->object->getCollisionShape() == shape.collisionShape)
                 return -1;
             const btCompoundShape& compound = *shape.actor->compound;
             for (int i = 0; i < compound.getNumChildShapes(); ++i)

@@ -1,5 +1,6 @@
-// Shapes: their solver shapes inside the actor's compound, local pose, flags, filter data,
-// material and offsets; and world bounds of a geometry.
+// Shapes: their solver shapes inside the actor's compound (a lone shape at the actor's frame is
+// also the shape the actor's object collides as), local pose, flags, filter data, material and
+// offsets; and world bounds of a geometry.
 #include <algorithm>
 #include <cmath>
 
@@ -100,6 +101,29 @@ namespace PhysicsKit
             Delete(shape);
         }
 
+        void ChooseObjectShape(RigidActorImpl& actor)
+        {
+            // One child at the object's own frame collides as the child itself: the solver's
+            // compound algorithms add a child tree walk, a pair cache and a filter call per child
+            // pair to every pair of every step, and change how boxes settle. The compound keeps
+            // its child either way, so a second shape, a local pose or a centre of mass that moves
+            // the child off the frame only switches the object back.
+            btCompoundShape& compound = *actor.compound;
+            btCollisionShape* wanted = &compound;
+            if (compound.getNumChildShapes() == 1 && compound.getChildTransform(0) == btTransform::getIdentity())
+                wanted = compound.getChildShape(0);
+            if (actor.object == nullptr || actor.object->getCollisionShape() == wanted)
+                return;
+            actor.object->setCollisionShape(wanted);
+            SceneImpl* scene = actor.scene;
+            if (scene == nullptr || scene->world == nullptr)
+                return;
+            ++scene->pairCacheVersion;
+            // The pairs' algorithms were made for the other shape.
+            if (btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle())
+                scene->world->getPairCache()->cleanProxyFromPairs(proxy, scene->dispatcher);
+        }
+
         void UpdateChildTransforms(RigidActorImpl& actor)
         {
             // By child index: the compound reorders its children on removal, and a search per
@@ -116,6 +140,7 @@ namespace PhysicsKit
                     compound.updateChildTransform(i, frame, false);
             }
             compound.recalculateLocalAabb();
+            ChooseObjectShape(actor);
             RefreshBounds(actor);
         }
 
@@ -151,6 +176,7 @@ namespace PhysicsKit
             if ((shape.flags & eTRIGGER_SHAPE) == 0)
             {
                 actor.compound->addChildShape(ChildTransform(shape), shape.collisionShape);
+                ChooseObjectShape(actor);
                 RefreshBounds(actor);
                 return true;
             }
@@ -195,6 +221,7 @@ namespace PhysicsKit
                 return;
             }
             actor.compound->removeChildShape(shape.collisionShape);
+            ChooseObjectShape(actor);
             RefreshBounds(actor);
             // Cached contacts may point at the child; the pair is rebuilt at the next step.
             if (scene != nullptr && scene->world != nullptr)

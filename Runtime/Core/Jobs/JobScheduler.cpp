@@ -173,7 +173,15 @@ bool JobScheduler::BeginPolling()
 
 bool JobScheduler::PollForWork()
 {
-    const uint64_t deadline = GetMonotonicNanoseconds() + kIdlePollNanoseconds;
+    // Two bounds: a short one since anything last happened on the queue, and a longer one in all.
+    // While groups keep coming (a scheduler that takes each one back at once), the poller stays up
+    // and spares the scheduler a wake-up per group; once a burst is over it parks after the short
+    // bound instead of holding its processor for the long one.
+    uint64_t now = GetMonotonicNanoseconds();
+    const uint64_t deadline = now + kIdlePollNanoseconds;
+    uint64_t quietUntil = now + kQuietPollNanoseconds;
+    uint64_t lastStamp = m_WorkerQueue.GetHeadStamp();
+    bool lastEmpty = m_WorkerQueue.IsEmpty();
     for (int i = 1;; ++i)
     {
         if (!m_ReadyStack.IsEmpty() || __atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitRunning)
@@ -184,13 +192,17 @@ bool JobScheduler::PollForWork()
         // Only the same group still waiting after the pause counts: a scheduler that waits for each
         // group at once keeps the queue busy with new ones it takes back as quickly.
         const uint64_t stamp = m_WorkerQueue.GetHeadStamp();
-        if (!m_WorkerQueue.IsEmpty())
+        const bool empty = m_WorkerQueue.IsEmpty();
+        if (!empty)
         {
             for (int pause = 0; pause < kQueuedGroupGracePauses; ++pause)
                 AtomicPause();
             if (!m_WorkerQueue.IsEmpty() && m_WorkerQueue.GetHeadStamp() == stamp)
                 return true;
         }
+        const bool active = !empty || stamp != lastStamp || empty != lastEmpty;
+        lastStamp = stamp;
+        lastEmpty = empty;
         // Right after a burst the next one often follows at once: look again within a pause. Past
         // that, give the processor away between looks. On a loaded host a poller that only pauses
         // holds a core the waiting scheduler or a busy worker needs (its jobs then run at a fraction
@@ -200,8 +212,14 @@ bool JobScheduler::PollForWork()
             AtomicPause();
         else
             sched_yield();
-        if (i % kPollsPerClockRead == 0 && GetMonotonicNanoseconds() >= deadline)
-            return false;
+        if (active || i % kPollsPerClockRead == 0)
+        {
+            now = GetMonotonicNanoseconds();
+            if (active)
+                quietUntil = now + kQuietPollNanoseconds;
+            if (now >= deadline || now >= quietUntil)
+                return false;
+        }
     }
 }
 

@@ -71,11 +71,21 @@ private:
         uint32_t completionTag;
     };
 
-    // An idle worker polls this long before it sleeps. A bound in time rather than in polls: a pause
-    // takes 10 to 150 cycles depending on the processor (and longer where a hypervisor traps it), and
-    // each poll's reads cost several times more in an instrumented build, so a count spun anywhere
-    // from 20 µs to half a millisecond after every burst of jobs.
-    enum { kIdlePollNanoseconds = 20000, kPollsPerClockRead = 32, kQueuedGroupGracePauses = 64, kPollsBeforeYielding = 32 };
+    // An idle worker polls at most kIdlePollNanoseconds before it sleeps, and only
+    // kQuietPollNanoseconds once nothing is scheduled or taken off the queue any more. Bounds in time
+    // rather than in polls: a pause takes 10 to 150 cycles depending on the processor (and longer
+    // where a hypervisor traps it), and each poll's reads cost several times more in an instrumented
+    // build, so a count spun anywhere from 20 µs to half a millisecond after every burst of jobs. A
+    // frame schedules a few bursts microseconds apart and then nothing for milliseconds: polling the
+    // long bound after each one kept a worker busy with nothing to do for a tenth of the frame.
+    enum
+    {
+        kIdlePollNanoseconds = 20000,
+        kQuietPollNanoseconds = 4000,
+        kPollsPerClockRead = 8,
+        kQueuedGroupGracePauses = 64,
+        kPollsBeforeYielding = 32
+    };
     // How many idle workers poll at once; the others sleep at once. One poller catches the next burst
     // as quickly as many would, and the wake-ups banked when the burst is scheduled bring the others:
     // with every idle worker polling after every burst, a frame of many small bursts spent more

@@ -314,8 +314,9 @@ namespace
     };
 
     // How the peer's bodies hold their box: one shape shared by all, as a program of the solver
-    // would, or each over a compound of its own with the box as its one child, as the engine's
-    // actors hold their shapes (which shows what the compounds cost).
+    // would (the engine's bodies of one box at their frame collide as that box too), or each over
+    // a compound of its own with the box as its one child, as the engine's actors hold two shapes
+    // or more, or one off their frame (which shows what the compounds cost).
     enum class PeerShapes { kShared, kCompounds };
 
     // The same scene in the solver's own world, as a program without the engine would set it up,

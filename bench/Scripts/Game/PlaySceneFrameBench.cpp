@@ -1,11 +1,16 @@
 // A frame of the game's play scene during a run in the batch-mode player on the game's data folder
 // (the controller, the skater skating on with its control HUD, the rink laid ahead and cleared
 // behind, the HUD canvas, the cameras' followers), beside the same frame with every one of the
-// game's behaviours disabled: the game's own cost per frame.
+// game's behaviours disabled: the game's own cost per frame. Beside the main thread's time each
+// reports the processor time of the whole process per frame ("process_us") and the job workers'
+// share of it ("workers_share"), where idle workers looking for work would show.
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,9 +71,52 @@ namespace
         return s_Player;
     }
 
+    int64_t ProcessNanoseconds()
+    {
+        timespec now;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
+    // The time the job workers have run, in nanoseconds: the kernel's count for each thread of that
+    // name (the first field of its schedstat).
+    int64_t WorkerNanoseconds()
+    {
+        int64_t total = 0;
+        DIR* tasks = opendir("/proc/self/task");
+        if (tasks == nullptr)
+            return 0;
+        while (dirent* entry = readdir(tasks))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string folder = std::string("/proc/self/task/") + entry->d_name;
+            char name[64] = {};
+            if (FILE* comm = fopen((folder + "/comm").c_str(), "r"))
+            {
+                if (fgets(name, sizeof(name), comm) == nullptr)
+                    name[0] = 0;
+                fclose(comm);
+            }
+            if (std::string(name) != "OrvixWorker\n")
+                continue;
+            if (FILE* stat = fopen((folder + "/schedstat").c_str(), "r"))
+            {
+                long long ran = 0;
+                if (fscanf(stat, "%lld", &ran) == 1)
+                    total += ran;
+                fclose(stat);
+            }
+        }
+        closedir(tasks);
+        return total;
+    }
+
     void Frames(benchmark::State& state, BatchModePlayer& player)
     {
         Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
+        const int64_t processStart = ProcessNanoseconds();
+        const int64_t workersStart = WorkerNanoseconds();
         for (auto _ : state)
         {
             // The skater keeps skating, as the run's forward steps would have it.
@@ -76,6 +124,10 @@ namespace
                 controller->player->speed = controller->player->maxSpeed;
             player.Frame(kFrame);
         }
+        const double process = double(ProcessNanoseconds() - processStart);
+        const double workers = double(WorkerNanoseconds() - workersStart);
+        state.counters["process_us"] = benchmark::Counter(process * 1e-3, benchmark::Counter::kAvgIterations);
+        state.counters["workers_share"] = process > 0.0 ? workers / process : 0.0;
     }
 
     void BM_PlaySceneFrame(benchmark::State& state)

@@ -1,12 +1,15 @@
 // Job system costs beside a plain std::thread pool and oneTBB in the same run: scheduling and syncing
-// one job, and a 1,000,000-item parallel loop on 1 to all cores.
+// one job, a 1,000,000-item parallel loop on 1 to all cores, and the processor time a frame of
+// small bursts costs the whole process, idle workers included.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <sched.h>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include <tbb/blocked_range.h>
@@ -204,3 +207,86 @@ BENCHMARK(BM_ParallelFor_Orvix)->Apply(ThreadCounts);
 BENCHMARK(BM_ParallelFor_ThreadPool)->Apply(ThreadCounts);
 BENCHMARK(BM_ParallelFor_TBB)->Apply(ThreadCounts);
 BENCHMARK(BM_ParallelFor_TBBSameRanges)->Apply(ThreadCounts);
+
+// A frame as the player's main thread makes it: a few bursts of small jobs, each waited for at once
+// with some work of the main thread's own between them, then a wait for the next frame during
+// which there is nothing to run. The time is the processor time of the whole process per frame
+// (every thread, idle workers included), so what workers spend looking for work with nothing to do
+// shows beside the jobs' own work; the wall time of a frame is mostly the wait.
+namespace
+{
+    const int kFrameBursts = 6;
+    const int kJobsPerBurst = 8;
+    const int32_t kItemsPerJob = 200;
+    const int32_t kMainItemsBetweenBursts = 2000;
+    const auto kFrameWait = std::chrono::microseconds(1000);
+
+    double ProcessSeconds()
+    {
+        timespec now;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+
+    struct BurstData
+    {
+        double out[kJobsPerBurst * kItemsPerJob];
+        double own[kMainItemsBetweenBursts];
+    };
+
+    void BurstJob(void* userData, uint32_t index)
+    {
+        BurstData* data = static_cast<BurstData*>(userData);
+        const int32_t begin = int32_t(index) * kItemsPerJob;
+        FillRange(data->out, begin, begin + kItemsPerJob);
+    }
+
+    template <typename RunBurst>
+    void RunFrames(benchmark::State& state, BurstData& data, RunBurst runBurst)
+    {
+        for (auto _ : state)
+        {
+            const double start = ProcessSeconds();
+            for (int burst = 0; burst < kFrameBursts; ++burst)
+            {
+                runBurst();
+                FillRange(data.own, 0, kMainItemsBetweenBursts);
+                benchmark::DoNotOptimize(data.own);
+            }
+            std::this_thread::sleep_for(kFrameWait);
+            state.SetIterationTime(ProcessSeconds() - start);
+            benchmark::ClobberMemory();
+        }
+    }
+}
+
+static void BM_FrameOfBursts_Orvix(benchmark::State& state)
+{
+    CreateJobScheduler(HardwareThreads() - 1);
+    BurstData data;
+    RunFrames(state, data, [&data]() {
+        JobFence fence;
+        ScheduleJobParallelFor(fence, BurstJob, &data, kJobsPerBurst, nullptr);
+        SyncFence(fence);
+    });
+    DestroyJobScheduler();
+}
+BENCHMARK(BM_FrameOfBursts_Orvix)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same jobs, one task each, on a TBB arena of as many threads.
+static void BM_FrameOfBursts_TBB(benchmark::State& state)
+{
+    tbb::task_arena arena(HardwareThreads());
+    BurstData data;
+    RunFrames(state, data, [&data, &arena]() {
+        arena.execute([&data]() {
+            tbb::parallel_for(tbb::blocked_range<int32_t>(0, kJobsPerBurst, 1),
+                [&data](const tbb::blocked_range<int32_t>& range) {
+                    for (int32_t i = range.begin(); i < range.end(); ++i)
+                        BurstJob(&data, uint32_t(i));
+                },
+                tbb::simple_partitioner());
+        });
+    });
+}
+BENCHMARK(BM_FrameOfBursts_TBB)->UseManualTime()->Unit(benchmark::kMicrosecond);
