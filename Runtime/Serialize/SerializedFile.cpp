@@ -832,18 +832,12 @@ void SerializedFile::PatchClassIDs()
     }
 }
 
-const SerializedFile::ObjectEntry* SerializedFile::FindObject(int64_t pathID) const
+const SerializedFile::ObjectEntry* SerializedFile::FindObjectSearched(int64_t pathID) const
 {
     const size_t count = m_Objects.size();
     const size_t last = m_LastFound.load(std::memory_order_relaxed);
-    for (size_t index = last; index < count && index <= last + 1; ++index)
-    {
-        if (m_Objects[index].pathID == pathID)
-        {
-            m_LastFound.store(index, std::memory_order_relaxed);
-            return &m_Objects[index];
-        }
-    }
+    if (last < count && m_Objects[last].pathID == pathID)
+        return &m_Objects[last];
     ObjectArray::const_iterator at = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
                                                       [](const ObjectEntry& entry, int64_t id) { return entry.pathID < id; });
     if (at == m_Objects.end() || at->pathID != pathID)
