@@ -23,9 +23,8 @@ void AsyncFileCache::ClearSlot(Slot& slot)
     slot.lastUse = 0;
 }
 
-File* AsyncFileCache::GetFile(const std::string& path)
+File* AsyncFileCache::FindOpen(const std::string& path)
 {
-    ++m_UseCounter;
     for (Slot& slot : m_Slots)
     {
         if (slot.file.IsOpen() && slot.path == path)
@@ -34,7 +33,11 @@ File* AsyncFileCache::GetFile(const std::string& path)
             return &slot.file;
         }
     }
+    return nullptr;
+}
 
+AsyncFileCache::Slot& AsyncFileCache::TakeOldestSlot()
+{
     Slot* oldest = &m_Slots[0];
     for (Slot& slot : m_Slots)
     {
@@ -42,16 +45,42 @@ File* AsyncFileCache::GetFile(const std::string& path)
             oldest = &slot;
     }
     ClearSlot(*oldest);
+    return *oldest;
+}
 
-    if (!oldest->file.Open(path.c_str(), FileOpenMode::Read, kFileOpenFlagNone))
+File* AsyncFileCache::GetFile(const std::string& path)
+{
+    ++m_UseCounter;
+    if (File* open = FindOpen(path))
+        return open;
+
+    Slot& oldest = TakeOldestSlot();
+    if (!oldest.file.Open(path.c_str(), FileOpenMode::Read, kFileOpenFlagNone))
     {
         ErrorString(Format("Could not open file %s for read", path.c_str()));
-        ClearSlot(*oldest);
+        ClearSlot(oldest);
         return nullptr;
     }
-    oldest->path = path;
-    oldest->lastUse = m_UseCounter;
-    return &oldest->file;
+    oldest.path = path;
+    oldest.lastUse = m_UseCounter;
+    return &oldest.file;
+}
+
+File* AsyncFileCache::GetFile(const std::string& path, File& opened)
+{
+    if (!opened.IsOpen())
+        return GetFile(path);
+    ++m_UseCounter;
+    if (File* open = FindOpen(path))
+    {
+        opened.Close();
+        return open;
+    }
+    Slot& oldest = TakeOldestSlot();
+    oldest.file.TakeOver(opened);
+    oldest.path = path;
+    oldest.lastUse = m_UseCounter;
+    return &oldest.file;
 }
 
 void AsyncFileCache::CloseFile(const std::string& path)

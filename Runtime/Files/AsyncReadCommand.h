@@ -7,6 +7,8 @@
 
 #include "Runtime/Core/Threads/Semaphore.h"
 
+class File;
+
 enum class AsyncReadStatus : int32_t
 {
     Completed = 0,
@@ -41,6 +43,12 @@ struct AsyncReadCommand
     void* buffer;
     uint64_t size;
     uint64_t offset;
+    // For a ReadData command, a file the owner has already opened on `path` for reading, or null.
+    // The read thread takes it into its open files instead of opening the path again (or closes it
+    // when the path is open there already); it stays with the owner when the command fails before
+    // the thread takes it up (the manager not running), so the owner checks it once the command has
+    // finished.
+    File* openedFile;
     // Written under the manager's mutex; atomic so that a waiter may test it without the mutex and
     // then see the bytes the read thread stored before completing.
     std::atomic<AsyncReadStatus> status;

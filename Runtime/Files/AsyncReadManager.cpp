@@ -201,7 +201,7 @@ void AsyncReadManager::Process(AsyncReadCommand& command)
         case AsyncReadKind::ReadData:
         {
             FrameTraceMark("AsyncReadManager::Process");
-            File* file = m_Cache.GetFile(command.path);
+            File* file = command.openedFile != nullptr ? m_Cache.GetFile(command.path, *command.openedFile) : m_Cache.GetFile(command.path);
             const bool complete = file != nullptr && file->ReadAt(command.offset, command.buffer, command.size) == command.size;
             Complete(command, complete ? AsyncReadStatus::Completed : AsyncReadStatus::Failed);
             return;

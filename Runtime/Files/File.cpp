@@ -119,6 +119,19 @@ bool File::Release(bool logFailure)
     return closed;
 }
 
+void File::TakeOver(File& other)
+{
+    if (&other == this)
+        return;
+    Release(true);
+    m_Entry = other.m_Entry;
+    m_Accessor = other.m_Accessor;
+    m_Position = other.m_Position;
+    other.m_Entry = nullptr;
+    other.m_Accessor = nullptr;
+    other.m_Position = 0;
+}
+
 bool File::IsOpen() const
 {
     return m_Entry != nullptr && m_Accessor != nullptr;

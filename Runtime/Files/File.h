@@ -31,6 +31,8 @@ public:
     // Logs "Closing file <path>" when the handler fails to close; entry and accessor go either way.
     bool Close();
     bool IsOpen() const;
+    // Closes this file, then takes the other's open file and position; the other is left closed.
+    void TakeOver(File& other);
 
     uint64_t GetPosition() const { return m_Position; }
     // The size through the open file; 0 when closed.

@@ -181,7 +181,7 @@ bool FileSystem::IsDirectory(const char* path)
 bool FileSystem::Exists(const char* path)
 {
     FileEntry entry(path);
-    return entry.handler != nullptr && !entry.handler->IsDirectory(entry) && entry.handler->Exists(entry);
+    return entry.handler != nullptr && entry.handler->ExistsAndIsNotDirectory(entry);
 }
 
 uint64_t FileSystem::GetFileSize(const char* path)

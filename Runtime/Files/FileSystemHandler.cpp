@@ -44,6 +44,11 @@ const char* FileSystemHandler::GetLastPathComponent(const char*)
     return nullptr;
 }
 
+bool FileSystemHandler::ExistsAndIsNotDirectory(FileEntry& entry)
+{
+    return !IsDirectory(entry) && Exists(entry);
+}
+
 bool FileSystemHandler::IsDirectory(FileEntry&)
 {
     return false;

@@ -77,6 +77,9 @@ public:
     // Appends the entries below a folder.
     virtual bool Enumerate(FileEntry& entry, FileEnumerationList& outList, bool recursive, uint32_t filterFlags);
     virtual bool Exists(FileEntry& entry) = 0;
+    // Whether the entry exists and is not a folder: IsDirectory and Exists by default; a handler
+    // that can tell both with one question of its store answers them together.
+    virtual bool ExistsAndIsNotDirectory(FileEntry& entry);
 
 protected:
     // The default of an unsupported operation: logs it for the entry's path, sets the entry's last

@@ -150,7 +150,9 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t fl
         entry.lastError = FileError::OtherError;
         return false;
     }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // The status flags it was opened with, without O_NONBLOCK; F_SETFL ignores the access mode and
+    // creation bits, so the open flags need not be asked back first.
+    ::fcntl(descriptor, F_SETFL, OpenFlags(mode));
     FILE* stream = ::fdopen(descriptor, streamMode);
     if (stream == nullptr)
     {
@@ -589,6 +591,12 @@ bool LocalFileSystemPosix::Enumerate(FileEntry& entry, FileEnumerationList& outL
 bool LocalFileSystemPosix::Exists(FileEntry& entry)
 {
     return ::access(entry.path, F_OK) == 0;
+}
+
+bool LocalFileSystemPosix::ExistsAndIsNotDirectory(FileEntry& entry)
+{
+    struct stat info;
+    return StatPath(entry.path, info) && !S_ISDIR(info.st_mode);
 }
 
 std::string LocalFileSystemPosix::GetApplicationPath()

@@ -51,6 +51,8 @@ public:
     // Depth first, in directory order; symbolic links to folders are listed but not descended into.
     bool Enumerate(FileEntry& entry, FileEnumerationList& outList, bool recursive, uint32_t filterFlags) override;
     bool Exists(FileEntry& entry) override;
+    // One stat(2) where the folder test and the existence test were a stat and an access(2).
+    bool ExistsAndIsNotDirectory(FileEntry& entry) override;
 
     // The process-wide application path; the folder is its parent.
     std::string GetApplicationPath() override;

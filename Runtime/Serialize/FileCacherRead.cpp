@@ -15,6 +15,7 @@ FileCacherRead::FileCacherRead(const char* path, size_t cacheSize)
     , m_CacheSize(cacheSize)
     , m_FileSize(0)
     , m_Opened(false)
+    , m_ProbeHandedOver(false)
 {
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem != nullptr)
@@ -22,10 +23,7 @@ FileCacherRead::FileCacherRead(const char* path, size_t cacheSize)
         m_FileSize = fileSystem->GetFileSize(m_Path.c_str());
         // A size says nothing of what the path is: a named pipe has size 0 like an empty file.
         // Opening it once tells them apart; the file system reports why it refused.
-        File probe;
-        m_Opened = probe.Open(m_Path.c_str(), FileOpenMode::Read);
-        if (m_Opened)
-            probe.Close();
+        m_Opened = m_Probe.Open(m_Path.c_str(), FileOpenMode::Read);
     }
     else
         ErrorString(Format("'%s' cannot be read without a file system", m_Path.c_str()));
@@ -42,6 +40,14 @@ FileCacherRead::~FileCacherRead()
     }
     if (AsyncReadManager* manager = GetAsyncReadManager())
         manager->CloseFile(m_Path.c_str());
+}
+
+File* FileCacherRead::HandOverProbe()
+{
+    if (m_ProbeHandedOver)
+        return nullptr;
+    m_ProbeHandedOver = true;
+    return m_Probe.IsOpen() ? &m_Probe : nullptr;
 }
 
 void FileCacherRead::WaitForSlot(Slot& slot)
@@ -108,6 +114,7 @@ void FileCacherRead::RequestBlock(int64_t block, int slotIndex)
         return;
     }
     FrameTraceMark("FileCacherRead::RequestBlock");
+    slot.command.openedFile = HandOverProbe();
     manager->Request(slot.command);
 }
 
@@ -181,6 +188,7 @@ bool FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t s
     m_DirectReadCommand.buffer = destination;
     m_DirectReadCommand.size = size;
     m_DirectReadCommand.offset = position;
+    m_DirectReadCommand.openedFile = HandOverProbe();
     manager->Request(m_DirectReadCommand);
     manager->WaitForRequest(m_DirectReadCommand);
     if (m_DirectReadCommand.GetStatus() != AsyncReadStatus::Completed)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Files/AsyncReadCommand.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Core/Transfer/CacheReaderBase.h"
 
 class FileCacherRead : public CacheReaderBase
@@ -44,11 +45,18 @@ private:
     int FindOrLoadBlock(int64_t block);
     void RequestBlock(int64_t block, int slot);
     void WaitForSlot(Slot& slot);
+    // The probe's open file for the first read request, null for every later one.
+    File* HandOverProbe();
 
     std::string m_Path;
     size_t m_CacheSize;
     uint64_t m_FileSize;
     bool m_Opened;
+    // The file opened to tell whether the path opens at all, kept for the read thread, which takes
+    // it with the first read instead of opening the path a second time. Not touched once handed
+    // over, until the read that carried it has finished.
+    File m_Probe;
+    bool m_ProbeHandedOver;
     Slot m_Slots[kSlotCount];
     AsyncReadCommand m_DirectReadCommand;
 };

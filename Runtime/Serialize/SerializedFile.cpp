@@ -154,6 +154,75 @@ namespace
         size_t m_Size;
     };
 
+    template<bool kSwap, class T>
+    T LoadInOrder(const uint8_t* at)
+    {
+        T value;
+        std::memcpy(&value, at, sizeof(T));
+        if constexpr (kSwap)
+            SwapEndianBytes(value);
+        return value;
+    }
+
+    // What the object table's walk gathers besides the entries.
+    struct ObjectTableSummary
+    {
+        int32_t lowestScriptTypeIndex;
+        int32_t highestScriptTypeIndex;
+        bool hasPatchedClassIDs;
+    };
+
+    // The object table's entries in the current layout (a 64-bit path ID after padding to 4 bytes
+    // from the block's start, offset, size, type, class, script type index and stripped byte), with
+    // the byte order fixed at compile time. Takes entries while whole ones remain and each passes
+    // the table's checks; stops before the first that does not, for the general walk to read again
+    // and report. Returns how many it took; `cursor` is left at the end of the last one.
+    template<bool kSwap>
+    uint32_t ReadCurrentObjectEntries(const uint8_t* begin, const uint8_t*& cursor, const uint8_t* end, uint32_t count, uint32_t dataOffset,
+                                      uint64_t objectLimit, SerializedFile::ObjectArray& objects, ObjectTableSummary& summary)
+    {
+        constexpr size_t kEntrySize = 8 + 4 + 4 + 4 + 2 + 2 + 1;
+        const uint8_t* at = cursor;
+        bool hasLast = !objects.empty();
+        int64_t lastPathID = hasLast ? objects.back().pathID : 0;
+        // Kept in registers through the walk, stored once at its end.
+        int32_t lowest = summary.lowestScriptTypeIndex;
+        int32_t highest = summary.highestScriptTypeIndex;
+        bool patched = summary.hasPatchedClassIDs;
+        uint32_t taken = 0;
+        for (; taken < count; ++taken)
+        {
+            const size_t padding = (4 - (static_cast<size_t>(at - begin) & 3)) & 3;
+            if (static_cast<size_t>(end - at) < padding + kEntrySize)
+                break;
+            const uint8_t* fields = at + padding;
+            SerializedFile::ObjectEntry entry;
+            entry.pathID = LoadInOrder<kSwap, int64_t>(fields);
+            const uint64_t byteStart = static_cast<uint64_t>(LoadInOrder<kSwap, uint32_t>(fields + 8)) + dataOffset;
+            entry.byteSize = LoadInOrder<kSwap, uint32_t>(fields + 12);
+            entry.typeID = LoadInOrder<kSwap, int32_t>(fields + 16);
+            entry.classID = LoadInOrder<kSwap, int16_t>(fields + 20);
+            entry.scriptTypeIndex = LoadInOrder<kSwap, int16_t>(fields + 22);
+            entry.stripped = fields[24];
+            const uint64_t byteEnd = byteStart + entry.byteSize;
+            if (byteEnd > 0xFFFFFFFFull || byteEnd > objectLimit || (hasLast && entry.pathID <= lastPathID))
+                break;
+            entry.byteStart = static_cast<uint32_t>(byteStart);
+            lowest = std::min<int32_t>(lowest, entry.scriptTypeIndex);
+            highest = std::max<int32_t>(highest, entry.scriptTypeIndex);
+            patched = patched || IsPatchedClassID(entry.classID);
+            objects.push_back(entry);
+            hasLast = true;
+            lastPathID = entry.pathID;
+            at = fields + kEntrySize;
+        }
+        cursor = at;
+        summary.lowestScriptTypeIndex = lowest;
+        summary.highestScriptTypeIndex = highest;
+        summary.hasPatchedClassIDs = patched;
+        return taken;
+    }
+
     bool IsEngineVersionAccepted(const std::string& version)
     {
         const size_t lineFeed = version.find('\n');
@@ -499,7 +568,19 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     int32_t lowestScriptTypeIndex = -1;
     int32_t highestScriptTypeIndex = -1;
     m_HasPatchedClassIDs = false;
-    for (uint32_t i = 0; i < objectCount; ++i)
+    // The current layout takes the walk without a test of the layout or the byte order per field;
+    // whatever it leaves (an entry cut off or failing a check, or an older layout) is read below.
+    uint32_t firstGeneral = 0;
+    if (longPathIDs && hasScriptTypeIndex && hasStrippedByte)
+    {
+        ObjectTableSummary summary{ lowestScriptTypeIndex, highestScriptTypeIndex, false };
+        firstGeneral = m_SwapEndian ? ReadCurrentObjectEntries<true>(data, reader.Cursor(), reader.End(), objectCount, dataOffset, objectLimit, m_Objects, summary)
+                                    : ReadCurrentObjectEntries<false>(data, reader.Cursor(), reader.End(), objectCount, dataOffset, objectLimit, m_Objects, summary);
+        lowestScriptTypeIndex = summary.lowestScriptTypeIndex;
+        highestScriptTypeIndex = summary.highestScriptTypeIndex;
+        m_HasPatchedClassIDs = summary.hasPatchedClassIDs;
+    }
+    for (uint32_t i = firstGeneral; i < objectCount; ++i)
     {
         ObjectEntry entry;
         uint64_t byteStart = 0;
@@ -751,18 +832,12 @@ void SerializedFile::PatchClassIDs()
     }
 }
 
-const SerializedFile::ObjectEntry* SerializedFile::FindObject(int64_t pathID) const
+const SerializedFile::ObjectEntry* SerializedFile::FindObjectSearched(int64_t pathID) const
 {
     const size_t count = m_Objects.size();
     const size_t last = m_LastFound.load(std::memory_order_relaxed);
-    for (size_t index = last; index < count && index <= last + 1; ++index)
-    {
-        if (m_Objects[index].pathID == pathID)
-        {
-            m_LastFound.store(index, std::memory_order_relaxed);
-            return &m_Objects[index];
-        }
-    }
+    if (last < count && m_Objects[last].pathID == pathID)
+        return &m_Objects[last];
     ObjectArray::const_iterator at = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
                                                       [](const ObjectEntry& entry, int64_t id) { return entry.pathID < id; });
     if (at == m_Objects.end() || at->pathID != pathID)

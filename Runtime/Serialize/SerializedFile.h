@@ -145,8 +145,18 @@ public:
     // The stored type tree of the entry's type, or null.
     const TypeTree* GetObjectTypeTree(int64_t pathID) const;
 
-    // Null when absent.
-    const ObjectEntry* FindObject(int64_t pathID) const;
+    // Null when absent. The entry after the one found last is tried inline: loaders ask in table
+    // order.
+    const ObjectEntry* FindObject(int64_t pathID) const
+    {
+        const size_t next = m_LastFound.load(std::memory_order_relaxed) + 1;
+        if (next < m_Objects.size() && m_Objects[next].pathID == pathID)
+        {
+            m_LastFound.store(next, std::memory_order_relaxed);
+            return &m_Objects[next];
+        }
+        return FindObjectSearched(pathID);
+    }
 
     uint32_t GetVersion() const { return m_Version; }
     bool ShouldSwapEndian() const { return m_SwapEndian; }
@@ -196,6 +206,8 @@ private:
     uint64_t m_ReadOffset;
     uint64_t m_ReadEnd;
     ObjectArray m_Objects;
+    // FindObject past its inline test: the entry found last, then a binary search.
+    const ObjectEntry* FindObjectSearched(int64_t pathID) const;
     // Where FindObject last found an entry: loaders ask in table order, so the next question is
     // most often about that entry or the one after it. Only a hint, so relaxed order suffices.
     mutable std::atomic<size_t> m_LastFound{ 0 };

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -143,6 +144,32 @@ TEST_F(FileSystemObjectTests, FoldersAreNotFilesAndSizesComeFromTheHandler)
     EXPECT_FALSE(Files().Exists(m_Temp.Child("missing").c_str()));
     EXPECT_EQ(Files().GetFileSize(file.c_str()), 1234u);
     EXPECT_EQ(Files().GetFileSize(m_Temp.Child("missing").c_str()), 0u);
+}
+
+// Links are followed: what counts is what they lead to, and a link leading nowhere is no file.
+TEST_F(FileSystemObjectTests, ALinkExistsAsAFileOnlyWhenItLeadsToOne)
+{
+    const std::string folder = m_Temp.Child("target folder");
+    const std::string file = m_Temp.Child("target.bin");
+    ASSERT_TRUE(Files().CreateDirectory(folder.c_str()));
+    WriteBytes(file, "abc");
+    struct Case
+    {
+        const char* link;
+        std::string target;
+        bool exists;
+    };
+    const Case cases[] = {
+        { "to file", file, true },
+        { "to folder", folder, false },
+        { "dangling", m_Temp.Child("gone"), false },
+    };
+    for (const Case& c : cases)
+    {
+        const std::string link = m_Temp.Child(c.link);
+        ASSERT_EQ(::symlink(c.target.c_str(), link.c_str()), 0) << c.link;
+        EXPECT_EQ(Files().Exists(link.c_str()), c.exists) << c.link;
+    }
 }
 
 TEST_F(FileSystemObjectTests, ReadsAndWritesWholeFiles)

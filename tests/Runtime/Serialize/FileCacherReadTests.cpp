@@ -1,6 +1,7 @@
 // Tests of the file cacher through the asynchronous read manager, and of resource images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,26 @@ namespace
 
     // Two readers of one block: the block stays resident until both let go, so reads of other blocks
     // (and their read-ahead) go to the other slot and never overwrite what the remaining reader sees.
+    // The file opened when the cacher is made is the one read: the read thread takes it over rather
+    // than opening the path again, so the bytes and the length agree even when the path is removed
+    // (or replaced) in between.
+    TEST_F(FileCacherTest, TheFileOpenedAtConstructionIsTheOneRead)
+    {
+        const std::vector<uint8_t> bytes = PatternBytes(3000, 4);
+        const std::string path = WriteFile("removed.bin", bytes);
+        FileCacherRead cacher(path.c_str(), 1024);
+        ASSERT_TRUE(cacher.Opened());
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        LogCapture log;
+        std::vector<uint8_t> read(bytes.size());
+        ASSERT_TRUE(ReadThroughBlocks(cacher, read.data(), 0, read.size()));
+        EXPECT_EQ(read, bytes);
+        std::vector<uint8_t> tail(500);
+        ASSERT_TRUE(cacher.DirectRead(tail.data(), 2500, tail.size()));
+        EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.begin() + 2500));
+        EXPECT_TRUE(log.Messages().empty()) << testing::PrintToString(log.Messages());
+    }
+
     TEST_F(FileCacherTest, ABlockLockedByTwoReadersStaysUntilBothLetGo)
     {
         const std::vector<uint8_t> bytes = PatternBytes(1024, 5);

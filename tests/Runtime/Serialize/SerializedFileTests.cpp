@@ -664,6 +664,71 @@ namespace
         EXPECT_TRUE(log.Contains("not sorted by path ID"));
     }
 
+    // A fault in the middle of the object table, in either byte order, is reported for the entry
+    // that has it, after the entries before it were taken as they are.
+    TEST(SerializedFile, AFaultInsideTheObjectTableNamesItsEntry)
+    {
+        // Path IDs whose bytes occur nowhere else in the file.
+        const int64_t kPathIDs[3] = { 0x0A0B0C0D01, 0x0A0B0C0D02, 0x0A0B0C0D03 };
+        // Where the path ID of entry `index` (0 to 2) lies.
+        static const auto entryAt = [](const Bytes& bytes, int index, bool bigEndian) {
+            const uint8_t low = static_cast<uint8_t>(index + 1);
+            return FindOnce(bytes, bigEndian ? Bytes{ 0, 0, 0, 0x0A, 0x0B, 0x0C, 0x0D, low } : Bytes{ low, 0x0D, 0x0C, 0x0B, 0x0A, 0, 0, 0 });
+        };
+        struct Case
+        {
+            const char* name;
+            void (*damage)(Bytes& bytes, bool bigEndian);
+            std::string message;
+        };
+        const Case cases[] = {
+            // The count's check leaves room for three entries without their padding; the block
+            // ends one byte before the third entry's end.
+            { "cut inside the third entry",
+              [](Bytes& b, bool bigEndian) { PutBig32(b, 0, static_cast<uint32_t>(entryAt(b, 2, bigEndian) + 24 - 20)); },
+              "bytes of metadata end inside object 3 of 3." },
+            { "second entry's bytes past the data",
+              [](Bytes& b, bool bigEndian) {
+                  const size_t second = entryAt(b, 1, bigEndian);
+                  for (size_t i = 0; i < 4; ++i)
+                      b[second + 12 + i] = bigEndian ? (i == 3 ? 0x00 : 0xFF) : (i == 0 ? 0x00 : 0xFF);
+              },
+              "object 43135012098's 4294967040 bytes at offset " },
+            { "third entry not after the second",
+              [](Bytes& b, bool bigEndian) {
+                  // The third path ID lowered to the second's.
+                  b[entryAt(b, 2, bigEndian) + (bigEndian ? 7 : 0)] = 2;
+              },
+              "its object table is not sorted by path ID (43135012098 after 43135012098)." },
+        };
+        for (const bool bigEndian : { false, true })
+        {
+            Unregistered<TransferFixture> a;
+            Unregistered<TransferFixture> b;
+            Unregistered<TransferFixture> c;
+            SerializedFileWriter writer(Settings(15, bigEndian, true));
+            writer.AddObject(&a.object, kPathIDs[0]);
+            writer.AddObject(&b.object, kPathIDs[1]);
+            writer.AddObject(&c.object, kPathIDs[2]);
+            Bytes good;
+            ASSERT_TRUE(writer.WriteToMemory(good));
+            {
+                OpenedFile opened(good);
+                ASSERT_EQ(opened.Result(), SerializedFile::kOpenSucceeded) << bigEndian;
+                ASSERT_EQ(opened.File().GetObjects().size(), 3u);
+            }
+            for (const Case& entry : cases)
+            {
+                Bytes bytes = good;
+                entry.damage(bytes, bigEndian);
+                LogCapture log;
+                OpenedFile opened(bytes);
+                EXPECT_EQ(opened.Result(), SerializedFile::kOpenFailed) << entry.name << (bigEndian ? " big" : " little");
+                EXPECT_TRUE(log.Contains(entry.message)) << entry.name << (bigEndian ? " big: " : " little: ") << testing::PrintToString(log.Messages());
+            }
+        }
+    }
+
     // ---------------------------------------------------------------------------------------------
     // The engine version check of files without type trees.
 
