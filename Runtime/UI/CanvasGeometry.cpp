@@ -95,32 +95,18 @@ namespace
     // bit for bit from the last record's.
     struct SharedChannels
     {
-        // The rotation columns the directions were worked out from, and whether all three were
-        // normalised (per-vertex directions read the second as well).
-        uint32_t rotation[9];
+        // The matrix's first three columns the directions were worked out from (as bytes), and
+        // whether all three were normalised (per-vertex directions read the second as well).
+        unsigned char columns[12 * sizeof(float)];
         bool allColumns = false;
         bool directionsKept = false;
         Matrix4x4f normalised;
         float normal[3];
         float tangent[4];
-        uint32_t tint[4];
+        unsigned char tint[4 * sizeof(float)];
         bool colorKept = false;
         uint8_t color[4];
     };
-
-    constexpr int kRotationElements[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
-
-    bool SameBits(const uint32_t* kept, const float* values, int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            uint32_t bits;
-            std::memcpy(&bits, &values[i], sizeof(bits));
-            if (bits != kept[i])
-                return false;
-        }
-        return true;
-    }
 
     void WriteRecord(const GeometryRecord& r, bool linear, SharedChannels& shared, UIVertexOut* vertices, uint32_t vertexOffset,
         uint16_t* indices, uint32_t indexOffset)
@@ -139,10 +125,7 @@ namespace
         // Without per-vertex normals and tangents only the shared ones are turned, which read the
         // rotation's first and third columns; the second is only ever multiplied by zero.
         const bool perVertexDirections = normals != nullptr || tangents != nullptr;
-        float rotation[9];
-        for (int i = 0; i < 9; ++i)
-            rotation[i] = m.GetPtr()[kRotationElements[i]];
-        if (!shared.directionsKept || shared.allColumns != perVertexDirections || !SameBits(shared.rotation, rotation, 9))
+        if (!shared.directionsKept || shared.allColumns != perVertexDirections || std::memcmp(shared.columns, m.GetPtr(), sizeof(shared.columns)) != 0)
         {
             Matrix4x4f& n = shared.normalised;
             n = m;
@@ -160,7 +143,7 @@ namespace
                 shared.tangent[row] = n.Get(row, 0) * defaultTangent[0] + n.Get(row, 1) * defaultTangent[1] + n.Get(row, 2) * defaultTangent[2];
             }
             shared.tangent[3] = -1.0f;
-            std::memcpy(shared.rotation, rotation, sizeof(rotation));
+            std::memcpy(shared.columns, m.GetPtr(), sizeof(shared.columns));
             shared.allColumns = perVertexDirections;
             shared.directionsKept = true;
         }
@@ -178,7 +161,7 @@ namespace
                 out[k] = FloatToColorByte(value * tint[k]);
             }
         };
-        if (colors == nullptr && (!shared.colorKept || !SameBits(shared.tint, tint, 4)))
+        if (colors == nullptr && (!shared.colorKept || std::memcmp(shared.tint, tint, sizeof(shared.tint)) != 0))
         {
             shade(nullptr, shared.color);
             std::memcpy(shared.tint, tint, sizeof(tint));
