@@ -96,6 +96,7 @@ namespace OrvixEngine::UI
             // times in a row.
             RectTransform* lastRect = nullptr;
             size_t lastIndex = 0;
+            size_t walkCursor = 0;
             System::Collections::Generic::List<TarmicObject*>* held = nullptr;
             // Each gathered component and its LayoutComponentKind bits, and the size providers
             // among them, the lists' runs one after another: read natively, a walk or query does
@@ -311,18 +312,26 @@ namespace OrvixEngine::UI
         cache.providers.clear();
         cache.lastRect = nullptr;
         cache.lastIndex = 0;
+        cache.walkCursor = 0;
         cache.held->Clear();
     }
 
     namespace
     {
-        GatheredComponents* GatheredFor(RectTransform* rect)
+        // The walk cursor is the entry a walk last asked for; walks visit the rect transforms in the
+        // order the first walk gathered them, so the next one a walk or a group asks for is mostly
+        // the entry after the cursor or after the last one asked for.
+        GatheredComponents* GatheredFor(RectTransform* rect, bool walk = false)
         {
             ComponentsCache& cache = GetComponentsCache();
             if (cache.depth == 0)
                 return nullptr;
             size_t index = cache.lastIndex;
-            if (rect != cache.lastRect)
+            if (rect != cache.lastRect && cache.lastIndex + 1 < cache.keys.size() && cache.keys[cache.lastIndex + 1] == rect)
+                index = cache.lastIndex + 1;
+            else if (rect != cache.lastRect && cache.walkCursor + 1 < cache.keys.size() && cache.keys[cache.walkCursor + 1] == rect)
+                index = cache.walkCursor + 1;
+            else if (rect != cache.lastRect)
             {
                 if (cache.slots.size() < 2 * (cache.keys.size() + 1))
                     Rehash(cache, std::max<size_t>(64, 2 * cache.slots.size()));
@@ -340,12 +349,16 @@ namespace OrvixEngine::UI
                     Gather(cache, rect, cache.entries[index]);
                     cache.lastRect = rect;
                     cache.lastIndex = index;
+                    if (walk)
+                        cache.walkCursor = index;
                     return &cache.entries[index];
                 }
                 index = cache.slots[slot] - 1;
-                cache.lastRect = rect;
-                cache.lastIndex = index;
             }
+            cache.lastRect = rect;
+            cache.lastIndex = index;
+            if (walk)
+                cache.walkCursor = index;
             GatheredComponents* gathered = &cache.entries[index];
             if (gathered->additions != GameObject::GetComponentAdditions())
             {
@@ -408,7 +421,7 @@ namespace OrvixEngine::UI
 
     int32_t LayoutComponentsScope::GatheredOf(RectTransform* rect, Component* const** components, const uint8_t** kinds)
     {
-        GatheredComponents* gathered = GatheredFor(rect);
+        GatheredComponents* gathered = GatheredFor(rect, true);
         if (gathered == nullptr)
             return -1;
         const ComponentsCache& cache = GetComponentsCache();
