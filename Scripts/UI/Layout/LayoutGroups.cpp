@@ -31,11 +31,6 @@ namespace OrvixEngine::UI
         }
 
         int32_t CeilCount(double value) { return ToCount(std::ceil(value)); }
-
-        RectTransform* AsRect(Transform* transform)
-        {
-            return Tarmic::ObjectIsInstanceOf(transform, RectTransform::Class()) ? static_cast<RectTransform*>(transform) : nullptr;
-        }
     }
 
     // ---- the base ---------------------------------------------------------------------------
@@ -68,10 +63,11 @@ namespace OrvixEngine::UI
         RectTransform* rect = get_rectTransform();
         // Taken only outside a rebuild, where no gathered list exists.
         ComponentList* ignorers = nullptr;
-        const int32_t count = rect->GetChildCount();
+        const LayoutChildren children(rect);
+        const int32_t count = children.Count();
         for (int32_t i = 0; i < count; ++i)
         {
-            RectTransform* child = AsRect(rect->GetChild(i));
+            RectTransform* child = children.At(i);
             if (child == nullptr || !child->gameObject()->GetActiveInHierarchy())
                 continue;
             // Inside a rebuild the child's components were gathered already (a list gathered again
