@@ -31,6 +31,11 @@ namespace OrvixEngine::UI
         }
 
         int32_t CeilCount(double value) { return ToCount(std::ceil(value)); }
+
+        RectTransform* AsRect(Transform* transform)
+        {
+            return Tarmic::ObjectIsInstanceOf(transform, RectTransform::Class()) ? static_cast<RectTransform*>(transform) : nullptr;
+        }
     }
 
     // ---- the base ---------------------------------------------------------------------------
@@ -63,11 +68,10 @@ namespace OrvixEngine::UI
         RectTransform* rect = get_rectTransform();
         // Taken only outside a rebuild, where no gathered list exists.
         ComponentList* ignorers = nullptr;
-        const LayoutChildren children(rect);
-        const int32_t count = children.Count();
+        const int32_t count = rect->GetChildCount();
         for (int32_t i = 0; i < count; ++i)
         {
-            RectTransform* child = children.At(i);
+            RectTransform* child = AsRect(rect->GetChild(i));
             if (child == nullptr || !child->gameObject()->GetActiveInHierarchy())
                 continue;
             // Inside a rebuild the child's components were gathered already (a list gathered again

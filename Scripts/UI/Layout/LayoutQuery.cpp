@@ -71,11 +71,6 @@ namespace OrvixEngine::UI
             size_t firstKind = 0;
             size_t firstProvider = 0;
             int32_t providerCount = 0;
-            // The children listed at sizes generation childrenAt (0: none) and where they start in
-            // the cache's children.
-            uint64_t childrenAt = 0;
-            size_t firstChild = 0;
-            int32_t childCount = 0;
             // Every provider is a behaviour (the usual case): none needs the class test.
             bool providersAreBehaviours = false;
             // Every provider answers its sizes natively (kLayoutNativeSizes), and there are few
@@ -109,7 +104,6 @@ namespace OrvixEngine::UI
             std::vector<uint8_t> kinds;
             std::vector<Component*> items;
             std::vector<Component*> providers;
-            std::vector<RectTransform*> children;
             uint64_t gatherings = 0;
             // Lists gathered again replace these, which a caller may still be reading: they go
             // back to the pool when the scope closes.
@@ -316,7 +310,6 @@ namespace OrvixEngine::UI
         cache.kinds.clear();
         cache.items.clear();
         cache.providers.clear();
-        cache.children.clear();
         cache.lastRect = nullptr;
         cache.lastIndex = 0;
         cache.walkCursor = 0;
@@ -628,62 +621,6 @@ namespace OrvixEngine::UI
         if (components != nullptr)
             ListPool<Component*>::Release(components);
         return best;
-    }
-
-    namespace
-    {
-        RectTransform* AsRectChild(RectTransform* rect, int32_t index)
-        {
-            Transform* child = rect->GetChild(index);
-            return Tarmic::ObjectIsInstanceOf(child, RectTransform::Class()) ? static_cast<RectTransform*>(child) : nullptr;
-        }
-    }
-
-    LayoutChildren::LayoutChildren(RectTransform* rect) : m_Rect(rect)
-    {
-        GatheredComponents* gathered = GatheredFor(rect);
-        if (gathered == nullptr)
-            return;
-        ComponentsCache& cache = GetComponentsCache();
-        const int32_t count = rect->GetChildCount();
-        if (gathered->childrenAt != cache.sizesGeneration || gathered->childCount != count)
-        {
-            // Listed anew; asking for the children runs no script, so the entry stays where it is.
-            const size_t index = size_t(gathered - cache.entries.data());
-            const size_t first = cache.children.size();
-            // Held for the collector like the keys: a child destroyed on the way stays a script
-            // object that reads as destroyed.
-            for (int32_t i = 0; i < count; ++i)
-            {
-                RectTransform* child = AsRectChild(rect, i);
-                if (child != nullptr)
-                    cache.held->Add(child);
-                cache.children.push_back(child);
-            }
-            GatheredComponents& listed = cache.entries[index];
-            listed.childrenAt = cache.sizesGeneration;
-            listed.firstChild = first;
-            listed.childCount = count;
-            gathered = &listed;
-        }
-        m_Generation = gathered->childrenAt;
-        m_First = gathered->firstChild;
-        m_Count = gathered->childCount;
-    }
-
-    bool LayoutChildren::Listed() const
-    {
-        const ComponentsCache& cache = GetComponentsCache();
-        return m_Generation != 0 && cache.depth != 0 && m_Generation == cache.sizesGeneration;
-    }
-
-    int32_t LayoutChildren::Count() const { return Listed() ? m_Count : m_Rect->GetChildCount(); }
-
-    RectTransform* LayoutChildren::At(int32_t index) const
-    {
-        if (Listed() && index < m_Count)
-            return GetComponentsCache().children[m_First + size_t(index)];
-        return AsRectChild(m_Rect, index);
     }
 }
 

@@ -108,27 +108,6 @@ namespace OrvixEngine::UI
         static void ForgetSizes();
         static void ForgetSizesOf(RectTransform* rect);
     };
-
-    // A rect transform's children as rect transforms (null for a plain transform), as GetChild gives
-    // them. Inside a scope a rect transform's children are listed once and read again by later walks
-    // while no layout input was marked and no script's layout operation has run since (what drops
-    // the kept sizes) and the child count is the same; otherwise, and outside a scope, each is asked
-    // for as it is read.
-    class LayoutChildren
-    {
-    public:
-        explicit LayoutChildren(RectTransform* rect);
-        int32_t Count() const;
-        RectTransform* At(int32_t index) const;
-
-    private:
-        bool Listed() const;
-
-        RectTransform* m_Rect;
-        uint64_t m_Generation = 0;
-        size_t m_First = 0;
-        int32_t m_Count = 0;
-    };
 }
 
 TARMIC_EXTERN_TABLE(OrvixEngine::UI::LayoutQuery)

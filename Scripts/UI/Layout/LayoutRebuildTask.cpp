@@ -117,6 +117,13 @@ namespace OrvixEngine::UI
             return LiveComponents(rect, interfaceClass, interfaceKind).Count() != 0;
         }
 
+        // The child as a rect transform; a plain transform counts as null.
+        RectTransform* RectChild(RectTransform* rect, int32_t index)
+        {
+            Transform* child = rect->GetChild(index);
+            return Tarmic::ObjectIsInstanceOf(child, RectTransform::Class()) ? static_cast<RectTransform*>(child) : nullptr;
+        }
+
         RectTransform* RectParent(RectTransform* rect)
         {
             Transform* parent = rect->GetParent();
@@ -146,9 +153,8 @@ namespace OrvixEngine::UI
             const LiveComponents providers(rect, LayoutSizeProvider::Class(), kLayoutSizeProvider);
             if (providers.Count() != 0)
             {
-                const LayoutChildren children(rect);
-                for (int32_t i = 0; i < children.Count(); ++i)
-                    GatherLayoutInput(children.At(i), action);
+                for (int32_t i = 0; i < rect->GetChildCount(); ++i)
+                    GatherLayoutInput(RectChild(rect, i), action);
                 for (int32_t i = 0; i < providers.Count(); ++i)
                     Run(providers, i, action);
             }
@@ -167,9 +173,8 @@ namespace OrvixEngine::UI
                     for (int32_t i = 0; i < controllers.Count(); ++i)
                         if (controllers.IsSelfController(i) == selfControllers)
                             Run(controllers, i, action);
-                const LayoutChildren children(rect);
-                for (int32_t i = 0; i < children.Count(); ++i)
-                    ApplyLayout(children.At(i), action);
+                for (int32_t i = 0; i < rect->GetChildCount(); ++i)
+                    ApplyLayout(RectChild(rect, i), action);
             }
         }
 
