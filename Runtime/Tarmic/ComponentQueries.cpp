@@ -52,12 +52,36 @@ namespace
         return Matcher{ kMatchScriptClass, -1, klass };
     }
 
+    // Pointers in walk order: the first few in place, more in a heap block (one game object's
+    // components mostly fit, so a search of one object allocates nothing).
+    template<class T>
+    class FoundList
+    {
+    public:
+        void push_back(T value)
+        {
+            if (m_Count < kInPlace)
+                m_InPlace[m_Count] = value;
+            else
+                m_More.push_back(value);
+            ++m_Count;
+        }
+        size_t size() const { return m_Count; }
+        T operator[](size_t i) const { return i < kInPlace ? m_InPlace[i] : m_More[i - kInPlace]; }
+
+    private:
+        static constexpr size_t kInPlace = 16;
+        T m_InPlace[kInPlace];
+        std::vector<T> m_More;
+        size_t m_Count = 0;
+    };
+
     // Where the matches go: the first only (no allocation), or every one in walk order.
     struct Found
     {
         bool single = false;
         Component* first = nullptr;
-        std::vector<Component*> all;
+        FoundList<Component*> all;
 
         // True when the walk can stop.
         bool Add(Component& component)
@@ -113,7 +137,7 @@ namespace
         }
     }
 
-    ScriptingArrayPtr NewArray(ScriptingClassPtr elementClass, const std::vector<ScriptingObjectPtr>& objects)
+    ScriptingArrayPtr NewArray(ScriptingClassPtr elementClass, const FoundList<ScriptingObjectPtr>& objects)
     {
         ScriptingArrayPtr array = ScriptingArrayNew(elementClass, sizeof(void*), static_cast<int32_t>(objects.size()));
         for (size_t i = 0; array != nullptr && i < objects.size(); ++i)
@@ -145,10 +169,9 @@ ScriptingObjectPtr FindComponents(const ComponentSearchRequest& request)
 
     // The native components hold their script objects through strong handles, so the list of
     // them may live in native memory while the arrays are made.
-    std::vector<ScriptingObjectPtr> objects;
-    objects.reserve(found.all.size());
-    for (Component* component : found.all)
-        objects.push_back(GetOrCreateScriptingObject(component));
+    FoundList<ScriptingObjectPtr> objects;
+    for (size_t i = 0; i < found.all.size(); ++i)
+        objects.push_back(GetOrCreateScriptingObject(found.all[i]));
     const CommonScriptingClasses& common = GetScriptingManager().GetCommonClasses();
     ScriptingClassPtr elementClass = request.typeAsElementClass ? klass : common.component;
     if (request.resultList == nullptr)

@@ -70,6 +70,76 @@ namespace
         return a.high != b.high ? a.high < b.high : a.low < b.low;
     }
 
+    typedef std::vector<PackedKey, LabelAllocator<PackedKey, kMemTempJobAlloc>> KeyArray;
+
+    // Below this many keys a comparison sort is as quick as the radix passes' counting.
+    constexpr int32_t kMinRadixKeys = 64;
+    // More varying bytes than this and the comparison sort is quicker.
+    constexpr int32_t kMaxRadixPasses = 6;
+
+    // The keys in ascending order; the result is the given array or the scratch array. The sequence
+    // makes every key distinct, so the order is the same whichever sort finds it. Keys made in
+    // rising sequence (as a build makes them) need only a stable sort by the fields before the
+    // sequence: a radix sort over just the bytes of those fields that differ between keys.
+    const PackedKey* SortKeys(PackedKey* keys, int32_t count, KeyArray& scratch)
+    {
+        struct Pass
+        {
+            bool high;
+            uint32_t shift;
+        };
+        Pass passes[12];
+        int32_t passCount = 0;
+        bool rising = count >= kMinRadixKeys;
+        uint64_t highBits = 0, textureBits = 0;
+        for (int32_t i = 1; rising && i < count; ++i)
+        {
+            rising = SequenceOf(keys[i - 1]) < SequenceOf(keys[i]);
+            highBits |= keys[i].high ^ keys[0].high;
+            textureBits |= (keys[i].low ^ keys[0].low) >> 32;
+        }
+        if (rising)
+        {
+            // Least significant first: the texture's bytes, then the material's and the depth's.
+            for (uint32_t b = 0; b < 4; ++b)
+                if (((textureBits >> (8 * b)) & 0xFF) != 0)
+                    passes[passCount++] = Pass{false, 32 + 8 * b};
+            for (uint32_t b = 0; b < 8; ++b)
+                if (((highBits >> (8 * b)) & 0xFF) != 0)
+                    passes[passCount++] = Pass{true, 8 * b};
+        }
+        if (!rising || passCount > kMaxRadixPasses)
+        {
+            // Through a lambda the comparison is inlined rather than called through a pointer.
+            std::sort(keys, keys + count, [](const PackedKey& a, const PackedKey& b) { return PackedLess(a, b); });
+            return keys;
+        }
+        if (passCount == 0)
+            return keys;
+        scratch.resize(size_t(count));
+        PackedKey* from = keys;
+        PackedKey* to = scratch.data();
+        for (int32_t p = 0; p < passCount; ++p)
+        {
+            const Pass pass = passes[p];
+            auto digit = [pass](const PackedKey& key) { return uint32_t(((pass.high ? key.high : key.low) >> pass.shift) & 0xFF); };
+            uint32_t starts[256] = {};
+            for (int32_t i = 0; i < count; ++i)
+                ++starts[digit(from[i])];
+            uint32_t total = 0;
+            for (uint32_t& start : starts)
+            {
+                const uint32_t n = start;
+                start = total;
+                total += n;
+            }
+            for (int32_t i = 0; i < count; ++i)
+                to[starts[digit(from[i])]++] = from[i];
+            std::swap(from, to);
+        }
+        return from;
+    }
+
     // A placed entry's rectangle as the overlap test reads it, its depth and its sequence.
     struct PlacedItem
     {
@@ -79,7 +149,55 @@ namespace
     };
 
     typedef std::pair<int32_t, int32_t> Cell;
-    typedef std::vector<PlacedItem, LabelAllocator<PlacedItem, kMemTempAlloc>> CellItems;
+
+    // A cell's placed items in the order placed, four to a block with each field's four values side
+    // by side, so one test checks four items. The lanes past the last item hold an empty rectangle
+    // (minimum +inf, maximum -inf), which overlaps nothing.
+    typedef float Lanes __attribute__((vector_size(16)));
+    typedef int32_t LaneMask __attribute__((vector_size(16)));
+    constexpr int kLanes = 4;
+
+    struct ItemBlock
+    {
+        Lanes minX, minY, maxX, maxY;
+        int32_t sequence[kLanes];
+        int32_t depth[kLanes];
+    };
+
+    struct CellItems
+    {
+        std::vector<ItemBlock, LabelAllocator<ItemBlock, kMemTempAlloc>> blocks;
+        uint32_t count = 0;
+
+        void clear()
+        {
+            blocks.clear();
+            count = 0;
+        }
+
+        void push_back(const PlacedItem& item)
+        {
+            const uint32_t lane = count % kLanes;
+            if (lane == 0)
+            {
+                const float inf = std::numeric_limits<float>::infinity();
+                ItemBlock empty;
+                empty.minX = empty.minY = Lanes{inf, inf, inf, inf};
+                empty.maxX = empty.maxY = Lanes{-inf, -inf, -inf, -inf};
+                for (int i = 0; i < kLanes; ++i)
+                    empty.sequence[i] = empty.depth[i] = 0;
+                blocks.push_back(empty);
+            }
+            ItemBlock& block = blocks.back();
+            block.minX[lane] = item.minX;
+            block.minY[lane] = item.minY;
+            block.maxX[lane] = item.maxX;
+            block.maxY[lane] = item.maxY;
+            block.sequence[lane] = item.sequence;
+            block.depth[lane] = item.depth;
+            ++count;
+        }
+    };
 
     struct CellRange
     {
@@ -123,11 +241,6 @@ namespace
     PlacedItem Placed(const BatchEntry& e, int32_t depth)
     {
         return PlacedItem{e.rectA.x, e.rectA.y, -e.rectA.z, -e.rectA.w, e.sequence, depth};
-    }
-
-    bool Overlaps(const PlacedItem& e, const PlacedItem& item)
-    {
-        return e.maxX > item.minX && e.maxY > item.minY && e.minX < item.maxX && e.minY < item.maxY;
     }
 
     // The placed items by cell: each cell's list in the order its items were placed, found
@@ -213,13 +326,27 @@ namespace
         // The first placed of the deepest items the entry overlaps decides.
         int32_t CellDepth(const CellItems& items, const BatchEntry& e, const PlacedItem& placed) const
         {
-            const PlacedItem* deepest = nullptr;
-            for (const PlacedItem& item : items)
-                if (Overlaps(placed, item) && (deepest == nullptr || item.depth > deepest->depth))
-                    deepest = &item;
-            if (deepest == nullptr)
+            const Lanes minX = {placed.minX, placed.minX, placed.minX, placed.minX};
+            const Lanes minY = {placed.minY, placed.minY, placed.minY, placed.minY};
+            const Lanes maxX = {placed.maxX, placed.maxX, placed.maxX, placed.maxX};
+            const Lanes maxY = {placed.maxY, placed.maxY, placed.maxY, placed.maxY};
+            int32_t deepestSequence = -1;
+            int32_t deepestDepth = 0;
+            for (const ItemBlock& block : items.blocks)
+            {
+                const LaneMask overlaps = (maxX > block.minX) & (maxY > block.minY) & (minX < block.maxX) & (minY < block.maxY);
+                if ((overlaps[0] | overlaps[1] | overlaps[2] | overlaps[3]) == 0)
+                    continue;
+                for (int lane = 0; lane < kLanes; ++lane)
+                    if (overlaps[lane] != 0 && (deepestSequence < 0 || block.depth[lane] > deepestDepth))
+                    {
+                        deepestSequence = block.sequence[lane];
+                        deepestDepth = block.depth[lane];
+                    }
+            }
+            if (deepestSequence < 0)
                 return 0;
-            return deepest->depth + (CanShareBatch(m_Entries[deepest->sequence], e) ? 0 : 1);
+            return deepestDepth + (CanShareBatch(m_Entries[deepestSequence], e) ? 0 : 1);
         }
 
         const BatchEntry* m_Entries;
@@ -404,7 +531,7 @@ void SortBatchEntryOrder(const BatchEntry* entries, int32_t count, int32_t* orde
 {
     if (count <= 0)
         return;
-    std::vector<PackedKey, LabelAllocator<PackedKey, kMemTempJobAlloc>> keys(static_cast<size_t>(count));
+    KeyArray keys(static_cast<size_t>(count));
     OverlapGrid grid(entries);
     int32_t base = 0;
     int32_t i = 0;
@@ -436,15 +563,14 @@ void SortBatchEntryOrder(const BatchEntry* entries, int32_t count, int32_t* orde
         ++i;
     }
     grid.Reset(0);
-    // The sequence makes every key distinct, so the order is the same whichever sort finds it;
-    // through a lambda the comparison is inlined rather than called through a pointer.
-    std::sort(keys.begin(), keys.end(), [](const PackedKey& a, const PackedKey& b) { return PackedLess(a, b); });
+    KeyArray scratch;
+    const PackedKey* sorted = SortKeys(keys.data(), count, scratch);
     for (int32_t j = 0; j < count; ++j)
     {
-        const int32_t sequence = SequenceOf(keys[size_t(j)]);
+        const int32_t sequence = SequenceOf(sorted[j]);
         order[j] = sequence;
         if (depths != nullptr)
-            depths[sequence] = DepthOf(keys[size_t(j)]);
+            depths[sequence] = DepthOf(sorted[j]);
     }
 }
 

@@ -89,8 +89,27 @@ namespace
         return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(p) + size_t(stride) * i);
     }
 
-    void WriteRecord(const GeometryRecord& r, bool linear, UIVertexOut* vertices, uint32_t vertexOffset, uint16_t* indices,
-        uint32_t indexOffset)
+    // What a record without normal, tangent or colour channels gives all its vertices, kept from one
+    // record to the next: it follows from the matrix's rotation columns and the tint alone, and
+    // neighbouring records mostly share both, so it is worked out again only when those differ
+    // bit for bit from the last record's.
+    struct SharedChannels
+    {
+        // The matrix's first three columns the directions were worked out from (as bytes), and
+        // whether all three were normalised (per-vertex directions read the second as well).
+        unsigned char columns[12 * sizeof(float)];
+        bool allColumns = false;
+        bool directionsKept = false;
+        Matrix4x4f normalised;
+        float normal[3];
+        float tangent[4];
+        unsigned char tint[4 * sizeof(float)];
+        bool colorKept = false;
+        uint8_t color[4];
+    };
+
+    void WriteRecord(const GeometryRecord& r, bool linear, SharedChannels& shared, UIVertexOut* vertices, uint32_t vertexOffset,
+        uint16_t* indices, uint32_t indexOffset)
     {
         const SharedMeshData& mesh = *r.meshData;
         const VertexData& data = mesh.m_VertexData;
@@ -103,23 +122,36 @@ namespace
         const float* tangents = ReadChannel<float>(data, kShaderChannelTangent, kChannelFormatFloat, 4, r.firstVertex, ts);
 
         const Matrix4x4f& m = r.matrix;
-        Matrix4x4f n = m;
-        const float columnLength = std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) + m.Get(2, 0) * m.Get(2, 0));
-        const bool normalise = columnLength > 1e-6f;
         // Without per-vertex normals and tangents only the shared ones are turned, which read the
         // rotation's first and third columns; the second is only ever multiplied by zero.
         const bool perVertexDirections = normals != nullptr || tangents != nullptr;
-        if (normalise)
-            for (int c = 0; c < 3; ++c)
-                if (perVertexDirections || c != 1)
-                    for (int row = 0; row < 3; ++row)
-                        n.Get(row, c) = m.Get(row, c) / columnLength;
+        if (!shared.directionsKept || shared.allColumns != perVertexDirections || std::memcmp(shared.columns, m.GetPtr(), sizeof(shared.columns)) != 0)
+        {
+            Matrix4x4f& n = shared.normalised;
+            n = m;
+            const float columnLength = std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) + m.Get(2, 0) * m.Get(2, 0));
+            if (columnLength > 1e-6f)
+                for (int c = 0; c < 3; ++c)
+                    if (perVertexDirections || c != 1)
+                        for (int row = 0; row < 3; ++row)
+                            n.Get(row, c) = m.Get(row, c) / columnLength;
+            const float defaultNormal[3] = {0.0f, 0.0f, -1.0f};
+            const float defaultTangent[3] = {1.0f, 0.0f, 0.0f};
+            for (int row = 0; row < 3; ++row)
+            {
+                shared.normal[row] = n.Get(row, 0) * defaultNormal[0] + n.Get(row, 1) * defaultNormal[1] + n.Get(row, 2) * defaultNormal[2];
+                shared.tangent[row] = n.Get(row, 0) * defaultTangent[0] + n.Get(row, 1) * defaultTangent[1] + n.Get(row, 2) * defaultTangent[2];
+            }
+            shared.tangent[3] = -1.0f;
+            std::memcpy(shared.columns, m.GetPtr(), sizeof(shared.columns));
+            shared.allColumns = perVertexDirections;
+            shared.directionsKept = true;
+        }
+        const Matrix4x4f& n = shared.normalised;
         auto rotate = [&n](const float* v, float* out) {
             for (int row = 0; row < 3; ++row)
                 out[row] = n.Get(row, 0) * v[0] + n.Get(row, 1) * v[1] + n.Get(row, 2) * v[2];
         };
-        const float defaultNormal[3] = {0.0f, 0.0f, -1.0f};
-        const float defaultTangent[4] = {1.0f, 0.0f, 0.0f, -1.0f};
         const float tint[4] = {r.color.r, r.color.g, r.color.b, r.color.a};
         auto shade = [linear, &tint](const uint8_t* c, uint8_t* out) {
             for (int k = 0; k < 4; ++k)
@@ -129,15 +161,15 @@ namespace
                 out[k] = FloatToColorByte(value * tint[k]);
             }
         };
-        // A channel the mesh lacks gives every vertex of the record the same value: it is worked
-        // out once, the same way, rather than for each vertex.
-        float sharedNormal[3];
-        rotate(defaultNormal, sharedNormal);
-        uint8_t sharedColor[4];
-        shade(nullptr, sharedColor);
-        float sharedTangent[4];
-        rotate(defaultTangent, sharedTangent);
-        sharedTangent[3] = defaultTangent[3];
+        if (colors == nullptr && (!shared.colorKept || std::memcmp(shared.tint, tint, sizeof(shared.tint)) != 0))
+        {
+            shade(nullptr, shared.color);
+            std::memcpy(shared.tint, tint, sizeof(tint));
+            shared.colorKept = true;
+        }
+        const float* sharedNormal = shared.normal;
+        const float* sharedTangent = shared.tangent;
+        const uint8_t* sharedColor = shared.color;
         for (uint32_t i = 0; i < r.vertexCount; ++i)
         {
             UIVertexOut& v = vertices[vertexOffset + i];
@@ -149,11 +181,11 @@ namespace
             if (normals != nullptr)
                 rotate(Advance(normals, ns, i), v.normal);
             else
-                std::memcpy(v.normal, sharedNormal, sizeof(sharedNormal));
+                std::memcpy(v.normal, sharedNormal, sizeof(v.normal));
             if (colors != nullptr)
                 shade(colors + size_t(cs) * i, v.color);
             else
-                std::memcpy(v.color, sharedColor, sizeof(sharedColor));
+                std::memcpy(v.color, sharedColor, sizeof(v.color));
             const float* a = uv0 != nullptr ? Advance(uv0, u0s, i) : nullptr;
             v.uv0[0] = a != nullptr ? a[0] : 0.0f;
             v.uv0[1] = a != nullptr ? a[1] : 0.0f;
@@ -167,7 +199,7 @@ namespace
                 v.tangent[3] = t[3];
             }
             else
-                std::memcpy(v.tangent, sharedTangent, sizeof(sharedTangent));
+                std::memcpy(v.tangent, sharedTangent, sizeof(v.tangent));
         }
         const uint8_t* sourceIndices = mesh.m_IndexBuffer.data() + r.firstIndexByte;
         const uint16_t shift = uint16_t(vertexOffset - r.firstVertex - uint32_t(r.batchFirstVertex));
@@ -287,6 +319,8 @@ void WriteGeometryRecords(const GeometryRecord* records, int32_t count, bool lin
     const uint64_t vertexCapacity = vertexBytes / kUIVertexStride;
     const uint64_t indexCapacity = indexBytes / 2;
     uint32_t o = 0, io = 0;
+    // One per call: the linear flag is the same for all its records.
+    SharedChannels shared;
     for (int32_t i = 0; i < count; ++i)
     {
         const GeometryRecord& r = records[i];
@@ -295,7 +329,7 @@ void WriteGeometryRecords(const GeometryRecord* records, int32_t count, bool lin
         // A record that would pass the mapped ranges or its own mesh is not written.
         if (uint64_t(o) + r.vertexCount > vertexCapacity || uint64_t(io) + r.indexCount > indexCapacity || !RecordFitsMesh(r))
             continue;
-        WriteRecord(r, linear, vertices, o, indices, io);
+        WriteRecord(r, linear, shared, vertices, o, indices, io);
         o += r.vertexCount;
         io += r.indexCount;
     }

@@ -61,13 +61,16 @@ namespace OrvixEngine::UI
         struct GatheredComponents
         {
             ComponentList* all = nullptr;
-            // Those implementing LayoutSizeProvider, made on the first query.
-            ComponentList* providers = nullptr;
             // The count of component additions when the list was gathered: once it moves, a
             // component may have joined and the list is gathered again.
             uint64_t additions = 0;
-            // Where the kinds of `all` start in the cache's kinds.
+            // Which gathering made the list (the cache's count of gatherings then).
+            uint64_t gathering = 0;
+            // Where the components of `all` and their kinds start in the cache's native copies of
+            // them, and where those implementing LayoutSizeProvider start in its providers.
             size_t firstKind = 0;
+            size_t firstProvider = 0;
+            int32_t providerCount = 0;
             // Every provider is a behaviour (the usual case): none needs the class test.
             bool providersAreBehaviours = false;
             // Every provider answers its sizes natively (kLayoutNativeSizes), and there are few
@@ -93,9 +96,15 @@ namespace OrvixEngine::UI
             // times in a row.
             RectTransform* lastRect = nullptr;
             size_t lastIndex = 0;
+            size_t walkCursor = 0;
             System::Collections::Generic::List<TarmicObject*>* held = nullptr;
-            // Each gathered component's LayoutComponentKind bits, the lists' runs one after another.
+            // Each gathered component and its LayoutComponentKind bits, and the size providers
+            // among them, the lists' runs one after another: read natively, a walk or query does
+            // not go through the script lists. The lists hold the components for the collector.
             std::vector<uint8_t> kinds;
+            std::vector<Component*> items;
+            std::vector<Component*> providers;
+            uint64_t gatherings = 0;
             // Lists gathered again replace these, which a caller may still be reading: they go
             // back to the pool when the scope closes.
             std::vector<ComponentList*> retired;
@@ -242,18 +251,35 @@ namespace OrvixEngine::UI
             cache.spare.push_back(list);
         }
 
-        // The rect transform's components as GetComponents gives them now, and their kinds.
+        // The rect transform's components as GetComponents gives them now, their kinds and the
+        // size providers among them.
         void Gather(ComponentsCache& cache, RectTransform* rect, GatheredComponents& gathered)
         {
             ComponentList* list = TakeList(cache);
             gathered.additions = GameObject::GetComponentAdditions();
             rect->GetComponents<Component>(list);
             gathered.all = list;
-            gathered.providers = nullptr;
+            gathered.gathering = ++cache.gatherings;
             gathered.sizesAt[0] = gathered.sizesAt[1] = 0;
             gathered.firstKind = cache.kinds.size();
+            gathered.firstProvider = cache.providers.size();
+            bool behaviours = true;
+            bool native = true;
             for (int32_t i = 0; i < list->get_Count(); ++i)
-                cache.kinds.push_back(KindOf(list->get_Item(i)));
+            {
+                Component* component = list->get_Item(i);
+                const uint8_t kind = KindOf(component);
+                cache.kinds.push_back(kind);
+                cache.items.push_back(component);
+                if ((kind & kLayoutSizeProvider) == 0)
+                    continue;
+                cache.providers.push_back(component);
+                behaviours = behaviours && (kind & kLayoutBehaviour) != 0;
+                native = native && (kind & kLayoutNativeSizes) != 0;
+            }
+            gathered.providerCount = int32_t(cache.providers.size() - gathered.firstProvider);
+            gathered.providersAreBehaviours = behaviours;
+            gathered.providersNative = native && gathered.providerCount <= 64;
         }
     }
 
@@ -274,11 +300,7 @@ namespace OrvixEngine::UI
         if (--cache.depth != 0)
             return;
         for (GatheredComponents& lists : cache.entries)
-        {
             GiveBack(cache, lists.all);
-            if (lists.providers != nullptr)
-                GiveBack(cache, lists.providers);
-        }
         for (ComponentList* list : cache.retired)
             GiveBack(cache, list);
         cache.retired.clear();
@@ -286,20 +308,30 @@ namespace OrvixEngine::UI
         cache.keys.clear();
         std::fill(cache.slots.begin(), cache.slots.end(), 0u);
         cache.kinds.clear();
+        cache.items.clear();
+        cache.providers.clear();
         cache.lastRect = nullptr;
         cache.lastIndex = 0;
+        cache.walkCursor = 0;
         cache.held->Clear();
     }
 
     namespace
     {
-        GatheredComponents* GatheredFor(RectTransform* rect)
+        // The walk cursor is the entry a walk last asked for; walks visit the rect transforms in the
+        // order the first walk gathered them, so the next one a walk or a group asks for is mostly
+        // the entry after the cursor or after the last one asked for.
+        GatheredComponents* GatheredFor(RectTransform* rect, bool walk = false)
         {
             ComponentsCache& cache = GetComponentsCache();
             if (cache.depth == 0)
                 return nullptr;
             size_t index = cache.lastIndex;
-            if (rect != cache.lastRect)
+            if (rect != cache.lastRect && cache.lastIndex + 1 < cache.keys.size() && cache.keys[cache.lastIndex + 1] == rect)
+                index = cache.lastIndex + 1;
+            else if (rect != cache.lastRect && cache.walkCursor + 1 < cache.keys.size() && cache.keys[cache.walkCursor + 1] == rect)
+                index = cache.walkCursor + 1;
+            else if (rect != cache.lastRect)
             {
                 if (cache.slots.size() < 2 * (cache.keys.size() + 1))
                     Rehash(cache, std::max<size_t>(64, 2 * cache.slots.size()));
@@ -317,50 +349,43 @@ namespace OrvixEngine::UI
                     Gather(cache, rect, cache.entries[index]);
                     cache.lastRect = rect;
                     cache.lastIndex = index;
+                    if (walk)
+                        cache.walkCursor = index;
                     return &cache.entries[index];
                 }
                 index = cache.slots[slot] - 1;
-                cache.lastRect = rect;
-                cache.lastIndex = index;
             }
+            cache.lastRect = rect;
+            cache.lastIndex = index;
+            if (walk)
+                cache.walkCursor = index;
             GatheredComponents* gathered = &cache.entries[index];
             if (gathered->additions != GameObject::GetComponentAdditions())
             {
                 // A component was added somewhere since: this rebuild sees it as a fresh search would.
                 cache.retired.push_back(gathered->all);
-                if (gathered->providers != nullptr)
-                    cache.retired.push_back(gathered->providers);
                 Gather(cache, rect, *gathered);
             }
             return gathered;
         }
 
-        ComponentList* ProvidersOf(GatheredComponents* gathered, bool& allBehaviours)
+        // A few providers in place, more in a heap block.
+        class ProviderCopy
         {
-            if (gathered == nullptr)
-                return nullptr;
-            if (gathered->providers == nullptr)
+        public:
+            void Assign(Component* const* items, int32_t count)
             {
-                ComponentsCache& cache = GetComponentsCache();
-                ComponentList* providers = TakeList(cache);
-                bool behaviours = true;
-                bool native = true;
-                for (int32_t i = 0; i < gathered->all->get_Count(); ++i)
-                {
-                    const uint8_t kind = cache.kinds[gathered->firstKind + size_t(i)];
-                    if ((kind & kLayoutSizeProvider) == 0)
-                        continue;
-                    providers->Add(gathered->all->get_Item(i));
-                    behaviours = behaviours && (kind & kLayoutBehaviour) != 0;
-                    native = native && (kind & kLayoutNativeSizes) != 0;
-                }
-                gathered->providers = providers;
-                gathered->providersAreBehaviours = behaviours;
-                gathered->providersNative = native && providers->get_Count() <= 64;
+                if (count > int32_t(std::size(m_InPlace)))
+                    m_More.assign(items, items + count);
+                else
+                    std::copy(items, items + count, m_InPlace);
             }
-            allBehaviours = gathered->providersAreBehaviours;
-            return gathered->providers;
-        }
+            Component* operator[](int32_t i) const { return m_More.empty() ? m_InPlace[i] : m_More[size_t(i)]; }
+
+        private:
+            Component* m_InPlace[8];
+            std::vector<Component*> m_More;
+        };
 
         // The six size operations called directly when the property is one of their shared
         // callbacks (lambdas without a target, so the call is the same); any other through itself.
@@ -392,6 +417,17 @@ namespace OrvixEngine::UI
         if (kinds != nullptr)
             *kinds = GetComponentsCache().kinds.data() + gathered->firstKind;
         return gathered->all;
+    }
+
+    int32_t LayoutComponentsScope::GatheredOf(RectTransform* rect, Component* const** components, const uint8_t** kinds)
+    {
+        GatheredComponents* gathered = GatheredFor(rect, true);
+        if (gathered == nullptr)
+            return -1;
+        const ComponentsCache& cache = GetComponentsCache();
+        *components = cache.items.data() + gathered->firstKind;
+        *kinds = cache.kinds.data() + gathered->firstKind;
+        return gathered->all->get_Count();
     }
 
     void LayoutComponentsScope::ForgetSizes() { ++GetComponentsCache().sizesGeneration; }
@@ -470,18 +506,21 @@ namespace OrvixEngine::UI
     LayoutAxisSizes LayoutQuery::AxisSizesOf(RectTransform* rect, int32_t axis)
     {
         const size_t a = axis == 0 ? 0 : 1;
-        bool allBehaviours = false;
         GatheredComponents* gathered = Object::OpImplicit(rect) ? GatheredFor(rect) : nullptr;
-        ComponentList* providers = ProvidersOf(gathered, allBehaviours);
         if (gathered == nullptr || !gathered->providersNative)
             return { MinSizeOf(rect, axis), PreferredSizeOf(rect, axis), FlexibleSizeOf(rect, axis) };
+        const bool allBehaviours = gathered->providersAreBehaviours;
+        // Copied, as a query copies them: the run moves if anything gathers on the way.
+        ProviderCopy providers;
+        providers.Assign(GetComponentsCache().providers.data() + gathered->firstProvider, gathered->providerCount);
+        const uint64_t gathering = gathered->gathering;
         // Which providers are live now: a provider disabled or destroyed since the sizes were kept
         // (or one enabled) asks again.
         uint64_t live = 0;
-        const int32_t count = providers->get_Count();
+        const int32_t count = gathered->providerCount;
         for (int32_t i = 0; i < count; ++i)
         {
-            Component* component = providers->get_Item(i);
+            Component* component = providers[i];
             if (allBehaviours ? Object::OpImplicit(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
                               : Object::OpImplicit(component) && IsLive(component))
                 live |= uint64_t(1) << i;
@@ -498,7 +537,7 @@ namespace OrvixEngine::UI
         {
             if ((live & (uint64_t(1) << i)) == 0)
                 continue;
-            LayoutSizeProvider* provider = reinterpret_cast<LayoutSizeProvider*>(providers->get_Item(i));
+            LayoutSizeProvider* provider = reinterpret_cast<LayoutSizeProvider*>(providers[i]);
             const int32_t priority = LayoutSizeProvider::CallLayoutPriority(provider);
             if (axis == 0)
             {
@@ -514,7 +553,7 @@ namespace OrvixEngine::UI
             }
         }
         const LayoutAxisSizes sizes{ min.best, std::max(min.best, preferred.best), flexible.best };
-        if (cache.sizesGeneration == generation && index < cache.entries.size() && cache.entries[index].providers == providers)
+        if (cache.sizesGeneration == generation && index < cache.entries.size() && cache.entries[index].gathering == gathering)
         {
             GatheredComponents& kept = cache.entries[index];
             kept.sizesAt[a] = generation;
@@ -537,17 +576,28 @@ namespace OrvixEngine::UI
             return 0.0f;
         float best = defaultValue;
         int32_t bestPriority = std::numeric_limits<int32_t>::min();
-        bool allBehaviours = false;
-        ComponentList* gathered = ProvidersOf(GatheredFor(rect), allBehaviours);
-        ComponentList* components = gathered;
-        if (components == nullptr)
+        // A provider's operation may run a script that gathers lists again, so the gathered
+        // providers are copied first; the retired lists keep holding them.
+        GatheredComponents* gathered = GatheredFor(rect);
+        const bool allBehaviours = gathered != nullptr && gathered->providersAreBehaviours;
+        ComponentList* components = nullptr;
+        ProviderCopy copy;
+        int32_t count = 0;
+        if (gathered != nullptr)
+        {
+            const ComponentsCache& cache = GetComponentsCache();
+            count = gathered->providerCount;
+            copy.Assign(cache.providers.data() + gathered->firstProvider, count);
+        }
+        else
         {
             components = ListPool<Component*>::Get();
             rect->GetComponents<Component>(components);
+            count = components->get_Count();
         }
-        for (int32_t i = 0; i < components->get_Count(); ++i)
+        for (int32_t i = 0; i < count; ++i)
         {
-            Component* component = components->get_Item(i);
+            Component* component = gathered != nullptr ? copy[i] : components->get_Item(i);
             // The gathered providers implement the interface; a destroyed one is skipped.
             const bool live = gathered == nullptr ? IsLiveProvider(component)
                 : allBehaviours ? Object::OpImplicit(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
@@ -568,7 +618,7 @@ namespace OrvixEngine::UI
                 source = provider;
             }
         }
-        if (gathered == nullptr)
+        if (components != nullptr)
             ListPool<Component*>::Release(components);
         return best;
     }

@@ -99,6 +99,9 @@ namespace OrvixEngine::UI
         // callers copy before filtering); null outside one. The kinds, one LayoutComponentKind set
         // per component, stay valid only until the next gathering: read them before calling a script.
         static System::Collections::Generic::List<Component*>* ComponentsOf(RectTransform* rect, const uint8_t** kinds = nullptr);
+        // The same components as a native array beside their kinds, and their count; -1 outside a
+        // scope. Both arrays stay valid only until the next gathering.
+        static int32_t GatheredOf(RectTransform* rect, Component* const** components, const uint8_t** kinds);
 
         // The sizes AxisSizesOf kept are dropped: every rect transform's (a layout input changed
         // somewhere, or a new input pass starts), or one rect transform's (its group stored new totals).

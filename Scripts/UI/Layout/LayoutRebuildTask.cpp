@@ -38,14 +38,17 @@ namespace OrvixEngine::UI
             LiveComponents(RectTransform* rect, const TarmicClass* interfaceClass, uint8_t interfaceKind)
             {
                 const uint8_t* kinds = nullptr;
-                if (ComponentList* gathered = LayoutComponentsScope::ComponentsOf(rect, &kinds))
+                Component* const* gathered = nullptr;
+                const int32_t count = LayoutComponentsScope::GatheredOf(rect, &gathered, &kinds);
+                if (count >= 0)
                 {
-                    for (int32_t i = 0; i < gathered->get_Count(); ++i)
+                    // Liveness is read through internal calls, which gather nothing.
+                    for (int32_t i = 0; i < count; ++i)
                     {
                         const uint8_t kind = kinds[i];
                         if ((kind & interfaceKind) == 0)
                             continue;
-                        Component* component = gathered->get_Item(i);
+                        Component* component = gathered[i];
                         if (Object::OpImplicit(component) &&
                             ((kind & kLayoutBehaviour) == 0 || static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()))
                             m_Found.push_back(Found{ component, kind });

@@ -53,6 +53,7 @@
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -151,6 +152,10 @@ namespace
         if (s_Started)
             return;
         s_Started = true;
+        // Without workers: the canvases' jobs run on the calling thread, as they did before a
+        // scheduler existed, now without the error scheduling without one logs.
+        if (!JobSchedulerExists())
+            CreateJobScheduler(0);
         SetConsolePrintHook(&SilentConsole);
         RegisterEngineClassesForTools();
         InitializeScriptRuntime(nullptr, "", 0, nullptr);

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/Camera/RendererScene.h"
@@ -498,6 +501,227 @@ TEST(CanvasGeometryTest, TheGeometryJobWritesTransformedVerticesWithDefaultsAndI
         if (unmap.vertexBuffer)
             std::memcpy(v, unmap.bytes.data(), sizeof(v));
     EXPECT_EQ(v[5].color[0], 55) << "0.2159 of 255";
+}
+
+// The ordering rule worked out the plain way, to hold the build's sort to it: flat entries are
+// placed in the cells of kBatchGridCellSize they cover, each above the first placed of the deepest
+// earlier entries it overlaps in each cell (one level higher unless the two can share a batch);
+// a run of non-flat entries is stacked one after another and starts the cells afresh; the order is
+// by depth, material, texture and sequence.
+struct ReferenceOrder
+{
+    std::vector<int32_t> order;
+    std::vector<int32_t> depths;
+};
+
+ReferenceOrder ReferenceSort(const std::vector<UI::BatchEntry>& entries)
+{
+    struct Item
+    {
+        float minX, minY, maxX, maxY;
+        int32_t sequence, depth;
+    };
+    std::map<std::pair<int64_t, int64_t>, std::vector<Item>> grid;
+    std::vector<std::tuple<int32_t, int32_t, uint32_t, int32_t>> keys;
+    const int32_t count = int32_t(entries.size());
+    int32_t base = 0, gridBase = 0;
+    for (int32_t i = 0; i < count;)
+    {
+        if (!entries[size_t(i)].flat)
+        {
+            int32_t m = 0;
+            for (; i < count && !entries[size_t(i)].flat; ++i)
+                keys.emplace_back(base + ++m, 0, 0u, entries[size_t(i)].sequence);
+            base += i == count ? m : m + 1;
+            grid.clear();
+            gridBase = base;
+            continue;
+        }
+        const UI::BatchEntry& e = entries[size_t(i)];
+        const Item placed{e.rectA.x, e.rectA.y, -e.rectA.z, -e.rectA.w, e.sequence, 0};
+        const double cell = UI::kBatchGridCellSize;
+        const int64_t x0 = int64_t(std::floor(placed.minX / cell)), x1 = int64_t(std::ceil(placed.maxX / cell)) - 1;
+        const int64_t y0 = int64_t(std::floor(placed.minY / cell)), y1 = int64_t(std::ceil(placed.maxY / cell)) - 1;
+        int32_t d = 0;
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+            {
+                const Item* deepest = nullptr;
+                for (const Item& item : grid[{x, y}])
+                    if (placed.maxX > item.minX && placed.maxY > item.minY && placed.minX < item.maxX && placed.minY < item.maxY &&
+                        (deepest == nullptr || item.depth > deepest->depth))
+                        deepest = &item;
+                if (deepest != nullptr)
+                    d = std::max(d, deepest->depth + (UI::CanShareBatch(entries[size_t(deepest->sequence)], e) ? 0 : 1));
+            }
+        Item item = placed;
+        item.depth = d;
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                grid[{x, y}].push_back(item);
+        keys.emplace_back(d + gridBase, e.material, uint32_t(e.textureID), e.sequence);
+        base = std::max(base, d + gridBase);
+        ++i;
+    }
+    std::sort(keys.begin(), keys.end());
+    ReferenceOrder result;
+    result.depths.resize(size_t(count));
+    for (const auto& key : keys)
+    {
+        result.order.push_back(std::get<3>(key));
+        result.depths[size_t(std::get<3>(key))] = std::get<0>(key);
+    }
+    return result;
+}
+
+TEST(CanvasSortingTest, LargeScenesOrderAsTheRuleWorkedOutPlainlySays)
+{
+    // A small generator with a fixed seed, so every run sorts the same scenes.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    struct Scene
+    {
+        const char* name;
+        int32_t count;
+        // Rectangles overlap at random (else a grid of separate quads), how many materials and
+        // textures, their values spread over all four bytes, and every how-many-th entry is not flat.
+        bool random;
+        uint32_t materials, textures;
+        bool spreadValues;
+        int32_t notFlatEvery;
+    };
+    const Scene scenes[] = {
+        {"overlapping rectangles in three materials and two textures, a few rotated", 600, true, 3, 2, false, 97},
+        {"five thousand separate quads in four materials", 5000, false, 4, 1, false, 0},
+        {"overlapping rectangles of one material", 300, true, 1, 1, false, 0},
+        {"materials and textures that differ in every byte", 400, true, 5, 3, true, 0},
+        {"fewer entries than the radix sort takes", 40, true, 3, 2, false, 13},
+        {"many entries stacked in cells and across their edges", 1500, true, 2, 1, false, 0},
+    };
+    for (const Scene& scene : scenes)
+    {
+        std::vector<UI::BatchEntry> entries(size_t(scene.count));
+        const float area = scene.count > 1000 && scene.random ? 300.0f : 600.0f;
+        for (int32_t i = 0; i < scene.count; ++i)
+        {
+            UI::BatchEntry& e = entries[size_t(i)];
+            float minX, minY, maxX, maxY;
+            if (scene.random)
+            {
+                minX = float(next(uint32_t(area))) - 100.0f + float(next(8)) * 0.125f;
+                minY = float(next(uint32_t(area))) - 100.0f;
+                maxX = minX + 1.0f + float(next(150));
+                maxY = minY + 1.0f + float(next(150));
+            }
+            else
+            {
+                minX = float(i % 100) * 12.0f;
+                minY = float(i / 100) * 12.0f;
+                maxX = minX + 10.0f;
+                maxY = minY + 10.0f;
+            }
+            e.sequence = i;
+            const uint32_t material = next(scene.materials), texture = next(scene.textures);
+            e.material = scene.spreadValues ? int32_t(material * 0x01030507u + 11u) : int32_t(material + 1);
+            e.textureID = TextureID(scene.spreadValues ? texture * 0x02040608u + 3u : texture);
+            e.rectA = Vector4f(minX, minY, -maxX, -maxY);
+            e.rectB = Vector4f(maxX, maxY, -minX, -minY);
+            e.flat = scene.notFlatEvery == 0 || i % scene.notFlatEvery != scene.notFlatEvery - 1;
+            e.visible = true;
+        }
+        const ReferenceOrder expected = ReferenceSort(entries);
+        std::vector<int32_t> order(size_t(scene.count)), depths(size_t(scene.count));
+        UI::SortBatchEntryOrder(entries.data(), scene.count, order.data(), depths.data());
+        EXPECT_EQ(order, expected.order) << scene.name;
+        EXPECT_EQ(depths, expected.depths) << scene.name;
+    }
+}
+
+TEST(CanvasGeometryTest, EachRecordGetsItsOwnTurnedDirectionsAndTintWhereNeighboursDiffer)
+{
+    UIWorld world;
+    // A quad without normals, tangents or colours: every vertex takes the record's shared values.
+    Mesh& mesh = *static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateNormal));
+    world.assets.push_back(&mesh);
+    const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(0, 10, 0), Vector3f(10, 10, 0), Vector3f(10, 0, 0)};
+    const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
+    mesh.SetVertices(positions, 4);
+    mesh.SetTriangles(quad, 6, 0, kMeshTriangles, Mesh::kIndicesAre16Bit);
+    SharedMeshData* data = mesh.AcquireSharedData();
+
+    Matrix4x4f turned;
+    // A quarter turn about z, scaled by 2.
+    turned.Get(0, 0) = 0.0f;
+    turned.Get(1, 0) = 2.0f;
+    turned.Get(0, 1) = -2.0f;
+    turned.Get(1, 1) = 0.0f;
+    turned.Get(2, 2) = 2.0f;
+    Matrix4x4f turnedElsewhere = turned;
+    turnedElsewhere.SetPosition(Vector3f(50, 0, 0));
+    Matrix4x4f flattened;
+    // A first column too short to normalise by: the directions are turned unnormalised.
+    flattened.Get(0, 0) = 0.0f;
+    flattened.Get(2, 2) = 3.0f;
+    const ColorRGBAf white(1, 1, 1, 1), tinted(0.2f, 0.0f, 1.0f, 0.2f);
+    struct Case
+    {
+        const Matrix4x4f* matrix;
+        ColorRGBAf color;
+        float normal[3];
+        float tangent[3];
+        uint8_t bytes[4];
+    };
+    const Matrix4x4f identity;
+    const Case cases[] = {
+        {&identity, white, {0, 0, -1}, {1, 0, 0}, {255, 255, 255, 255}},
+        {&turned, tinted, {0, 0, -1}, {0, 1, 0}, {51, 0, 255, 51}},
+        {&identity, white, {0, 0, -1}, {1, 0, 0}, {255, 255, 255, 255}},
+        {&turnedElsewhere, tinted, {0, 0, -1}, {0, 1, 0}, {51, 0, 255, 51}},
+        {&turnedElsewhere, white, {0, 0, -1}, {0, 1, 0}, {255, 255, 255, 255}},
+        {&flattened, white, {0, 0, -3}, {0, 0, 0}, {255, 255, 255, 255}},
+        {&identity, tinted, {0, 0, -1}, {1, 0, 0}, {51, 0, 255, 51}},
+    };
+    constexpr int32_t kCount = int32_t(sizeof(cases) / sizeof(cases[0]));
+    std::vector<UI::GeometryRecord> records(kCount);
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        records[size_t(i)].meshData = data;
+        records[size_t(i)].vertexCount = 4;
+        records[size_t(i)].indexCount = 6;
+        records[size_t(i)].matrix = *cases[i].matrix;
+        records[size_t(i)].color = cases[i].color;
+        records[size_t(i)].emit = 1;
+    }
+    struct Vertex
+    {
+        float position[3], normal[3];
+        uint8_t color[4];
+        float uv0[2], uv1[2], tangent[4];
+    };
+    std::vector<Vertex> vertices(size_t(kCount) * 4);
+    std::vector<uint16_t> indices(size_t(kCount) * 6);
+    UI::WriteGeometryRecords(records.data(), kCount, false, vertices.data(), vertices.size() * sizeof(Vertex), indices.data(),
+        indices.size() * 2);
+    for (int32_t i = 0; i < kCount; ++i)
+        for (int32_t k = 0; k < 4; ++k)
+        {
+            const Vertex& v = vertices[size_t(i) * 4 + size_t(k)];
+            const Vector3f expected = cases[i].matrix->MultiplyPoint3(positions[k]);
+            EXPECT_FLOAT_EQ(v.position[0], expected.x) << "record " << i;
+            EXPECT_FLOAT_EQ(v.position[1], expected.y) << "record " << i;
+            for (int c = 0; c < 3; ++c)
+            {
+                EXPECT_NEAR(v.normal[c], cases[i].normal[c], 1e-6f) << "record " << i << " normal " << c;
+                EXPECT_NEAR(v.tangent[c], cases[i].tangent[c], 1e-6f) << "record " << i << " tangent " << c;
+            }
+            EXPECT_EQ(v.tangent[3], -1.0f);
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(v.color[c], cases[i].bytes[c]) << "record " << i << " colour " << c;
+        }
+    data->Release(kMemVertexData);
 }
 
 TEST(CanvasGeometryTest, TheOverlayProjectionMapsTheScreenToClipSpaceAndAZeroScreenDrawsNothing)

@@ -3,6 +3,8 @@
 // never below the minimum, and a null rect gives 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "Runtime/Core/GameObject/AddComponent.h"
@@ -84,10 +86,26 @@ namespace UITests
             { { { 2, 90.0f, -1.0f, false }, { 0, 40.0f } }, 40.0f },
             { {}, 0.0f },
         };
-        for (const Case& c : cases)
+        // More providers than a component search or a query keeps in place: the deciding ones last.
+        std::vector<Provider> many, manyWithOnePriority;
+        for (int32_t i = 0; i < 20; ++i)
+        {
+            many.push_back({ 0, 10.0f + float(i) });
+            manyWithOnePriority.push_back({ i == 18 ? 1 : 0, i == 18 ? 5.0f : 100.0f });
+        }
+        std::vector<Case> all(std::begin(cases), std::end(cases));
+        all.push_back({ many, 29.0f });
+        all.push_back({ manyWithOnePriority, 5.0f });
+        for (const Case& c : all)
         {
             OrvixEngine::RectTransform* rect = Rect(c.providers);
             EXPECT_EQ(UI::LayoutQuery::QueryLayoutValue(rect, UI::LayoutQuery::PreferredWidth(), 0.0f), c.preferred) << c.providers.size() << " providers";
+            // Inside a rebuild's scope the query reads the gathered providers instead.
+            const UI::LayoutComponentsScope scope;
+            EXPECT_EQ(UI::LayoutQuery::QueryLayoutValue(rect, UI::LayoutQuery::PreferredWidth(), 0.0f), c.preferred)
+                << c.providers.size() << " providers, gathered";
+            EXPECT_EQ(UI::LayoutQuery::AxisSizesOf(rect, 0).preferred, std::max(c.preferred, UI::LayoutQuery::MinWidthOf(rect)))
+                << c.providers.size() << " providers, gathered";
         }
     }
 

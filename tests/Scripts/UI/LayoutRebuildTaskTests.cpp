@@ -320,4 +320,46 @@ namespace UITests
         };
         EXPECT_EQ(s_LayoutCalls, again);
     }
+
+    TEST_F(LayoutRebuildTaskTest, ChildrenALayoutCallbackMovesAreWalkedAsTheyAreThen)
+    {
+        // While the group places its children, a script moves the second child to the front (the
+        // count stays the same) or moves the first child out to a root of its own.
+        struct Case
+        {
+            const char* name;
+            bool moveOut;
+            Calls expected;
+        };
+        const Case cases[] = {
+            { "the second moved to the front", false,
+                { "group gather x", "group apply x", "second apply x", "first apply x", //
+                    "group gather y", "group apply y", "second apply y", "first apply y" } },
+            { "the first moved out", true,
+                { "group gather x", "group apply x", "second apply x", //
+                    "group gather y", "group apply y", "second apply y" } },
+        };
+        for (const Case& c : cases)
+        {
+            GameObject& panel = Rect("panel");
+            Add<RecordingGroup>(panel, "group");
+            GameObject& first = Rect("first", &panel);
+            Add<RecordingFitter>(first, "first");
+            GameObject& second = Rect("second", &panel);
+            Add<RecordingFitter>(second, "second");
+            GameObject& elsewhere = Rect("elsewhere");
+            s_AfterLayoutCall = [&](const std::string& call) {
+                if (call != "group apply x")
+                    return;
+                if (c.moveOut)
+                    static_cast<Transform*>(first.GetTransformPtr())->SetParent(static_cast<Transform*>(elsewhere.GetTransformPtr()));
+                else
+                    static_cast<Transform*>(second.GetTransformPtr())->SetSiblingIndex(0, true);
+            };
+            s_LayoutCalls.clear();
+            LayoutRebuildTask::RebuildNow(RectOf(panel));
+            EXPECT_EQ(s_LayoutCalls, c.expected) << c.name;
+            s_AfterLayoutCall = nullptr;
+        }
+    }
 }
