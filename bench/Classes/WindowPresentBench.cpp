@@ -8,6 +8,8 @@
 // window, and its third frame runs the benchmarks before the quit.
 #include <benchmark/benchmark.h>
 
+#include "bench/Support/BenchLogCheck.h"
+
 #include <GLES3/gl3.h>
 
 #include <cstdio>
@@ -102,6 +104,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_WindowFrame/WindowSurface", &BM_WindowFrame_WindowSurface)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_WindowFrame/PbufferCopy", &BM_WindowFrame_PbufferCopy)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
+    BenchMarkLoggedErrors();
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     if (!SDLHost::IsDisplayAvailable())

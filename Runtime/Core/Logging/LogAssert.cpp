@@ -182,6 +182,11 @@ void SetConsolePrintHook(ConsolePrintHook hook)
     s_ConsolePrintHook.store(hook, std::memory_order_release);
 }
 
+ConsolePrintHook GetConsolePrintHook()
+{
+    return s_ConsolePrintHook.load(std::memory_order_acquire);
+}
+
 void SetStackTraceLogType(int value)
 {
     s_StackTraceLogType = value;

@@ -59,6 +59,7 @@ void SetLogCallback(LogCallback callback, bool threaded);
 typedef void (*LogEntryObserver)(const std::string& message, int modeFlags, int instanceID);
 void SetLogEntryObserver(LogEntryObserver observer);
 void SetConsolePrintHook(ConsolePrintHook hook);
+ConsolePrintHook GetConsolePrintHook();
 void SetStackTraceLogType(int value);
 int GetStackTraceLogType();
 

@@ -15,6 +15,8 @@
 // folder, and its third frame starts the run and runs the benchmarks before the quit.
 #include <benchmark/benchmark.h>
 
+#include "bench/Support/BenchLogCheck.h"
+
 #include <EGL/egl.h>
 #include <GLES3/gl32.h>
 
@@ -1136,6 +1138,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_RinkFrameGLES_Orvix", &BM_RinkFrameGLES_Orvix)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_RinkFrameGLES_HandGLES", &BM_RinkFrameGLES_HandGLES)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
+    BenchMarkLoggedErrors();
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     const char* tmp = std::getenv("TMPDIR");

@@ -32,6 +32,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderParameters.h"
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Textures/Texture.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -51,6 +52,7 @@
 #include "Platform/Tarmic/TarmicObject.h"
 #include "Platform/Tarmic/TarmicRuntime.h"
 #include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/DelayedCalls/DelayedCallManager.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -164,6 +166,8 @@ namespace
         manager->GetAssemblyNames() = { "OrvixEngine.dll", "OrvixEngine.UI.dll", "UIBench.dll" };
         SetManagerInContext(kTarmicManagerSlot, manager);
         manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+        // A released copy is destroyed at the end of its frame, as in the player.
+        SetManagerInContext(kDelayedCallManagerSlot, Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateNormal));
         SetConsolePrintHook(nullptr);
     }
 
@@ -685,8 +689,29 @@ namespace
         "  _MaskReadBits (\"\", Float) = 255 _MaskWriteBits (\"\", Float) = 255 _ColorWriteMask (\"\", Float) = 15 _AlphaClipOn (\"\", Float) = 0 }\n"
         "SubShader { Pass { " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
 
-    // The world of the other benchmarks, with the null device for textures and the shader runtime
-    // for the stencil material.
+    const char kBuiltinShader[] =
+        "Shader \"Bench/Builtin\" {\n"
+        "Properties { _MainTex (\"Tex\", 2D) = \"white\" {} }\n"
+        "SubShader { Pass { " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
+
+    // The player answers the built-in shaders (the canvas's default material, the error shader) from
+    // its built-in resources; here each name gets a compiled shader of its own, made once.
+    Object* LookupBuiltinShader(int32_t classID, const char* name)
+    {
+        static std::unordered_map<std::string, Shader*> s_Shaders;
+        if (classID != Shader::kClassID || name == nullptr)
+            return nullptr;
+        Shader*& shader = s_Shaders[name];
+        if (shader == nullptr)
+        {
+            shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
+            shader->SetScript(kBuiltinShader);
+        }
+        return shader;
+    }
+
+    // The world of the other benchmarks, with the null device for textures, the shader runtime for
+    // the stencil material and the built-in shaders.
     void EnsureGraphicsWorld()
     {
         static bool s_Started = false;
@@ -701,6 +726,7 @@ namespace
         InitializePropertyNames();
         PassForge::StartShaderRuntimeStep();
         PassForge::InitializeRuntime();
+        SetBuiltinShaderLookup(&LookupBuiltinShader);
         SetConsolePrintHook(nullptr);
     }
 
@@ -804,6 +830,7 @@ namespace
             benchmark::DoNotOptimize(copy);
             for (int i = 0; i < kImages; ++i)
                 ScriptUI::StencilMaterialCache::Release(copy);
+            GetDelayedCallManager().Update(kDelayedCallFrame);
         }
         state.SetItemsProcessed(state.iterations() * kImages);
     }

@@ -52,8 +52,9 @@ namespace
         RegisterAllClasses(registry);
         registry.RegisterClassCallback(BenchPart::kClassID, &RegisterObjectClass<BenchPart>, nullptr, nullptr, nullptr);
         registry.BuildClassTables();
-        registry.CallClassPostRegistration();
+        // The message identifiers get their numbers before the classes register handlers for them.
         InitializeMessageHandlers();
+        registry.CallClassPostRegistration();
         SetupMessageHandlerTables();
     }
 

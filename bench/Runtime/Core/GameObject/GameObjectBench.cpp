@@ -71,8 +71,9 @@ namespace
         registry.RegisterClassCallback(BenchComponent::kClassID, &RegisterObjectClass<BenchComponent>, nullptr, nullptr, nullptr);
         registry.RegisterClassCallback(BenchBehaviour::kClassID, &RegisterObjectClass<BenchBehaviour>, nullptr, nullptr, nullptr);
         registry.BuildClassTables();
-        registry.CallClassPostRegistration();
+        // The message identifiers get their numbers before the classes register handlers for them.
         InitializeMessageHandlers();
+        registry.CallClassPostRegistration();
         GameObject::RegisterMessageHandler(BenchComponent::kClassID, kTransformChanged, TransformChangedHandler, kTransformChanged.parameterClassID);
         SetupMessageHandlerTables();
     }

@@ -13,6 +13,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistry.h"
 #include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Transform/Transform.h"
 
@@ -37,6 +38,8 @@ namespace
         ClassRegistry& registry = ClassRegistry::Get();
         RegisterAllClasses(registry);
         registry.BuildClassTables();
+        // The message identifiers get their numbers before the classes register handlers for them.
+        InitializeMessageHandlers();
         registry.CallClassPostRegistration();
     }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Core/BaseClasses/ClassRegistration.h"
 #include "Runtime/Core/BaseClasses/GameManager.h"
 #include "Runtime/Core/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Core/GameObject/MessageHandler.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
@@ -39,6 +40,8 @@ namespace
             RegisterInputClasses(registry);
             registry.RegisterClassCallback(RuntimeInitializeOnLoadManager::kClassID, &RegisterObjectClass<RuntimeInitializeOnLoadManager>, nullptr, nullptr, nullptr);
             registry.BuildClassTables();
+            // The message identifiers get their numbers before the classes register handlers for them.
+            InitializeMessageHandlers();
             registry.CallClassPostRegistration();
             GetManagerContext().Initialize();
             CreateFileSystem();
