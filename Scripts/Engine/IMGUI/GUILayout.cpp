@@ -226,11 +226,14 @@ namespace OrvixEngine
 
     void GUILayoutUtility::LayoutTopLevel(float width, float height, bool limited)
     {
-        GUILayoutStack* topLevel = current->topLevel;
-        topLevel->CalcWidthVirtual();
-        topLevel->PlaceHorizontallyVirtual(0.0f, limited ? std::min(width, topLevel->maxWidth) : width);
-        topLevel->CalcHeightVirtual();
-        topLevel->PlaceVerticallyVirtual(0.0f, limited ? std::min(height, topLevel->maxHeight) : height);
+        {
+            GUILayoutSolveScope solve;
+            GUILayoutStack* topLevel = current->topLevel;
+            topLevel->CalcWidthVirtual();
+            topLevel->PlaceHorizontallyVirtual(0.0f, limited ? std::min(width, topLevel->maxWidth) : width);
+            topLevel->CalcHeightVirtual();
+            topLevel->PlaceVerticallyVirtual(0.0f, limited ? std::min(height, topLevel->maxHeight) : height);
+        }
         LayoutFreeStacks(current->freeStacks);
     }
 
@@ -263,6 +266,7 @@ namespace OrvixEngine
 
     void GUILayoutUtility::LayoutOneStack(GUILayoutStack* stack)
     {
+        GUILayoutSolveScope solve;
         if (stack->isWindow)
         {
             stack->CalcWidthVirtual();

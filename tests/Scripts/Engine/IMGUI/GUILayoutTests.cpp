@@ -77,6 +77,72 @@ namespace ScriptGUILayoutTests
             Constraints({ GUILayout::FixedWidthOption(width) }));
     }
 
+    GUIStyle* VerticalMarginStyle(int32_t top, int32_t bottom)
+    {
+        GUIStyle* style = GUIStyle::New();
+        style->get_margin()->set_top(top);
+        style->get_margin()->set_bottom(bottom);
+        return style;
+    }
+
+    // An item class of a script's own: asked for its width, it moves the target style's left margin.
+    struct MarginMovingItem : GUILayoutItem
+    {
+        TARMIC_CLASS(MarginMovingItem, GUILayoutItem, "IMGUIScriptTests", "MarginMovingItem")
+        TARMIC_FIELD(GUIStyle*, target, Tarmic::kFieldPublic)
+        TARMIC_METHOD(CalcWidth, Tarmic::kOverride)
+
+        void CalcWidth() { target->get_margin()->set_left(30); }
+    };
+    TARMIC_REGISTER_CLASS("IMGUIScriptTests.dll", MarginMovingItem)
+
+    TEST(ScriptGUILayout, ASolvePlacesByTheMarginsAsTheyStandWhenRead)
+    {
+        // A column of two rows: a row's margins are the least of its children's and are written
+        // during the solve; the rows meet by the larger of the first's bottom and the second's top.
+        const auto column = [] {
+            GUILayoutStack* stack = GUILayoutStack::New();
+            stack->Append(Row({ Item(20.0f, 20.0f, VerticalMarginStyle(4, 6)), Item(20.0f, 20.0f, VerticalMarginStyle(2, 8)) }));
+            stack->Append(Row({ Item(20.0f, 20.0f, VerticalMarginStyle(5, 1)) }));
+            return stack;
+        };
+        const auto solve = [](GUILayoutStack* stack) {
+            stack->CalcWidthVirtual();
+            stack->PlaceHorizontallyVirtual(0.0f, 200.0f);
+            stack->CalcHeightVirtual();
+            stack->PlaceVerticallyVirtual(0.0f, 200.0f);
+        };
+        GUILayoutStack* alone = column();
+        solve(alone);
+        GUILayoutStack* scoped = column();
+        {
+            OrvixEngine::GUILayoutSolveScope scope;
+            solve(scoped);
+        }
+        for (GUILayoutStack* stack : { alone, scoped })
+        {
+            const Rect first = stack->children->get_Item(0)->rect;
+            const Rect second = stack->children->get_Item(1)->rect;
+            EXPECT_EQ(second.m_YMin - first.get_yMax(), 6.0f) << "first row's bottom 6 beside the second's top 5";
+        }
+        EXPECT_EQ(Tarmic::StringToUTF8(scoped->DescribeVirtual()), Tarmic::StringToUTF8(alone->DescribeVirtual()));
+
+        // A script's own item that changes a margin mid-solve: the items placed after it see the change.
+        GUIStyle* moved = MarginStyle(0, 0);
+        GUILayoutItem* before = Item(20.0f, 20.0f, moved);
+        MarginMovingItem* mover = static_cast<MarginMovingItem*>(Tarmic::ObjectNew(MarginMovingItem::Class()));
+        mover->Construct(10.0f, 10.0f, 10.0f, 10.0f, nullptr);
+        mover->target = moved;
+        GUILayoutStack* stack = GUILayoutStack::New();
+        stack->Append(before);
+        stack->Append(mover);
+        {
+            OrvixEngine::GUILayoutSolveScope scope;
+            solve(stack);
+        }
+        EXPECT_EQ(before->rect.m_XMin, 30.0f) << "placed by the margin the script's item set after it was first read";
+    }
+
     TEST(ScriptGUILayout, TheLargerOfTwoMeetingMarginsSeparatesChildrenAndASpacerAddsOnlyItsSize)
     {
         struct Case
