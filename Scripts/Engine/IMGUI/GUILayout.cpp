@@ -386,7 +386,8 @@ namespace OrvixEngine
     Rect GUILayoutUtility::ReserveRect(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
     {
         GUIUtility::RequireGUIPass();
-        StaticConstruct();
+        if (current == nullptr)
+            StaticConstruct();
         const EventType type = CurrentType();
         if (type == EventType::Layout)
         {
@@ -452,9 +453,10 @@ namespace OrvixEngine
         Label(GUIContent::TempText(text), GUI::CurrentSkin() != nullptr ? GUI::CurrentSkin()->get_label() : nullptr, constraints);
     }
 
+    // The reserving checked for the GUI pass.
     void GUILayout::Label(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
     {
-        GUI::Label(GUILayoutUtility::ReserveRect(content, style, constraints), content, style);
+        GUI::LabelInPass(GUILayoutUtility::ReserveRect(content, style, constraints), content, style);
     }
 
     bool GUILayout::Button(TarmicString* text, GUILayoutConstraints* constraints)
@@ -465,7 +467,7 @@ namespace OrvixEngine
 
     bool GUILayout::Button(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
     {
-        return GUI::Button(GUILayoutUtility::ReserveRect(content, style, constraints), content, style);
+        return GUI::ButtonInPass(GUILayoutUtility::ReserveRect(content, style, constraints), content, style);
     }
 
     void GUILayout::FixedSpacer(float size)

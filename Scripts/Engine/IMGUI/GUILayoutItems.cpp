@@ -69,13 +69,11 @@ namespace OrvixEngine
 
         bool KeptInThisSolve(const GUILayoutItem* item) { return s_Solve.keeping && item->m_KeptMarginSolve == s_Solve.number; }
 
-        // The item's margins: as kept by this solve, else read through the item's margin record.
-        Margins MarginsOf(GUILayoutItem* item)
+        [[gnu::noinline]] Margins ReadMargins(GUILayoutItem* item)
         {
-            if (KeptInThisSolve(item))
-                return { item->m_KeptMarginLeft, item->m_KeptMarginRight, item->m_KeptMarginTop, item->m_KeptMarginBottom };
             RectOffset* margin = item->MarginVirtual();
-            const Margins read{ margin->get_left(), margin->get_right(), margin->get_top(), margin->get_bottom() };
+            const RectOffsetValues values = margin->GetValues();
+            const Margins read{ values.left, values.right, values.top, values.bottom };
             if (s_Solve.keeping)
             {
                 item->m_KeptMarginLeft = read.left;
@@ -85,6 +83,14 @@ namespace OrvixEngine
                 item->m_KeptMarginSolve = s_Solve.number;
             }
             return read;
+        }
+
+        // The item's margins: as kept by this solve, else read through the item's margin record.
+        inline Margins MarginsOf(GUILayoutItem* item)
+        {
+            if (KeptInThisSolve(item))
+                return { item->m_KeptMarginLeft, item->m_KeptMarginRight, item->m_KeptMarginTop, item->m_KeptMarginBottom };
+            return ReadMargins(item);
         }
 
         std::string Number(float value)
@@ -392,6 +398,44 @@ namespace OrvixEngine
             return LayoutKind::kOther;
         }
 
+        // A plain item (of the layout's item class itself) has nothing to compute for its limits and
+        // only stores its placement; a stack asks its children directly for those.
+        bool IsPlainItem(const GUILayoutItem* item) { return item->GetClass() == GetOwnClasses().classes[size_t(LayoutKind::kItem)]; }
+
+        void CalcChildWidth(GUILayoutItem* child)
+        {
+            if (!IsPlainItem(child))
+                child->CalcWidthVirtual();
+        }
+
+        void CalcChildHeight(GUILayoutItem* child)
+        {
+            if (!IsPlainItem(child))
+                child->CalcHeightVirtual();
+        }
+
+        void PlaceChildHorizontally(GUILayoutItem* child, float x, float width)
+        {
+            if (IsPlainItem(child))
+            {
+                child->rect.m_XMin = x;
+                child->rect.m_Width = width;
+                return;
+            }
+            child->PlaceHorizontallyVirtual(x, width);
+        }
+
+        void PlaceChildVertically(GUILayoutItem* child, float y, float height)
+        {
+            if (IsPlainItem(child))
+            {
+                child->rect.m_YMin = y;
+                child->rect.m_Height = height;
+                return;
+            }
+            child->PlaceVerticallyVirtual(y, height);
+        }
+
         // An operation's method and what each of the layout's classes resolves it to.
         struct LayoutOperation
         {
@@ -649,11 +693,11 @@ namespace OrvixEngine
     void GUILayoutStack::AdoptStyle(GUIStyle* style)
     {
         GUILayoutItem::AdoptStyle(style);
-        RectOffset* margin = style->get_margin();
-        m_Margin->set_left(margin->get_left());
-        m_Margin->set_right(margin->get_right());
-        m_Margin->set_top(margin->get_top());
-        m_Margin->set_bottom(margin->get_bottom());
+        const RectOffsetValues margin = style->get_margin()->GetValues();
+        m_Margin->set_left(margin.left);
+        m_Margin->set_right(margin.right);
+        m_Margin->set_top(margin.top);
+        m_Margin->set_bottom(margin.bottom);
     }
 
     void GUILayoutStack::ApplyConstraints(GUILayoutConstraints* constraints)
@@ -703,7 +747,7 @@ namespace OrvixEngine
             for (int32_t i = 0; i < children->get_Count(); ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
-                child->CalcWidthVirtual();
+                CalcChildWidth(child);
                 const Margins margin = MarginsOf(child);
                 if (!IsSpacer(child))
                 {
@@ -726,7 +770,7 @@ namespace OrvixEngine
             for (int32_t i = 0; i < children->get_Count(); ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
-                child->CalcWidthVirtual();
+                CalcChildWidth(child);
                 m_StretchCountX += child->stretchWidth;
             }
             const MainAxisSums sums = SumMainAxis(
@@ -791,7 +835,7 @@ namespace OrvixEngine
             for (int32_t i = 0; i < children->get_Count(); ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
-                child->CalcHeightVirtual();
+                CalcChildHeight(child);
                 m_StretchCountY += child->stretchHeight;
             }
             const MainAxisSums sums = SumMainAxis(
@@ -808,7 +852,7 @@ namespace OrvixEngine
             for (int32_t i = 0; i < children->get_Count(); ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
-                child->CalcHeightVirtual();
+                CalcChildHeight(child);
                 if (!IsSpacer(child))
                 {
                     const Margins margin = MarginsOf(child);
@@ -892,7 +936,7 @@ namespace OrvixEngine
                 }
                 if (child->stretchWidth == 0)
                     childWidth = Mathf::Clamp(childWidth, child->minWidth, child->maxWidth);
-                child->PlaceHorizontallyVirtual(childX, childWidth);
+                PlaceChildHorizontally(child, childX, childWidth);
             }
             return;
         }
@@ -912,7 +956,7 @@ namespace OrvixEngine
             this, origin, width, m_ChildMinWidth, m_ChildMaxWidth, m_StretchCountX,
             [](GUILayoutItem* child) { return std::tuple(child->minWidth, child->maxWidth, child->stretchWidth); },
             [](const Margins& margin) { return std::pair(margin.left, margin.right); },
-            [](GUILayoutItem* child, float at, float size) { child->PlaceHorizontallyVirtual(at, size); });
+            [](GUILayoutItem* child, float at, float size) { PlaceChildHorizontally(child, at, size); });
     }
 
     void GUILayoutStack::PlaceVertically(float y, float height)
@@ -949,7 +993,7 @@ namespace OrvixEngine
                 }
                 if (child->stretchHeight == 0)
                     childHeight = Mathf::Clamp(childHeight, child->minHeight, child->maxHeight);
-                child->PlaceVerticallyVirtual(childY, childHeight);
+                PlaceChildVertically(child, childY, childHeight);
             }
             return;
         }
@@ -964,7 +1008,7 @@ namespace OrvixEngine
             this, origin, height, m_ChildMinHeight, m_ChildMaxHeight, m_StretchCountY,
             [](GUILayoutItem* child) { return std::tuple(child->minHeight, child->maxHeight, child->stretchHeight); },
             [](const Margins& margin) { return std::pair(margin.top, margin.bottom); },
-            [](GUILayoutItem* child, float at, float size) { child->PlaceVerticallyVirtual(at, size); });
+            [](GUILayoutItem* child, float at, float size) { PlaceChildVertically(child, at, size); });
     }
 
     GUILayoutItem* GUILayoutStack::TakeNext()
