@@ -92,12 +92,6 @@ namespace OrvixEngine
         m_Tooltip = source->m_Tooltip;
     }
 
-    GUIContent* GUIContent::get_none()
-    {
-        StaticConstruct();
-        return s_None;
-    }
-
     GUIContent* GUIContent::TempText(TarmicString* text)
     {
         StaticConstruct();

@@ -123,6 +123,8 @@ namespace OrvixEngine
 
         GUILayoutStack* AsStack(GUILayoutItem* item)
         {
+            if (item != nullptr && item->GetClass() == GUILayoutStack::Class())
+                return static_cast<GUILayoutStack*>(item);
             if (item == nullptr || !Tarmic::ObjectIsInstanceOf(item, GUILayoutStack::Class()))
                 Tarmic::RaiseInvalidCast("A GUI layout item that is no group was taken as a group");
             return static_cast<GUILayoutStack*>(item);
@@ -336,7 +338,7 @@ namespace OrvixEngine
         GUILayoutStack* stack;
         if (Records(CurrentType()))
         {
-            const bool plain = type != nullptr && Tarmic::ClassFromSystemType(type) == GUILayoutStack::Class();
+            const bool plain = type != nullptr && (type == StackType() || Tarmic::ClassFromSystemType(type) == GUILayoutStack::Class());
             if (GUILayoutItem* spare = plain ? TakeSpare(s_SpareStacks) : nullptr)
             {
                 stack = static_cast<GUILayoutStack*>(spare);

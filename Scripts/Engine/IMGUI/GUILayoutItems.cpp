@@ -40,16 +40,6 @@ namespace OrvixEngine
 
         // Whether margins read in the running solve may be kept, and the solve's number (never 0,
         // which every fresh or recycled item holds).
-        struct SolveState
-        {
-            bool keeping = false;
-            uint32_t number = 0;
-        };
-        SolveState s_Solve;
-
-        // A script's own class is about to answer an operation: it may change any margin.
-        void StopKeepingMargins() { s_Solve.keeping = false; }
-
         struct Margins
         {
             int32_t left;
@@ -67,13 +57,80 @@ namespace OrvixEngine
             int32_t Vertical() const { return Sum(top, bottom); }
         };
 
+        // What a stack reads of its style's sizes.
+        struct StyleSizes
+        {
+            float fixedWidth;
+            float fixedHeight;
+            bool stretchWidth;
+            bool stretchHeight;
+        };
+
+        // Besides each item's own, the solve keeps the last few margin records of styles it read
+        // (only a stack's own record is written in a solve, and those are not kept here) and the
+        // sizes of the last few stack styles.
+        struct SolveState
+        {
+            static constexpr size_t kKept = 4;
+            bool keeping = false;
+            uint32_t number = 0;
+            size_t records = 0;
+            const RectOffset* record[kKept] = {};
+            Margins recordMargins[kKept] = {};
+            size_t styles = 0;
+            const GUIStyle* style[kKept] = {};
+            StyleSizes styleSizes[kKept] = {};
+        };
+        SolveState s_Solve;
+
+        // A script's own class is about to answer an operation: it may change any margin or style.
+        void StopKeepingMargins() { s_Solve.keeping = false; }
+
+        StyleSizes StyleSizesOf(GUIStyle* style)
+        {
+            if (s_Solve.keeping)
+                for (size_t i = 0; i < std::min(s_Solve.styles, SolveState::kKept); ++i)
+                    if (s_Solve.style[i] == style)
+                        return s_Solve.styleSizes[i];
+            const StyleSizes sizes{ style->get_fixedWidth(), style->get_fixedHeight(), style->get_stretchWidth(), style->get_stretchHeight() };
+            if (s_Solve.keeping)
+            {
+                const size_t slot = s_Solve.styles++ % SolveState::kKept;
+                s_Solve.style[slot] = style;
+                s_Solve.styleSizes[slot] = sizes;
+            }
+            return sizes;
+        }
+
+        // The margins of a style's record, kept by the solve.
+        Margins StyleMarginsOf(RectOffset* margin)
+        {
+            if (s_Solve.keeping)
+                for (size_t i = 0; i < std::min(s_Solve.records, SolveState::kKept); ++i)
+                    if (s_Solve.record[i] == margin)
+                        return s_Solve.recordMargins[i];
+            const Margins read{ margin->get_left(), margin->get_right(), margin->get_top(), margin->get_bottom() };
+            if (s_Solve.keeping)
+            {
+                const size_t slot = s_Solve.records++ % SolveState::kKept;
+                s_Solve.record[slot] = margin;
+                s_Solve.recordMargins[slot] = read;
+            }
+            return read;
+        }
+
         bool KeptInThisSolve(const GUILayoutItem* item) { return s_Solve.keeping && item->m_KeptMarginSolve == s_Solve.number; }
 
         [[gnu::noinline]] Margins ReadMargins(GUILayoutItem* item)
         {
             RectOffset* margin = item->MarginVirtual();
-            const RectOffsetValues values = margin->GetValues();
-            const Margins read{ values.left, values.right, values.top, values.bottom };
+            // A stack's margins are its own record, which its passes write; any other item of the
+            // layout's own classes answers with its style's.
+            const TarmicClass* klass = item->GetClass();
+            const bool styles = klass == GUILayoutItem::Class() || klass == GUIWrappedTextItem::Class();
+            const Margins read = styles && margin != nullptr
+                ? StyleMarginsOf(margin)
+                : Margins{ margin->get_left(), margin->get_right(), margin->get_top(), margin->get_bottom() };
             if (s_Solve.keeping)
             {
                 item->m_KeptMarginLeft = read.left;
@@ -615,6 +672,8 @@ namespace OrvixEngine
         if (++s_Solve.number == 0)
             s_Solve.number = 1;
         s_Solve.keeping = true;
+        s_Solve.records = 0;
+        s_Solve.styles = 0;
     }
 
     GUILayoutSolveScope::~GUILayoutSolveScope() { s_Solve.keeping = false; }
@@ -693,11 +752,11 @@ namespace OrvixEngine
     void GUILayoutStack::AdoptStyle(GUIStyle* style)
     {
         GUILayoutItem::AdoptStyle(style);
-        const RectOffsetValues margin = style->get_margin()->GetValues();
-        m_Margin->set_left(margin.left);
-        m_Margin->set_right(margin.right);
-        m_Margin->set_top(margin.top);
-        m_Margin->set_bottom(margin.bottom);
+        RectOffset* margin = style->get_margin();
+        m_Margin->set_left(margin->get_left());
+        m_Margin->set_right(margin->get_right());
+        m_Margin->set_top(margin->get_top());
+        m_Margin->set_bottom(margin->get_bottom());
     }
 
     void GUILayoutStack::ApplyConstraints(GUILayoutConstraints* constraints)
@@ -800,10 +859,11 @@ namespace OrvixEngine
                 m_KeptMarginRight = rightMargin;
             }
         }
+        const StyleSizes sizes = StyleSizesOf(style);
         minWidth = std::max(minWidth, m_ChildMinWidth + leftPad + rightPad);
         if (maxWidth == 0.0f)
         {
-            stretchWidth += m_StretchCountX + (style->get_stretchWidth() ? 1 : 0);
+            stretchWidth += m_StretchCountX + (sizes.stretchWidth ? 1 : 0);
             maxWidth = m_ChildMaxWidth + leftPad + rightPad;
         }
         else
@@ -811,9 +871,9 @@ namespace OrvixEngine
             stretchWidth = 0;
         }
         maxWidth = std::max(maxWidth, minWidth);
-        if (style->get_fixedWidth() != 0.0f)
+        if (sizes.fixedWidth != 0.0f)
         {
-            minWidth = maxWidth = style->get_fixedWidth();
+            minWidth = maxWidth = sizes.fixedWidth;
             stretchWidth = 0;
         }
     }
@@ -886,10 +946,11 @@ namespace OrvixEngine
                 m_KeptMarginBottom = bottomMargin;
             }
         }
+        const StyleSizes sizes = StyleSizesOf(style);
         minHeight = std::max(minHeight, m_ChildMinHeight + topPad + bottomPad);
         if (maxHeight == 0.0f)
         {
-            stretchHeight += m_StretchCountY + (style->get_stretchHeight() ? 1 : 0);
+            stretchHeight += m_StretchCountY + (sizes.stretchHeight ? 1 : 0);
             maxHeight = m_ChildMaxHeight + topPad + bottomPad;
         }
         else
@@ -897,9 +958,9 @@ namespace OrvixEngine
             stretchHeight = 0;
         }
         maxHeight = std::max(maxHeight, minHeight);
-        if (style->get_fixedHeight() != 0.0f)
+        if (sizes.fixedHeight != 0.0f)
         {
-            minHeight = maxHeight = style->get_fixedHeight();
+            minHeight = maxHeight = sizes.fixedHeight;
             stretchHeight = 0;
         }
     }

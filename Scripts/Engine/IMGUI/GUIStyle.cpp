@@ -161,10 +161,9 @@ namespace OrvixEngine
         return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != ImagePosition::ImageOnly;
     }
 
-    GUIStyle* GUIStyle::get_none()
+    GUIStyle* GUIStyle::MakeNone()
     {
-        if (s_None == nullptr)
-            s_None = New();
+        s_None = New();
         return s_None;
     }
 
@@ -372,22 +371,6 @@ namespace OrvixEngine
     Rect RectOffset::Remove(Rect rect)
     {
         return CallInternal<InternalCalls::RectOffset_INTERNAL_CALL_Remove>(this, rect);
-    }
-
-    RectOffsetValues RectOffset::GetValues()
-    {
-        // The offsets taken off an empty rect give all four in one call; the floats hold them
-        // exactly while every value and both sums stay below 2^24, else each is read alone.
-        const Rect removed = Remove(Rect::Make(0.0f, 0.0f, 0.0f, 0.0f));
-        constexpr float kExact = 16777216.0f;
-        const auto exact = [](float value) { return value > -kExact && value < kExact; };
-        if (exact(removed.m_XMin) && exact(removed.m_YMin) && exact(removed.m_Width) && exact(removed.m_Height))
-        {
-            const int32_t left = int32_t(removed.m_XMin);
-            const int32_t top = int32_t(removed.m_YMin);
-            return { left, int32_t(-removed.m_Width) - left, top, int32_t(-removed.m_Height) - top };
-        }
-        return { get_left(), get_right(), get_top(), get_bottom() };
     }
 
     TarmicString* RectOffset::Describe()

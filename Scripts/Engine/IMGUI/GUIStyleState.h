@@ -44,15 +44,6 @@ namespace OrvixEngine
         void set_textColor(Color color);
     };
 
-    // The four offsets of a record at once.
-    struct RectOffsetValues
-    {
-        int32_t left;
-        int32_t right;
-        int32_t top;
-        int32_t bottom;
-    };
-
     struct RectOffset : TarmicObject
     {
         TARMIC_CLASS(RectOffset, TarmicObject, "OrvixEngine", "RectOffset", Tarmic::kTypeSealed)
@@ -94,8 +85,6 @@ namespace OrvixEngine
         int32_t get_vertical();
         // The rect with the offsets taken off its sides.
         Rect Remove(Rect rect);
-        // The four values, read through the engine once where they allow it.
-        RectOffsetValues GetValues();
         TarmicString* Describe();
     };
 

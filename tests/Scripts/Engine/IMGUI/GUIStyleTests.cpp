@@ -3,7 +3,6 @@
 // settings' defaults and the null-content draw.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 
 #include "Platform/Tarmic/TarmicString.h"
@@ -92,31 +91,6 @@ namespace
         EXPECT_EQ(Tarmic::StringToUTF8(standalone->Describe()), "offsets left 1, right 2, top 3, bottom 4");
         standalone->Finalize();
         EXPECT_EQ(standalone->m_Ptr, nullptr) << "a standalone record is freed";
-    }
-
-    TEST(ScriptGUIStyle, AllFourOffsetsReadTogetherAreTheOnesReadOneByOne)
-    {
-        struct Case
-        {
-            const char* what;
-            int32_t left, right, top, bottom;
-        };
-        const Case cases[] = {
-            { "small and negative", 3, -7, 0, 12 },
-            { "just below 2^24 apart", 16777215, -16777215, 8388607, 8388607 },
-            { "a value past a float's integers", 16777217, 1, 2, 3 },
-            { "sums that saturate", INT32_MAX, 5, INT32_MIN, -5 },
-        };
-        for (const Case& item : cases)
-        {
-            RectOffset* offsets = RectOffset::New(item.left, item.right, item.top, item.bottom);
-            const OrvixEngine::RectOffsetValues values = offsets->GetValues();
-            EXPECT_EQ(values.left, item.left) << item.what;
-            EXPECT_EQ(values.right, item.right) << item.what;
-            EXPECT_EQ(values.top, item.top) << item.what;
-            EXPECT_EQ(values.bottom, item.bottom) << item.what;
-            offsets->Finalize();
-        }
     }
 
     TEST(ScriptGUIStyle, OnlyAWrappingStyleWithoutFixedHeightOrImageOnlyDependsOnWidth)
