@@ -62,7 +62,10 @@ namespace OrvixEngine
                 s_SpareStacks = ItemList::New();
                 s_SpareScrollStacks = ItemList::New();
             }
-            std::vector<GUILayoutStack*> walk;
+            // Kept between calls: a walk allocates nothing once it has held the deepest tree's stacks.
+            static std::vector<GUILayoutStack*> s_Walk;
+            std::vector<GUILayoutStack*>& walk = s_Walk;
+            walk.clear();
             const auto take = [&walk](GUILayoutItem* item) {
                 // A pooled item has no style (a live one always has one): an item appended twice, or
                 // a stack inside itself, goes into a pool once.
@@ -315,7 +318,9 @@ namespace OrvixEngine
     GUILayoutStack* GUILayoutUtility::TakeStack(GUILayoutStack* from)
     {
         GUILayoutItem* item = from->TakeNext();
-        if (!Tarmic::ObjectIsInstanceOf(item, GUILayoutStack::Class()))
+        const bool isStack =
+            item != nullptr && (item->GetClass() == GUILayoutStack::Class() || Tarmic::ObjectIsInstanceOf(item, GUILayoutStack::Class()));
+        if (!isStack)
         {
             const std::string message = "A GUI layout group was opened where the Layout event placed a control, in event type " +
                 std::to_string(int32_t(Event::get_current()->get_rawType()));
