@@ -86,6 +86,16 @@ namespace OrvixEngine
         // A script's own class is about to answer an operation: it may change any margin or style.
         void StopKeepingMargins() { s_Solve.keeping = false; }
 
+        // Measuring text may have run script code (a font's rebuilt-texture callback): whatever was
+        // kept is read again from here on.
+        void ForgetKeptMargins()
+        {
+            if (++s_Solve.number == 0)
+                s_Solve.number = 1;
+            s_Solve.records = 0;
+            s_Solve.styles = 0;
+        }
+
         StyleSizes StyleSizesOf(GUIStyle* style)
         {
             if (s_Solve.keeping)
@@ -669,11 +679,8 @@ namespace OrvixEngine
 
     GUILayoutSolveScope::GUILayoutSolveScope()
     {
-        if (++s_Solve.number == 0)
-            s_Solve.number = 1;
+        ForgetKeptMargins();
         s_Solve.keeping = true;
-        s_Solve.records = 0;
-        s_Solve.styles = 0;
     }
 
     GUILayoutSolveScope::~GUILayoutSolveScope() { s_Solve.keeping = false; }
@@ -1245,6 +1252,7 @@ namespace OrvixEngine
         float measuredMin = 0.0f;
         float measuredMax = 0.0f;
         m_Style->CalcMinMaxWidth(m_Content, measuredMin, measuredMax);
+        ForgetKeptMargins();
         if (minWidth == 0.0f)
             minWidth = measuredMin;
         if (maxWidth == 0.0f)
@@ -1256,6 +1264,7 @@ namespace OrvixEngine
         if (m_ForcedMinHeight != 0.0f && m_ForcedMaxHeight != 0.0f)
             return;
         const float height = m_Style->CalcHeight(m_Content, rect.m_Width);
+        ForgetKeptMargins();
         minHeight = m_ForcedMinHeight != 0.0f ? m_ForcedMinHeight : height;
         maxHeight = m_ForcedMaxHeight != 0.0f ? m_ForcedMaxHeight : height;
     }

@@ -117,10 +117,12 @@ namespace OrvixEngine
 
     // One pass of sizes and placements over a tree (every width, the horizontal placement, every
     // height, the vertical placement). While it lasts and only the layout's own classes have
-    // answered, no script code runs, so nothing can change a margin but the stacks' own passes,
-    // which keep what they write: each item's margins are then read once through the engine
-    // instead of at every use. The first operation a script's own item or stack class answers
-    // ends that for the rest of the solve, as does a solve run inside it.
+    // answered, no script code runs, so nothing can change a margin or a style's size but the
+    // stacks' own passes, which keep what they write: each item's margins (and the few style
+    // records and stack styles most recently read) are then read once through the engine instead
+    // of at every use. A wrapped text's measuring, which may run a font's callback, makes them be
+    // read again; the first operation a script's own item or stack class answers ends the keeping
+    // for the rest of the solve, as does a solve run inside it.
     class GUILayoutSolveScope
     {
     public:

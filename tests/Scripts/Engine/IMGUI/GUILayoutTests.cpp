@@ -12,7 +12,9 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUILayout.h"
+#include "Scripts/Engine/InternalCallTables.h"
 #include "tests/Scripts/Engine/IMGUI/IMGUIPassSupport.h"
+#include "tests/Scripts/Engine/IMGUI/InternalCallOverride.h"
 #include "tests/Support/LogCapture.h"
 
 namespace ScriptGUILayoutTests
@@ -96,6 +98,15 @@ namespace ScriptGUILayoutTests
     };
     TARMIC_REGISTER_CLASS("IMGUIScriptTests.dll", MarginMovingItem)
 
+    // A text measure that runs script code on the way, as a font's rebuilt-texture callback may:
+    // it moves the target style's top margin.
+    GUIStyle* s_MeasureMoves = nullptr;
+    float MeasureMovingAMargin(void*, OrvixEngine::GUIContent*, float)
+    {
+        s_MeasureMoves->get_margin()->set_top(9);
+        return 10.0f;
+    }
+
     TEST(ScriptGUILayout, ASolvePlacesByTheMarginsAsTheyStandWhenRead)
     {
         // A column of two rows: a row's margins are the least of its children's and are written
@@ -141,6 +152,21 @@ namespace ScriptGUILayoutTests
             solve(stack);
         }
         EXPECT_EQ(before->rect.m_XMin, 30.0f) << "placed by the margin the script's item set after it was first read";
+
+        // The same through a wrapped text's measure: the column's margin is its first child's top
+        // margin as it stands after the heights are measured.
+        s_MeasureMoves = MarginStyle(0, 0);
+        GUIStyle* wrapping = GUIStyle::New();
+        wrapping->set_wordWrap(true);
+        GUILayoutStack* wrappedColumn = GUILayoutStack::New();
+        wrappedColumn->Append(Item(20.0f, 20.0f, s_MeasureMoves));
+        wrappedColumn->Append(OrvixEngine::GUIWrappedTextItem::New(wrapping, GUIContent::get_none(), nullptr));
+        {
+            IMGUITestSupport::SlotOverride<OrvixEngine::InternalCalls::GUIStyle_Internal_CalcHeight> moving(&MeasureMovingAMargin);
+            OrvixEngine::GUILayoutSolveScope scope;
+            solve(wrappedColumn);
+        }
+        EXPECT_EQ(wrappedColumn->get_margin()->get_top(), 9) << "read again after the text was measured";
     }
 
     TEST(ScriptGUILayout, TheLargerOfTwoMeetingMarginsSeparatesChildrenAndASpacerAddsOnlyItsSize)
