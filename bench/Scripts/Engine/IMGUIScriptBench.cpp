@@ -2,9 +2,10 @@
 // repaint, each after its Layout pass) beside a plain loop that runs the same four passes over the
 // same 300 controls natively (each pass in the owner's control IDs and the clip; the Layout passes
 // measure every control with the native style and place the rows; every pass runs the native label
-// and button, which take their control IDs, filter the event and draw on the repaint); a skin's style lookup by name beside a std::unordered_map with a
-// case-insensitive hash over the same names; one GUI frame of a laid-out scroll area holding 200
-// labels beside the same 200 labels laid out without it.
+// and button, which take their control IDs, filter the event and draw on the repaint); a skin's
+// style lookup by name beside a std::unordered_map with a case-insensitive hash over the same
+// names; one GUI frame of a laid-out scroll area holding 200 labels beside the same 200 labels laid
+// out without it.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
@@ -36,7 +37,6 @@ namespace IMGUIScriptBench
 {
     constexpr int kRows = 150;
     constexpr float kRowHeight = 20.0f;
-    constexpr float kControlWidth = 100.0f;
 
     class BenchScreen : public ScreenManager
     {
