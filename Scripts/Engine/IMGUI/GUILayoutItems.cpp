@@ -38,8 +38,6 @@ namespace OrvixEngine
             std::memset(static_cast<void*>(reinterpret_cast<char*>(object) + sizeof(TarmicObject)), 0, size - sizeof(TarmicObject));
         }
 
-        // Whether margins read in the running solve may be kept, and the solve's number (never 0,
-        // which every fresh or recycled item holds).
         struct Margins
         {
             int32_t left;
@@ -66,9 +64,10 @@ namespace OrvixEngine
             bool stretchHeight;
         };
 
-        // Besides each item's own, the solve keeps the last few margin records of styles it read
-        // (only a stack's own record is written in a solve, and those are not kept here) and the
-        // sizes of the last few stack styles.
+        // Whether margins read in the running solve may be kept, and the solve's number (never 0,
+        // which every fresh or recycled item holds). Besides each item's own, the solve keeps the
+        // last few margin records of styles it read (only a stack's own record is written in a
+        // solve, and those are not kept here) and the sizes of the last few stack styles.
         struct SolveState
         {
             static constexpr size_t kKept = 4;
