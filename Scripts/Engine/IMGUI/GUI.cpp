@@ -92,12 +92,6 @@ namespace OrvixEngine
         m_Tooltip = source->m_Tooltip;
     }
 
-    GUIContent* GUIContent::get_none()
-    {
-        StaticConstruct();
-        return s_None;
-    }
-
     GUIContent* GUIContent::TempText(TarmicString* text)
     {
         StaticConstruct();
@@ -179,6 +173,11 @@ namespace OrvixEngine
     void GUI::Label(Rect position, GUIContent* content, GUIStyle* style)
     {
         GUIUtility::RequireGUIPass();
+        LabelInPass(position, content, style);
+    }
+
+    void GUI::LabelInPass(Rect position, GUIContent* content, GUIStyle* style)
+    {
         CallInternal<InternalCalls::GUI_INTERNAL_CALL_DoLabel>(position, content, RequireStyle(style)->m_Ptr);
     }
 
@@ -206,6 +205,11 @@ namespace OrvixEngine
     bool GUI::Button(Rect position, GUIContent* content, GUIStyle* style)
     {
         GUIUtility::RequireGUIPass();
+        return ButtonInPass(position, content, style);
+    }
+
+    bool GUI::ButtonInPass(Rect position, GUIContent* content, GUIStyle* style)
+    {
         return CallInternal<InternalCalls::GUI_INTERNAL_CALL_DoButton>(position, content, RequireStyle(style)->m_Ptr);
     }
 

@@ -82,6 +82,9 @@ namespace OrvixEngine
         static bool Button(Rect position, TarmicString* text);
         static bool Button(Rect position, GUIContent* content);
         static bool Button(Rect position, GUIContent* content, GUIStyle* style);
+        // Label and Button for a caller that has just checked that it runs in a GUI pass.
+        static void LabelInPass(Rect position, GUIContent* content, GUIStyle* style);
+        static bool ButtonInPass(Rect position, GUIContent* content, GUIStyle* style);
         // True while held with the pointer inside, and on a release inside.
         static bool RepeatButton(Rect position, GUIContent* content, GUIStyle* style, FocusType focus);
         // Everything until the matching EndClip is drawn in the group's coordinates, clipped to it.

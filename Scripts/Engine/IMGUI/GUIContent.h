@@ -50,7 +50,12 @@ namespace OrvixEngine
         void set_tooltip(TarmicString* tooltip) { m_Tooltip = tooltip; }
 
         // The shared empty content: no text, image or tooltip.
-        static GUIContent* get_none();
+        static GUIContent* get_none()
+        {
+            if (s_None == nullptr)
+                StaticConstruct();
+            return s_None;
+        }
         // The text-only scratch content holding the text: valid until the next call.
         static GUIContent* TempText(TarmicString* text);
         // Empties the scratch contents at the end of a GUI pass, so they keep nothing alive.

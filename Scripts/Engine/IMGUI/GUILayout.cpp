@@ -62,7 +62,10 @@ namespace OrvixEngine
                 s_SpareStacks = ItemList::New();
                 s_SpareScrollStacks = ItemList::New();
             }
-            std::vector<GUILayoutStack*> walk;
+            // Kept between calls: a walk allocates nothing once it has held the deepest tree's stacks.
+            static std::vector<GUILayoutStack*> s_Walk;
+            std::vector<GUILayoutStack*>& walk = s_Walk;
+            walk.clear();
             const auto take = [&walk](GUILayoutItem* item) {
                 // A pooled item has no style (a live one always has one): an item appended twice, or
                 // a stack inside itself, goes into a pool once.
@@ -123,6 +126,8 @@ namespace OrvixEngine
 
         GUILayoutStack* AsStack(GUILayoutItem* item)
         {
+            if (item != nullptr && item->GetClass() == GUILayoutStack::Class())
+                return static_cast<GUILayoutStack*>(item);
             if (item == nullptr || !Tarmic::ObjectIsInstanceOf(item, GUILayoutStack::Class()))
                 Tarmic::RaiseInvalidCast("A GUI layout item that is no group was taken as a group");
             return static_cast<GUILayoutStack*>(item);
@@ -226,11 +231,14 @@ namespace OrvixEngine
 
     void GUILayoutUtility::LayoutTopLevel(float width, float height, bool limited)
     {
-        GUILayoutStack* topLevel = current->topLevel;
-        topLevel->CalcWidthVirtual();
-        topLevel->PlaceHorizontallyVirtual(0.0f, limited ? std::min(width, topLevel->maxWidth) : width);
-        topLevel->CalcHeightVirtual();
-        topLevel->PlaceVerticallyVirtual(0.0f, limited ? std::min(height, topLevel->maxHeight) : height);
+        {
+            GUILayoutSolveScope solve;
+            GUILayoutStack* topLevel = current->topLevel;
+            topLevel->CalcWidthVirtual();
+            topLevel->PlaceHorizontallyVirtual(0.0f, limited ? std::min(width, topLevel->maxWidth) : width);
+            topLevel->CalcHeightVirtual();
+            topLevel->PlaceVerticallyVirtual(0.0f, limited ? std::min(height, topLevel->maxHeight) : height);
+        }
         LayoutFreeStacks(current->freeStacks);
     }
 
@@ -263,6 +271,7 @@ namespace OrvixEngine
 
     void GUILayoutUtility::LayoutOneStack(GUILayoutStack* stack)
     {
+        GUILayoutSolveScope solve;
         if (stack->isWindow)
         {
             stack->CalcWidthVirtual();
@@ -309,7 +318,9 @@ namespace OrvixEngine
     GUILayoutStack* GUILayoutUtility::TakeStack(GUILayoutStack* from)
     {
         GUILayoutItem* item = from->TakeNext();
-        if (!Tarmic::ObjectIsInstanceOf(item, GUILayoutStack::Class()))
+        const bool isStack =
+            item != nullptr && (item->GetClass() == GUILayoutStack::Class() || Tarmic::ObjectIsInstanceOf(item, GUILayoutStack::Class()));
+        if (!isStack)
         {
             const std::string message = "A GUI layout group was opened where the Layout event placed a control, in event type " +
                 std::to_string(int32_t(Event::get_current()->get_rawType()));
@@ -332,7 +343,7 @@ namespace OrvixEngine
         GUILayoutStack* stack;
         if (Records(CurrentType()))
         {
-            const bool plain = type != nullptr && Tarmic::ClassFromSystemType(type) == GUILayoutStack::Class();
+            const bool plain = type != nullptr && (type == StackType() || Tarmic::ClassFromSystemType(type) == GUILayoutStack::Class());
             if (GUILayoutItem* spare = plain ? TakeSpare(s_SpareStacks) : nullptr)
             {
                 stack = static_cast<GUILayoutStack*>(spare);
@@ -382,7 +393,8 @@ namespace OrvixEngine
     Rect GUILayoutUtility::ReserveRect(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
     {
         GUIUtility::RequireGUIPass();
-        StaticConstruct();
+        if (current == nullptr)
+            StaticConstruct();
         const EventType type = CurrentType();
         if (type == EventType::Layout)
         {
@@ -448,9 +460,10 @@ namespace OrvixEngine
         Label(GUIContent::TempText(text), GUI::CurrentSkin() != nullptr ? GUI::CurrentSkin()->get_label() : nullptr, constraints);
     }
 
+    // The reserving checked for the GUI pass.
     void GUILayout::Label(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
     {
-        GUI::Label(GUILayoutUtility::ReserveRect(content, style, constraints), content, style);
+        GUI::LabelInPass(GUILayoutUtility::ReserveRect(content, style, constraints), content, style);
     }
 
     bool GUILayout::Button(TarmicString* text, GUILayoutConstraints* constraints)
@@ -461,7 +474,7 @@ namespace OrvixEngine
 
     bool GUILayout::Button(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints)
     {
-        return GUI::Button(GUILayoutUtility::ReserveRect(content, style, constraints), content, style);
+        return GUI::ButtonInPass(GUILayoutUtility::ReserveRect(content, style, constraints), content, style);
     }
 
     void GUILayout::FixedSpacer(float size)

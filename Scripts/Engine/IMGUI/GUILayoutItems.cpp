@@ -38,6 +38,127 @@ namespace OrvixEngine
             std::memset(static_cast<void*>(reinterpret_cast<char*>(object) + sizeof(TarmicObject)), 0, size - sizeof(TarmicObject));
         }
 
+        struct Margins
+        {
+            int32_t left;
+            int32_t right;
+            int32_t top;
+            int32_t bottom;
+
+            // As the engine's offsets add them: saturated.
+            static int32_t Sum(int32_t a, int32_t b)
+            {
+                const int64_t sum = int64_t(a) + int64_t(b);
+                return sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : int32_t(sum));
+            }
+            int32_t Horizontal() const { return Sum(left, right); }
+            int32_t Vertical() const { return Sum(top, bottom); }
+        };
+
+        // What a stack reads of its style's sizes.
+        struct StyleSizes
+        {
+            float fixedWidth;
+            float fixedHeight;
+            bool stretchWidth;
+            bool stretchHeight;
+        };
+
+        // Whether margins read in the running solve may be kept, and the solve's number (never 0,
+        // which every fresh or recycled item holds). Besides each item's own, the solve keeps the
+        // last few margin records of styles it read (only a stack's own record is written in a
+        // solve, and those are not kept here) and the sizes of the last few stack styles.
+        struct SolveState
+        {
+            static constexpr size_t kKept = 4;
+            bool keeping = false;
+            uint32_t number = 0;
+            size_t records = 0;
+            const RectOffset* record[kKept] = {};
+            Margins recordMargins[kKept] = {};
+            size_t styles = 0;
+            const GUIStyle* style[kKept] = {};
+            StyleSizes styleSizes[kKept] = {};
+        };
+        SolveState s_Solve;
+
+        // A script's own class is about to answer an operation: it may change any margin or style.
+        void StopKeepingMargins() { s_Solve.keeping = false; }
+
+        // Measuring text may have run script code (a font's rebuilt-texture callback): whatever was
+        // kept is read again from here on.
+        void ForgetKeptMargins()
+        {
+            if (++s_Solve.number == 0)
+                s_Solve.number = 1;
+            s_Solve.records = 0;
+            s_Solve.styles = 0;
+        }
+
+        StyleSizes StyleSizesOf(GUIStyle* style)
+        {
+            if (s_Solve.keeping)
+                for (size_t i = 0; i < std::min(s_Solve.styles, SolveState::kKept); ++i)
+                    if (s_Solve.style[i] == style)
+                        return s_Solve.styleSizes[i];
+            const StyleSizes sizes{ style->get_fixedWidth(), style->get_fixedHeight(), style->get_stretchWidth(), style->get_stretchHeight() };
+            if (s_Solve.keeping)
+            {
+                const size_t slot = s_Solve.styles++ % SolveState::kKept;
+                s_Solve.style[slot] = style;
+                s_Solve.styleSizes[slot] = sizes;
+            }
+            return sizes;
+        }
+
+        // The margins of a style's record, kept by the solve.
+        Margins StyleMarginsOf(RectOffset* margin)
+        {
+            if (s_Solve.keeping)
+                for (size_t i = 0; i < std::min(s_Solve.records, SolveState::kKept); ++i)
+                    if (s_Solve.record[i] == margin)
+                        return s_Solve.recordMargins[i];
+            const Margins read{ margin->get_left(), margin->get_right(), margin->get_top(), margin->get_bottom() };
+            if (s_Solve.keeping)
+            {
+                const size_t slot = s_Solve.records++ % SolveState::kKept;
+                s_Solve.record[slot] = margin;
+                s_Solve.recordMargins[slot] = read;
+            }
+            return read;
+        }
+
+        bool KeptInThisSolve(const GUILayoutItem* item) { return s_Solve.keeping && item->m_KeptMarginSolve == s_Solve.number; }
+
+        [[gnu::noinline]] Margins ReadMargins(GUILayoutItem* item)
+        {
+            RectOffset* margin = item->MarginVirtual();
+            // A stack's margins are its own record, which its passes write; any other item of the
+            // layout's own classes answers with its style's.
+            const TarmicClass* klass = item->GetClass();
+            const bool styles = klass == GUILayoutItem::Class() || klass == GUIWrappedTextItem::Class();
+            const Margins read = styles && margin != nullptr
+                ? StyleMarginsOf(margin)
+                : Margins{ margin->get_left(), margin->get_right(), margin->get_top(), margin->get_bottom() };
+            if (s_Solve.keeping)
+            {
+                item->m_KeptMarginLeft = read.left;
+                item->m_KeptMarginRight = read.right;
+                item->m_KeptMarginTop = read.top;
+                item->m_KeptMarginBottom = read.bottom;
+                item->m_KeptMarginSolve = s_Solve.number;
+            }
+            return read;
+        }
+
+        // The item's margins: as kept by this solve, else read through the item's margin record.
+        inline Margins MarginsOf(GUILayoutItem* item)
+        {
+            if (KeptInThisSolve(item))
+                return { item->m_KeptMarginLeft, item->m_KeptMarginRight, item->m_KeptMarginTop, item->m_KeptMarginBottom };
+            return ReadMargins(item);
+        }
+
         std::string Number(float value)
         {
             std::string text = std::to_string(value);
@@ -73,7 +194,7 @@ namespace OrvixEngine
                     sums.maximum += childMax;
                     continue;
                 }
-                const auto [leading, trailing] = margins(child->MarginVirtual());
+                const auto [leading, trailing] = margins(MarginsOf(child));
                 const float gap = first ? 0.0f : float(std::max(sums.lastMargin, leading));
                 first = false;
                 sums.minimum += childMin + stack->spacing + gap;
@@ -109,7 +230,7 @@ namespace OrvixEngine
                 const float size = ownMin + (ownMax - ownMin) * scale + extra * float(stretch);
                 if (!IsSpacer(child))
                 {
-                    const auto [leading, trailing] = margins(child->MarginVirtual());
+                    const auto [leading, trailing] = margins(MarginsOf(child));
                     origin += first ? 0.0f : float(std::max(lastMargin, leading));
                     first = false;
                     lastMargin = trailing;
@@ -343,6 +464,44 @@ namespace OrvixEngine
             return LayoutKind::kOther;
         }
 
+        // A plain item (of the layout's item class itself) has nothing to compute for its limits and
+        // only stores its placement; a stack asks its children directly for those.
+        bool IsPlainItem(const GUILayoutItem* item) { return item->GetClass() == GetOwnClasses().classes[size_t(LayoutKind::kItem)]; }
+
+        void CalcChildWidth(GUILayoutItem* child)
+        {
+            if (!IsPlainItem(child))
+                child->CalcWidthVirtual();
+        }
+
+        void CalcChildHeight(GUILayoutItem* child)
+        {
+            if (!IsPlainItem(child))
+                child->CalcHeightVirtual();
+        }
+
+        void PlaceChildHorizontally(GUILayoutItem* child, float x, float width)
+        {
+            if (IsPlainItem(child))
+            {
+                child->rect.m_XMin = x;
+                child->rect.m_Width = width;
+                return;
+            }
+            child->PlaceHorizontallyVirtual(x, width);
+        }
+
+        void PlaceChildVertically(GUILayoutItem* child, float y, float height)
+        {
+            if (IsPlainItem(child))
+            {
+                child->rect.m_YMin = y;
+                child->rect.m_Height = height;
+                return;
+            }
+            child->PlaceVerticallyVirtual(y, height);
+        }
+
         // An operation's method and what each of the layout's classes resolves it to.
         struct LayoutOperation
         {
@@ -370,6 +529,7 @@ namespace OrvixEngine
     TarmicString* GUILayoutItem::DescribeVirtual()
     {
         static const TarmicMethod* const s_Method = ItemMethod("Describe", 0);
+        StopKeepingMargins();
         return Tarmic::CallVirtual<TarmicString*>(this, s_Method);
     }
 
@@ -378,7 +538,10 @@ namespace OrvixEngine
         static const LayoutOperation s_Operation("get_margin", 0);
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
+        {
+            StopKeepingMargins();
             return Tarmic::CallVirtual<RectOffset*>(this, s_Operation.method);
+        }
         return CallOwn<RectOffset*>(s_Operation, kind, [&] {
             return kind == LayoutKind::kStack || kind == LayoutKind::kScrollStack ? static_cast<GUILayoutStack*>(this)->get_margin()
                                                                                 : get_margin();
@@ -390,7 +553,10 @@ namespace OrvixEngine
         static const LayoutOperation s_Operation("CalcWidth", 0);
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
+        {
+            StopKeepingMargins();
             return Tarmic::CallVirtual<void>(this, s_Operation.method);
+        }
         // A plain item's limits are set already: its method has nothing to run.
         if (kind == LayoutKind::kItem)
             return;
@@ -411,7 +577,10 @@ namespace OrvixEngine
         static const LayoutOperation s_Operation("CalcHeight", 0);
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
+        {
+            StopKeepingMargins();
             return Tarmic::CallVirtual<void>(this, s_Operation.method);
+        }
         // A plain item's limits are set already: its method has nothing to run.
         if (kind == LayoutKind::kItem)
             return;
@@ -432,7 +601,13 @@ namespace OrvixEngine
         static const LayoutOperation s_Operation("PlaceHorizontally", 2);
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
+        {
+            StopKeepingMargins();
             return Tarmic::CallVirtual<void, float, float>(this, s_Operation.method, x, width);
+        }
+        // A plain item's placement only stores the numbers: nothing in it can raise or call out.
+        if (kind == LayoutKind::kItem)
+            return PlaceHorizontally(x, width);
         CallOwn<void>(s_Operation, kind, [&] {
             if (kind == LayoutKind::kStack)
                 static_cast<GUILayoutStack*>(this)->PlaceHorizontally(x, width);
@@ -448,7 +623,12 @@ namespace OrvixEngine
         static const LayoutOperation s_Operation("PlaceVertically", 2);
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
+        {
+            StopKeepingMargins();
             return Tarmic::CallVirtual<void, float, float>(this, s_Operation.method, y, height);
+        }
+        if (kind == LayoutKind::kItem)
+            return PlaceVertically(y, height);
         CallOwn<void>(s_Operation, kind, [&] {
             if (kind == LayoutKind::kStack)
                 static_cast<GUILayoutStack*>(this)->PlaceVertically(y, height);
@@ -464,7 +644,10 @@ namespace OrvixEngine
         static const LayoutOperation s_Operation("AdoptStyle", 1);
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
+        {
+            StopKeepingMargins();
             return Tarmic::CallVirtual<void, GUIStyle*>(this, s_Operation.method, style);
+        }
         CallOwn<void>(s_Operation, kind, [&] {
             if (kind == LayoutKind::kStack || kind == LayoutKind::kScrollStack)
                 static_cast<GUILayoutStack*>(this)->AdoptStyle(style);
@@ -478,7 +661,10 @@ namespace OrvixEngine
         static const LayoutOperation s_Operation("ApplyConstraints", 1);
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
+        {
+            StopKeepingMargins();
             return Tarmic::CallVirtual<void, GUILayoutConstraints*>(this, s_Operation.method, constraints);
+        }
         // The layout's own classes have nothing to apply without constraints.
         if (constraints == nullptr)
             return;
@@ -489,6 +675,14 @@ namespace OrvixEngine
                 ApplyConstraints(constraints);
         });
     }
+
+    GUILayoutSolveScope::GUILayoutSolveScope()
+    {
+        ForgetKeptMargins();
+        s_Solve.keeping = true;
+    }
+
+    GUILayoutSolveScope::~GUILayoutSolveScope() { s_Solve.keeping = false; }
 
     GUILayoutStack* GUILayoutStack::New()
     {
@@ -618,16 +812,16 @@ namespace OrvixEngine
             for (int32_t i = 0; i < children->get_Count(); ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
-                child->CalcWidthVirtual();
-                RectOffset* margin = child->MarginVirtual();
+                CalcChildWidth(child);
+                const Margins margin = MarginsOf(child);
                 if (!IsSpacer(child))
                 {
-                    const int32_t left = margin->get_left();
-                    const int32_t right = margin->get_right();
+                    const int32_t left = margin.left;
+                    const int32_t right = margin.right;
                     leftMargin = first ? left : std::min(left, leftMargin);
                     rightMargin = first ? right : std::min(right, rightMargin);
                     first = false;
-                    const float across = float(margin->get_horizontal());
+                    const float across = float(margin.Horizontal());
                     m_ChildMinWidth = std::max(child->minWidth + across, m_ChildMinWidth);
                     m_ChildMaxWidth = std::max(child->maxWidth + across, m_ChildMaxWidth);
                 }
@@ -641,15 +835,15 @@ namespace OrvixEngine
             for (int32_t i = 0; i < children->get_Count(); ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
-                child->CalcWidthVirtual();
+                CalcChildWidth(child);
                 m_StretchCountX += child->stretchWidth;
             }
             const MainAxisSums sums = SumMainAxis(
                 this, [](GUILayoutItem* child) { return std::pair(child->minWidth, child->maxWidth); },
-                [](RectOffset* margin) { return std::pair(margin->get_left(), margin->get_right()); });
+                [](const Margins& margin) { return std::pair(margin.left, margin.right); });
             m_ChildMinWidth = sums.minimum;
             m_ChildMaxWidth = sums.maximum;
-            leftMargin = children->get_Item(0)->MarginVirtual()->get_left();
+            leftMargin = MarginsOf(children->get_Item(0)).left;
             rightMargin = sums.lastMargin;
         }
 
@@ -665,11 +859,17 @@ namespace OrvixEngine
         {
             m_Margin->set_left(leftMargin);
             m_Margin->set_right(rightMargin);
+            if (KeptInThisSolve(this))
+            {
+                m_KeptMarginLeft = leftMargin;
+                m_KeptMarginRight = rightMargin;
+            }
         }
+        const StyleSizes sizes = StyleSizesOf(style);
         minWidth = std::max(minWidth, m_ChildMinWidth + leftPad + rightPad);
         if (maxWidth == 0.0f)
         {
-            stretchWidth += m_StretchCountX + (style->get_stretchWidth() ? 1 : 0);
+            stretchWidth += m_StretchCountX + (sizes.stretchWidth ? 1 : 0);
             maxWidth = m_ChildMaxWidth + leftPad + rightPad;
         }
         else
@@ -677,9 +877,9 @@ namespace OrvixEngine
             stretchWidth = 0;
         }
         maxWidth = std::max(maxWidth, minWidth);
-        if (style->get_fixedWidth() != 0.0f)
+        if (sizes.fixedWidth != 0.0f)
         {
-            minWidth = maxWidth = style->get_fixedWidth();
+            minWidth = maxWidth = sizes.fixedWidth;
             stretchWidth = 0;
         }
     }
@@ -701,15 +901,15 @@ namespace OrvixEngine
             for (int32_t i = 0; i < children->get_Count(); ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
-                child->CalcHeightVirtual();
+                CalcChildHeight(child);
                 m_StretchCountY += child->stretchHeight;
             }
             const MainAxisSums sums = SumMainAxis(
                 this, [](GUILayoutItem* child) { return std::pair(child->minHeight, child->maxHeight); },
-                [](RectOffset* margin) { return std::pair(margin->get_top(), margin->get_bottom()); });
+                [](const Margins& margin) { return std::pair(margin.top, margin.bottom); });
             m_ChildMinHeight = sums.minimum;
             m_ChildMaxHeight = sums.maximum;
-            topMargin = children->get_Item(0)->MarginVirtual()->get_top();
+            topMargin = MarginsOf(children->get_Item(0)).top;
             bottomMargin = sums.lastMargin;
         }
         else
@@ -718,12 +918,12 @@ namespace OrvixEngine
             for (int32_t i = 0; i < children->get_Count(); ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
-                child->CalcHeightVirtual();
+                CalcChildHeight(child);
                 if (!IsSpacer(child))
                 {
-                    RectOffset* margin = child->MarginVirtual();
-                    const int32_t top = margin->get_top();
-                    const int32_t bottom = margin->get_bottom();
+                    const Margins margin = MarginsOf(child);
+                    const int32_t top = margin.top;
+                    const int32_t bottom = margin.bottom;
                     topMargin = first ? top : std::min(top, topMargin);
                     bottomMargin = first ? bottom : std::min(bottom, bottomMargin);
                     first = false;
@@ -746,11 +946,17 @@ namespace OrvixEngine
         {
             m_Margin->set_top(topMargin);
             m_Margin->set_bottom(bottomMargin);
+            if (KeptInThisSolve(this))
+            {
+                m_KeptMarginTop = topMargin;
+                m_KeptMarginBottom = bottomMargin;
+            }
         }
+        const StyleSizes sizes = StyleSizesOf(style);
         minHeight = std::max(minHeight, m_ChildMinHeight + topPad + bottomPad);
         if (maxHeight == 0.0f)
         {
-            stretchHeight += m_StretchCountY + (style->get_stretchHeight() ? 1 : 0);
+            stretchHeight += m_StretchCountY + (sizes.stretchHeight ? 1 : 0);
             maxHeight = m_ChildMaxHeight + topPad + bottomPad;
         }
         else
@@ -758,9 +964,9 @@ namespace OrvixEngine
             stretchHeight = 0;
         }
         maxHeight = std::max(maxHeight, minHeight);
-        if (style->get_fixedHeight() != 0.0f)
+        if (sizes.fixedHeight != 0.0f)
         {
-            minHeight = maxHeight = style->get_fixedHeight();
+            minHeight = maxHeight = sizes.fixedHeight;
             stretchHeight = 0;
         }
     }
@@ -781,23 +987,23 @@ namespace OrvixEngine
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
-                RectOffset* margin = child->MarginVirtual();
+                const Margins margin = MarginsOf(child);
                 float childX;
                 float childWidth;
                 if (plain)
                 {
-                    childX = start + float(margin->get_left());
-                    childWidth = room - float(margin->get_horizontal());
+                    childX = start + float(margin.left);
+                    childWidth = room - float(margin.Horizontal());
                 }
                 else
                 {
-                    const float left = float(std::max(margin->get_left(), padding->get_left()));
+                    const float left = float(std::max(margin.left, padding->get_left()));
                     childX = origin + left;
-                    childWidth = width - float(std::max(margin->get_right(), padding->get_right())) - left;
+                    childWidth = width - float(std::max(margin.right, padding->get_right())) - left;
                 }
                 if (child->stretchWidth == 0)
                     childWidth = Mathf::Clamp(childWidth, child->minWidth, child->maxWidth);
-                child->PlaceHorizontallyVirtual(childX, childWidth);
+                PlaceChildHorizontally(child, childX, childWidth);
             }
             return;
         }
@@ -807,8 +1013,8 @@ namespace OrvixEngine
             float right = float(padding->get_right());
             if (count > 0)
             {
-                left = std::max(left, float(children->get_Item(0)->MarginVirtual()->get_left()));
-                right = std::max(right, float(children->get_Item(count - 1)->MarginVirtual()->get_right()));
+                left = std::max(left, float(MarginsOf(children->get_Item(0)).left));
+                right = std::max(right, float(MarginsOf(children->get_Item(count - 1)).right));
             }
             origin += left;
             width -= left + right;
@@ -816,8 +1022,8 @@ namespace OrvixEngine
         PlaceMainAxis(
             this, origin, width, m_ChildMinWidth, m_ChildMaxWidth, m_StretchCountX,
             [](GUILayoutItem* child) { return std::tuple(child->minWidth, child->maxWidth, child->stretchWidth); },
-            [](RectOffset* margin) { return std::pair(margin->get_left(), margin->get_right()); },
-            [](GUILayoutItem* child, float at, float size) { child->PlaceHorizontallyVirtual(at, size); });
+            [](const Margins& margin) { return std::pair(margin.left, margin.right); },
+            [](GUILayoutItem* child, float at, float size) { PlaceChildHorizontally(child, at, size); });
     }
 
     void GUILayoutStack::PlaceVertically(float y, float height)
@@ -838,38 +1044,38 @@ namespace OrvixEngine
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
-                RectOffset* margin = child->MarginVirtual();
+                const Margins margin = MarginsOf(child);
                 float childY;
                 float childHeight;
                 if (plain)
                 {
-                    childY = start + float(margin->get_top());
-                    childHeight = room - float(margin->get_vertical());
+                    childY = start + float(margin.top);
+                    childHeight = room - float(margin.Vertical());
                 }
                 else
                 {
-                    const float top = float(std::max(margin->get_top(), padding->get_top()));
+                    const float top = float(std::max(margin.top, padding->get_top()));
                     childY = origin + top;
-                    childHeight = height - float(std::max(margin->get_bottom(), padding->get_bottom())) - top;
+                    childHeight = height - float(std::max(margin.bottom, padding->get_bottom())) - top;
                 }
                 if (child->stretchHeight == 0)
                     childHeight = Mathf::Clamp(childHeight, child->minHeight, child->maxHeight);
-                child->PlaceVerticallyVirtual(childY, childHeight);
+                PlaceChildVertically(child, childY, childHeight);
             }
             return;
         }
         if (!plain)
         {
-            const float top = std::max(float(padding->get_top()), float(children->get_Item(0)->MarginVirtual()->get_top()));
-            const float bottom = std::max(float(padding->get_bottom()), float(children->get_Item(count - 1)->MarginVirtual()->get_bottom()));
+            const float top = std::max(float(padding->get_top()), float(MarginsOf(children->get_Item(0)).top));
+            const float bottom = std::max(float(padding->get_bottom()), float(MarginsOf(children->get_Item(count - 1)).bottom));
             origin += top;
             height -= top + bottom;
         }
         PlaceMainAxis(
             this, origin, height, m_ChildMinHeight, m_ChildMaxHeight, m_StretchCountY,
             [](GUILayoutItem* child) { return std::tuple(child->minHeight, child->maxHeight, child->stretchHeight); },
-            [](RectOffset* margin) { return std::pair(margin->get_top(), margin->get_bottom()); },
-            [](GUILayoutItem* child, float at, float size) { child->PlaceVerticallyVirtual(at, size); });
+            [](const Margins& margin) { return std::pair(margin.top, margin.bottom); },
+            [](GUILayoutItem* child, float at, float size) { PlaceChildVertically(child, at, size); });
     }
 
     GUILayoutItem* GUILayoutStack::TakeNext()
@@ -1045,6 +1251,7 @@ namespace OrvixEngine
         float measuredMin = 0.0f;
         float measuredMax = 0.0f;
         m_Style->CalcMinMaxWidth(m_Content, measuredMin, measuredMax);
+        ForgetKeptMargins();
         if (minWidth == 0.0f)
             minWidth = measuredMin;
         if (maxWidth == 0.0f)
@@ -1056,6 +1263,7 @@ namespace OrvixEngine
         if (m_ForcedMinHeight != 0.0f && m_ForcedMaxHeight != 0.0f)
             return;
         const float height = m_Style->CalcHeight(m_Content, rect.m_Width);
+        ForgetKeptMargins();
         minHeight = m_ForcedMinHeight != 0.0f ? m_ForcedMinHeight : height;
         maxHeight = m_ForcedMaxHeight != 0.0f ? m_ForcedMaxHeight : height;
     }

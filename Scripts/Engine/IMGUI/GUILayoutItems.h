@@ -55,6 +55,12 @@ namespace OrvixEngine
         TARMIC_FIELD(int32_t, stretchWidth, Tarmic::kFieldPublic)
         TARMIC_FIELD(int32_t, stretchHeight, Tarmic::kFieldPublic)
         TARMIC_FIELD(GUIStyle*, m_Style, Tarmic::kFieldPrivate)
+        // The margins as the solve numbered m_KeptMarginSolve read them (see GUILayoutSolveScope).
+        TARMIC_FIELD(int32_t, m_KeptMarginLeft, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_KeptMarginRight, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_KeptMarginTop, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_KeptMarginBottom, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(uint32_t, m_KeptMarginSolve, Tarmic::kFieldPrivate)
         TARMIC_STATIC_FIELD(int32_t, indent, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_CONSTRUCTOR(ConstructConstrained)
@@ -107,6 +113,23 @@ namespace OrvixEngine
 
         // The spaces before a described line and the limits with their stretch marks.
         std::string DescribeLine();
+    };
+
+    // One pass of sizes and placements over a tree (every width, the horizontal placement, every
+    // height, the vertical placement). While it lasts and only the layout's own classes have
+    // answered, no script code runs, so nothing can change a margin or a style's size but the
+    // stacks' own passes, which keep what they write: each item's margins (and the few style
+    // records and stack styles most recently read) are then read once through the engine instead
+    // of at every use. A wrapped text's measuring, which may run a font's callback, makes them be
+    // read again; the first operation a script's own item or stack class answers ends the keeping
+    // for the rest of the solve, as does a solve run inside it.
+    class GUILayoutSolveScope
+    {
+    public:
+        GUILayoutSolveScope();
+        ~GUILayoutSolveScope();
+        GUILayoutSolveScope(const GUILayoutSolveScope&) = delete;
+        GUILayoutSolveScope& operator=(const GUILayoutSolveScope&) = delete;
     };
 
     // A row or a column of items.

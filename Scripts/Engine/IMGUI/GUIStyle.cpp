@@ -161,10 +161,9 @@ namespace OrvixEngine
         return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != ImagePosition::ImageOnly;
     }
 
-    GUIStyle* GUIStyle::get_none()
+    GUIStyle* GUIStyle::MakeNone()
     {
-        if (s_None == nullptr)
-            s_None = New();
+        s_None = New();
         return s_None;
     }
 

@@ -136,7 +136,7 @@ namespace OrvixEngine
         // No fixed height, word wrap on and an image position other than image only.
         bool get_heightDependsOnWidth();
         // The shared empty style, made on first read.
-        static GUIStyle* get_none();
+        static GUIStyle* get_none() { return s_None != nullptr ? s_None : MakeNone(); }
         TarmicString* Describe();
         // The font of every style without one of its own; null clears it.
         static void SetDefaultFont(Font* font);
@@ -165,6 +165,7 @@ namespace OrvixEngine
         static Color CursorFlashColor();
 
     private:
+        static GUIStyle* MakeNone();
         GUIStyleState* StateAt(int32_t index, GUIStyleState*& cache);
         RectOffset* OffsetAt(int32_t index, RectOffset*& cache);
     };

@@ -1,9 +1,11 @@
 // One GUI frame of an OnGUI that lays out 300 labels and buttons in rows (one input event and the
 // repaint, each after its Layout pass) beside a plain loop that runs the same four passes over the
-// same 300 controls with the native style (measures and places them, tests the buttons against the
-// mouse, draws them); a skin's style lookup by name beside a std::unordered_map with a
-// case-insensitive hash over the same names; one GUI frame of a laid-out scroll area holding 200
-// labels beside the same 200 labels laid out without it.
+// same 300 controls natively (each pass in the owner's control IDs and the clip; the Layout passes
+// measure every control with the native style and place the rows; every pass runs the native label
+// and button, which take their control IDs, filter the event and draw on the repaint); a skin's
+// style lookup by name beside a std::unordered_map with a case-insensitive hash over the same
+// names; one GUI frame of a laid-out scroll area holding 200 labels beside the same 200 labels laid
+// out without it.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
@@ -21,6 +23,7 @@
 #include "Runtime/Core/Managers/ManagerContext.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUIModule/GUIContent.h"
+#include "Runtime/IMGUIModule/GUIControls.h"
 #include "Runtime/IMGUIModule/IMGUIState.h"
 #include "Runtime/Player/ScriptCalls/RegisterScriptAPIInternalCalls.h"
 #include "Runtime/Tarmic/TarmicManager.h"
@@ -34,7 +37,6 @@ namespace IMGUIScriptBench
 {
     constexpr int kRows = 150;
     constexpr float kRowHeight = 20.0f;
-    constexpr float kControlWidth = 100.0f;
 
     class BenchScreen : public ScreenManager
     {
@@ -124,9 +126,10 @@ namespace IMGUIScriptBench
         });
     }
 
-    // The same four passes by hand: each Layout pass measures every control's content with the
-    // native style and places the rows, the mouse-move pass tests every button's rect against the
-    // mouse, and the repaint draws every control with its hover state.
+    // The same four passes by hand: each pass runs in the owner's control IDs and the clip, as the
+    // script frame's passes do; each Layout pass measures every control's content with the native
+    // style and places the rows, and every pass calls the native label and button of each row (the
+    // button takes its control ID and filters the event in every pass; both draw on the repaint).
     void NoControls() {}
 
     void PlainLoopOf300Rects(benchmark::State& state)
@@ -134,41 +137,48 @@ namespace IMGUIScriptBench
         StartScripts();
         // A GUI pass activates the skin, whose font the native styles then measure and draw with:
         // without it the loop would measure and draw no text whenever it runs before the GUI frame.
-        OwnerGUIState owner;
-        RunPass(owner, OrvixEngine::EventType::Layout, &NoControls);
+        OwnerGUIState scriptOwner;
+        RunPass(scriptOwner, OrvixEngine::EventType::Layout, &NoControls);
         IMGUIState& gui = GetIMGUIState();
         GUIStyle style;
         style.m_FixedHeight = kRowHeight;
+        style.m_StretchWidth = false;
         GUIContent content;
         for (char16_t unit : std::u16string(u"score"))
             content.m_Text.push_back(uint16_t(unit));
         std::vector<Rectf> rects(size_t(kRows) * 2);
-        std::vector<uint8_t> hover(rects.size());
-        const Vector2f mouse(kControlWidth * 1.5f, kRowHeight * 0.5f);
-        auto layout = [&] {
-            gui.GetCurrentEvent().type = int32_t(OrvixEngine::EventType::Layout);
+        OwnerGUIState owner;
+        const auto pass = [&](OrvixEngine::EventType type, bool measure) {
+            InputEvent& event = gui.GetCurrentEvent();
+            event.type = int32_t(type);
+            gui.m_ClipStack.Begin(event);
+            gui.BeginOwner(owner);
             for (int row = 0; row < kRows; ++row)
             {
-                const float y = float(row) * kRowHeight;
-                float x = 0.0f;
-                for (int control = 0; control < 2; ++control)
+                Rectf* rowRects = &rects[size_t(row) * 2];
+                if (measure)
                 {
-                    const float width = style.CalcMinMaxWidth(gui, content).y;
-                    rects[size_t(row) * 2 + size_t(control)] = Rectf(x, y, width, kRowHeight);
-                    x += width;
+                    const float y = float(row) * kRowHeight;
+                    float x = 0.0f;
+                    for (int control = 0; control < 2; ++control)
+                    {
+                        const float width = style.CalcSize(gui, content).x;
+                        rowRects[control] = Rectf(x, y, width, kRowHeight);
+                        x += width;
+                    }
                 }
+                GUI::DoLabel(gui, rowRects[0], content, style);
+                benchmark::DoNotOptimize(GUI::DoButton(gui, rowRects[1], content, style));
             }
+            gui.EndOwner();
+            gui.m_ClipStack.End(gui.GetCurrentEvent());
         };
         for (auto _ : state)
         {
-            layout();
-            gui.GetCurrentEvent().type = int32_t(OrvixEngine::EventType::MouseMove);
-            for (size_t i = 1; i < rects.size(); i += 2)
-                hover[i] = rects[i].Contains(mouse.x, mouse.y) ? 1 : 0;
-            layout();
-            gui.GetCurrentEvent().type = int32_t(OrvixEngine::EventType::Repaint);
-            for (size_t i = 0; i < rects.size(); ++i)
-                style.Draw(gui, rects[i], content, hover[i] != 0, false, false, false);
+            pass(OrvixEngine::EventType::Layout, true);
+            pass(OrvixEngine::EventType::MouseMove, false);
+            pass(OrvixEngine::EventType::Layout, true);
+            pass(OrvixEngine::EventType::Repaint, false);
             benchmark::ClobberMemory();
         }
     }

@@ -12,7 +12,9 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUILayout.h"
+#include "Scripts/Engine/InternalCallTables.h"
 #include "tests/Scripts/Engine/IMGUI/IMGUIPassSupport.h"
+#include "tests/Scripts/Engine/IMGUI/InternalCallOverride.h"
 #include "tests/Support/LogCapture.h"
 
 namespace ScriptGUILayoutTests
@@ -75,6 +77,96 @@ namespace ScriptGUILayoutTests
     {
         return GUILayoutItem::New(width, width, 0.0f, 0.0f, GUILayoutUtility::get_spacerStyle(),
             Constraints({ GUILayout::FixedWidthOption(width) }));
+    }
+
+    GUIStyle* VerticalMarginStyle(int32_t top, int32_t bottom)
+    {
+        GUIStyle* style = GUIStyle::New();
+        style->get_margin()->set_top(top);
+        style->get_margin()->set_bottom(bottom);
+        return style;
+    }
+
+    // An item class of a script's own: asked for its width, it moves the target style's left margin.
+    struct MarginMovingItem : GUILayoutItem
+    {
+        TARMIC_CLASS(MarginMovingItem, GUILayoutItem, "IMGUIScriptTests", "MarginMovingItem")
+        TARMIC_FIELD(GUIStyle*, target, Tarmic::kFieldPublic)
+        TARMIC_METHOD(CalcWidth, Tarmic::kOverride)
+
+        void CalcWidth() { target->get_margin()->set_left(30); }
+    };
+    TARMIC_REGISTER_CLASS("IMGUIScriptTests.dll", MarginMovingItem)
+
+    // A text measure that runs script code on the way, as a font's rebuilt-texture callback may:
+    // it moves the target style's top margin.
+    GUIStyle* s_MeasureMoves = nullptr;
+    float MeasureMovingAMargin(void*, OrvixEngine::GUIContent*, float)
+    {
+        s_MeasureMoves->get_margin()->set_top(9);
+        return 10.0f;
+    }
+
+    TEST(ScriptGUILayout, ASolvePlacesByTheMarginsAsTheyStandWhenRead)
+    {
+        // A column of two rows: a row's margins are the least of its children's and are written
+        // during the solve; the rows meet by the larger of the first's bottom and the second's top.
+        const auto column = [] {
+            GUILayoutStack* stack = GUILayoutStack::New();
+            stack->Append(Row({ Item(20.0f, 20.0f, VerticalMarginStyle(4, 6)), Item(20.0f, 20.0f, VerticalMarginStyle(2, 8)) }));
+            stack->Append(Row({ Item(20.0f, 20.0f, VerticalMarginStyle(5, 1)) }));
+            return stack;
+        };
+        const auto solve = [](GUILayoutStack* stack) {
+            stack->CalcWidthVirtual();
+            stack->PlaceHorizontallyVirtual(0.0f, 200.0f);
+            stack->CalcHeightVirtual();
+            stack->PlaceVerticallyVirtual(0.0f, 200.0f);
+        };
+        GUILayoutStack* alone = column();
+        solve(alone);
+        GUILayoutStack* scoped = column();
+        {
+            OrvixEngine::GUILayoutSolveScope scope;
+            solve(scoped);
+        }
+        for (GUILayoutStack* stack : { alone, scoped })
+        {
+            const Rect first = stack->children->get_Item(0)->rect;
+            const Rect second = stack->children->get_Item(1)->rect;
+            EXPECT_EQ(second.m_YMin - first.get_yMax(), 6.0f) << "first row's bottom 6 beside the second's top 5";
+        }
+        EXPECT_EQ(Tarmic::StringToUTF8(scoped->DescribeVirtual()), Tarmic::StringToUTF8(alone->DescribeVirtual()));
+
+        // A script's own item that changes a margin mid-solve: the items placed after it see the change.
+        GUIStyle* moved = MarginStyle(0, 0);
+        GUILayoutItem* before = Item(20.0f, 20.0f, moved);
+        MarginMovingItem* mover = static_cast<MarginMovingItem*>(Tarmic::ObjectNew(MarginMovingItem::Class()));
+        mover->Construct(10.0f, 10.0f, 10.0f, 10.0f, nullptr);
+        mover->target = moved;
+        GUILayoutStack* stack = GUILayoutStack::New();
+        stack->Append(before);
+        stack->Append(mover);
+        {
+            OrvixEngine::GUILayoutSolveScope scope;
+            solve(stack);
+        }
+        EXPECT_EQ(before->rect.m_XMin, 30.0f) << "placed by the margin the script's item set after it was first read";
+
+        // The same through a wrapped text's measure: the column's margin is its first child's top
+        // margin as it stands after the heights are measured.
+        s_MeasureMoves = MarginStyle(0, 0);
+        GUIStyle* wrapping = GUIStyle::New();
+        wrapping->set_wordWrap(true);
+        GUILayoutStack* wrappedColumn = GUILayoutStack::New();
+        wrappedColumn->Append(Item(20.0f, 20.0f, s_MeasureMoves));
+        wrappedColumn->Append(OrvixEngine::GUIWrappedTextItem::New(wrapping, GUIContent::get_none(), nullptr));
+        {
+            IMGUITestSupport::SlotOverride<OrvixEngine::InternalCalls::GUIStyle_Internal_CalcHeight> moving(&MeasureMovingAMargin);
+            OrvixEngine::GUILayoutSolveScope scope;
+            solve(wrappedColumn);
+        }
+        EXPECT_EQ(wrappedColumn->get_margin()->get_top(), 9) << "read again after the text was measured";
     }
 
     TEST(ScriptGUILayout, TheLargerOfTwoMeetingMarginsSeparatesChildrenAndASpacerAddsOnlyItsSize)
