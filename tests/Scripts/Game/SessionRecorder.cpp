@@ -29,10 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/HostOptions.h"
 #include "Platform/Host/Headless/HostEventFeed.h"
-#include "Platform/Tarmic/ClassLibrary/DateTime.h"
-#include "Runtime/Core/Managers/GlobalRandom.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/Transform.h"
@@ -78,15 +75,6 @@ namespace
         { 139, { 0.2375f, 0.11f } },
         { 174, { 0.625f, 0.836f } },
     };
-
-    // The fixed clock as the player program sets it from the host settings: the date moves on
-    // with the player's game clock, and the engine's random draws are seeded from it.
-    int64_t s_StartTicks = 0;
-    const double* s_Seconds = nullptr;
-    // The player program moves its date on before each frame, the first too: its frame n runs n
-    // frames after the start date, where the batch-mode player's game clock has moved n - 1.
-    int64_t ClockTicks() { return FixedClockTicks(s_StartTicks, s_Seconds != nullptr ? *s_Seconds + kFrame : 0.0); }
-    int64_t NoOffset(int64_t) { return 0; }
 
     std::string Number(float value)
     {
@@ -490,16 +478,8 @@ int main(int argc, char** argv)
     }
     HostEventFeedPlayer feed({});
     Recorder r(feed);
-    std::string error;
-    if (!ReadClockStartDate({ { "ClockStartDate", argv[2] } }, s_StartTicks, error))
-    {
-        std::fprintf(stderr, "the clock's start date: %s\n", error.c_str());
-        return 1;
-    }
-    static const Tarmic::DateTimeClock s_Clock = { &ClockTicks, &NoOffset };
-    s_Seconds = &r.player.gameSeconds;
-    Tarmic::SetDateTimeClock(&s_Clock);
-    FixGlobalRandomSeed(FixedClockSeedSeconds(s_StartTicks));
+    // The player program's fixed clock on that date, as its host settings start it.
+    r.player.fixedClockDate = argv[2];
     r.player.window.SetPixelSize(kWidth, kHeight);
     if (!r.player.Start(argv[1], &feed))
     {
@@ -590,8 +570,7 @@ int main(int argc, char** argv)
             unmet += " " + type;
         std::printf("met:%s\nunmet:%s\n", met.c_str(), unmet.c_str());
         // The skater's spray at speed: the middle of the longest later run of the first five
-        // minutes. The player program's playback of a session parts from this player's after
-        // some ten minutes of it (seen in a run 12 minutes in), so the golden images stay before.
+        // minutes.
         constexpr int kGoldenFramesBefore = 9000;
         size_t longest = 0;
         for (size_t i = 1; i < runs.size(); ++i)
