@@ -180,8 +180,8 @@ namespace
     bool Shown(OrvixEngine::Component* part) { return OrvixEngine::Object::OpImplicit(part) && part->gameObject()->GetActiveInHierarchy(); }
 
     // Whether anything the skater runs into (a wall, a contact target) stands in the lane at z
-    // between a and b units ahead of x.
-    // Things of the types in `sought` do not count.
+    // between a and b units ahead of x. A coin, which it picks up, does not count, nor do things
+    // of the types in `sought`.
     bool Blocked(float x, float z, float a, float b, const std::set<std::string>* sought = nullptr)
     {
         const int32_t mask = (1 << Game::GameLayers::kWalls) | (1 << Game::GameLayers::kContactTargets);
@@ -189,8 +189,11 @@ namespace
         {
             Tarmic::Array<OrvixEngine::Collider*>* found = OrvixEngine::Physics::OverlapSphere(OrvixEngine::Vector3{ x + d, 0.4f, z }, 0.7f, mask);
             for (uint32_t i = 0; found != nullptr && i < found->Length(); ++i)
-                if (sought == nullptr || sought->count(GamePlayer::ContactTypeOf(found->Data()[i])) == 0)
+            {
+                const std::string type = GamePlayer::ContactTypeOf(found->Data()[i]);
+                if (type != "Coin" && (sought == nullptr || sought->count(type) == 0))
                     return true;
+            }
         }
         return false;
     }
@@ -362,8 +365,24 @@ namespace
                 // stands before it in its lane.
                 const bool seekable = sought != kNoLane && pathClear(sought) && ClearFor(at.x, sought, 0.5f, soughtAt, ignored) >= soughtAt - 0.5f;
                 const float here = ClearFor(at.x, lane, 0.5f, reach, ignored);
+                // Not yet: something else stands before it in its lane or on the way there. The
+                // skater keeps to a lane clear far enough ahead as near it as there is, so it can
+                // step in once that is passed.
+                float nearSought = kNoLane;
+                if (!seekable && sought != kNoLane && careful)
+                    for (float z = -edge; z <= edge + 0.01f; z += laneWidth)
+                    {
+                        const bool reachable = std::fabs(z - lane) < 0.5f || pathClear(z);
+                        const float clear = std::fabs(z - lane) < 0.5f ? here : ClearFor(at.x, z, 0.5f, reach, ignored);
+                        if (reachable && clear >= ahead &&
+                            (nearSought == kNoLane || std::fabs(z - sought) < std::fabs(nearSought - sought) - 0.01f ||
+                                (std::fabs(z - sought) < std::fabs(nearSought - sought) + 0.01f && std::fabs(z - lane) < std::fabs(nearSought - lane))))
+                            nearSought = z;
+                    }
                 if (seekable)
                     press = std::fabs(sought - lane) < 0.5f ? 0 : (sought < lane ? -1 : 1);
+                else if (nearSought != kNoLane)
+                    press = std::fabs(nearSought - lane) < 0.5f ? 0 : (nearSought < lane ? -1 : 1);
                 else if (careful && here < ahead)
                 {
                     // The lane that stays clear the longest, less the way each step across costs,
