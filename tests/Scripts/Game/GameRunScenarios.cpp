@@ -862,9 +862,9 @@ namespace GamePlayer
         const std::string kPropsFeedPath = std::string(BuildPaths::kGameTestsSourceFolder) + "/PropsSession.feed";
         // The session's length; the frame the shield's banner is down in the first run, and one of
         // the second run with the skater's spray, as its golden images show them.
-        constexpr int kPropsSessionFrames = 25037;
+        constexpr int kPropsSessionFrames = 27475;
         constexpr int kPropsBannerFrame = 882;
-        constexpr int kPropsSprayFrame = 7189;
+        constexpr int kPropsSprayFrame = 6149;
 
         // The types of the rink's props and hazards the skater's contacts met, from every play
         // scene's relay.
