@@ -69,6 +69,7 @@ namespace
     }
 
     const Tarmic::DateTimeClock kFixedDateClock = { &FixedDateTicks, &FixedDateOffset };
+
     // Orientation values: a desktop window is portrait or landscape by its shape.
     const int32_t kOrientationPortrait = 1;
     const int32_t kOrientationLandscapeRight = 3;
