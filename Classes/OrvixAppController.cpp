@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "Classes/HostOptions.h"
 #include "Classes/LifeCycleListener.h"
 #include "Classes/Orvix/DisplayManager.h"
 #include "Classes/OrvixView.h"
@@ -25,7 +26,10 @@
 #include "Platform/Host/HostViewComposition.h"
 #include "Platform/Host/HostViewController.h"
 #include "Platform/Host/HostWindow.h"
+#include "Platform/Tarmic/ClassLibrary/DateTime.h"
+#include "Runtime/Core/Managers/GlobalRandom.h"
 #include "Runtime/Core/Strings/PathName.h"
+#include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/Core/Logging/FrameTrace.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Input/KeyboardDelegate.h"
@@ -42,6 +46,30 @@ namespace
     const int32_t kLastPausingBackgroundBehavior = 1;
     const int32_t kDisplayRefreshRate = 60;
     const int32_t kDefaultFrameRate = 30;
+
+    // The frame clock of the controller that started one (one at a time: the date's and the time
+    // manager's clocks are the process's): its seconds since the controller's entry point.
+    const OrvixAppController* s_FrameClockOwner = nullptr;
+    double s_FrameClockSeconds = 0.0;
+    int64_t s_FixedDateStartTicks = 0;
+
+    double ReadFrameClock(void*)
+    {
+        return s_FrameClockSeconds;
+    }
+
+    int64_t FixedDateTicks()
+    {
+        return FixedClockTicks(s_FixedDateStartTicks, s_FrameClockSeconds);
+    }
+
+    int64_t FixedDateOffset(int64_t)
+    {
+        return 0;
+    }
+
+    const Tarmic::DateTimeClock kFixedDateClock = { &FixedDateTicks, &FixedDateOffset };
+
     // Orientation values: a desktop window is portrait or landscape by its shape.
     const int32_t kOrientationPortrait = 1;
     const int32_t kOrientationLandscapeRight = 3;
@@ -235,6 +263,7 @@ OrvixAppController::OrvixAppController(const AppControllerSettings& settings, co
 
 OrvixAppController::~OrvixAppController()
 {
+    StopFrameClock();
     // A controller that never showed the game UI takes its splash out of the window with it.
     if (!m_Started)
     {
@@ -277,6 +306,8 @@ void OrvixAppController::Main(int argc, const char* argv[])
     s_MainRan.erase(std::remove(s_MainRan.begin(), s_MainRan.end(), this), s_MainRan.end());
     s_MainRan.push_back(this);
     OrvixInitTrampoline(m_Settings.bundlePath);
+    if (m_Settings.frameClock)
+        StartFrameClock();
     SetOrvixOrientationDelegate(this);
     SetDeviceOrientationUpdateFunction(&RequestDeviceOrientationUpdate);
     m_Engine.setGfxInitedCallback(&OrvixGfxInitedCallback);
@@ -450,6 +481,41 @@ void OrvixAppController::CreateDisplayLink()
     m_Application.GetRunLoop().SetDisplayLink(m_DisplayLink.get());
 }
 
+// Before the engine starts, so the time manager reads the clock from its first reset, as the
+// random draws start from the date.
+void OrvixAppController::StartFrameClock()
+{
+    s_FrameClockOwner = this;
+    s_FrameClockSeconds = 0.0;
+    TimeManager::SetStartupRealClock(&ReadFrameClock, nullptr);
+    if (!m_Settings.fixedDate)
+        return;
+    s_FixedDateStartTicks = m_Settings.fixedDateStartTicks;
+    Tarmic::SetDateTimeClock(&kFixedDateClock);
+    // As they would start from the system clock's seconds at that midnight.
+    FixGlobalRandomSeed(FixedClockSeedSeconds(s_FixedDateStartTicks));
+}
+
+void OrvixAppController::AdvanceFrameClock()
+{
+    if (s_FrameClockOwner != this)
+        return;
+    const int32_t interval = m_DisplayLink ? m_DisplayLink->GetFrameInterval() : 1;
+    s_FrameClockSeconds += double(interval) / double(kDisplayRefreshRate);
+}
+
+void OrvixAppController::StopFrameClock()
+{
+    if (s_FrameClockOwner != this)
+        return;
+    s_FrameClockOwner = nullptr;
+    TimeManager::SetStartupRealClock(nullptr, nullptr);
+    if (TimeManager* time = GetTimeManagerPtr(); time != nullptr && time->GetRealClock() == &ReadFrameClock)
+        time->SetRealClock(nullptr, nullptr);
+    if (m_Settings.fixedDate)
+        Tarmic::SetDateTimeClock(nullptr);
+}
+
 void OrvixAppController::RepaintDisplayLink()
 {
     m_DisplayLink->SetPaused(true);
@@ -497,6 +563,7 @@ void OrvixAppController::OrvixRepaint()
         m_ScreenCaptureRequested = true;
         m_Engine.requestScreenCapture(m_Settings.screenCapturePath.c_str());
     }
+    AdvanceFrameClock();
     if (m_Settings.beforeFrame != nullptr && m_GraphicsInited)
         m_Settings.beforeFrame();
     m_Engine.playerLoopOnce(m_BatchMode);

@@ -43,6 +43,16 @@ struct AppControllerSettings
     // A recorded-event feed the host plays before each repaint's input step (frame N before the Nth
     // repaint), in place of a window system's events; not owned. Null: none.
     HostEventFeedPlayer* eventFeed = nullptr;
+    // Frames of a fixed length: before each frame a clock moves on by the display link's frame
+    // interval (one refresh before the link exists), and the engine's time manager reads its real
+    // time from that clock from its making on, so game time, the real time since start-up and the
+    // unscaled time are the same in every run, whenever the process started.
+    bool frameClock = false;
+    // With the frame clock, the script layer's date starts at this UTC midnight (in ticks) and
+    // moves on with it, and the engine's random draws are seeded from that date: the host
+    // settings' fixed clock of a recorded session.
+    bool fixedDate = false;
+    int64_t fixedDateStartTicks = 0;
     // Run around each frame's player-loop pass (the Metal display's frame start and its commit).
     void (*beforeFrame)() = nullptr;
     void (*afterFrame)() = nullptr;
@@ -118,6 +128,9 @@ public:
 
     // ---- frame driving ----
     void CreateDisplayLink();
+    void StartFrameClock();
+    void AdvanceFrameClock();
+    void StopFrameClock();
     // The display link's tick: the link pauses and the frame runs on the next turn of the run loop.
     void RepaintDisplayLink();
     // Orientation, surface and keyboard requests, then the engine frame unless the player is paused.

@@ -34,11 +34,8 @@
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/SDL/SDLHost.h"
 #include "Platform/KitLoader/KitLibrary.h"
-#include "Platform/Tarmic/ClassLibrary/DateTime.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Managers/GlobalRandom.h"
 #include "Runtime/Core/Strings/PathName.h"
-#include "Runtime/Core/Time/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "Runtime/Input/PlatformEntries.h"
@@ -180,55 +177,12 @@ namespace
             manager->CaptureUnpresentedFrame();
     }
 
-    // A run that captures a given frame (-frames with -screenshot) plays game time at one display-link
-    // interval per frame, so the captured frame does not depend on how long the machine took for
-    // each: a window's frame and a headless one of the same data and frame are the same picture.
-    bool s_FrameClock = false;
-    double s_FrameClockSeconds = 0.0;
-    TimeManager* s_FrameClockManager = nullptr;
     void (*s_RendererBeforeFrame)() = nullptr;
-
-    double ReadFrameClock(void*)
-    {
-        return s_FrameClockSeconds;
-    }
-
-    // The script layer's clock when the host settings fix its start: the start date, advanced by
-    // the virtual display link's frames, in UTC everywhere.
-    bool s_FixedDate = false;
-    int64_t s_FixedDateStartTicks = 0;
-    double s_FixedDateSeconds = 0.0;
-
-    int64_t FixedDateTicks()
-    {
-        return FixedClockTicks(s_FixedDateStartTicks, s_FixedDateSeconds);
-    }
-
-    int64_t FixedDateOffset(int64_t)
-    {
-        return 0;
-    }
-
-    const Tarmic::DateTimeClock kFixedDateClock = { &FixedDateTicks, &FixedDateOffset };
 
     void BeforeFrame()
     {
         if (s_RendererBeforeFrame != nullptr)
             s_RendererBeforeFrame();
-        if (s_FixedDate)
-            s_FixedDateSeconds += double(DisplayLinkFrameInterval()) / double(VirtualDisplayLink::kDefaultRate);
-        TimeManager* time = s_FrameClock ? GetTimeManagerPtr() : nullptr;
-        if (time == nullptr)
-            return;
-        // Taken over where game time stands, so the first step is one interval like every other.
-        if (time != s_FrameClockManager)
-        {
-            s_FrameClockSeconds = time->GetZeroTime() + time->GetDynamicTime();
-            time->SetRealClock(&ReadFrameClock, nullptr);
-            s_FrameClockManager = time;
-        }
-        const int32_t interval = DisplayLinkFrameInterval();
-        s_FrameClockSeconds += double(interval) / double(VirtualDisplayLink::kDefaultRate);
     }
 
     void RootViewWillRotate(int32_t to, int32_t from)
@@ -461,20 +415,17 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
         InstallHeadlessRendering(rendering);
         settings.renderingProbe.createGLESContext = &CreateHeadlessRenderingContext;
     }
-    s_FrameClock = options.frameLimit > 0 && !options.screenshotPath.empty();
+    // A run that captures a given frame (-frames with -screenshot) plays game time at one display-link
+    // interval per frame, so the captured frame does not depend on how long the machine took for
+    // each: a window's frame and a headless one of the same data and frame are the same picture. So
+    // does a run whose host settings fix the clock's start, whose date moves on with those frames,
+    // in UTC everywhere: a recorded session plays the same in every run.
     std::string clockError;
-    s_FixedDate = ReadClockStartDate(host.values, s_FixedDateStartTicks, clockError);
+    settings.fixedDate = ReadClockStartDate(host.values, settings.fixedDateStartTicks, clockError);
     if (!clockError.empty())
         std::fprintf(stderr, "orvix-player: HostSettings.txt: %s; the system clock is used\n", clockError.c_str());
-    if (s_FixedDate)
-    {
-        s_FixedDateSeconds = 0.0;
-        Tarmic::SetDateTimeClock(&kFixedDateClock);
-        // The engine's random draws start from the fixed date's seconds, as they would from the
-        // clock's at that midnight, so that the run repeats them too.
-        FixGlobalRandomSeed(FixedClockSeedSeconds(s_FixedDateStartTicks));
-    }
-    if (s_FrameClock || s_FixedDate || s_RendererBeforeFrame != nullptr)
+    settings.frameClock = settings.fixedDate || (options.frameLimit > 0 && !options.screenshotPath.empty());
+    if (s_RendererBeforeFrame != nullptr)
         settings.beforeFrame = &BeforeFrame;
     OrvixAppController controller(settings, engine, application, clock, *window);
 
@@ -502,13 +453,6 @@ int RunPlayerProgram(int argc, char** argv, const char* defaultBundleFolder, con
     s_WindowSurface = nullptr;
     s_NativeWindow = SDLHost::NativeWindow();
     s_SwapInterval = -1;
-    if (s_FrameClockManager != nullptr && s_FrameClockManager == GetTimeManagerPtr())
-        s_FrameClockManager->SetRealClock(nullptr, nullptr);
-    s_FrameClock = false;
-    s_FrameClockManager = nullptr;
-    if (s_FixedDate)
-        Tarmic::SetDateTimeClock(nullptr);
-    s_FixedDate = false;
     s_RendererBeforeFrame = nullptr;
     runLoop.RemoveSource(sdl);
     SetHostURLOpener(nullptr);

@@ -1,6 +1,6 @@
 // The headless shell on a written bundle, in batch mode, on a virtual display clock; game time
-// follows a clock the test moves, so a scenario's frames are as long as it says. And the level
-// writing those bundles share.
+// follows a clock the test moves, so a scenario's frames are as long as it says, or the player
+// program's fixed clock. And the level writing those bundles share.
 #pragma once
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/EngineEntryPoints.h"
+#include "Classes/HostOptions.h"
 #include "Classes/OrvixAppController.h"
 #include "Platform/Host/Headless/HeadlessClock.h"
 #include "Platform/Host/Headless/HostEventFeed.h"
@@ -42,6 +43,12 @@ struct BatchModePlayer
     FixedSizeHostWindow window;
     OrvixAppController* controller = nullptr;
     double gameSeconds = 0.0;
+    // The fixed clock of a recorded session ("YYYY-MM-DD", as the player program's host settings
+    // give it), set before Start: the player's shell then runs the program's frame clock, so a frame
+    // lasts the display link's interval whatever Frame is given, and the script layer's date, the
+    // engine's real clock and its random draws follow it as in the program. Empty: game time follows
+    // gameSeconds.
+    std::string fixedClockDate;
 
     static double GameClock(void* userData) { return static_cast<BatchModePlayer*>(userData)->gameSeconds; }
 
@@ -55,6 +62,17 @@ struct BatchModePlayer
         AppControllerSettings settings;
         settings.bundlePath = bundle;
         settings.eventFeed = feed;
+        if (!fixedClockDate.empty())
+        {
+            std::string error;
+            if (!ReadClockStartDate({ { "ClockStartDate", fixedClockDate } }, settings.fixedDateStartTicks, error))
+            {
+                std::fprintf(stderr, "the fixed clock: %s\n", error.c_str());
+                return false;
+            }
+            settings.frameClock = true;
+            settings.fixedDate = true;
+        }
         controller = new OrvixAppController(settings, GetEngineEntryPoints(), application, displayClock, window);
         static const char* argv[] = { "orvix-player", "-batchmode" };
         controller->Main(2, argv);
@@ -62,7 +80,8 @@ struct BatchModePlayer
         loop.RunOneTurn();
         if (!controller->IsStarted())
             return false;
-        GetTimeManager().SetRealClock(&GameClock, this);
+        if (fixedClockDate.empty())
+            GetTimeManager().SetRealClock(&GameClock, this);
         return true;
     }
 

@@ -23,6 +23,9 @@ namespace
     {
         return GetTimeSinceStartup();
     }
+
+    TimeManager::RealClockFunction s_StartupRealClock = &DefaultRealClock;
+    void* s_StartupRealClockUserData = nullptr;
 }
 
 TimeManager::TimeManager(MemLabelId label)
@@ -42,8 +45,8 @@ TimeManager::TimeManager(MemLabelId label)
     , m_TimeScale(1.0f)
     , m_MaximumAllowedTimestep(kDefaultMaximumAllowedTimestep)
     , m_FramePacingValue(-1)
-    , m_RealClock(&DefaultRealClock)
-    , m_RealClockUserData(nullptr)
+    , m_RealClock(s_StartupRealClock)
+    , m_RealClockUserData(s_StartupRealClockUserData)
 {
     m_FixedTime.m_DeltaTime = kDefaultFixedDeltaTime;
     // The world always plays in this system, so the clocks start with the nominal delta.
@@ -63,6 +66,12 @@ void TimeManager::SetRealClock(RealClockFunction clock, void* userData)
 {
     m_RealClock = clock != nullptr ? clock : &DefaultRealClock;
     m_RealClockUserData = clock != nullptr ? userData : nullptr;
+}
+
+void TimeManager::SetStartupRealClock(RealClockFunction clock, void* userData)
+{
+    s_StartupRealClock = clock != nullptr ? clock : &DefaultRealClock;
+    s_StartupRealClockUserData = clock != nullptr ? userData : nullptr;
 }
 
 double TimeManager::RealClockNow() const

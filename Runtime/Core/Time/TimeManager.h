@@ -95,6 +95,12 @@ public:
     // Replaces the real clock (null restores the default). Tests drive it by hand so every frame
     // is exact; call ResetTime afterwards to start the clocks from the new source.
     void SetRealClock(RealClockFunction clock, void* userData);
+    RealClockFunction GetRealClock() const { return m_RealClock; }
+
+    // The real clock of every time manager made from now on, from its first reading (null: the
+    // default). A host whose frames are of a fixed length sets it before the engine starts, so the
+    // real time since start-up runs from the same origin whenever the process started.
+    static void SetStartupRealClock(RealClockFunction clock, void* userData);
 
 private:
     double RealClockNow() const;

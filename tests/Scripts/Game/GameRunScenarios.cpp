@@ -17,10 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/HostOptions.h"
-#include "Platform/Tarmic/ClassLibrary/DateTime.h"
 #include "Platform/Tarmic/TarmicString.h"
-#include "Runtime/Core/Managers/GlobalRandom.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Scripts/Engine/Application.h"
@@ -81,34 +78,13 @@ namespace GamePlayer
         const char* const kFixedDate = "2026-01-05";
         const std::string kFixedClock = std::string("ClockStartDate = ") + kFixedDate + "\n";
 
-        // The fixed clock as the player program sets it from the host settings, for the batch-mode
-        // player the checks drive: the script layer's date starts at the fixed date and moves on
-        // with the player's game clock, and the engine's random draws are seeded from that date.
-        struct FixedClock
+        // The fixed clock of the bundle's host settings, for the batch-mode player the checks drive:
+        // its shell runs the player program's frame clock on that date.
+        bool InstallFixedClock(BatchModePlayer& player)
         {
-            static inline int64_t s_StartTicks = 0;
-            static inline const double* s_Seconds = nullptr;
-
-            // The player program moves its date on before each frame, the first too: its frame n
-            // runs n frames after the start date, where this player's game clock has moved n - 1.
-            static int64_t Ticks() { return FixedClockTicks(s_StartTicks, s_Seconds != nullptr ? *s_Seconds + kFrame : 0.0); }
-            static int64_t Offset(int64_t) { return 0; }
-
-            // Before the player starts: its engine seeds the random draws at start-up.
-            static bool Install(const BatchModePlayer& player)
-            {
-                static const Tarmic::DateTimeClock s_Clock = { &Ticks, &Offset };
-                std::string error;
-                if (!ReadClockStartDate({ { "ClockStartDate", kFixedDate } }, s_StartTicks, error))
-                    return false;
-                s_Seconds = &player.gameSeconds;
-                Tarmic::SetDateTimeClock(&s_Clock);
-                FixGlobalRandomSeed(FixedClockSeedSeconds(s_StartTicks));
-                return true;
-            }
-        };
-
-        bool InstallFixedClock(const BatchModePlayer& player) { return FixedClock::Install(player); }
+            player.fixedClockDate = kFixedDate;
+            return true;
+        }
 
         std::string TextOf(OrvixEngine::UI::Text* text) { return text != nullptr && text->m_Text != nullptr ? Tarmic::StringToUTF8(text->m_Text) : "<none>"; }
 
@@ -297,7 +273,7 @@ namespace GamePlayer
             FeedRun run;
             // Batch mode has no screen of its own: the feed's touches are placed on this one.
             run.player.window.SetPixelSize(640, 360);
-            Check(FixedClock::Install(run.player), "the fixed clock is set");
+            Check(InstallFixedClock(run.player), "the fixed clock is set");
             Check(run.player.Start(bundle, &feed), "the player started on the game's bundle with the feed");
             run.RunTo(kLoadingFrames + 29);
             Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
@@ -526,7 +502,7 @@ namespace GamePlayer
             HostEventFeedPlayer feed({});
             BatchModePlayer player;
             player.window.SetPixelSize(640, 360);
-            Check(FixedClock::Install(player), "the fixed clock is set");
+            Check(InstallFixedClock(player), "the fixed clock is set");
             Check(player.Start(bundle, &feed), "the player started on the game's bundle");
             // Before the play scene starts: the vehicle and the builder read the play count then.
             Game::SaveData::Instance()->SetPlayCount(firstPlay ? 0 : 1);
@@ -749,7 +725,7 @@ namespace GamePlayer
             HostEventFeedPlayer feed(std::move(events));
             FeedRun run;
             run.player.window.SetPixelSize(640, 360);
-            Check(FixedClock::Install(run.player), "the fixed clock is set");
+            Check(InstallFixedClock(run.player), "the fixed clock is set");
             Check(run.player.Start(bundle, &feed), "the player started on the game's bundle with the feed");
             LogCapture log;
             std::vector<SessionRun> runs;
@@ -886,9 +862,9 @@ namespace GamePlayer
         const std::string kPropsFeedPath = std::string(BuildPaths::kGameTestsSourceFolder) + "/PropsSession.feed";
         // The session's length; the frame the shield's banner is down in the first run, and one of
         // the second run with the skater's spray, as its golden images show them.
-        constexpr int kPropsSessionFrames = 25037;
+        constexpr int kPropsSessionFrames = 27475;
         constexpr int kPropsBannerFrame = 882;
-        constexpr int kPropsSprayFrame = 7189;
+        constexpr int kPropsSprayFrame = 6149;
 
         // The types of the rink's props and hazards the skater's contacts met, from every play
         // scene's relay.
@@ -910,7 +886,7 @@ namespace GamePlayer
             HostEventFeedPlayer feed(std::move(events));
             FeedRun run;
             run.player.window.SetPixelSize(640, 360);
-            Check(FixedClock::Install(run.player), "the fixed clock is set");
+            Check(InstallFixedClock(run.player), "the fixed clock is set");
             Check(run.player.Start(bundle, &feed), "the player started on the game's bundle with the feed");
             LogCapture log;
             std::set<int32_t> watched;
@@ -993,6 +969,68 @@ namespace GamePlayer
             EXPECT_GT(GoldenImage::CountIn(spray, w * 2 / 5, h / 3, w * 3 / 5, h * 4 / 5, jersey), 100);
             EXPECT_TRUE(GoldenImage::MatchesReference(banner, std::string(BuildPaths::kGameTestsSourceFolder) + "/Session/PropsBanner.png"));
             EXPECT_TRUE(GoldenImage::MatchesReference(spray, std::string(BuildPaths::kGameTestsSourceFolder) + "/Session/PropsSpray.png"));
+        }
+
+        // The bests a run of the session submitted, in order, from its log's lines.
+        std::vector<long> SubmittedBests(const std::vector<std::string>& messages)
+        {
+            const std::string prefix = "Social: best distance ";
+            std::vector<long> bests;
+            for (const std::string& message : messages)
+                if (message.rfind(prefix, 0) == 0)
+                    bests.push_back(std::strtol(message.c_str() + prefix.size(), nullptr, 10));
+            return bests;
+        }
+
+        // The props' session as recorded, in the batch-mode player the recorder and the checks
+        // run and in the player program, each on its own fresh preferences: both submit the same
+        // bests, run after run. The player program is started whenever the process started, so
+        // what the game decides on a reading of a real clock (a wait in real seconds, the date's
+        // whole seconds a piece is drawn with) must land on the same frame as in the batch-mode
+        // player.
+        TEST(GamePropsSession, ThePlayerProgramSubmitsTheBatchModePlayersBests)
+        {
+            const std::string bundle = GoldenImage::FixtureFolderFor("game-props-bests", getpid());
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            ASSERT_TRUE(RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); }));
+            std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
+            std::vector<HostFeedEvent> events;
+            std::string error;
+            ASSERT_TRUE(LoadHostEventFeed(kPropsFeedPath, events, error)) << error;
+            const std::string batchBests = AppendPathName(bundle, "batch-bests.txt");
+            ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "batch-config").c_str(), 1), 0);
+            const bool played = RunInChildProcess([&bundle, &events, &batchBests] {
+                s_Scenario = Scenario::Skater;
+                HostEventFeedPlayer feed(std::move(events));
+                FeedRun run;
+                run.player.window.SetPixelSize(640, 360);
+                if (!InstallFixedClock(run.player) || !run.player.Start(bundle, &feed))
+                    return false;
+                LogCapture log;
+                while (run.frame < kPropsSessionFrames)
+                    run.Frame();
+                std::ofstream out(batchBests);
+                for (const long best : SubmittedBests(log.Messages()))
+                    out << best << "\n";
+                run.player.Quit();
+                return static_cast<bool>(out);
+            });
+            ASSERT_TRUE(played) << "the batch-mode player played the props' feed";
+            std::vector<long> batch;
+            std::ifstream in(batchBests);
+            for (long best = 0; in >> best;)
+                batch.push_back(best);
+            ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "program-config").c_str(), 1), 0);
+            const PlayerProcessResult result = RunProgram(BuildPaths::kSessionPlayerPath,
+                { "-headless", "-bundlePath", bundle, "-frames", std::to_string(kPropsSessionFrames), "-screenshot", AppendPathName(bundle, "last.png"), "-eventFeed",
+                    kPropsFeedPath },
+                nullptr, 0);
+            std::system(("rm -rf '" + bundle + "'").c_str());
+            ASSERT_EQ(result.exitStatus, 0) << GoldenImage::Describe(result);
+            // The first run sets a best, and later runs beat it.
+            EXPECT_GE(batch.size(), 2u);
+            const std::vector<long> program = SubmittedBests(SplitLoginMessages(result.out).others);
+            EXPECT_EQ(program, batch);
         }
     }
 }

@@ -43,7 +43,7 @@ namespace GamePlayer
     namespace GameRun
     {
         std::string WriteGameBundle(const char* prefix);
-        bool InstallFixedClock(const BatchModePlayer& player);
+        bool InstallFixedClock(BatchModePlayer& player);
     }
 
     namespace MenuWalk

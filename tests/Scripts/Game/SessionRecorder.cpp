@@ -29,10 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/HostOptions.h"
 #include "Platform/Host/Headless/HostEventFeed.h"
-#include "Platform/Tarmic/ClassLibrary/DateTime.h"
-#include "Runtime/Core/Managers/GlobalRandom.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Physics.h"
 #include "Scripts/Engine/Transform.h"
@@ -78,15 +75,6 @@ namespace
         { 139, { 0.2375f, 0.11f } },
         { 174, { 0.625f, 0.836f } },
     };
-
-    // The fixed clock as the player program sets it from the host settings: the date moves on
-    // with the player's game clock, and the engine's random draws are seeded from it.
-    int64_t s_StartTicks = 0;
-    const double* s_Seconds = nullptr;
-    // The player program moves its date on before each frame, the first too: its frame n runs n
-    // frames after the start date, where the batch-mode player's game clock has moved n - 1.
-    int64_t ClockTicks() { return FixedClockTicks(s_StartTicks, s_Seconds != nullptr ? *s_Seconds + kFrame : 0.0); }
-    int64_t NoOffset(int64_t) { return 0; }
 
     std::string Number(float value)
     {
@@ -192,8 +180,8 @@ namespace
     bool Shown(OrvixEngine::Component* part) { return OrvixEngine::Object::OpImplicit(part) && part->gameObject()->GetActiveInHierarchy(); }
 
     // Whether anything the skater runs into (a wall, a contact target) stands in the lane at z
-    // between a and b units ahead of x.
-    // Things of the types in `sought` do not count.
+    // between a and b units ahead of x. A coin, which it picks up, does not count, nor do things
+    // of the types in `sought`.
     bool Blocked(float x, float z, float a, float b, const std::set<std::string>* sought = nullptr)
     {
         const int32_t mask = (1 << Game::GameLayers::kWalls) | (1 << Game::GameLayers::kContactTargets);
@@ -201,8 +189,11 @@ namespace
         {
             Tarmic::Array<OrvixEngine::Collider*>* found = OrvixEngine::Physics::OverlapSphere(OrvixEngine::Vector3{ x + d, 0.4f, z }, 0.7f, mask);
             for (uint32_t i = 0; found != nullptr && i < found->Length(); ++i)
-                if (sought == nullptr || sought->count(GamePlayer::ContactTypeOf(found->Data()[i])) == 0)
+            {
+                const std::string type = GamePlayer::ContactTypeOf(found->Data()[i]);
+                if (type != "Coin" && (sought == nullptr || sought->count(type) == 0))
                     return true;
+            }
         }
         return false;
     }
@@ -374,8 +365,24 @@ namespace
                 // stands before it in its lane.
                 const bool seekable = sought != kNoLane && pathClear(sought) && ClearFor(at.x, sought, 0.5f, soughtAt, ignored) >= soughtAt - 0.5f;
                 const float here = ClearFor(at.x, lane, 0.5f, reach, ignored);
+                // Not yet: something else stands before it in its lane or on the way there. The
+                // skater keeps to a lane clear far enough ahead as near it as there is, so it can
+                // step in once that is passed.
+                float nearSought = kNoLane;
+                if (!seekable && sought != kNoLane && careful)
+                    for (float z = -edge; z <= edge + 0.01f; z += laneWidth)
+                    {
+                        const bool reachable = std::fabs(z - lane) < 0.5f || pathClear(z);
+                        const float clear = std::fabs(z - lane) < 0.5f ? here : ClearFor(at.x, z, 0.5f, reach, ignored);
+                        if (reachable && clear >= ahead &&
+                            (nearSought == kNoLane || std::fabs(z - sought) < std::fabs(nearSought - sought) - 0.01f ||
+                                (std::fabs(z - sought) < std::fabs(nearSought - sought) + 0.01f && std::fabs(z - lane) < std::fabs(nearSought - lane))))
+                            nearSought = z;
+                    }
                 if (seekable)
                     press = std::fabs(sought - lane) < 0.5f ? 0 : (sought < lane ? -1 : 1);
+                else if (nearSought != kNoLane)
+                    press = std::fabs(nearSought - lane) < 0.5f ? 0 : (nearSought < lane ? -1 : 1);
                 else if (careful && here < ahead)
                 {
                     // The lane that stays clear the longest, less the way each step across costs,
@@ -490,16 +497,8 @@ int main(int argc, char** argv)
     }
     HostEventFeedPlayer feed({});
     Recorder r(feed);
-    std::string error;
-    if (!ReadClockStartDate({ { "ClockStartDate", argv[2] } }, s_StartTicks, error))
-    {
-        std::fprintf(stderr, "the clock's start date: %s\n", error.c_str());
-        return 1;
-    }
-    static const Tarmic::DateTimeClock s_Clock = { &ClockTicks, &NoOffset };
-    s_Seconds = &r.player.gameSeconds;
-    Tarmic::SetDateTimeClock(&s_Clock);
-    FixGlobalRandomSeed(FixedClockSeedSeconds(s_StartTicks));
+    // The player program's fixed clock on that date, as its host settings start it.
+    r.player.fixedClockDate = argv[2];
     r.player.window.SetPixelSize(kWidth, kHeight);
     if (!r.player.Start(argv[1], &feed))
     {
@@ -590,8 +589,7 @@ int main(int argc, char** argv)
             unmet += " " + type;
         std::printf("met:%s\nunmet:%s\n", met.c_str(), unmet.c_str());
         // The skater's spray at speed: the middle of the longest later run of the first five
-        // minutes. The player program's playback of a session parts from this player's after
-        // some ten minutes of it (seen in a run 12 minutes in), so the golden images stay before.
+        // minutes.
         constexpr int kGoldenFramesBefore = 9000;
         size_t longest = 0;
         for (size_t i = 1; i < runs.size(); ++i)

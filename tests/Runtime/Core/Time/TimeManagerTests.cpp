@@ -296,3 +296,37 @@ TEST_F(TimeManagerTests, AwakeFromLoadDerivesTheFixedInverseAndResetRestoresDefa
     EXPECT_FLOAT_EQ(manager.GetFixedTimeHolder().m_InvDeltaTime, 50.0f);
     EXPECT_FLOAT_EQ(manager.GetFixedTimeHolder().m_SmoothDeltaTime, 0.02f);
 }
+
+// A host of fixed-length frames sets the start-up clock before the engine makes its time manager:
+// that manager reads it from its first reset on, so its real time since start-up is the clock's
+// own steps; one made before keeps its clock, and clearing the start-up clock gives later ones the
+// process's.
+TEST(TimeManagerStartupClockTest, AManagerMadeAfterItReadsItFromItsFirstReset)
+{
+    static double s_Seconds = 0.0;
+    const TimeManager::RealClockFunction frameClock = [](void*) { return s_Seconds; };
+    s_Seconds = 7.25;
+    TimeManager before(kMemBaseObject);
+    TimeManager::SetStartupRealClock(frameClock, nullptr);
+    TimeManager after(kMemBaseObject);
+    TimeManager::SetStartupRealClock(nullptr, nullptr);
+    TimeManager later(kMemBaseObject);
+    EXPECT_EQ(after.GetRealClock(), frameClock);
+    EXPECT_EQ(after.GetRealtimeStartTime(), 7.25);
+    EXPECT_NE(before.GetRealClock(), frameClock);
+    EXPECT_NE(later.GetRealClock(), frameClock);
+    double expected = 0.0;
+    for (int i = 0; i < 600; ++i)
+    {
+        s_Seconds += 1.0 / 30.0;
+        expected += 1.0 / 30.0;
+        after.Update();
+        while (after.StepFixedTime())
+            ;
+    }
+    // The clock's steps since the manager was made, whatever it read then; game time after the
+    // reset frame and the nominal one.
+    EXPECT_NEAR(after.GetUnscaledTime(), expected, 1e-9);
+    EXPECT_NEAR(after.GetRealtimeSinceStartup(), expected, 1e-9);
+    EXPECT_NEAR(after.GetDynamicTime(), expected - 1.0 / 30.0 - (1.0 / 30.0 - 0.02), 1e-6);
+}
