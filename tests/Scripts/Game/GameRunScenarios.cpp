@@ -40,6 +40,7 @@
 #include "Scripts/Game/Effects/PrefabPool.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/HintPanel.h"
+#include "Scripts/Game/Menus/HudPanels.h"
 #include "Scripts/Game/Menus/SceneHelpers.h"
 #include "Scripts/Game/Menus/PopupBase.h"
 #include "Scripts/Game/Menus/SwipeInput.h"
@@ -428,6 +429,10 @@ namespace GamePlayer
             std::vector<bool> shots;
             controller->swipeInput->add_Shot(Game::ShotEvent::FromLambda([&shots](bool scored) { shots.push_back(scored); }));
             Check(run.RunUntil(300, [&] { return OrvixEngine::Time::get_timeScale() == 0.0f; }), "the swipe tutorial stops time at the goal");
+            // The duel's shield still runs while the shot has the HUD away: its bar is away with it.
+            Game::TitlePanel* shieldBar = controller->titlePanel;
+            Check(skater->IsRewardActive() && shieldBar->panel->GetLocalPosition().y > Game::TitlePanel::kHiddenY - 1.0f,
+                "the shield bar is away with the HUD during the shot: " + std::to_string(shieldBar->panel->GetLocalPosition().y));
             run.RunTo(kSwipeTouches - 1);
             Check(OrvixEngine::Time::get_timeScale() == 0.0f && shots.empty(), "the swipe tutorial waits for a swipe");
             run.RunTo(kSwipesOver);
@@ -438,6 +443,8 @@ namespace GamePlayer
             Check(run.RunUntil(200, [&] { return skater->IsRewardActive(); }), "the scored shot grants the shield");
             run.RunUntil(300, [&] { return data->GetCoins() >= coinsAtShot + 3; });
             run.Run(30);
+            Check(!skater->IsRewardActive() || run.RunUntil(45, [&] { return std::fabs(shieldBar->panel->GetLocalPosition().y) < 0.5f; }),
+                "the shield bar comes back with the HUD to the place the HUD gives it: " + std::to_string(shieldBar->panel->GetLocalPosition().y));
             Check(data->GetCoins() == coinsAtShot + 3, "the scored shot's 3 coins landed: " + std::to_string(data->GetCoins() - coinsAtShot));
 
             // On beyond the first play's piece until something on the rink knocks the skater down
