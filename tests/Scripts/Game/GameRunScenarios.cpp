@@ -313,6 +313,7 @@ namespace GamePlayer
             // The controls' hints' own lines, before any tutorial.
             Game::ControlHud* hud = controller->hud;
             const std::string leftLine = TextOf(hud->leftHint->label), rightLine = TextOf(hud->rightHint->label);
+            const OrvixEngine::Vector3 leftHome = hud->leftHint->transform()->GetLocalPosition();
 
             Game::PlayerController* skater = controller->player;
             // The feed's press on the right control lands on its frame; the hub reaches the HUD,
@@ -433,10 +434,19 @@ namespace GamePlayer
             Game::TitlePanel* shieldBar = controller->titlePanel;
             Check(skater->IsRewardActive() && shieldBar->panel->GetLocalPosition().y > Game::TitlePanel::kHiddenY - 1.0f,
                 "the shield bar is away with the HUD during the shot: " + std::to_string(shieldBar->panel->GetLocalPosition().y));
+            // The tutorial's pointer is the swipe's own panel; the left control's hint stays where
+            // its control is, asking for its own step.
+            Game::HintPanel* pointer = controller->swipeInput->hintPanel;
+            Check(pointer != hud->leftHint && pointer != hud->rightHint && pointer->gameObject()->GetActiveInHierarchy(), "the swipe tutorial shows a pointer of its own");
             run.RunTo(kSwipeTouches - 1);
             Check(OrvixEngine::Time::get_timeScale() == 0.0f && shots.empty(), "the swipe tutorial waits for a swipe");
             run.RunTo(kSwipesOver);
             Check(shots.size() == 1 && shots[0] && OrvixEngine::Time::get_timeScale() == 1.0f, "the swipe toward the open corner scores and time goes on");
+            Check(!pointer->gameObject()->GetActiveSelf(), "the swipe puts the tutorial's pointer away");
+            const OrvixEngine::Vector3 leftAt = hud->leftHint->transform()->GetLocalPosition();
+            Check(leftAt.x == leftHome.x && leftAt.y == leftHome.y && TextOf(hud->leftHint->label) == leftLine,
+                "the left control's hint keeps its place and its line after the shot: (" + std::to_string(leftAt.x) + ", " + std::to_string(leftAt.y) + ") " +
+                    TextOf(hud->leftHint->label));
             Check(goalie != nullptr && goalie->goalEffect != nullptr, "the first play's goal has its goal effect");
             Check(run.RunUntil(150, [&] { return GoalBurstPlays(goalie, goalX); }), "the scored puck's goal bursts in particles at the goal");
             const int32_t coinsAtShot = data->GetCoins();
