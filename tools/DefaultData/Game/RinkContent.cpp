@@ -72,7 +72,8 @@ namespace RinkShapes
 
         bool Make(CharacterKit& kit, const RinkData& data)
         {
-            // A material of the file names its painted texture, tinted by nothing, or is a flat colour.
+            // A material of the file shows the painted texture it names (its colour then unused), tiled
+            // when it gives tiles, or else its flat colour.
             bool ok = true;
             for (const RinkMaterialDesc& desc : data.materials)
             {
