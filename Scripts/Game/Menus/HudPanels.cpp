@@ -50,6 +50,15 @@ namespace Game
     void TitlePanel::Show(float seconds) { SlidePanelTo(panel, Vector3::get_zero(), seconds); }
     void TitlePanel::Hide(float seconds) { SlidePanelTo(panel, Vector3{ 0.0f, kHiddenY, 0.0f }, seconds); }
 
+    void TitlePanel::FollowHud(bool hudShown, float seconds)
+    {
+        hudAway = !hudShown;
+        if (hudAway)
+            Hide(seconds);
+        else if (shown)
+            Show(seconds);
+    }
+
     void TitlePanel::Update()
     {
         PlayerController* skater = NullChecked(player);
@@ -58,7 +67,8 @@ namespace Game
             if (!shown)
             {
                 shown = true;
-                Show(kFollowTime);
+                if (!hudAway)
+                    Show(kFollowTime);
             }
             NullChecked(fillImage)->set_fillAmount(skater->GetRewardLeft());
             return;

@@ -31,7 +31,9 @@ namespace Game
     // it on the next tween step.
     void SlidePanelTo(OrvixEngine::Component* moved, OrvixEngine::Vector3 to, float seconds);
 
-    // The shield bar: in while the player's reward lasts, its fill the part still left.
+    // The shield bar: in while the player's reward lasts, its fill the part still left. It is one of
+    // the HUD's panels: while the controller has the HUD away (a shot at goal, a duel, the end of a
+    // run), a running shield keeps it away too, and it comes back with the HUD.
     struct TitlePanel : OrvixEngine::TarmicBehaviour
     {
         TARMIC_CLASS(TitlePanel, OrvixEngine::TarmicBehaviour, "Game", "TitlePanel")
@@ -39,8 +41,10 @@ namespace Game
         TARMIC_FIELD(PlayerController*, player, Tarmic::kFieldPublic)
         TARMIC_FIELD(OrvixEngine::UI::Image*, fillImage, Tarmic::kFieldPublic)
         TARMIC_FIELD(bool, shown, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, hudAway, Tarmic::kFieldPrivate)
         TARMIC_METHOD(Show)
         TARMIC_METHOD(Hide)
+        TARMIC_METHOD(FollowHud)
         TARMIC_METHOD(Update)
 
         static constexpr float kHiddenY = 512.0f;
@@ -48,6 +52,9 @@ namespace Game
 
         void Show(float seconds);
         void Hide(float seconds);
+        // The HUD goes (false) or comes back (true) over the seconds: the bar goes with it, and
+        // comes back only while the shield still runs.
+        void FollowHud(bool hudShown, float seconds);
         void Update();
     };
 

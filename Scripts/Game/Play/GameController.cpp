@@ -166,6 +166,7 @@ namespace Game
         ShowPanel(scorePanel, shown, time);
         ShowPanel(resultsPanel, shown, time);
         ShowPanel(rewardPanel, shown, time);
+        FollowHud(titlePanel, shown, time);
     }
 
     void GameController::ShowHintBubble(TarmicString* text, float x, float y, float width, float height)
@@ -599,6 +600,7 @@ namespace Game
         {
             c->GrantShield(reward);
             c->hud->Show(kPanelTime);
+            GameController::FollowHud(c->titlePanel, true, kPanelTime);
             c->ShowPanel(c->buttonPanel, true, kPanelTime);
             c->ShowPanel(c->profilePanel, true, kPanelTime);
             Release(c->player);

@@ -325,6 +325,12 @@ namespace Game
             else
                 panel->Hide(time);
         }
+        // The shield bar goes and comes back with the HUD, and shows only while a shield runs.
+        static void FollowHud(TitlePanel* bar, bool hudShown, float time)
+        {
+            if (IsSet(bar))
+                bar->FollowHud(hudShown, time);
+        }
         // Wires the player's, the level builder's, the swipe's, the play screen's and the menu's
         // events to the handlers above.
         void SubscribeEvents();

@@ -86,6 +86,7 @@ namespace Game
         ShowPanel(rewardPanel, true, ControllerFlow::kPanelTime);
         ShowPanel(scorePanel, true, ControllerFlow::kPanelTime);
         ShowPanel(profilePanel, true, ControllerFlow::kPanelTime);
+        FollowHud(titlePanel, true, ControllerFlow::kPanelTime);
     }
 
     void GameController::ContinueRun()
@@ -125,6 +126,7 @@ namespace Game
         ShowPanel(hud, false, ControllerFlow::kPanelTime);
         ShowPanel(buttonPanel, false, ControllerFlow::kPanelTime);
         ShowPanel(profilePanel, false, ControllerFlow::kPanelTime);
+        FollowHud(titlePanel, false, ControllerFlow::kPanelTime);
         GameOverRoutine(delay);
     }
 

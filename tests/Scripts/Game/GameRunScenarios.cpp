@@ -37,6 +37,7 @@
 #include "Scripts/Game/Effects/PrefabPool.h"
 #include "Scripts/Game/GameTexts.h"
 #include "Scripts/Game/Menus/HintPanel.h"
+#include "Scripts/Game/Menus/HudPanels.h"
 #include "Scripts/Game/Menus/SceneHelpers.h"
 #include "Scripts/Game/Menus/PopupBase.h"
 #include "Scripts/Game/Menus/SwipeInput.h"
@@ -288,6 +289,7 @@ namespace GamePlayer
             // The controls' hints' own lines, before any tutorial.
             Game::ControlHud* hud = controller->hud;
             const std::string leftLine = TextOf(hud->leftHint->label), rightLine = TextOf(hud->rightHint->label);
+            const OrvixEngine::Vector3 leftHome = hud->leftHint->transform()->GetLocalPosition();
 
             Game::PlayerController* skater = controller->player;
             // The feed's press on the right control lands on its frame; the hub reaches the HUD,
@@ -404,16 +406,31 @@ namespace GamePlayer
             std::vector<bool> shots;
             controller->swipeInput->add_Shot(Game::ShotEvent::FromLambda([&shots](bool scored) { shots.push_back(scored); }));
             Check(run.RunUntil(300, [&] { return OrvixEngine::Time::get_timeScale() == 0.0f; }), "the swipe tutorial stops time at the goal");
+            // The duel's shield still runs while the shot has the HUD away: its bar is away with it.
+            Game::TitlePanel* shieldBar = controller->titlePanel;
+            Check(skater->IsRewardActive() && shieldBar->panel->GetLocalPosition().y > Game::TitlePanel::kHiddenY - 1.0f,
+                "the shield bar is away with the HUD during the shot: " + std::to_string(shieldBar->panel->GetLocalPosition().y));
+            // The tutorial's pointer is the swipe's own panel; the left control's hint stays where
+            // its control is, asking for its own step.
+            Game::HintPanel* pointer = controller->swipeInput->hintPanel;
+            Check(pointer != hud->leftHint && pointer != hud->rightHint && pointer->gameObject()->GetActiveInHierarchy(), "the swipe tutorial shows a pointer of its own");
             run.RunTo(kSwipeTouches - 1);
             Check(OrvixEngine::Time::get_timeScale() == 0.0f && shots.empty(), "the swipe tutorial waits for a swipe");
             run.RunTo(kSwipesOver);
             Check(shots.size() == 1 && shots[0] && OrvixEngine::Time::get_timeScale() == 1.0f, "the swipe toward the open corner scores and time goes on");
+            Check(!pointer->gameObject()->GetActiveSelf(), "the swipe puts the tutorial's pointer away");
+            const OrvixEngine::Vector3 leftAt = hud->leftHint->transform()->GetLocalPosition();
+            Check(leftAt.x == leftHome.x && leftAt.y == leftHome.y && TextOf(hud->leftHint->label) == leftLine,
+                "the left control's hint keeps its place and its line after the shot: (" + std::to_string(leftAt.x) + ", " + std::to_string(leftAt.y) + ") " +
+                    TextOf(hud->leftHint->label));
             Check(goalie != nullptr && goalie->goalEffect != nullptr, "the first play's goal has its goal effect");
             Check(run.RunUntil(150, [&] { return GoalBurstPlays(goalie, goalX); }), "the scored puck's goal bursts in particles at the goal");
             const int32_t coinsAtShot = data->GetCoins();
             Check(run.RunUntil(200, [&] { return skater->IsRewardActive(); }), "the scored shot grants the shield");
             run.RunUntil(300, [&] { return data->GetCoins() >= coinsAtShot + 3; });
             run.Run(30);
+            Check(!skater->IsRewardActive() || run.RunUntil(45, [&] { return std::fabs(shieldBar->panel->GetLocalPosition().y) < 0.5f; }),
+                "the shield bar comes back with the HUD to the place the HUD gives it: " + std::to_string(shieldBar->panel->GetLocalPosition().y));
             Check(data->GetCoins() == coinsAtShot + 3, "the scored shot's 3 coins landed: " + std::to_string(data->GetCoins() - coinsAtShot));
 
             // On beyond the first play's piece until something on the rink knocks the skater down

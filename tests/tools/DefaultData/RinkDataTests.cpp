@@ -80,6 +80,35 @@ namespace
         EXPECT_TRUE(log.Contains("range.json:3: pieces/0/length: is out of range")) << log.Problems();
     }
 
+    TEST(RinkDataTests, AMaterialsPaintedTextureIsOneTheBuilderPaints)
+    {
+        struct MaterialCase
+        {
+            const char* entry;
+            const char* message;
+        };
+        const MaterialCase cases[] = {
+            { R"("texture": "chequers")", "materials.json:2: materials/0/texture: \"chequers\" is not a painted texture (ice, boards, stands, barrier)" },
+            { R"("texture": 3)", "materials.json:2: materials/0/texture: must be a string" },
+            { R"("tiles": [2, 1])", "materials.json:2: materials/0/tiles: must be two numbers, [across, along], of a material with a texture" },
+            { R"("texture": "stands", "tiles": [2])", "materials.json:2: materials/0/tiles: must be two numbers" },
+            { R"("texture": "stands", "tiles": [2, 0])", "materials.json:2: materials/0/tiles/1: must be a number above 0" },
+        };
+        for (const MaterialCase& bad : cases)
+        {
+            SCOPED_TRACE(bad.entry);
+            LogCapture log;
+            GameDataFile file;
+            RinkData data;
+            ASSERT_TRUE(file.Parse("materials.json", std::string(R"({
+  "materials": [ { "name": "threat", "material": "RinkThreat", "rgb": [214, 36, 40], )") + bad.entry + R"( } ],
+  "pieces": [ { "path": "Rink/FirstRun", "component": "LevelPiece", "length": 8 } ]
+})"));
+            EXPECT_FALSE(ReadRinkData(file, data));
+            EXPECT_TRUE(log.Contains(bad.message)) << log.Problems();
+        }
+    }
+
     TEST(RinkDataTests, TextThatIsNotJsonNamesItsLine)
     {
         LogCapture log;
@@ -121,6 +150,23 @@ namespace
         EXPECT_EQ(hazard->parts[0].fields[0].parts.at(0), 1);
         EXPECT_EQ(hazard->parts[0].fields[1].parts.at(0), 2);
         EXPECT_EQ(hazard->parts[3].under, 1);
+        // The threat across a lane is a barrier built of parts under its contact target: posts and
+        // boards, the boards painted with the barrier's stripes.
+        const RinkPieceDesc* threat = nullptr;
+        for (const RinkPieceDesc& piece : data.pieces)
+            threat = piece.path == "Rink/Threat" ? &piece : threat;
+        ASSERT_NE(threat, nullptr);
+        ASSERT_FALSE(threat->parts.empty());
+        EXPECT_EQ(threat->parts[0].type, RinkPartDesc::Type::Prop);
+        int posts = 0, boards = 0;
+        for (const RinkPartDesc& part : threat->parts)
+            if (part.type == RinkPartDesc::Type::Shape && part.under == 0)
+            {
+                posts += part.name == "Post" ? 1 : 0;
+                boards += part.name == "Board" && data.materials[part.material].texture == "barrier" ? 1 : 0;
+            }
+        EXPECT_EQ(posts, 2);
+        EXPECT_EQ(boards, 1);
     }
 }
 

@@ -166,6 +166,29 @@ namespace
         return c;
     }
 
+    // The board across a lane, seen on a box's side faces: up it along u, along it (four times its
+    // height) along v. Stripes at 45 degrees on the board's own proportions, scuffed by skates
+    // along its bottom, within a dark rim; a round reflector at each end catches the rink's lights.
+    Rgba Barrier(float u, float v, int32_t, int32_t)
+    {
+        constexpr float kAspect = 4.0f, kPixel = 1.0f / 32.0f;
+        const float x = v * kAspect, y = u;
+        const float phase = std::fmod(x + y + 8.0f, 1.0f);
+        Rgba c = Mix(Colour(206, 24, 30), Colour(248, 248, 244), Band(phase - 0.5f, 0.25f, 2.0f * kPixel));
+        c = Mix(c, Colour(120, 120, 126), 0.35f * std::fmax(0.0f, ValueNoise(u, v * 3.0f, 12, 51) - 0.45f) * (1.0f - y));
+        for (float end : { 0.3f, kAspect - 0.3f })
+        {
+            const float r = std::hypot(x - end, y - 0.5f);
+            c = Mix(c, Colour(30, 30, 34), Band(r, 0.2f, kPixel));
+            c = Mix(c, Colour(255, 196, 40), Band(r, 0.14f, kPixel));
+            c = Mix(c, Colour(255, 246, 200), 0.8f * Band(std::hypot(x - end + 0.04f, y - 0.54f), 0.05f, kPixel));
+        }
+        const float rim = std::fmin(std::fmin(x, kAspect - x), std::fmin(y, 1.0f - y));
+        c = Mix(c, Colour(34, 34, 40), Band(rim, 0.07f, kPixel));
+        c.a = 1.0f;
+        return c;
+    }
+
     Rgba Puck(float u, float v, int32_t, int32_t)
     {
         const float r = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
@@ -206,6 +229,7 @@ Texture2D* MakeGameTexture(GameTexture which, std::vector<Object*>& assets)
         case GameTexture::Ice: return Paint("RinkIceTexture", 256, 128, kTexWrapRepeat, Ice, assets);
         case GameTexture::Boards: return Paint("RinkBoardsTexture", 128, 32, kTexWrapRepeat, Boards, assets);
         case GameTexture::Stands: return Paint("RinkStandsTexture", 128, 64, kTexWrapRepeat, Stands, assets);
+        case GameTexture::Barrier: return Paint("RinkBarrierTexture", 32, 128, kTexWrapClamp, Barrier, assets);
         case GameTexture::Puck: return Paint("PuckTexture", 64, 64, kTexWrapClamp, Puck, assets);
         case GameTexture::Particle: return Paint("ParticleTexture", 32, 32, kTexWrapClamp, Particle, assets);
         case GameTexture::Ground: return Paint("ShowcaseGroundTexture", 128, 128, kTexWrapRepeat, Ground, assets);

@@ -1,5 +1,5 @@
 // The game's painted textures: the rink's ice with its lines and face-off spots, the boards with
-// their advertising panels, the stands' rows of spectators, the loading screen's puck, the soft
+// their advertising panels, the stands' rows of spectators, a barrier's striped board, the loading screen's puck, the soft
 // round particle of the effects and the showcase's frosted ground. Each is painted by code at a
 // fixed seed, so the builder writes the same bytes every time.
 #pragma once
@@ -30,6 +30,9 @@ enum class GameTexture
     Particle,
     // A frosted ground of ice and snow patches.
     Ground,
+    // A barrier's board on a box's side faces (up it along u, along it along v): red and white
+    // stripes slanting across it, a dark edge all round and a light reflector near each end.
+    Barrier,
 };
 
 // The texture, named, mipmapped and filtered, appended to assets (which own it); null, logged, when

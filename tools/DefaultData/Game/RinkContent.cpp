@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "Platform/Tarmic/TarmicArray.h"
 #include "Runtime/Core/Color/ColorRGBA32.h"
@@ -45,6 +47,19 @@ namespace RinkShapes
     constexpr float kLaneWidth = 2.0f;
     constexpr float kIceWidth = 14.0f;
 
+    bool PaintedLook(const std::string& name, GameTexture& look)
+    {
+        const std::pair<const char*, GameTexture> looks[] = { { "ice", GameTexture::Ice }, { "boards", GameTexture::Boards }, { "stands", GameTexture::Stands },
+            { "barrier", GameTexture::Barrier } };
+        for (const auto& [known, which] : looks)
+            if (name == known)
+            {
+                look = which;
+                return true;
+            }
+        return false;
+    }
+
     // The file's materials in its order, and the two every piece may use: the ice slab's and the
     // coins'.
     struct Materials
@@ -57,21 +72,30 @@ namespace RinkShapes
 
         bool Make(CharacterKit& kit, const RinkData& data)
         {
-            // The ice, the boards and the stands are painted; the file's other materials are flat.
+            // A material of the file shows the painted texture it names (its colour then unused), tiled
+            // when it gives tiles, or else its flat colour.
             bool ok = true;
             for (const RinkMaterialDesc& desc : data.materials)
             {
-                if (desc.name == "ice")
+                const char* name = desc.material.c_str();
+                GameTexture look = GameTexture::Ice;
+                if (desc.texture.empty())
+                    all.push_back(kit.FlatMaterial(name, desc.rgb));
+                else if (!PaintedLook(desc.texture, look))
                 {
-                    iceTexture = MakeGameTexture(GameTexture::Ice, kit.assets);
-                    all.push_back(kit.FlatMaterial(desc.material.c_str(), desc.rgb, iceTexture));
+                    ErrorString(Format("The rink material \"%s\" names no painted texture", name));
+                    all.push_back(nullptr);
                 }
-                else if (desc.name == "board")
-                    all.push_back(kit.FlatMaterial(desc.material.c_str(), desc.rgb, MakeGameTexture(GameTexture::Boards, kit.assets)));
-                else if (desc.name == "stand")
-                    all.push_back(MakeGameMaterial(kit.shader, desc.material.c_str(), GameTexture::Stands, 8.0f / 9.6f, 0.6f / 4.8f, kit.assets));
+                else if (desc.tiled)
+                    all.push_back(MakeGameMaterial(kit.shader, name, look, desc.tiles[0], desc.tiles[1], kit.assets));
                 else
-                    all.push_back(kit.FlatMaterial(desc.material.c_str(), desc.rgb));
+                {
+                    Texture2D* texture = MakeGameTexture(look, kit.assets);
+                    // A longer ice slab tiles the same painting along its length.
+                    if (look == GameTexture::Ice)
+                        iceTexture = texture;
+                    all.push_back(texture != nullptr ? kit.FlatMaterial(name, desc.rgb, texture) : nullptr);
+                }
                 ok = ok && all.back() != nullptr;
             }
             ice = data.iceMaterial >= 0 ? all[data.iceMaterial] : nullptr;

@@ -2,6 +2,7 @@
 #include "tools/DefaultData/Game/RinkPieceData.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "Scripts/Game/Data/GameLayers.h"
@@ -415,7 +416,7 @@ bool ReadRinkData(GameDataFile& file, RinkData& data)
                 ok = false;
                 continue;
             }
-            ok = entry.OnlyKeys({ "name", "material", "rgb" }) && ok;
+            ok = entry.OnlyKeys({ "name", "material", "rgb", "texture", "tiles" }) && ok;
             ok = entry.Field("name").Read(material.name, true) && ok;
             ok = entry.Field("material").Read(material.material, true) && ok;
             Vector3f rgb;
@@ -435,6 +436,26 @@ bool ReadRinkData(GameDataFile& file, RinkData& data)
             }
             else
                 ok = false;
+            const GameDataField texture = entry.Field("texture");
+            if (texture.Read(material.texture) && texture.Present())
+            {
+                const char* const painted[] = { "ice", "boards", "stands", "barrier" };
+                if (std::find(std::begin(painted), std::end(painted), material.texture) == std::end(painted))
+                    ok = texture.Fail("\"" + material.texture + "\" is not a painted texture (ice, boards, stands, barrier)");
+            }
+            else
+                ok = !texture.Present() && ok;
+            const GameDataField tiles = entry.Field("tiles");
+            if (tiles.Present())
+            {
+                material.tiled = true;
+                if (!tiles.IsArray() || tiles.Size() != 2 || material.texture.empty())
+                    ok = tiles.Fail("must be two numbers, [across, along], of a material with a texture");
+                else
+                    for (size_t t = 0; t < 2; ++t)
+                        if (!tiles.Element(t).Read(material.tiles[t], true) || !(material.tiles[t] > 0.0f))
+                            ok = tiles.Element(t).Fail("must be a number above 0");
+            }
             for (const RinkMaterialDesc& other : data.materials)
                 if (other.name == material.name)
                     ok = entry.Field("name").Fail("\"" + material.name + "\" names a material twice");

@@ -75,6 +75,11 @@ struct RinkMaterialDesc
     std::string name;
     std::string material;
     unsigned char rgb[3] = { 0, 0, 0 };
+    // The painted texture the material shows, by name ("ice", "boards", "stands", "barrier"), or
+    // empty for a flat colour; a tiled one repeats tiles[0] by tiles[1] times across a face.
+    std::string texture;
+    bool tiled = false;
+    float tiles[2] = { 1.0f, 1.0f };
 };
 
 struct RinkData

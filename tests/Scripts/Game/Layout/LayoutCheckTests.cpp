@@ -2,7 +2,7 @@
 // 1280 x 720 and a portrait 360 x 640 under the fixed clock: each text that draws fits its rect
 // (no line cut off, no line running out of it), stays whole on the screen, overlaps no other text
 // that draws, and stands out of the captured background behind it by a contrast of at least
-// 4.5:1. At the two landscape sizes every screen's capture is also compared with its golden image
+// 4.5:1. At the two landscape sizes each text also draws at a size a player reads, and every screen's capture is also compared with its golden image
 // beside this file (the 1280 x 720 one halved, so that the references stay small).
 //
 // ORVIX_GAME_GOLDEN_OUT, when set, names a folder the captures are written to, at every size, in
@@ -60,6 +60,8 @@ namespace GameLayout
         DrawOrder order;
         float rectWidth = 0, rectHeight = 0, preferredWidth = 0, preferredHeight = 0;
         int horizontalOverflow = 0, verticalOverflow = 0;
+        // The font's size as drawn, in screen pixels: its size scaled as its rect is.
+        float drawnSize = 0;
     };
 
     struct ImageEntry
@@ -100,7 +102,7 @@ namespace GameLayout
                 report.width = number(1);
                 report.height = number(2);
             }
-            else if (fields[0] == "T" && fields.size() >= 23)
+            else if (fields[0] == "T" && fields.size() >= 24)
             {
                 TextEntry text;
                 text.path = fields[1];
@@ -115,7 +117,8 @@ namespace GameLayout
                 text.preferredHeight = number(20);
                 text.horizontalOverflow = int(number(21));
                 text.verticalOverflow = int(number(22));
-                text.text = fields.size() > 23 ? fields[23] : std::string();
+                text.drawnSize = number(23);
+                text.text = fields.size() > 24 ? fields[24] : std::string();
                 report.texts.push_back(text);
             }
             else if (fields[0] == "I" && fields.size() >= 13)
@@ -154,6 +157,9 @@ namespace GameLayout
     }
 
     constexpr float kMinimumContrast = 4.5f;
+    // The smallest font a player reads at arm's length, in pixels per 360 pixels of a landscape
+    // screen's height: a card's name and rank drawn below it are specks at 640 x 360.
+    constexpr float kMinimumTextSize = 12.0f;
     // Sizes in canvas units and screen pixels that round-off may leave over.
     constexpr float kSlack = 0.5f;
 
@@ -254,7 +260,8 @@ namespace GameLayout
     }
 
     // Every fault of one screen, each naming the screen, the text's object path and its text.
-    std::vector<std::string> JudgeScreen(const std::string& screen, const ScreenReport& report, const GoldenImage::Picture& frame)
+    // sized: whether the texts' drawn sizes are judged (at the landscape sizes the game is made for).
+    std::vector<std::string> JudgeScreen(const std::string& screen, const ScreenReport& report, const GoldenImage::Picture& frame, bool sized)
     {
         std::vector<std::string> faults;
         const Box whole{ 0.0f, 0.0f, report.width, report.height };
@@ -281,6 +288,12 @@ namespace GameLayout
             if (text.horizontalOverflow == 1 && text.preferredWidth > text.rectWidth + kSlack)
             {
                 std::snprintf(detail, sizeof(detail), ": its line needs a width of %.0f and its rect has %.0f", text.preferredWidth, text.rectWidth);
+                faults.push_back(name(text) + detail);
+            }
+            const float smallest = kMinimumTextSize * report.height / 360.0f;
+            if (sized && text.drawnSize < smallest - kSlack)
+            {
+                std::snprintf(detail, sizeof(detail), ": it draws at %.1f pixels, below the %.0f a player reads", text.drawnSize, smallest);
                 faults.push_back(name(text) + detail);
             }
             if (!Inside(text.ink, whole, 1.0f))
@@ -396,8 +409,10 @@ namespace GameLayout
             "offers+10 await CoinRewardPopup 25 gift\n"
             "gift+5 tap CoinRewardClose\n"
             "gift+30 tap UnlockButton\n"
-            "gift+35 await UnlockScreen 40 unlock\n",
-            2100, { "tour", "hud", "evade", "duel", "goalshot", "offers", "gift", "unlock" } },
+            "gift+35 await UnlockScreen 40 unlock\n"
+            "unlock+5 tap Card1\n"
+            "unlock+150 shot card\n",
+            2300, { "tour", "hud", "evade", "duel", "goalshot", "offers", "gift", "unlock", "card" } },
     };
 
     const ScreenSize kSizes[] = { { 640, 360, true }, { 1280, 720, true }, { 360, 640, false } };
@@ -472,7 +487,9 @@ namespace GameLayout
             EXPECT_TRUE(read) << "the screen " << screen << " was not reported and captured at " << size.width << "x" << size.height;
             if (!read)
                 continue;
-            const std::vector<std::string> found = JudgeScreen(screen, report, frame);
+            // The carousel's side cards are previews at 0.4 of a card's size, whose kind and rank
+            // are read once the card comes to the middle: its sizes are not judged.
+            const std::vector<std::string> found = JudgeScreen(screen, report, frame, size.golden && screen != "carousel");
             faults.insert(faults.end(), found.begin(), found.end());
             const GoldenImage::Picture small = frame.width > 640 ? Halved(frame) : frame;
             if (goldenOut != nullptr && walk.golden)

@@ -203,6 +203,14 @@ namespace
         return nullptr;
     }
 
+    // The text's font size in screen pixels: its size in the rect's units, scaled as the rect is
+    // from its own units to the screen (a card shrunk by its carousel draws its text small).
+    float DrawnSize(OrvixEngine::UI::Text& text, const Box& screen, const OrvixEngine::Rect& local)
+    {
+        const float scale = local.m_Height > 0.0f ? (screen.y1 - screen.y0) / local.m_Height : 0.0f;
+        return static_cast<float>(text.get_fontSize()) * scale;
+    }
+
     std::string Flat(std::string text)
     {
         for (char& c : text)
@@ -276,7 +284,7 @@ namespace
                     << ink.x1 << "\t" << ink.y1 << "\t" << text->m_Color.r << "\t" << text->m_Color.g << "\t" << text->m_Color.b << "\t" << alpha << "\t"
                     << order.sorting << "\t" << order.render << "\t" << text->get_depth() << "\t" << local.m_Width << "\t" << local.m_Height << "\t"
                     << text->get_preferredWidth() << "\t" << text->get_preferredHeight() << "\t" << int(text->get_horizontalOverflow()) << "\t"
-                    << int(text->get_verticalOverflow()) << "\t" << Flat(content) << "\n";
+                    << int(text->get_verticalOverflow()) << "\t" << DrawnSize(*text, box, local) << "\t" << Flat(content) << "\n";
             }
             else if (TarmicObject* image = ScriptOf(object, OrvixEngine::UI::Image::Class(), &behaviour))
             {
