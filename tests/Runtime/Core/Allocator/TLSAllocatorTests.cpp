@@ -75,6 +75,8 @@ TEST(TLSAllocator, ASecondInstanceIsReportedButWorks)
 // could have had.
 TEST(TLSAllocator, AStacksFiguresReadFromAnotherThreadAreExactWhereverTheOwnerStops)
 {
+    if (ORVIX_MEMORY_PASSTHROUGH)
+        GTEST_SKIP() << "every label goes straight to malloc in this build";
     TLSAllocator<StackAllocator>& tls = ManagerTempAllocator();
     StackAllocator* stack = nullptr;
     std::atomic<int> reached{ -1 };
@@ -155,6 +157,8 @@ TEST(TLSAllocator, AStacksFiguresReadFromAnotherThreadAreExactWhereverTheOwnerSt
         lastPeak = peak;
         reads.fetch_add(1, std::memory_order_relaxed);
     }
+    // A failed read stops the reading, not the owner.
+    reads.store(1 << 30, std::memory_order_relaxed);
     while (churning.load(std::memory_order_acquire))
         std::this_thread::yield();
     EXPECT_EQ(stack->GetAllocatedMemorySize(), 0u);
