@@ -100,10 +100,11 @@ void* StackAllocator::Allocate(size_t size, size_t align)
 
 void StackAllocator::PushBlock(char* user, size_t size)
 {
-    WriteHeader(user, m_Top, size << 1);
+    size_t sizeWord = EncodeSizeWord(size);
+    WriteHeader(user, m_Top, sizeWord);
     m_Top = user;
     m_Free = EndOfBlock(user, size);
-    AddLive((uint64_t(size) << kCountBits) + 1);
+    AddLive(LiveShare(sizeWord));
 }
 
 void StackAllocator::ReleaseFreedBlockAgain(void* ptr)
@@ -112,7 +113,7 @@ void StackAllocator::ReleaseFreedBlockAgain(void* ptr)
     // is settled first, since the registered bytes now stand below the live ones.
     size_t extraBytes = m_ExtraReleasedBytes.load(std::memory_order_relaxed);
     m_PeakBeforeExtraRelease.store(GetPeakAllocatedMemorySize(), std::memory_order_relaxed);
-    m_ExtraReleasedBytes.store(extraBytes + (GetSizeWord(ptr) >> 1), std::memory_order_relaxed);
+    m_ExtraReleasedBytes.store(extraBytes + DecodeSize(GetSizeWord(ptr)), std::memory_order_relaxed);
     m_PeakLive.store(m_LiveBlocksAndBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
     AddCounter(m_ExtraReleases, 1);
     if (ptr == m_Top)
@@ -176,7 +177,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
         return resized;
     }
 
-    size_t oldSize = GetSizeWord(ptr) >> 1;
+    size_t oldSize = DecodeSize(GetSizeWord(ptr));
     char* user = static_cast<char*>(ptr);
     bool fits;
     if (user == m_Top)
@@ -188,7 +189,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
         fits = size <= oldSize;
     if (fits && IsPointerAligned(ptr, align))
     {
-        SetSizeWord(ptr, size << 1);
+        SetSizeWord(ptr, EncodeSizeWord(size));
         if (user == m_Top)
             m_Free = EndOfBlock(user, size);
         // The bytes change by the difference (in wrapping arithmetic); the count stays.
@@ -217,7 +218,7 @@ bool StackAllocator::Contains(const void* ptr) const
 size_t StackAllocator::GetPtrSize(const void* ptr) const
 {
     if (InBlock(ptr))
-        return GetSizeWord(ptr) >> 1;
+        return DecodeSize(GetSizeWord(ptr));
     BaseAllocator* overflow = GetOverflowAllocator();
     return overflow != nullptr ? overflow->GetPtrSize(ptr) : 0;
 }

@@ -12,8 +12,10 @@
 class StackAllocator final : public BaseAllocator
 {
 public:
-    // Two pointer-sized header words below each user pointer: the previous top, then
-    // (size << 1) | freed flag.
+    // Two pointer-sized header words below each user pointer: the previous top, then the size word.
+    // On 32-bit hosts that is (size << 1) | freed flag; a 64-bit word holds the block's share of
+    // the live figure instead (the size above kCountBits, 1 in the count's bits) with the freed
+    // flag at bit 1, so a release subtracts the word as it stands.
     static constexpr size_t kHeaderSize = 2 * sizeof(void*);
 
     // overflowAllocator null means label "TempJobAlloc"'s allocator of the memory manager.
@@ -56,10 +58,11 @@ public:
         if (sizeLess1 >= kMaxInlineSize || reinterpret_cast<uintptr_t>(m_Limit) - freePosition < step)
             return nullptr;
         char* user = m_Free + kAlign;
-        WriteHeader(user, m_Top, size << 1);
+        size_t sizeWord = EncodeSizeWord(size);
+        WriteHeader(user, m_Top, sizeWord);
         m_Top = user;
         m_Free += step;
-        AddLive((uint64_t(size) << kCountBits) + 1);
+        AddLive(LiveShare(sizeWord));
         if (user == nullptr)
             __builtin_unreachable();
         return user;
@@ -79,8 +82,7 @@ public:
             ReleaseFreedBlockAgain(ptr);
             return true;
         }
-        // sizeWord is the size shifted by one.
-        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) - ((uint64_t(sizeWord) << (kCountBits - 1)) + 1);
+        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) - LiveShare(sizeWord);
         m_LiveBlocksAndBytes.store(live, std::memory_order_relaxed);
         if (live == 0)
         {
@@ -107,11 +109,22 @@ public:
     static size_t GrownBlockSize(size_t oldBlockSize, uint64_t peakOverflow);
 
 private:
-    static constexpr size_t kFreedFlag = 1;
     static constexpr uintptr_t kAlign = 16;
     // The live figure keeps the bytes above this many bits and the block count below them, so one
     // add counts a block and its bytes; the limits hold for blocks up to kMaxBlockSize.
     static constexpr int kCountBits = 29;
+#if UINTPTR_MAX > 0xffffffffu
+    static constexpr size_t kFreedFlag = 2;
+    static size_t EncodeSizeWord(size_t size) { return (size << kCountBits) | 1; }
+    static size_t DecodeSize(size_t sizeWord) { return sizeWord >> kCountBits; }
+    // A live block's share of the live figure, from its size word.
+    static uint64_t LiveShare(size_t sizeWord) { return sizeWord; }
+#else
+    static constexpr size_t kFreedFlag = 1;
+    static size_t EncodeSizeWord(size_t size) { return size << 1; }
+    static size_t DecodeSize(size_t sizeWord) { return sizeWord >> 1; }
+    static uint64_t LiveShare(size_t sizeWord) { return (uint64_t(sizeWord) << (kCountBits - 1)) + 1; }
+#endif
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;
     static constexpr size_t kMaxInlineSize = 0x7fffffff;
 #if UINTPTR_MAX > 0xffffffffu
