@@ -16,18 +16,24 @@ namespace
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator* overflowAllocator)
     : BaseAllocator(name)
-    , m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
-    , m_BlockSize(m_Block != nullptr ? blockSize : 0)
-    , m_BlockEnd(m_Block != nullptr ? m_Block + blockSize : nullptr)
+    , m_Block(nullptr)
+    , m_BlockSize(0)
+    , m_BlockEnd(nullptr)
+    , m_Start(nullptr)
+    , m_Limit(nullptr)
     , m_Top(nullptr)
-    , m_Free(m_Block)
-    , m_LiveInBlock(0)
+    , m_Free(nullptr)
+    , m_LiveBlocksAndBytes(0)
+    , m_PeakLive(0)
     , m_ExtraReleases(0)
+    , m_ExtraReleasedBytes(0)
+    , m_PeakBeforeExtraRelease(0)
     , m_CurrentOverflow(0)
     , m_PeakOverflow(0)
     , m_OverflowAllocator(overflowAllocator)
 {
-    m_TotalReservedBytes.store(m_BlockSize, std::memory_order_relaxed);
+    blockSize = std::min(blockSize, kMaxBlockSize);
+    SetBlock(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)), blockSize);
 }
 
 StackAllocator::~StackAllocator()
@@ -42,19 +48,38 @@ BaseAllocator* StackAllocator::GetOverflowAllocator() const
     return GetMemoryManager().GetAllocator(kMemTempJobAlloc);
 }
 
+void StackAllocator::SetBlock(char* block, size_t size)
+{
+    m_Block = block;
+    m_BlockSize = block != nullptr ? size : 0;
+    m_BlockEnd = block != nullptr ? block + size : nullptr;
+    // In integers, so that a block too small for one aligned step leaves an empty range.
+    uintptr_t start = block != nullptr ? AlignSizeUp16(reinterpret_cast<uintptr_t>(block)) : 0;
+    uintptr_t limit = block != nullptr ? reinterpret_cast<uintptr_t>(m_BlockEnd) & ~(kAlign - 1) : 0;
+    m_Start = reinterpret_cast<char*>(start);
+    m_Limit = reinterpret_cast<char*>(std::max(start, limit));
+    m_Free = m_Start;
+    m_TotalReservedBytes.store(m_BlockSize, std::memory_order_relaxed);
+}
+
 void* StackAllocator::Allocate(size_t size, size_t align)
 {
     // The header words must be aligned themselves.
     align = std::max(align, alignof(void*));
-    char* freePosition = m_Free;
-    char* blockEnd = m_BlockEnd;
-    size_t headerSpace = AlignSizeUp(kHeaderSize, align);
-    char* start = AlignPointerUp(freePosition, align);
+    uintptr_t freePosition = reinterpret_cast<uintptr_t>(m_Free);
+    uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_BlockEnd);
+    uintptr_t limit = reinterpret_cast<uintptr_t>(m_Limit);
+    // One 16-byte step for the header at least, as the inline path takes: the step below a block
+    // is where the free position returns to when the block comes back.
+    size_t headerSpace = AlignSizeUp(kAlign, align);
+    uintptr_t start = AlignSizeUp(freePosition, align);
 
-    // Room for the header and the block, rounded to the alignment, from the aligned start.
+    // Room for the header and the block, rounded to the alignment, from the aligned start; and
+    // the block's end rounded to 16 within the limit, where the next header starts.
     size_t needed = 0;
     bool fits = m_Block != nullptr && size <= (SIZE_MAX >> 1) && CheckedSizeSum(size, headerSpace, align - 1, needed)
-        && start < blockEnd && size_t(blockEnd - start) >= (needed & ~(align - 1));
+        && start >= freePosition && start < blockEnd && size_t(blockEnd - start) >= (needed & ~(align - 1))
+        && limit - start >= headerSpace && limit - start - headerSpace >= AlignSizeUp16(size != 0 ? size : 1);
     if (!fits)
     {
         BaseAllocator* overflow = GetOverflowAllocator();
@@ -68,7 +93,46 @@ void* StackAllocator::Allocate(size_t size, size_t align)
         return ptr;
     }
 
-    return PushBlock(start + headerSpace, size);
+    char* user = reinterpret_cast<char*>(start + headerSpace);
+    PushBlock(user, size);
+    return user;
+}
+
+void StackAllocator::PushBlock(char* user, size_t size)
+{
+    size_t sizeWord = EncodeSizeWord(size);
+    WriteHeader(user, m_Top, sizeWord);
+    m_Top = user;
+    m_Free = EndOfBlock(user, size);
+    AddLive(LiveShare(sizeWord));
+}
+
+void StackAllocator::ReleaseFreedBlockAgain(void* ptr)
+{
+    // Counted as a release too many, as every release is; the stack is unchanged. The peak so far
+    // is settled first, since the registered bytes now stand below the live ones.
+    size_t extraBytes = m_ExtraReleasedBytes.load(std::memory_order_relaxed);
+    m_PeakBeforeExtraRelease.store(GetPeakAllocatedMemorySize(), std::memory_order_relaxed);
+    m_ExtraReleasedBytes.store(extraBytes + DecodeSize(GetSizeWord(ptr)), std::memory_order_relaxed);
+    m_PeakLive.store(m_LiveBlocksAndBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    AddCounter(m_ExtraReleases, 1);
+    if (ptr == m_Top)
+        PopFreedBlocks(static_cast<char*>(ptr));
+}
+
+size_t StackAllocator::GetAllocatedMemorySize() const
+{
+    size_t live = size_t(m_LiveBlocksAndBytes.load(std::memory_order_relaxed) >> kCountBits);
+    return live - m_ExtraReleasedBytes.load(std::memory_order_relaxed);
+}
+
+size_t StackAllocator::GetPeakAllocatedMemorySize() const
+{
+    // The largest registered total since the last release too many, against the one before it.
+    int64_t sinceExtraRelease = int64_t(m_PeakLive.load(std::memory_order_relaxed) >> kCountBits)
+        - int64_t(m_ExtraReleasedBytes.load(std::memory_order_relaxed));
+    size_t before = m_PeakBeforeExtraRelease.load(std::memory_order_relaxed);
+    return sinceExtraRelease > int64_t(before) ? size_t(sinceExtraRelease) : before;
 }
 
 bool StackAllocator::TryDeallocate(void* ptr)
@@ -113,21 +177,23 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
         return resized;
     }
 
-    size_t oldSize = GetSizeWord(ptr) >> 1;
+    size_t oldSize = DecodeSize(GetSizeWord(ptr));
     char* user = static_cast<char*>(ptr);
     bool fits;
     if (user == m_Top)
-        fits = size <= oldSize + size_t(m_BlockEnd - (user + oldSize));
+    {
+        // The old size plus the bytes after it, the end rounded to 16 within the limit.
+        fits = size <= (SIZE_MAX >> 1) && AlignSizeUp16(size != 0 ? size : 1) <= size_t(m_Limit - user);
+    }
     else
         fits = size <= oldSize;
     if (fits && IsPointerAligned(ptr, align))
     {
-        SetSizeWord(ptr, size << 1);
+        SetSizeWord(ptr, EncodeSizeWord(size));
         if (user == m_Top)
-            m_Free = user + size;
-        SubtractCounter(m_TotalAllocatedBytes, oldSize);
-        AddCounter(m_TotalAllocatedBytes, size);
-        UpdatePeak();
+            m_Free = EndOfBlock(user, size);
+        // The bytes change by the difference (in wrapping arithmetic); the count stays.
+        AddLive((uint64_t(size) << kCountBits) - (uint64_t(oldSize) << kCountBits));
         return ptr;
     }
 
@@ -152,7 +218,7 @@ bool StackAllocator::Contains(const void* ptr) const
 size_t StackAllocator::GetPtrSize(const void* ptr) const
 {
     if (InBlock(ptr))
-        return GetSizeWord(ptr) >> 1;
+        return DecodeSize(GetSizeWord(ptr));
     BaseAllocator* overflow = GetOverflowAllocator();
     return overflow != nullptr ? overflow->GetPtrSize(ptr) : 0;
 }
@@ -170,16 +236,12 @@ void StackAllocator::FrameMaintenance(bool /*cleanup*/)
 {
     if (m_Top != nullptr || m_CurrentOverflow != 0 || m_PeakOverflow == 0)
         return;
-    size_t newSize = GrownBlockSize(m_BlockSize, m_PeakOverflow);
+    size_t newSize = std::min(GrownBlockSize(m_BlockSize, m_PeakOverflow), kMaxBlockSize);
     char* newBlock = static_cast<char*>(LowLevelAllocator::Malloc(newSize));
     if (newBlock == nullptr)
         return; // keep the old block and try again next frame
     LowLevelAllocator::Free(m_Block);
-    m_Block = newBlock;
-    m_BlockSize = newSize;
-    m_BlockEnd = newBlock + newSize;
-    m_Free = newBlock;
-    m_TotalReservedBytes.store(newSize, std::memory_order_relaxed);
+    SetBlock(newBlock, newSize);
     m_CurrentOverflow = 0;
     m_PeakOverflow = 0;
 }
@@ -187,15 +249,11 @@ void StackAllocator::FrameMaintenance(bool /*cleanup*/)
 bool StackAllocator::ResizeBlock(size_t size)
 {
     // Moving the block would leave every live temporary pointer dangling.
-    if (m_Top != nullptr)
+    if (m_Top != nullptr || size > kMaxBlockSize)
         return false;
     char* newBlock = static_cast<char*>(LowLevelAllocator::Realloc(m_Block, size));
     if (newBlock == nullptr && size != 0)
         return false;
-    m_Block = newBlock;
-    m_BlockSize = newBlock != nullptr ? size : 0;
-    m_BlockEnd = newBlock != nullptr ? newBlock + size : nullptr;
-    m_Free = newBlock;
-    m_TotalReservedBytes.store(m_BlockSize, std::memory_order_relaxed);
+    SetBlock(newBlock, size);
     return true;
 }

@@ -12,8 +12,10 @@
 class StackAllocator final : public BaseAllocator
 {
 public:
-    // Two pointer-sized header words below each user pointer: the previous top, then
-    // (size << 1) | freed flag.
+    // Two pointer-sized header words below each user pointer: the previous top, then the size word.
+    // On 32-bit hosts that is (size << 1) | freed flag; a 64-bit word holds the block's share of
+    // the live figure instead (the size above kCountBits, 1 in the count's bits) with the freed
+    // flag at bit 1, so a release subtracts the word as it stands.
     static constexpr size_t kHeaderSize = 2 * sizeof(void*);
 
     // overflowAllocator null means label "TempJobAlloc"'s allocator of the memory manager.
@@ -35,51 +37,64 @@ public:
         return size_t(int64_t(int32_t(CountRegistered()))) * kHeaderSize;
     }
     size_t GetNumberOfAllocations() const override { return CountRegistered(); }
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetPeakAllocatedMemorySize() const override;
     // Grows the block from the observed overflow while the stack is empty.
     void FrameMaintenance(bool cleanup) override;
 
-    // The common case inline: a 16-aligned block that fits on the stack, or null (the caller then
-    // takes Allocate, which overflows or fails exactly as it always does).
+    // The common case inline: a 16-aligned block of 1 byte or more that fits on the stack, or
+    // null (the caller then takes Allocate, which serves empty and huge requests, overflows or
+    // fails exactly as it always does).
     __attribute__((always_inline)) void* AllocateInBlock(size_t size)
     {
-        const uintptr_t kAlign = 16;
         static_assert(kHeaderSize <= kAlign, "the header fits in one alignment step");
-        // The next 16-byte boundary above the free position, plus one step for the header. In
-        // integers: a stack without a block has null positions, which pointer steps may not leave.
-        uintptr_t user = (reinterpret_cast<uintptr_t>(m_Free) + 2 * kAlign - 1) & ~(kAlign - 1);
-        uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_BlockEnd);
-        if (user > blockEnd || size > (SIZE_MAX >> 2) || blockEnd - user < ((size + kAlign - 1) & ~(kAlign - 1)))
+        // size - 1 turns an empty request away with the huge ones; below the bound the step (the
+        // header's step and the bytes rounded up to 16) cannot wrap.
+        size_t sizeLess1 = size - 1;
+        uintptr_t step = (sizeLess1 & ~(kAlign - 1)) + 2 * kAlign;
+        // In integers: a stack without a block has null positions, which pointer steps may not
+        // leave. The free position never passes the limit, so the room never wraps.
+        uintptr_t freePosition = reinterpret_cast<uintptr_t>(m_Free);
+        if (sizeLess1 >= kMaxInlineSize || reinterpret_cast<uintptr_t>(m_Limit) - freePosition < step)
             return nullptr;
-        return PushBlock(reinterpret_cast<char*>(user), size);
+        char* user = m_Free + kAlign;
+        size_t sizeWord = EncodeSizeWord(size);
+        WriteHeader(user, m_Top, sizeWord);
+        m_Top = user;
+        m_Free += step;
+        AddLive(LiveShare(sizeWord));
+        if (user == nullptr)
+            __builtin_unreachable();
+        return user;
     }
     // Releases a block of this stack's own memory; false for any other pointer (the caller then
     // takes TryDeallocate for overflow blocks).
     __attribute__((always_inline)) bool DeallocateInBlock(void* ptr)
     {
-        if (m_Top == nullptr || !InBlock(ptr))
+        // Every block still on the stack lies below the free position, which is the block's start
+        // while the stack is empty.
+        char* address = static_cast<char*>(ptr);
+        if (address < m_Block || address >= m_Free)
             return false;
         size_t sizeWord = GetSizeWord(ptr);
-        SubtractCounter(m_TotalAllocatedBytes, sizeWord >> 1);
-        SetSizeWord(ptr, sizeWord | kFreedFlag);
-        if ((sizeWord & kFreedFlag) != 0)
+        if (__builtin_expect((sizeWord & kFreedFlag) != 0, 0))
         {
-            // Released before: counted as a release too many, the stack itself is unchanged.
-            AddCounter(m_ExtraReleases, 1);
-            if (ptr == m_Top)
-                PopFreedBlocks();
+            ReleaseFreedBlockAgain(ptr);
             return true;
         }
-        size_t live = m_LiveInBlock.load(std::memory_order_relaxed) - 1;
-        m_LiveInBlock.store(live, std::memory_order_relaxed);
+        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) - LiveShare(sizeWord);
+        m_LiveBlocksAndBytes.store(live, std::memory_order_relaxed);
         if (live == 0)
         {
             // The last live block: the walk below would end at the bottom, so skip it (a batch
             // freed oldest first then costs nothing per block).
             m_Top = nullptr;
-            m_Free = m_Block;
+            m_Free = m_Start;
         }
-        else if (ptr == m_Top)
-            PopFreedBlocks();
+        else if (address == m_Top)
+            PopFreedBlocks(address);
+        else
+            SetSizeWord(ptr, sizeWord | kFreedFlag);
         return true;
     }
 
@@ -94,43 +109,72 @@ public:
     static size_t GrownBlockSize(size_t oldBlockSize, uint64_t peakOverflow);
 
 private:
+    static constexpr uintptr_t kAlign = 16;
+    // The live figure keeps the bytes above this many bits and the block count below them, so one
+    // add counts a block and its bytes; the limits hold for blocks up to kMaxBlockSize.
+    static constexpr int kCountBits = 29;
+#if UINTPTR_MAX > 0xffffffffu
+    static constexpr size_t kFreedFlag = 2;
+    static size_t EncodeSizeWord(size_t size) { return (size << kCountBits) | 1; }
+    static size_t DecodeSize(size_t sizeWord) { return sizeWord >> kCountBits; }
+    // A live block's share of the live figure, from its size word.
+    static uint64_t LiveShare(size_t sizeWord) { return sizeWord; }
+#else
     static constexpr size_t kFreedFlag = 1;
+    static size_t EncodeSizeWord(size_t size) { return size << 1; }
+    static size_t DecodeSize(size_t sizeWord) { return sizeWord >> 1; }
+    static uint64_t LiveShare(size_t sizeWord) { return (uint64_t(sizeWord) << (kCountBits - 1)) + 1; }
+#endif
+    static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;
+    static constexpr size_t kMaxInlineSize = 0x7fffffff;
+#if UINTPTR_MAX > 0xffffffffu
+    static constexpr size_t kMaxBlockSize = size_t(1) << 34;
+#else
+    static constexpr size_t kMaxBlockSize = SIZE_MAX;
+#endif
 
     BaseAllocator* GetOverflowAllocator() const;
+    void SetBlock(char* block, size_t size);
     // Blocks registered and not yet released: live blocks, less releases of already freed ones.
     size_t CountRegistered() const
     {
-        return uint32_t(m_LiveInBlock.load(std::memory_order_relaxed) - m_ExtraReleases.load(std::memory_order_relaxed));
+        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) & kCountMask;
+        return uint32_t(live - m_ExtraReleases.load(std::memory_order_relaxed));
     }
-    void AddAllocatedBytes(size_t size)
+    // Only this thread writes the live figure or its peak; both are whole values to readers.
+    void AddLive(uint64_t delta)
     {
-        // The new total goes straight to the peak: only this thread writes either.
-        size_t allocated = m_TotalAllocatedBytes.load(std::memory_order_relaxed) + size;
-        m_TotalAllocatedBytes.store(allocated, std::memory_order_relaxed);
-        if (allocated > m_PeakAllocatedBytes.load(std::memory_order_relaxed))
-            m_PeakAllocatedBytes.store(allocated, std::memory_order_relaxed);
+        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) + delta;
+        m_LiveBlocksAndBytes.store(live, std::memory_order_relaxed);
+        // The bytes sit in the high bits, so the largest figure has the largest bytes.
+        if (live > m_PeakLive.load(std::memory_order_relaxed))
+            m_PeakLive.store(live, std::memory_order_relaxed);
     }
-    // Makes the block at `user` (its header room below it in the stack's block) the new top.
-    char* PushBlock(char* user, size_t size)
+    // A block's user pointer, its header room below it, becomes the top of the stack.
+    void PushBlock(char* user, size_t size);
+    // The end of a block's bytes rounded up to 16: where the next header may start.
+    static char* EndOfBlock(char* user, size_t size)
     {
-        WriteHeader(user, m_Top, size << 1);
-        m_Top = user;
-        m_Free = user + size;
-        AddCounter(m_LiveInBlock, 1);
-        AddAllocatedBytes(size);
-        return user;
+        return user + AlignSizeUp16(size != 0 ? size : 1);
     }
-    // The top was released: it and every freed block beneath it come back.
-    void PopFreedBlocks()
+    static size_t AlignSizeUp16(size_t size) { return (size + kAlign - 1) & ~(kAlign - 1); }
+    // The top at `released` was released: it and every freed block beneath it come back, and the
+    // next header may start where the lowest of them had its own (the end of the new top's
+    // bytes, or above it by the padding an aligned block left, which returns with the new top).
+    void PopFreedBlocks(char* released)
     {
-        char* top = m_Top;
-        size_t sizeWord = 0;
-        do
+        char* lowest = released;
+        char* top = GetPreviousTop(released);
+        while (top != nullptr && (GetSizeWord(top) & kFreedFlag) != 0)
+        {
+            lowest = top;
             top = GetPreviousTop(top);
-        while (top != nullptr && ((sizeWord = GetSizeWord(top)) & kFreedFlag) != 0);
+        }
         m_Top = top;
-        m_Free = top != nullptr ? top + (sizeWord >> 1) : m_Block;
+        m_Free = top != nullptr ? lowest - kAlign : m_Start;
     }
+    // A release of a block already released: counted, the stack itself is unchanged.
+    __attribute__((noinline)) void ReleaseFreedBlockAgain(void* ptr);
     bool InBlock(const void* ptr) const
     {
         const char* address = static_cast<const char*>(ptr);
@@ -157,14 +201,23 @@ private:
     char* m_Block;
     size_t m_BlockSize;
     char* m_BlockEnd;
+    // The block's start and end rounded inwards to 16 bytes.
+    char* m_Start;
+    char* m_Limit;
     char* m_Top;
-    // End of the top block's bytes (the block's start while the stack is empty): where the next
-    // block's header may begin.
+    // Where the next block's header may begin (16-aligned, never past the limit): the end of the
+    // top block's bytes rounded up, or the start while the stack is empty.
     char* m_Free;
-    // Blocks on the stack not yet freed (overflow blocks are not counted), and releases of blocks
-    // already freed; the allocation count is their difference. Read by other threads' overviews.
-    std::atomic<size_t> m_LiveInBlock;
+    // Blocks on the stack not yet freed (overflow blocks are not counted) and their requested
+    // bytes, as (bytes << kCountBits) + count, and the largest value it reached since the last
+    // release of a freed block. Read by other threads' overviews.
+    std::atomic<uint64_t> m_LiveBlocksAndBytes;
+    std::atomic<uint64_t> m_PeakLive;
+    // Releases of blocks already freed and their bytes, which the registered figures subtract;
+    // the largest registered byte total before the last such release.
     std::atomic<size_t> m_ExtraReleases;
+    std::atomic<size_t> m_ExtraReleasedBytes;
+    std::atomic<size_t> m_PeakBeforeExtraRelease;
     uint64_t m_CurrentOverflow;
     uint64_t m_PeakOverflow;
     BaseAllocator* m_OverflowAllocator;

@@ -22,9 +22,15 @@ enum AllocateOptions
 
 namespace MemoryFastPath
 {
-    // Whether the label allocators are ready (the manager's IsReady), where the inline temporary
-    // path reads it with one load.
-    extern std::atomic<bool> s_AllocatorsReady;
+    // All ones while the label allocators are ready (the manager's IsReady), else zero: the
+    // inline temporary path masks the thread's stack with it, so one test finds both that the
+    // thread has a stack and that the manager may use it.
+    extern std::atomic<uintptr_t> s_TempStackMask;
+    __attribute__((always_inline)) inline StackAllocator* ReadyThreadStack()
+    {
+        uintptr_t stack = reinterpret_cast<uintptr_t>(TLSAllocatorSlot::t_Current);
+        return reinterpret_cast<StackAllocator*>(stack & s_TempStackMask.load(std::memory_order_acquire));
+    }
     // Everything the inline path does not serve; these also report running out of memory.
     void* AllocateFullRoute(size_t size, size_t align, MemLabelId label, int options, const char* file, int line);
     void FreeFullRoute(void* ptr, MemLabelId label);
@@ -38,10 +44,9 @@ __attribute__((always_inline)) inline void* AllocateLabeled(size_t size, size_t 
 #if !ORVIX_MEMORY_PASSTHROUGH
     if (label == kMemTempAlloc && align <= 16)
     {
-        StackAllocator* stack = static_cast<StackAllocator*>(TLSAllocatorSlot::t_Current);
-        if (stack != nullptr && MemoryFastPath::s_AllocatorsReady.load(std::memory_order_acquire))
+        if (StackAllocator* stack = MemoryFastPath::ReadyThreadStack())
         {
-            if (void* ptr = stack->AllocateInBlock(size != 0 ? size : 1))
+            if (void* ptr = stack->AllocateInBlock(size))
                 return ptr;
         }
     }
@@ -54,8 +59,8 @@ __attribute__((always_inline)) inline void FreeLabeled(void* ptr, MemLabelId lab
 #if !ORVIX_MEMORY_PASSTHROUGH
     if (label == kMemTempAlloc)
     {
-        StackAllocator* stack = static_cast<StackAllocator*>(TLSAllocatorSlot::t_Current);
-        if (stack != nullptr && MemoryFastPath::s_AllocatorsReady.load(std::memory_order_acquire) && stack->DeallocateInBlock(ptr))
+        StackAllocator* stack = MemoryFastPath::ReadyThreadStack();
+        if (stack != nullptr && stack->DeallocateInBlock(ptr))
             return;
     }
 #endif

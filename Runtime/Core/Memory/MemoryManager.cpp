@@ -220,7 +220,7 @@ void MemoryManager::InitializeAllocators()
 
     m_AllocatorsCreated = true;
     m_Ready.store(true, std::memory_order_release);
-    MemoryFastPath::s_AllocatorsReady.store(true, std::memory_order_release);
+    MemoryFastPath::s_TempStackMask.store(~uintptr_t(0), std::memory_order_release);
     s_ReadyNewDeleteAllocator.store(newDeleteAllocator, std::memory_order_release);
     s_ReadyNewDeleteTable.store(newDeleteAllocator->GetFlatRecord(), std::memory_order_release);
 }
@@ -458,7 +458,7 @@ void MemoryManager::ThreadCleanup()
 
     // Main thread at runtime clean-up: back to "ALLOC_FALLBACK" for whatever still allocates.
     m_Ready.store(false, std::memory_order_release);
-    MemoryFastPath::s_AllocatorsReady.store(false, std::memory_order_release);
+    MemoryFastPath::s_TempStackMask.store(0, std::memory_order_release);
     s_ReadyNewDeleteTable.store(nullptr, std::memory_order_release);
     s_ReadyNewDeleteAllocator.store(nullptr, std::memory_order_release);
     if (m_ThreadTempAllocator != nullptr)
@@ -655,7 +655,7 @@ namespace
 
 namespace MemoryFastPath
 {
-    std::atomic<bool> s_AllocatorsReady{ false };
+    std::atomic<uintptr_t> s_TempStackMask{ 0 };
 
     // Label "TempAlloc" arrives here only when the inline path in MemoryMacros.h could not serve it.
     void* AllocateFullRoute(size_t size, size_t align, MemLabelId label, int options, const char* file, int line)

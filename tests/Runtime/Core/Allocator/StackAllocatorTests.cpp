@@ -81,14 +81,33 @@ TEST_F(StackAllocatorTest, OldestFirstReleasesEmptyTheStackOnlyWithTheLastLiveBl
 TEST_F(StackAllocatorTest, AlignsBlocksAndHeaders)
 {
     StackAllocator stack(64 * kKB, "TEST", &m_Overflow);
-    const size_t alignments[] = { 16, 32, 64, 256 };
-    for (size_t align : alignments)
+    const size_t alignments[] = { 16, 32, 8, 64, 256, 1 };
+    char* blocks[6];
+    char* first = nullptr;
+    for (int round = 0; round < 2; ++round)
     {
-        char* ptr = static_cast<char*>(stack.Allocate(24, align));
-        ASSERT_NE(ptr, nullptr);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(ptr) % align, 0u);
-        EXPECT_EQ(stack.GetPtrSize(ptr), 24u);
-        EXPECT_TRUE(stack.Contains(ptr));
+        for (int i = 0; i < 6; ++i)
+        {
+            char* ptr = static_cast<char*>(stack.Allocate(24, alignments[i]));
+            ASSERT_NE(ptr, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(ptr) % alignments[i], 0u);
+            EXPECT_EQ(stack.GetPtrSize(ptr), 24u);
+            EXPECT_TRUE(stack.Contains(ptr));
+            if (i > 0)
+            {
+                EXPECT_GE(ptr, blocks[i - 1] + 24 + StackAllocator::kHeaderSize) << "blocks and headers do not overlap";
+            }
+            blocks[i] = ptr;
+        }
+        // Released newest first, the padding of every aligned block comes back with it.
+        for (int i = 5; i >= 0; --i)
+            stack.Deallocate(blocks[i]);
+        EXPECT_TRUE(stack.IsEmpty());
+        if (round == 1)
+        {
+            EXPECT_EQ(blocks[0], first) << "the second round starts where the first did";
+        }
+        first = blocks[0];
     }
 }
 
