@@ -18,6 +18,8 @@ TypeTreeGenerator::TypeTreeGenerator(TypeTree& tree, uint32_t options, const voi
     , m_TypelessData(false)
     , m_Begun(false)
     , m_Expected(nullptr)
+    , m_ExpectedStrings(nullptr)
+    , m_ExpectedStringsSize(0)
     , m_ExpectedCount(0)
     , m_ExpectedRootDepth(0)
 {
@@ -31,6 +33,8 @@ void TypeTreeGenerator::SetExpectedLayout(const TypeTree& expected)
         return;
     const TypeTree::NodeArray& nodes = expected.Nodes();
     m_Expected = &expected;
+    m_ExpectedStrings = expected.Strings().data();
+    m_ExpectedStringsSize = expected.Strings().size();
     m_ExpectedRootDepth = nodes.empty() ? 0 : nodes[0].m_Depth;
     // The root's subtree ends at the first later node that is not deeper than the root.
     size_t count = nodes.empty() ? 0 : 1;
@@ -50,6 +54,16 @@ namespace
     }
 }
 
+inline const char* TypeTreeGenerator::ExpectedText(uint32_t offset) const
+{
+    if ((offset & TypeTreeNode::kCommonStringBit) != 0)
+    {
+        const uint32_t common = offset & ~TypeTreeNode::kCommonStringBit;
+        return common < CommonString::kBlockSize ? CommonString::BufferBegin + common : "";
+    }
+    return offset < m_ExpectedStringsSize ? m_ExpectedStrings + offset : "";
+}
+
 bool TypeTreeGenerator::AgreesWithExpected(size_t index, const char* name, const char* typeName) const
 {
     if (index >= m_ExpectedCount)
@@ -57,7 +71,7 @@ bool TypeTreeGenerator::AgreesWithExpected(size_t index, const char* name, const
     const TypeTreeNode& expected = m_Expected->Nodes()[index];
     if (expected.m_Depth - m_ExpectedRootDepth != m_Tree.Nodes()[index].m_Depth)
         return false;
-    return TextsEqual(typeName, m_Expected->GetString(expected.m_TypeStrOffset)) && TextsEqual(name, m_Expected->GetString(expected.m_NameStrOffset));
+    return TextsEqual(typeName, ExpectedText(expected.m_TypeStrOffset)) && TextsEqual(name, ExpectedText(expected.m_NameStrOffset));
 }
 
 void TypeTreeGenerator::KeepTexts()

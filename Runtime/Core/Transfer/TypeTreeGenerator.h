@@ -62,6 +62,8 @@ private:
     void RecordByteOffset(size_t nodeIndex, const void* valueAddress);
     // Whether the node just placed at `index` agrees with the expected node there by depth and names.
     bool AgreesWithExpected(size_t index, const char* name, const char* typeName) const;
+    // The expected tree's text at a string offset, as its GetString gives it.
+    const char* ExpectedText(uint32_t offset) const;
     // KeepTexts for every node but the one at `skipped`, which is being begun with its own names.
     void KeepTextsExcept(size_t skipped);
 
@@ -75,6 +77,9 @@ private:
     bool m_TypelessData;
     bool m_Begun;
     const TypeTree* m_Expected;
+    // The expected tree's own strings, which stay put while it is compared with.
+    const char* m_ExpectedStrings;
+    size_t m_ExpectedStringsSize;
     size_t m_ExpectedCount;
     uint8_t m_ExpectedRootDepth;
     // The chain of open nodes from the root to the active one; the nodes' parents without a scan.
