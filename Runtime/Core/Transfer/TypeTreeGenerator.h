@@ -21,11 +21,12 @@ public:
     // For a script behaviour: values inside the script object record their offset with the script bit.
     void SetScriptData(const void* scriptStart, size_t scriptSize);
 
-    // For a layout generated with kGenerateForComparison to be compared with `expected` (a stored
-    // tree whose root is its first node; ignored without that option): each node's names are checked against the expected node of the same place as the node
-    // is begun, and kept in the buffer only from the first that differs on (a node that agreed
-    // takes the expected node's texts, which are its own). Until then the nodes' string offsets
-    // are unset: ask TextsDeferred() and call KeepTexts() before reading them.
+    // For a layout generated with kGenerateForComparison to be compared with `expected`, a stored
+    // tree whose root is its first node (ignored without that option): as a node is begun, its
+    // depth and names are checked against the expected node at the same place, and names are
+    // kept in the buffer only from the first node that differs on (the nodes before it take the
+    // expected nodes' texts, which are their own). Until then the nodes' string offsets are unset:
+    // ask TextsDeferred() and call KeepTexts() before reading them.
     void SetExpectedLayout(const TypeTree& expected);
     // Whether names were checked instead of kept: a node was begun, and every node begun so far has
     // its names equal to the expected node's and its place inside the expected root's subtree, at
