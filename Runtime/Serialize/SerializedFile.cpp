@@ -997,9 +997,7 @@ void SerializedFile::CompareLayout(SerializedType& type, Object& object)
         type.layoutState = SerializedType::kLayoutDifferent;
         return;
     }
-    TypeTree current;
-    GenerateTypeTree(object, current, m_Options | kGenerateForComparison);
-    type.layoutState = AreTypeTreesEqual(current.Root(), type.typeTree->Root()) ? SerializedType::kLayoutEqual : SerializedType::kLayoutDifferent;
+    type.layoutState = IsCurrentLayoutEqual(object, *type.typeTree, m_Options) ? SerializedType::kLayoutEqual : SerializedType::kLayoutDifferent;
 }
 
 bool SerializedFile::ReadConvertedObject(const SerializedType& type, const ObjectEntry& entry, uint64_t position, uint32_t options, MemLabelId label, Object& object)

@@ -1,6 +1,8 @@
 // Node building of type-tree generation: sizes, flags, indices and byte offsets.
 #include "Runtime/Core/Transfer/TypeTreeGenerator.h"
 
+#include <cstring>
+
 #include "Runtime/Core/BaseClasses/CommonString.h"
 #include "Runtime/Core/Transfer/TransferOptions.h"
 #include "Runtime/Core/Transfer/TypeTree.h"
@@ -14,7 +16,86 @@ TypeTreeGenerator::TypeTreeGenerator(TypeTree& tree, uint32_t options, const voi
     , m_ScriptSize(0)
     , m_NextIndex(0)
     , m_TypelessData(false)
+    , m_Begun(false)
+    , m_Expected(nullptr)
+    , m_ExpectedStrings(nullptr)
+    , m_ExpectedStringsSize(0)
+    , m_ExpectedCount(0)
+    , m_ExpectedRootDepth(0)
 {
+    // Deep enough for the usual layouts in one allocation instead of one per doubling.
+    m_Active.reserve(16);
+}
+
+void TypeTreeGenerator::SetExpectedLayout(const TypeTree& expected)
+{
+    if ((m_Options & kGenerateForComparison) == 0)
+        return;
+    const TypeTree::NodeArray& nodes = expected.Nodes();
+    m_Expected = &expected;
+    m_ExpectedStrings = expected.Strings().data();
+    m_ExpectedStringsSize = expected.Strings().size();
+    m_ExpectedRootDepth = nodes.empty() ? 0 : nodes[0].m_Depth;
+    // The root's subtree ends at the first later node that is not deeper than the root.
+    size_t count = nodes.empty() ? 0 : 1;
+    while (count < nodes.size() && nodes[count].m_Depth > m_ExpectedRootDepth)
+        ++count;
+    m_ExpectedCount = count;
+}
+
+namespace
+{
+    bool TextsEqual(const char* generated, const char* stored)
+    {
+        if (generated == nullptr)
+            generated = "";
+        // Names taken from the common block are the stored ones' own addresses.
+        return generated == stored || std::strcmp(generated, stored) == 0;
+    }
+}
+
+inline const char* TypeTreeGenerator::ExpectedText(uint32_t offset) const
+{
+    if ((offset & TypeTreeNode::kCommonStringBit) != 0)
+    {
+        const uint32_t common = offset & ~TypeTreeNode::kCommonStringBit;
+        return common < CommonString::kBlockSize ? CommonString::BufferBegin + common : "";
+    }
+    return offset < m_ExpectedStringsSize ? m_ExpectedStrings + offset : "";
+}
+
+bool TypeTreeGenerator::AgreesWithExpected(size_t index, const char* name, const char* typeName) const
+{
+    if (index >= m_ExpectedCount)
+        return false;
+    const TypeTreeNode& expected = m_Expected->Nodes()[index];
+    if (expected.m_Depth - m_ExpectedRootDepth != m_Tree.Nodes()[index].m_Depth)
+        return false;
+    return TextsEqual(typeName, ExpectedText(expected.m_TypeStrOffset)) && TextsEqual(name, ExpectedText(expected.m_NameStrOffset));
+}
+
+void TypeTreeGenerator::KeepTexts()
+{
+    KeepTextsExcept(m_Tree.Nodes().size());
+}
+
+void TypeTreeGenerator::KeepTextsExcept(size_t skipped)
+{
+    if (m_Expected == nullptr)
+        return;
+    const TypeTree& expected = *m_Expected;
+    m_Expected = nullptr;
+    // Every other node agreed with the expected node at its place, so these are its own names,
+    // appended in the order the generator appends them.
+    TypeTree::NodeArray& nodes = m_Tree.Nodes();
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        if (i == skipped)
+            continue;
+        const TypeTreeNode& stored = expected.Nodes()[i];
+        nodes[i].m_TypeStrOffset = m_Tree.AppendString(expected.GetString(stored.m_TypeStrOffset));
+        nodes[i].m_NameStrOffset = m_Tree.AppendString(expected.GetString(stored.m_NameStrOffset));
+    }
 }
 
 void TypeTreeGenerator::SetScriptData(const void* scriptStart, size_t scriptSize)
@@ -58,8 +139,15 @@ void TypeTreeGenerator::BeginTransfer(const char* name, const char* typeName, co
     const bool forComparison = (m_Options & kGenerateForComparison) != 0;
     if (forComparison)
     {
-        node.m_TypeStrOffset = m_Tree.AppendString(typeName);
-        node.m_NameStrOffset = m_Tree.AppendString(name);
+        // Checked against the expected layout while it agrees; from the first node that differs,
+        // the names are kept as in any layout for comparison.
+        if (m_Expected != nullptr && !AgreesWithExpected(index, name, typeName))
+            KeepTextsExcept(index);
+        if (m_Expected == nullptr)
+        {
+            node.m_TypeStrOffset = m_Tree.AppendString(typeName);
+            node.m_NameStrOffset = m_Tree.AppendString(name);
+        }
     }
     else
     {
@@ -74,6 +162,7 @@ void TypeTreeGenerator::BeginTransfer(const char* name, const char* typeName, co
     if (!forComparison)
         RecordByteOffset(index, valueAddress);
     m_Active.push_back(static_cast<int32_t>(index));
+    m_Begun = true;
 }
 
 void TypeTreeGenerator::RecordByteOffset(size_t nodeIndex, const void* valueAddress)

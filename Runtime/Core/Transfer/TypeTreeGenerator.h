@@ -21,6 +21,22 @@ public:
     // For a script behaviour: values inside the script object record their offset with the script bit.
     void SetScriptData(const void* scriptStart, size_t scriptSize);
 
+    // For a layout generated with kGenerateForComparison to be compared with `expected`, a stored
+    // tree whose root is its first node (ignored without that option): as a node is begun, its
+    // depth and names are checked against the expected node at the same place, and names are
+    // kept in the buffer only from the first node that differs on (the nodes before it take the
+    // expected nodes' texts, which are their own). Until then the nodes' string offsets are unset:
+    // ask TextsDeferred() and call KeepTexts() before reading them.
+    void SetExpectedLayout(const TypeTree& expected);
+    // Whether names were checked instead of kept: a node was begun, and every node begun so far has
+    // its names equal to the expected node's and its place inside the expected root's subtree, at
+    // the same depth below the root. (A tree in which nothing was begun keeps its root as reset.)
+    bool TextsDeferred() const { return m_Expected != nullptr && m_Begun; }
+    // Stores the names of the nodes that were only checked, and stops checking.
+    void KeepTexts();
+    // The number of nodes of the expected root's subtree, the root included.
+    size_t GetExpectedNodeCount() const { return m_ExpectedCount; }
+
     // Adds a child of the active node (the root when there is none) and makes it active.
     void BeginTransfer(const char* name, const char* typeName, const void* valueAddress, uint32_t metaFlags);
     // Makes the parent active, folding the child's byte size and align state into it.
@@ -45,6 +61,12 @@ public:
 
 private:
     void RecordByteOffset(size_t nodeIndex, const void* valueAddress);
+    // Whether the node just placed at `index` agrees with the expected node there by depth and names.
+    bool AgreesWithExpected(size_t index, const char* name, const char* typeName) const;
+    // The expected tree's text at a string offset, as its GetString gives it.
+    const char* ExpectedText(uint32_t offset) const;
+    // KeepTexts for every node but the one at `skipped`, which is being begun with its own names.
+    void KeepTextsExcept(size_t skipped);
 
     TypeTree& m_Tree;
     uint32_t m_Options;
@@ -54,6 +76,13 @@ private:
     size_t m_ScriptSize;
     int32_t m_NextIndex;
     bool m_TypelessData;
+    bool m_Begun;
+    const TypeTree* m_Expected;
+    // The expected tree's own strings, which stay put while it is compared with.
+    const char* m_ExpectedStrings;
+    size_t m_ExpectedStringsSize;
+    size_t m_ExpectedCount;
+    uint8_t m_ExpectedRootDepth;
     // The chain of open nodes from the root to the active one; the nodes' parents without a scan.
     std::vector<int32_t, LabelAllocator<int32_t, kMemTypeTree>> m_Active;
 };

@@ -84,3 +84,6 @@ private:
 // Resets the tree and describes the object's current layout into it; byte offsets are recorded
 // inside the object's registered instance size.
 void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options);
+// The answer of AreTypeTreesEqual for the object's current layout, generated for comparison, and
+// the root of `stored`, without keeping the generated layout's names while they agree.
+bool IsCurrentLayoutEqual(Object& object, const TypeTree& stored, uint32_t options);

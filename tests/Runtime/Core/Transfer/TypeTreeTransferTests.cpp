@@ -2,6 +2,7 @@
 // and equality.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -216,6 +217,115 @@ namespace
         // A renamed field is still told apart.
         stored.Nodes()[1].m_NameStrOffset = stored.StoreString("m_Renamed");
         EXPECT_FALSE(AreTypeTreesEqual(compared.Root(), stored.Root()));
+    }
+
+    size_t NodeIndex(const TypeTree& tree, const char* path)
+    {
+        const TypeTreeIterator node = FindNode(tree, path);
+        EXPECT_FALSE(node.IsNull()) << path;
+        return node.GetIndex();
+    }
+
+    // A node of the given depth, name and type, inserted after the node at `after`.
+    void InsertNode(TypeTree& tree, size_t after, int depth, const char* name, const char* type)
+    {
+        TypeTreeNode node = tree.Nodes()[after];
+        node.m_Depth = static_cast<uint8_t>(depth);
+        node.m_NameStrOffset = tree.StoreString(name);
+        node.m_TypeStrOffset = tree.StoreString(type);
+        node.m_ByteSize = 4;
+        tree.Nodes().insert(tree.Nodes().begin() + static_cast<std::ptrdiff_t>(after) + 1, node);
+    }
+
+    struct StoredLayoutChange
+    {
+        const char* description;
+        void (*apply)(TypeTree& stored);
+        bool equal;
+        // Whether each generated node finds the stored node at its place with its depth and names.
+        bool namesAgree;
+    };
+
+    // Stored layouts the fixture's current one is checked against, each with the answer of the
+    // comparison by children.
+    const StoredLayoutChange kStoredLayoutChanges[] = {
+        { "unchanged", [](TypeTree&) {}, true, true },
+        { "a common type spelled in the own buffer",
+            [](TypeTree& stored) {
+                std::string strings(stored.Strings().data(), stored.Strings().size());
+                const uint32_t own = static_cast<uint32_t>(strings.size());
+                strings.append("int", 4);
+                stored.SetStrings(strings.data(), strings.size());
+                stored.Nodes()[NodeIndex(stored, "m_Last")].m_TypeStrOffset = own;
+            },
+            true, true },
+        { "the root's type renamed", [](TypeTree& stored) { stored.Nodes()[0].m_TypeStrOffset = stored.StoreString("OtherFixture"); }, false, false },
+        { "a name renamed in the middle", [](TypeTree& stored) { stored.Nodes()[NodeIndex(stored, "m_Name/Array/data")].m_NameStrOffset = stored.StoreString("item"); }, false, false },
+        { "the last node's type changed", [](TypeTree& stored) { stored.Nodes()[NodeIndex(stored, "m_Last")].m_TypeStrOffset = stored.StoreString("float"); }, false, false },
+        { "a byte size changed", [](TypeTree& stored) { stored.Nodes()[NodeIndex(stored, "m_Double")].m_ByteSize = 4; }, false, true },
+        { "a version changed", [](TypeTree& stored) { stored.Nodes()[NodeIndex(stored, "m_Gradient")].m_Version = 2; }, false, true },
+        { "an align flag added", [](TypeTree& stored) { stored.Nodes()[NodeIndex(stored, "m_Bool")].m_MetaFlag |= kAlignBytesFlag; }, false, true },
+        { "the last node removed", [](TypeTree& stored) { stored.Nodes().pop_back(); }, false, false },
+        { "a field more at the end", [](TypeTree& stored) { InsertNode(stored, stored.Nodes().size() - 1, 1, "m_Extra", "int"); }, false, true },
+        { "a field more in the middle", [](TypeTree& stored) { InsertNode(stored, NodeIndex(stored, "m_Bool"), 1, "m_Extra", "int"); }, false, false },
+        { "a node two levels below the last field", [](TypeTree& stored) { InsertNode(stored, stored.Nodes().size() - 1, 3, "m_Unreached", "int"); }, true, true },
+        { "a node two levels below a field in the middle", [](TypeTree& stored) { InsertNode(stored, NodeIndex(stored, "m_Bool"), 3, "m_Unreached", "int"); }, true, false },
+        { "a node after the root's subtree", [](TypeTree& stored) { InsertNode(stored, stored.Nodes().size() - 1, 0, "Other", "int"); }, true, true },
+    };
+
+    // Checking the current layout against a stored one while generating it gives the answer of
+    // generating it whole and comparing, wherever the first difference lies, including the stored
+    // nodes the comparison by children never reaches.
+    TEST(TypeTreeTransfer, CheckingALayoutWhileGeneratingAnswersAsTheFullComparison)
+    {
+        EnsureSerializeTestClassRegistered<TransferFixture>();
+        TransferFixture fixture(kMemBaseObject);
+        TypeTree generated;
+        GenerateTypeTree(fixture, generated, kGenerateForComparison);
+        for (const StoredLayoutChange& change : kStoredLayoutChanges)
+        {
+            TypeTree stored;
+            GenerateTypeTree(fixture, stored, 0);
+            change.apply(stored);
+            EXPECT_EQ(AreTypeTreesEqual(generated.Root(), stored.Root()), change.equal) << change.description;
+            EXPECT_EQ(IsCurrentLayoutEqual(fixture, stored, 0), change.equal) << change.description;
+        }
+    }
+
+    // A layout checked against a stored one and then kept holds the nodes and texts of one generated
+    // for comparison alone, whether the stored layout agreed all along or differed part way.
+    TEST(TypeTreeTransfer, ALayoutCheckedAndKeptIsTheLayoutForComparison)
+    {
+        EnsureSerializeTestClassRegistered<TransferFixture>();
+        TransferFixture fixture(kMemBaseObject);
+        TypeTree plain;
+        GenerateTypeTree(fixture, plain, kGenerateForComparison);
+        for (const StoredLayoutChange& change : kStoredLayoutChanges)
+        {
+            TypeTree stored;
+            GenerateTypeTree(fixture, stored, 0);
+            change.apply(stored);
+            TypeTree checked;
+            TypeTreeTransfer transfer(checked, kGenerateForComparison, &fixture, sizeof(fixture));
+            transfer.SetExpectedLayout(stored);
+            fixture.VirtualRedirectTransfer(transfer);
+            EXPECT_EQ(transfer.TextsDeferred(), change.namesAgree) << change.description;
+            transfer.KeepTexts();
+            EXPECT_FALSE(transfer.TextsDeferred()) << change.description;
+            ASSERT_EQ(checked.Nodes().size(), plain.Nodes().size()) << change.description;
+            for (size_t i = 0; i < plain.Nodes().size(); ++i)
+            {
+                const TypeTreeIterator a(&plain, i);
+                const TypeTreeIterator b(&checked, i);
+                EXPECT_STREQ(a.Name(), b.Name()) << change.description << " " << i;
+                EXPECT_STREQ(a.Type(), b.Type()) << change.description << " " << i;
+                EXPECT_EQ(std::memcmp(&a.GetNode(), &b.GetNode(), offsetof(TypeTreeNode, m_TypeStrOffset)), 0) << change.description << " " << i;
+                EXPECT_EQ(a.GetNode().m_ByteSize, b.GetNode().m_ByteSize) << change.description << " " << i;
+                EXPECT_EQ(a.GetNode().m_Index, b.GetNode().m_Index) << change.description << " " << i;
+                EXPECT_EQ(a.GetNode().m_MetaFlag, b.GetNode().m_MetaFlag) << change.description << " " << i;
+            }
+            EXPECT_TRUE(AreTypeTreesEqual(plain.Root(), checked.Root())) << change.description;
+        }
     }
 
     TEST(TypeTree, StringsAreCommonOffsetsOrStoredOnce)
