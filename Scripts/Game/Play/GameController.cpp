@@ -127,6 +127,10 @@ namespace Game
         ShowPanel(profilePanel, false, 0.0f);
         popupOne->SetClosedCallback(System::Action::FromLambda([self] { self->OnPopupOneClosed(); }));
         popupTwo->SetClosedCallback(System::Action::FromLambda([self] { self->OnPopupTwoClosed(); }));
+        // A character drawn on the unlock screen spends coins, so the offers behind it are built again
+        // when it closes, by its OK or the back key: an unlock it no longer pays for must not stay offered.
+        if (PopupBase* unlock = unlockScreen != nullptr ? unlockScreen->GetComponent<PopupBase>() : nullptr)
+            unlock->SetClosedCallback(System::Action::FromLambda([self] { self->OnUnlockScreenClosed(); }));
         pointsPopup->gameObject()->SetActive(false);
         Flash(FadeColour::Colour(), true);
     }

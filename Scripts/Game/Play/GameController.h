@@ -189,6 +189,7 @@ namespace Game
         TARMIC_METHOD(OnSettingsClosed)
         TARMIC_METHOD(OnPopupOneClosed)
         TARMIC_METHOD(OnPopupTwoClosed)
+        TARMIC_METHOD(OnUnlockScreenClosed)
         TARMIC_METHOD(GrantShield)
         TARMIC_METHOD(HidePieces)
         TARMIC_METHOD(ShowPieces)
@@ -283,6 +284,7 @@ namespace Game
         void OnSettingsClosed();
         void OnPopupOneClosed();
         void OnPopupTwoClosed();
+        void OnUnlockScreenClosed();
         void GrantShield(float duration);
         // The friend markers' labels below the pieces root vanish (scale 0), respectively come back.
         void HidePieces();

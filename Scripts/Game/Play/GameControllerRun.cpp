@@ -206,6 +206,13 @@ namespace Game
 
     void GameController::OnPopupTwoClosed() { optionsPanel->Refresh(); }
 
+    void GameController::OnUnlockScreenClosed()
+    {
+        // Opened from the menu the screen has no offers behind it.
+        if (optionsPanel != nullptr && optionsPanel->gameObject()->GetActiveInHierarchy())
+            optionsPanel->Refresh();
+    }
+
     void GameController::GrantShield(float duration)
     {
         player->StartReward(duration);

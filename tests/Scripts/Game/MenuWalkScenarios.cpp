@@ -358,6 +358,20 @@ namespace GamePlayer
                 Check(Tarmic::StringToUTF8(Game::SaveData::Instance()->GetOutfitPart1()) == Tarmic::StringToUTF8(shown->GetRecord()->look),
                     "the drawn character's look is saved as the player's");
 
+            // 8. OK, then the unlock offered again only while the balance still pays for it, and the
+            // screen opened once more shows its face-down cards without the last drawn one on them.
+            unlock->closeButton->GetComponent<OrvixEngine::UI::Button>()->get_onClick()->Invoke();
+            for (int i = 0; i < 40; ++i)
+                player.Frame(kFrame);
+            const int32_t left = Game::SaveData::Instance()->GetCoins();
+            Check(!unlock->gameObject()->GetActiveSelf() && Shown(offers) && Shown(offers->unlockButton) == (left >= price),
+                "closed, the offers follow the balance left: " + std::to_string(left) + " coins, unlock shown " + std::to_string(Shown(offers->unlockButton)));
+            Game::OptionsPanel::OpenUnlockScreen();
+            for (int i = 0; i < 20; ++i)
+                player.Frame(kFrame);
+            Check(unlock->gameObject()->GetActiveSelf() && Shown(unlock->cards->Data()[1]->GetTransform()) && !unlock->showcaseSlot->gameObject()->GetActiveInHierarchy(),
+                "opened again, the cards lie face down and the last drawn card is out of sight");
+
             EndWalk(log, player, bundle);
         }
 
