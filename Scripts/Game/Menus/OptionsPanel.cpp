@@ -127,6 +127,10 @@ namespace Game
             PlaceInSlot(button, placed == 0 ? firstSlot : secondSlot, placed == 0 ? firstSlotLabel : secondSlotLabel, LabelOf(button, choice));
             ++placed;
         }
+        // A slot that gets no button this time says nothing: the unlock's line under an empty slot
+        // stayed after a draw spent the coins.
+        if (placed < 2)
+            NullChecked(secondSlotLabel)->set_text(Tarmic::StringNewUTF8(""));
         WriteCoinLine(inputs.balance, inputs.price);
 
         StopAllCoroutines();

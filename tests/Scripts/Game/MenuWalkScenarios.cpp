@@ -366,6 +366,8 @@ namespace GamePlayer
             const int32_t left = Game::SaveData::Instance()->GetCoins();
             Check(!unlock->gameObject()->GetActiveSelf() && Shown(offers) && Shown(offers->unlockButton) == (left >= price),
                 "closed, the offers follow the balance left: " + std::to_string(left) + " coins, unlock shown " + std::to_string(Shown(offers->unlockButton)));
+            if (left < price)
+                Check(TextOf(offers->secondSlotLabel).empty(), "the emptied slot keeps no line of the unlock: " + TextOf(offers->secondSlotLabel));
             Game::OptionsPanel::OpenUnlockScreen();
             for (int i = 0; i < 20; ++i)
                 player.Frame(kFrame);
