@@ -6,7 +6,6 @@
 // share of it ("workers_share"), where idle workers looking for work would show.
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "Scripts/Game/Play/SceneLoader.h"
 #include "bench/Scripts/Game/GameDataBundle.h"
 #include "tests/Classes/BatchModePlayer.h"
+#include "tests/Support/WorkerThreads.h"
 
 namespace
 {
@@ -83,23 +83,7 @@ namespace
     int64_t WorkerNanoseconds()
     {
         int64_t total = 0;
-        DIR* tasks = opendir("/proc/self/task");
-        if (tasks == nullptr)
-            return 0;
-        while (dirent* entry = readdir(tasks))
-        {
-            if (entry->d_name[0] == '.')
-                continue;
-            const std::string folder = std::string("/proc/self/task/") + entry->d_name;
-            char name[64] = {};
-            if (FILE* comm = fopen((folder + "/comm").c_str(), "r"))
-            {
-                if (fgets(name, sizeof(name), comm) == nullptr)
-                    name[0] = 0;
-                fclose(comm);
-            }
-            if (std::string(name) != "OrvixWorker\n")
-                continue;
+        ForEachWorkerThreadFolder([&total](const std::string& folder) {
             if (FILE* stat = fopen((folder + "/schedstat").c_str(), "r"))
             {
                 long long ran = 0;
@@ -107,8 +91,7 @@ namespace
                     total += ran;
                 fclose(stat);
             }
-        }
-        closedir(tasks);
+        });
         return total;
     }
 

@@ -22,6 +22,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "tests/Runtime/Core/Jobs/JobTestFixture.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/WorkerThreads.h"
 
 namespace
 {
@@ -472,23 +473,7 @@ namespace
     std::string WorkerThreadStates()
     {
         std::string states;
-        DIR* tasks = opendir("/proc/self/task");
-        if (tasks == nullptr)
-            return states;
-        while (dirent* entry = readdir(tasks))
-        {
-            if (entry->d_name[0] == '.')
-                continue;
-            const std::string folder = std::string("/proc/self/task/") + entry->d_name;
-            char name[64] = {};
-            if (FILE* comm = fopen((folder + "/comm").c_str(), "r"))
-            {
-                if (fgets(name, sizeof(name), comm) == nullptr)
-                    name[0] = 0;
-                fclose(comm);
-            }
-            if (std::string(name) != "OrvixWorker\n")
-                continue;
+        ForEachWorkerThreadFolder([&states](const std::string& folder) {
             char line[512] = {};
             if (FILE* stat = fopen((folder + "/stat").c_str(), "r"))
             {
@@ -499,8 +484,7 @@ namespace
             // "tid (name) state ...": the name may hold spaces, so the state follows the last ')'.
             const char* close = strrchr(line, ')');
             states += close != nullptr && close[1] == ' ' ? close[2] : '?';
-        }
-        closedir(tasks);
+        });
         return states;
     }
 }
