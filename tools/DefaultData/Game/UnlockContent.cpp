@@ -44,6 +44,12 @@ bool ReadUnlockData(GameDataFile& file, UiTreeDesc& tree)
                     ErrorString(file.Name() + ": the carousel's spacing must be " + std::to_string(kCarouselSpacing) + ", which the recorded walks drag it by");
                     return false;
                 }
+                else if (node.path == "CharacterCard" && std::string(field.field->m_Name) == "normalScale" &&
+                    field.vector != Vector3f(kCarouselNormalScale, kCarouselNormalScale, kCarouselNormalScale))
+                {
+                    ErrorString(file.Name() + ": the card's normal scale must be " + std::to_string(kCarouselNormalScale) + ", which the carousel's image is measured by");
+                    return false;
+                }
     return true;
 }
 

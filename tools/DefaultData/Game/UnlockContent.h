@@ -32,7 +32,11 @@ constexpr float kUnlockCloseY = -140.0f;
 // The carousel's button, from the canvas's top-left corner; its cards' spacing and its close.
 constexpr float kCarouselButtonX = 152.0f;
 constexpr float kCarouselButtonY = -40.0f;
-constexpr float kCarouselSpacing = 128.0f;
+// A side card at three quarters of the middle one's size keeps its kind and rank readable; a
+// spacing of 192 leaves a gap between it and the middle card and puts the next card past the
+// window's edge, whole, rather than cut through its texts.
+constexpr float kCarouselSpacing = 192.0f;
+constexpr float kCarouselNormalScale = 0.75f;
 constexpr float kCarouselCloseX = 80.0f;
 constexpr float kCarouselCloseY = -122.0f;
 constexpr int32_t kFriendsRowCount = 5;

@@ -487,9 +487,7 @@ namespace GameLayout
             EXPECT_TRUE(read) << "the screen " << screen << " was not reported and captured at " << size.width << "x" << size.height;
             if (!read)
                 continue;
-            // The carousel's side cards are previews at 0.4 of a card's size, whose kind and rank
-            // are read once the card comes to the middle: its sizes are not judged.
-            const std::vector<std::string> found = JudgeScreen(screen, report, frame, size.golden && screen != "carousel");
+            const std::vector<std::string> found = JudgeScreen(screen, report, frame, size.golden);
             faults.insert(faults.end(), found.begin(), found.end());
             const GoldenImage::Picture small = frame.width > 640 ? Halved(frame) : frame;
             if (goldenOut != nullptr && walk.golden)

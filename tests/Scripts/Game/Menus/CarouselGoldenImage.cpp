@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Scripts/Game/GameTexts.h"
-#include "Scripts/Game/Menus/CarouselItem.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
 #include "tests/Scripts/Game/GameLogSupport.h"
@@ -94,7 +93,7 @@ namespace GamePlayer
             // The neighbours at the cards' normal scale, a spacing away on either side: below the
             // face, the portrait's lower corners show its background, the unlocked one's as drawn
             // and the locked one's at half alpha over the card's back beside it.
-            const float scale = Game::CarouselItem::kNormalScale;
+            const float scale = kCarouselNormalScale;
             const int half = static_cast<int>(kPortraitSize * scale / 2.0f);
             const int portraitY = stripY - static_cast<int>(kPortraitRise * scale);
             const int spacing = static_cast<int>(kCarouselSpacing);
