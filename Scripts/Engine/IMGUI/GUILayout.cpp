@@ -63,10 +63,9 @@ namespace OrvixEngine
                 s_SpareScrollStacks = ItemList::New();
             }
             // Kept between calls: a walk allocates nothing once it has held the deepest tree's stacks.
-            static std::vector<GUILayoutStack*> s_Walk;
-            std::vector<GUILayoutStack*>& walk = s_Walk;
+            static std::vector<GUILayoutStack*> walk;
             walk.clear();
-            const auto take = [&walk](GUILayoutItem* item) {
+            const auto take = [](GUILayoutItem* item) {
                 // A pooled item has no style (a live one always has one): an item appended twice, or
                 // a stack inside itself, goes into a pool once.
                 ItemList* spare = item != nullptr && item->m_Style != nullptr ? SpareListFor(item->GetClass()) : nullptr;
