@@ -68,17 +68,36 @@ namespace OrvixEngine
         // which every fresh or recycled item holds). Besides each item's own, the solve keeps the
         // last few margin records of styles it read (only a stack's own record is written in a
         // solve, and those are not kept here) and the sizes of the last few stack styles.
-        struct SolveState
+        // The last few values read for a key during a solve, the oldest replaced first.
+        template<class Key, class Value>
+        struct KeptValues
         {
             static constexpr size_t kKept = 4;
+            size_t count = 0;
+            const Key* keys[kKept] = {};
+            Value values[kKept] = {};
+
+            const Value* Find(const Key* key) const
+            {
+                for (size_t i = 0; i < std::min(count, kKept); ++i)
+                    if (keys[i] == key)
+                        return &values[i];
+                return nullptr;
+            }
+            void Keep(const Key* key, const Value& value)
+            {
+                const size_t slot = count++ % kKept;
+                keys[slot] = key;
+                values[slot] = value;
+            }
+        };
+
+        struct SolveState
+        {
             bool keeping = false;
             uint32_t number = 0;
-            size_t records = 0;
-            const RectOffset* record[kKept] = {};
-            Margins recordMargins[kKept] = {};
-            size_t styles = 0;
-            const GUIStyle* style[kKept] = {};
-            StyleSizes styleSizes[kKept] = {};
+            KeptValues<RectOffset, Margins> records;
+            KeptValues<GUIStyle, StyleSizes> styles;
         };
         SolveState s_Solve;
 
@@ -91,23 +110,18 @@ namespace OrvixEngine
         {
             if (++s_Solve.number == 0)
                 s_Solve.number = 1;
-            s_Solve.records = 0;
-            s_Solve.styles = 0;
+            s_Solve.records.count = 0;
+            s_Solve.styles.count = 0;
         }
 
         StyleSizes StyleSizesOf(GUIStyle* style)
         {
             if (s_Solve.keeping)
-                for (size_t i = 0; i < std::min(s_Solve.styles, SolveState::kKept); ++i)
-                    if (s_Solve.style[i] == style)
-                        return s_Solve.styleSizes[i];
+                if (const StyleSizes* kept = s_Solve.styles.Find(style))
+                    return *kept;
             const StyleSizes sizes{ style->get_fixedWidth(), style->get_fixedHeight(), style->get_stretchWidth(), style->get_stretchHeight() };
             if (s_Solve.keeping)
-            {
-                const size_t slot = s_Solve.styles++ % SolveState::kKept;
-                s_Solve.style[slot] = style;
-                s_Solve.styleSizes[slot] = sizes;
-            }
+                s_Solve.styles.Keep(style, sizes);
             return sizes;
         }
 
@@ -115,16 +129,11 @@ namespace OrvixEngine
         Margins StyleMarginsOf(RectOffset* margin)
         {
             if (s_Solve.keeping)
-                for (size_t i = 0; i < std::min(s_Solve.records, SolveState::kKept); ++i)
-                    if (s_Solve.record[i] == margin)
-                        return s_Solve.recordMargins[i];
+                if (const Margins* kept = s_Solve.records.Find(margin))
+                    return *kept;
             const Margins read{ margin->get_left(), margin->get_right(), margin->get_top(), margin->get_bottom() };
             if (s_Solve.keeping)
-            {
-                const size_t slot = s_Solve.records++ % SolveState::kKept;
-                s_Solve.record[slot] = margin;
-                s_Solve.recordMargins[slot] = read;
-            }
+                s_Solve.records.Keep(margin, read);
             return read;
         }
 
