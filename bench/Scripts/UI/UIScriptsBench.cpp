@@ -148,6 +148,27 @@ namespace
         return 0;
     }
 
+    const char kBuiltinShader[] =
+        "Shader \"Bench/Builtin\" {\n"
+        "Properties { _MainTex (\"Tex\", 2D) = \"white\" {} }\n"
+        "SubShader { Pass { " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
+
+    // The player answers the built-in shaders (the canvas's default material, the error shader) from
+    // its built-in resources; here each name gets a compiled shader of its own, made once.
+    Object* LookupBuiltinShader(int32_t classID, const char* name)
+    {
+        static std::unordered_map<std::string, Shader*> s_Shaders;
+        if (classID != Shader::kClassID || name == nullptr)
+            return nullptr;
+        Shader*& shader = s_Shaders[name];
+        if (shader == nullptr)
+        {
+            shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
+            shader->SetScript(kBuiltinShader);
+        }
+        return shader;
+    }
+
     void EnsureWorld()
     {
         static bool s_Started = false;
@@ -168,6 +189,15 @@ namespace
         manager->AwakeFromLoad(kDefaultAwakeFromLoad);
         // A released copy is destroyed at the end of its frame, as in the player.
         SetManagerInContext(kDelayedCallManagerSlot, Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateNormal));
+        // Graphics for every benchmark, not only those that draw: a graphic another benchmark left
+        // queued is rebuilt by the next canvas pass, and it asks for the default material then.
+        CreateTextureIDMap();
+        SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
+        ResetGraphicsCaps();
+        InitializePropertyNames();
+        PassForge::StartShaderRuntimeStep();
+        PassForge::InitializeRuntime();
+        SetBuiltinShaderLookup(&LookupBuiltinShader);
         SetConsolePrintHook(nullptr);
     }
 
@@ -689,47 +719,6 @@ namespace
         "  _MaskReadBits (\"\", Float) = 255 _MaskWriteBits (\"\", Float) = 255 _ColorWriteMask (\"\", Float) = 15 _AlphaClipOn (\"\", Float) = 0 }\n"
         "SubShader { Pass { " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
 
-    const char kBuiltinShader[] =
-        "Shader \"Bench/Builtin\" {\n"
-        "Properties { _MainTex (\"Tex\", 2D) = \"white\" {} }\n"
-        "SubShader { Pass { " ORVIX_BENCH_PASS_PROGRAMS " } } }\n";
-
-    // The player answers the built-in shaders (the canvas's default material, the error shader) from
-    // its built-in resources; here each name gets a compiled shader of its own, made once.
-    Object* LookupBuiltinShader(int32_t classID, const char* name)
-    {
-        static std::unordered_map<std::string, Shader*> s_Shaders;
-        if (classID != Shader::kClassID || name == nullptr)
-            return nullptr;
-        Shader*& shader = s_Shaders[name];
-        if (shader == nullptr)
-        {
-            shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
-            shader->SetScript(kBuiltinShader);
-        }
-        return shader;
-    }
-
-    // The world of the other benchmarks, with the null device for textures, the shader runtime for
-    // the stencil material and the built-in shaders.
-    void EnsureGraphicsWorld()
-    {
-        static bool s_Started = false;
-        if (s_Started)
-            return;
-        s_Started = true;
-        EnsureWorld();
-        SetConsolePrintHook(&SilentConsole);
-        CreateTextureIDMap();
-        SetGfxDevice(ORVIX_NEW(NullGfxDevice, kMemGfxDevice)());
-        ResetGraphicsCaps();
-        InitializePropertyNames();
-        PassForge::StartShaderRuntimeStep();
-        PassForge::InitializeRuntime();
-        SetBuiltinShaderLookup(&LookupBuiltinShader);
-        SetConsolePrintHook(nullptr);
-    }
-
     ScriptUI::Image* AddImage(OrvixEngine::Sprite* sprite)
     {
         GameObject* object = CreateGameObject("image", "RectTransform", "CanvasRenderer", nullptr);
@@ -746,7 +735,7 @@ namespace
         static std::vector<ScriptUI::Image*> s_Images;
         if (s_Images.empty())
         {
-            EnsureGraphicsWorld();
+            EnsureWorld();
             OrvixEngine::Texture2D* texture = OrvixEngine::Texture2D::New(32, 32);
             OrvixEngine::Sprite* sprite = OrvixEngine::Sprite::Create(texture, OrvixEngine::Rect::Make(0.0f, 0.0f, 32.0f, 32.0f),
                 Vector2::Make(0.5f, 0.5f), 100.0f, 0u, OrvixEngine::SpriteMeshType::FullRect, Vector4::Make(8.0f, 8.0f, 8.0f, 8.0f));
@@ -810,7 +799,7 @@ namespace
         static OrvixEngine::Material* s_Base = nullptr;
         if (s_Base == nullptr)
         {
-            EnsureGraphicsWorld();
+            EnsureWorld();
             Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemShader, kCreateNormal));
             shader->SetScript(kStencilShader);
             s_Base = static_cast<OrvixEngine::Material*>(static_cast<TarmicObject*>(GetOrCreateScriptingObject(Orvix::Material::CreateMaterial(shader, 0))));
@@ -1064,7 +1053,7 @@ namespace
         static ScriptUI::Text* s_Label = nullptr;
         if (s_Label == nullptr)
         {
-            EnsureGraphicsWorld();
+            EnsureWorld();
             GameObject* object = CreateGameObject("label", "RectTransform", "CanvasRenderer", nullptr);
             auto* behaviour = static_cast<TarmicBehaviour*>(AddComponent(*object, TarmicBehaviour::kClassID, ScriptUI::Text::Class(), nullptr));
             s_Label = static_cast<ScriptUI::Text*>(static_cast<TarmicObject*>(behaviour->GetInstance()));
@@ -1320,7 +1309,7 @@ namespace
         static ScriptUI::Dropdown* s_Dropdown = nullptr;
         if (s_Dropdown != nullptr)
             return s_Dropdown;
-        EnsureGraphicsWorld();
+        EnsureWorld();
         // The list's fade reads the unscaled time.
         if (GetManagerFromContext(kTimeManagerSlot) == nullptr)
             SetManagerInContext(kTimeManagerSlot, new TimeManager(kMemBaseObject));
