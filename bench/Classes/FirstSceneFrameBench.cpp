@@ -369,6 +369,12 @@ int main(int argc, char** argv)
     else
     {
         s_BenchmarkArguments.insert(s_BenchmarkArguments.begin() + 1, kNullDeviceFlag);
+        // The second process writes a results file of its own beside the first's, which it would
+        // otherwise replace.
+        const std::string outFlag = "--benchmark_out=";
+        for (std::string& argument : s_BenchmarkArguments)
+            if (argument.rfind(outFlag, 0) == 0)
+                argument += ".null-device";
     }
     if (s_NullDevice)
     {
