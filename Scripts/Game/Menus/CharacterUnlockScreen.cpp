@@ -315,6 +315,21 @@ namespace Game
         }
     }
 
+    bool CharacterUnlockScreen::ViewIsAlive()
+    {
+        using OrvixEngine::Object;
+        if (!Object::OpImplicit(priceText) || cards == nullptr)
+            return false;
+        for (Object* part : { static_cast<Object*>(leftDoor), static_cast<Object*>(rightDoor), static_cast<Object*>(drawGroup),
+                 static_cast<Object*>(resultGroup), static_cast<Object*>(revealLight) })
+            if (!Object::OpImplicit(part))
+                return false;
+        for (uint32_t i = 0; i < cards->Length(); ++i)
+            if (!Object::OpImplicit(cards->Data()[i]))
+                return false;
+        return true;
+    }
+
     void CharacterUnlockScreen::ResetView()
     {
         if (cardPositions == nullptr)

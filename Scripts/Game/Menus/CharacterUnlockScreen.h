@@ -108,7 +108,14 @@ namespace Game
         // The panel slides in; the price line, the hint and its tour while no draw was made, the
         // marker and the cards start floating, and the layout is recorded for ResetView.
         void OnEnable();
-        void OnDisable() { ResetView(); }
+        // The view is reset only while every part of it is alive: when the scene is torn down, its
+        // parts may be destroyed before the screen is disabled, and there is no view left to reset.
+        void OnDisable()
+        {
+            if (ViewIsAlive())
+                ResetView();
+        }
+        bool ViewIsAlive();
         // A card chosen with the balance below the price, or with no drawable character, is
         // refused: nothing is drawn or taken and the cards keep floating.
         void OnCardChosen(OrvixEngine::GameObject* card);

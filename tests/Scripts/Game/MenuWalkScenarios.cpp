@@ -126,13 +126,14 @@ namespace GamePlayer
             return lines + std::to_string(frame + moves + 1) + " finger up 2 " + at(x + dx, y) + "\n";
         }
 
-        // The end of a walk: no error entry and no script exception in its log, the player quit, its
+        // The end of a walk: the player quit, with no error entry and no script exception in its log
+        // up to and through the quit (the scene's teardown disables every screen still open), its
         // bundle removed.
         [[noreturn]] void EndWalk(const LogCapture& log, BatchModePlayer& player, const std::string& bundle)
         {
+            player.Quit();
             const std::string problems = log.Problems();
             Check(problems.empty(), "the log holds no error entry and no script exception:\n" + problems);
-            player.Quit();
             std::system(("rm -rf '" + bundle + "'").c_str());
             EndChild();
         }
