@@ -404,6 +404,8 @@ namespace GameLayout
             "262 shot evade\n"
             "220 await DuelIntroBanner 8 duel\n"
             "900 await SwipeInput 12 goalshot\n"
+            // The tutorial's stopped moment, its pointer showing the way to the open corner.
+            "1081 shot swipestop\n"
             "1300 await OffersTitle 40 offers\n"
             "offers+5 tap GiftButton\n"
             "offers+10 await CoinRewardPopup 25 gift\n"
@@ -412,7 +414,7 @@ namespace GameLayout
             "gift+35 await UnlockScreen 40 unlock\n"
             "unlock+5 tap Card1\n"
             "unlock+150 shot card\n",
-            2300, { "tour", "hud", "evade", "duel", "goalshot", "offers", "gift", "unlock", "card" } },
+            2300, { "tour", "hud", "evade", "duel", "goalshot", "swipestop", "offers", "gift", "unlock", "card" } },
     };
 
     const ScreenSize kSizes[] = { { 640, 360, true }, { 1280, 720, true }, { 360, 640, false } };

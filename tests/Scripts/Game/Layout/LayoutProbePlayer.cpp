@@ -14,7 +14,7 @@
 //
 // A shot asks for the capture of the next presented frame and writes "<screen name>.txt" on that
 // frame: a line "S <width> <height>", then for every text that draws (active, enabled, not empty,
-// not faded out) a line
+// not faded out, not wholly outside the rect masks above it) a line
 //   T <path> <rect x0 y0 x1 y1> <ink x0 y0 x1 y1> <r g b a> <sorting order> <render order> <depth>
 //     <rect width height> <preferred width height> <horizontal overflow> <vertical overflow> <text>
 // and for every image that draws a line
@@ -51,6 +51,7 @@
 #include "Scripts/Engine/TextGenerator.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/Graphics/Masking.h"
 #include "Scripts/UI/Graphics/Image.h"
 #include "tests/Support/BuildPaths.h"
 
@@ -225,7 +226,18 @@ namespace
         int sorting = 0, render = 0;
         float alpha = 1.0f;
         bool drawn = false;
+        // The screen box that the enabled rect masks above the object leave it, the whole screen
+        // without one.
+        Box clip{ -1e9f, -1e9f, 1e9f, 1e9f };
     };
+
+    // What of the box a mask's clip leaves; empty (x1 <= x0 or y1 <= y0) when the box lies outside it.
+    Box Clipped(const Box& box, const Box& clip)
+    {
+        return Box{ std::max(box.x0, clip.x0), std::max(box.y0, clip.y0), std::min(box.x1, clip.x1), std::min(box.y1, clip.y1) };
+    }
+
+    bool IsEmpty(const Box& box) { return box.x1 <= box.x0 || box.y1 <= box.y0; }
 
     Order OrderOf(GameObject& object)
     {
@@ -239,6 +251,17 @@ namespace
                 break;
             }
         order.alpha = UI::MultiplyCanvasGroupAlphas(object.QueryComponent<Transform>(), nullptr);
+        for (Transform* at = object.QueryComponent<Transform>()->GetParent(); at != nullptr; at = at->GetParent())
+        {
+            GameObject& holder = at->GetGameObject();
+            for (size_t i = 0; i < holder.GetComponentCount(); ++i)
+            {
+                TarmicBehaviour* behaviour = nullptr;
+                if (TarmicObject* mask = ScriptOf(holder.GetComponentPtrAtIndex(i), OrvixEngine::UI::RectMask2D::Class(), &behaviour))
+                    if (behaviour->GetEnabled())
+                        order.clip = Clipped(order.clip, ScreenBox(static_cast<OrvixEngine::UI::RectMask2D*>(mask)->get_rectTransform()));
+            }
+        }
         return order;
     }
 
@@ -262,6 +285,9 @@ namespace
                     continue;
                 OrvixEngine::RectTransform* rect = text->get_rectTransform();
                 const Box box = ScreenBox(rect);
+                // A text a mask hides whole draws nothing.
+                if (IsEmpty(Clipped(box, order.clip)))
+                    continue;
                 const OrvixEngine::Rect local = rect->GetRect();
                 // The ink: the generated glyphs' corners, in the rect's own units.
                 Box ink{ 1e9f, 1e9f, -1e9f, -1e9f };
@@ -295,6 +321,8 @@ namespace
                 if (!behaviour->GetEnabled() || !host.IsActiveInHierarchy() || !order.drawn || alpha < 0.05f)
                     continue;
                 const Box box = ScreenBox(graphic->get_rectTransform());
+                if (IsEmpty(Clipped(box, order.clip)))
+                    continue;
                 out << "I\t" << PathOf(host) << "\t" << box.x0 << "\t" << box.y0 << "\t" << box.x1 << "\t" << box.y1 << "\t" << graphic->m_Color.r << "\t"
                     << graphic->m_Color.g << "\t" << graphic->m_Color.b << "\t" << alpha << "\t" << order.sorting << "\t" << order.render << "\t"
                     << graphic->get_depth() << "\t" << (graphic->m_Sprite != nullptr && graphic->m_DrawMode == OrvixEngine::UI::ImageDrawMode::Sliced ? 1 : 0)
