@@ -402,7 +402,8 @@ namespace GameLayout
             "172 shot tour\n"
             "200 shot hud\n"
             "262 shot evade\n"
-            "220 await DuelIntroBanner 8 duel\n"
+            // The banner once the meters have risen above it.
+            "220 await DuelIntroBanner 40 duel\n"
             "900 await SwipeInput 12 goalshot\n"
             // The tutorial's stopped moment, its pointer showing the way to the open corner.
             "1081 shot swipestop\n"
