@@ -506,7 +506,7 @@ namespace OrvixEngine::UI
     LayoutAxisSizes LayoutQuery::AxisSizesOf(RectTransform* rect, int32_t axis)
     {
         const size_t a = axis == 0 ? 0 : 1;
-        GatheredComponents* gathered = Object::OpImplicit(rect) ? GatheredFor(rect) : nullptr;
+        GatheredComponents* gathered = IsAliveObject(rect) ? GatheredFor(rect) : nullptr;
         if (gathered == nullptr || !gathered->providersNative)
             return { MinSizeOf(rect, axis), PreferredSizeOf(rect, axis), FlexibleSizeOf(rect, axis) };
         const bool allBehaviours = gathered->providersAreBehaviours;
@@ -521,8 +521,8 @@ namespace OrvixEngine::UI
         for (int32_t i = 0; i < count; ++i)
         {
             Component* component = providers[i];
-            if (allBehaviours ? Object::OpImplicit(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
-                              : Object::OpImplicit(component) && IsLive(component))
+            if (allBehaviours ? IsAliveObject(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
+                              : IsAliveObject(component) && IsLive(component))
                 live |= uint64_t(1) << i;
         }
         ComponentsCache& cache = GetComponentsCache();
@@ -600,8 +600,8 @@ namespace OrvixEngine::UI
             Component* component = gathered != nullptr ? copy[i] : components->get_Item(i);
             // The gathered providers implement the interface; a destroyed one is skipped.
             const bool live = gathered == nullptr ? IsLiveProvider(component)
-                : allBehaviours ? Object::OpImplicit(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
-                                : Object::OpImplicit(component) && IsLive(component);
+                : allBehaviours ? IsAliveObject(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
+                                : IsAliveObject(component) && IsLive(component);
             if (!live)
                 continue;
             LayoutSizeProvider* provider = reinterpret_cast<LayoutSizeProvider*>(component);
