@@ -40,11 +40,10 @@ ScriptingObjectPtr GetOrCreateScriptingObject(Object* object)
 {
     if (object == nullptr)
         return nullptr;
-    // Read under the lock the binding writes under: another thread may be binding this object now.
-    LockObjectCreation();
-    ScriptingObjectPtr existing = object->GetCachedScriptingObject();
-    UnlockObjectCreation();
-    if (existing != nullptr)
+    // A bound script object is stored after its link words and handle (a release store the read
+    // acquires), so an existing one is taken without the lock; only making one takes it, in
+    // BindScriptingObject, which keeps whichever of two racing threads bound first.
+    if (ScriptingObjectPtr existing = object->GetCachedScriptingObject())
         return existing;
     if (object->GetClassID() == kTarmicBehaviourClassID)
         return nullptr;

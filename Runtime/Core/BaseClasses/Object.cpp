@@ -112,10 +112,11 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr scriptObject)
     const ObjectScriptingHooks& hooks = GetObjectScriptingHooks();
     // Binding a new script object (or none) first unbinds the old one, so a script object never
     // keeps a pointer to a native object that no longer holds it, and no handle leaks.
-    if (m_ScriptObject != nullptr && m_ScriptObject != scriptObject)
+    ScriptingObjectPtr old = m_ScriptObject.load(std::memory_order_relaxed);
+    if (old != nullptr && old != scriptObject)
     {
         if (hooks.setCachedPtr != nullptr)
-            hooks.setCachedPtr(m_ScriptObject, nullptr);
+            hooks.setCachedPtr(old, nullptr);
     }
     if (m_ScriptHandle != 0)
     {
@@ -123,9 +124,11 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr scriptObject)
             hooks.gcHandleFree(m_ScriptHandle);
         m_ScriptHandle = 0;
     }
-    m_ScriptObject = scriptObject;
+    // The handle first: a thread that reads the new script object without the lock finds it
+    // already held for the collector.
     if (scriptObject != nullptr && hooks.gcHandleNew != nullptr)
         m_ScriptHandle = hooks.gcHandleNew(scriptObject);
+    m_ScriptObject.store(scriptObject, std::memory_order_release);
 }
 
 Object* Object::Produce(int32_t classID, int32_t instanceID, MemLabelId label, ObjectCreationMode mode)
@@ -201,11 +204,11 @@ void Object::UnregisterInstance()
     InstanceIDMap::Get().Erase(m_InstanceID, this);
     CleanupBeforeDestroy();
     m_InstanceID = 0;
-    if (m_ScriptObject != nullptr)
+    if (ScriptingObjectPtr scriptObject = m_ScriptObject.load(std::memory_order_relaxed))
     {
         const ObjectScriptingHooks& hooks = GetObjectScriptingHooks();
         if (hooks.setCachedPtr != nullptr)
-            hooks.setCachedPtr(m_ScriptObject, nullptr);
+            hooks.setCachedPtr(scriptObject, nullptr);
         SetCachedScriptingObject(nullptr);
     }
 }

@@ -2,6 +2,7 @@
 // event listeners and the link to its script object. Objects are made only by Object::Produce.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -79,7 +80,9 @@ public:
     bool IsDerivedFromClassID(int32_t baseClassID) const;
     const char* GetClassName() const;
 
-    ScriptingObjectPtr GetCachedScriptingObject() const { return m_ScriptObject; }
+    // An acquire load: a script object read here is seen with the link words its binder wrote
+    // before storing it, so a thread may take an existing one without the object-creation lock.
+    ScriptingObjectPtr GetCachedScriptingObject() const { return m_ScriptObject.load(std::memory_order_acquire); }
     uint32_t GetScriptingHandle() const { return m_ScriptHandle; }
 
     // Creation and registration.
@@ -136,7 +139,9 @@ private:
     uint32_t m_Bits;
     EventListenerNode* m_EventListeners;
     uint32_t m_ScriptHandle;
-    ScriptingObjectPtr m_ScriptObject;
+    // Stored only by SetCachedScriptingObject, after the handle (and a binder's link words); a
+    // binder that may race another thread stores it under the object-creation lock.
+    std::atomic<ScriptingObjectPtr> m_ScriptObject;
 };
 
 // Destruction; each takes the object lock itself.

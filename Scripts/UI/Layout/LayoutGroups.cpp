@@ -34,6 +34,9 @@ namespace OrvixEngine::UI
 
         RectTransform* AsRect(Transform* transform)
         {
+            // Nearly every child is a plain rect transform: its class answers without the walk.
+            if (transform != nullptr && transform->GetClass() == RectTransform::Class())
+                return static_cast<RectTransform*>(transform);
             return Tarmic::ObjectIsInstanceOf(transform, RectTransform::Class()) ? static_cast<RectTransform*>(transform) : nullptr;
         }
     }
@@ -90,7 +93,10 @@ namespace OrvixEngine::UI
             for (int32_t j = 0; j < components->get_Count() && !keep; ++j)
             {
                 Component* component = components->get_Item(j);
-                if (component == nullptr || !Tarmic::ObjectIsInstanceOf(component, LayoutIgnorer::Class()) || !Object::OpImplicit(component))
+                // The gathered kinds say which components are ignorers without a class test.
+                const bool isIgnorer = kinds != nullptr ? (kinds[j] & kLayoutIgnorer) != 0
+                                                        : Tarmic::ObjectIsInstanceOf(component, LayoutIgnorer::Class());
+                if (component == nullptr || !isIgnorer || !IsAliveObject(component))
                     continue;
                 anyIgnorer = true;
                 const bool native = kinds != nullptr && (kinds[j] & kLayoutNativeCalls) != 0;

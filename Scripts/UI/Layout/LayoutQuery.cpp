@@ -10,6 +10,8 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/UI/Core/ListPool.h"
 #include "Scripts/UI/Core/UIComponent.h"
+#include "Scripts/UI/Layout/LayoutFitters.h"
+#include "Scripts/UI/Layout/LayoutGroups.h"
 #include "Scripts/UI/UIScriptImage.h"
 
 namespace OrvixEngine::UI
@@ -501,12 +503,52 @@ namespace OrvixEngine::UI
                 }
             }
         };
+
+        // A provider's operations through its class's dispatch, named as the classes name them.
+        struct DispatchedSizes
+        {
+            LayoutSizeProvider* provider;
+
+            int32_t get_layoutPriority() const { return LayoutSizeProvider::CallLayoutPriority(provider); }
+            float get_minWidth() const { return LayoutSizeProvider::CallMinWidth(provider); }
+            float get_preferredWidth() const { return LayoutSizeProvider::CallPreferredWidth(provider); }
+            float get_flexibleWidth() const { return LayoutSizeProvider::CallFlexibleWidth(provider); }
+            float get_minHeight() const { return LayoutSizeProvider::CallMinHeight(provider); }
+            float get_preferredHeight() const { return LayoutSizeProvider::CallPreferredHeight(provider); }
+            float get_flexibleHeight() const { return LayoutSizeProvider::CallFlexibleHeight(provider); }
+        };
+
+        // One axis's three merges, each provider asked for its priority and then each size. A
+        // provider of exactly the library's element or row or column class (no script can override
+        // their operations there) is asked through its own methods, which the dispatch would reach.
+        struct AxisMerge
+        {
+            Merged min, preferred, flexible;
+
+            template<class Provider>
+            void Offer(Provider&& provider, int32_t axis)
+            {
+                const int32_t priority = provider.get_layoutPriority();
+                if (axis == 0)
+                {
+                    min.Offer(priority, provider.get_minWidth());
+                    preferred.Offer(priority, provider.get_preferredWidth());
+                    flexible.Offer(priority, provider.get_flexibleWidth());
+                }
+                else
+                {
+                    min.Offer(priority, provider.get_minHeight());
+                    preferred.Offer(priority, provider.get_preferredHeight());
+                    flexible.Offer(priority, provider.get_flexibleHeight());
+                }
+            }
+        };
     }
 
     LayoutAxisSizes LayoutQuery::AxisSizesOf(RectTransform* rect, int32_t axis)
     {
         const size_t a = axis == 0 ? 0 : 1;
-        GatheredComponents* gathered = Object::OpImplicit(rect) ? GatheredFor(rect) : nullptr;
+        GatheredComponents* gathered = IsAliveObject(rect) ? GatheredFor(rect) : nullptr;
         if (gathered == nullptr || !gathered->providersNative)
             return { MinSizeOf(rect, axis), PreferredSizeOf(rect, axis), FlexibleSizeOf(rect, axis) };
         const bool allBehaviours = gathered->providersAreBehaviours;
@@ -521,8 +563,8 @@ namespace OrvixEngine::UI
         for (int32_t i = 0; i < count; ++i)
         {
             Component* component = providers[i];
-            if (allBehaviours ? Object::OpImplicit(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
-                              : Object::OpImplicit(component) && IsLive(component))
+            if (allBehaviours ? IsAliveObject(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
+                              : IsAliveObject(component) && IsLive(component))
                 live |= uint64_t(1) << i;
         }
         ComponentsCache& cache = GetComponentsCache();
@@ -532,26 +574,23 @@ namespace OrvixEngine::UI
         // live provider once for its priority and each size.
         const uint64_t generation = cache.sizesGeneration;
         const size_t index = size_t(gathered - cache.entries.data());
-        Merged min, preferred, flexible;
+        AxisMerge merge;
         for (int32_t i = 0; i < count; ++i)
         {
             if ((live & (uint64_t(1) << i)) == 0)
                 continue;
-            LayoutSizeProvider* provider = reinterpret_cast<LayoutSizeProvider*>(providers[i]);
-            const int32_t priority = LayoutSizeProvider::CallLayoutPriority(provider);
-            if (axis == 0)
-            {
-                min.Offer(priority, LayoutSizeProvider::CallMinWidth(provider));
-                preferred.Offer(priority, LayoutSizeProvider::CallPreferredWidth(provider));
-                flexible.Offer(priority, LayoutSizeProvider::CallFlexibleWidth(provider));
-            }
+            Component* component = providers[i];
+            const TarmicClass* klass = component->m_Class;
+            if (klass == LayoutElement::Class())
+                merge.Offer(*static_cast<LayoutElement*>(component), axis);
+            else if (klass == VerticalLayoutGroup::Class() || klass == HorizontalLayoutGroup::Class())
+                merge.Offer(*static_cast<LayoutGroup*>(component), axis);
             else
-            {
-                min.Offer(priority, LayoutSizeProvider::CallMinHeight(provider));
-                preferred.Offer(priority, LayoutSizeProvider::CallPreferredHeight(provider));
-                flexible.Offer(priority, LayoutSizeProvider::CallFlexibleHeight(provider));
-            }
+                merge.Offer(DispatchedSizes{ reinterpret_cast<LayoutSizeProvider*>(component) }, axis);
         }
+        const Merged& min = merge.min;
+        const Merged& preferred = merge.preferred;
+        const Merged& flexible = merge.flexible;
         const LayoutAxisSizes sizes{ min.best, std::max(min.best, preferred.best), flexible.best };
         if (cache.sizesGeneration == generation && index < cache.entries.size() && cache.entries[index].gathering == gathering)
         {
@@ -600,8 +639,8 @@ namespace OrvixEngine::UI
             Component* component = gathered != nullptr ? copy[i] : components->get_Item(i);
             // The gathered providers implement the interface; a destroyed one is skipped.
             const bool live = gathered == nullptr ? IsLiveProvider(component)
-                : allBehaviours ? Object::OpImplicit(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
-                                : Object::OpImplicit(component) && IsLive(component);
+                : allBehaviours ? IsAliveObject(component) && static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()
+                                : IsAliveObject(component) && IsLive(component);
             if (!live)
                 continue;
             LayoutSizeProvider* provider = reinterpret_cast<LayoutSizeProvider*>(component);

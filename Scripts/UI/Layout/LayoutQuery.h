@@ -11,6 +11,10 @@
 
 namespace OrvixEngine::UI
 {
+    // Object's implicit truth test (a live native object behind it), inline for the rebuild's
+    // walks and queries, which ask it thousands of times a rebuild.
+    inline bool IsAliveObject(Object* object) { return object != nullptr && object->GetCachedPtr() != nullptr; }
+
     // One axis's minimum, preferred and flexible size, as MinSizeOf, PreferredSizeOf and
     // FlexibleSizeOf give them.
     struct LayoutAxisSizes

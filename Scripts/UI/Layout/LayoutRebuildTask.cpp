@@ -49,7 +49,7 @@ namespace OrvixEngine::UI
                         if ((kind & interfaceKind) == 0)
                             continue;
                         Component* component = gathered[i];
-                        if (Object::OpImplicit(component) &&
+                        if (IsAliveObject(component) &&
                             ((kind & kLayoutBehaviour) == 0 || static_cast<Behaviour*>(component)->GetIsActiveAndEnabled()))
                             m_Found.push_back(Found{ component, kind });
                     }
@@ -121,6 +121,9 @@ namespace OrvixEngine::UI
         RectTransform* RectChild(RectTransform* rect, int32_t index)
         {
             Transform* child = rect->GetChild(index);
+            // Nearly every child is a plain rect transform: its class answers without the walk.
+            if (child != nullptr && child->GetClass() == RectTransform::Class())
+                return static_cast<RectTransform*>(child);
             return Tarmic::ObjectIsInstanceOf(child, RectTransform::Class()) ? static_cast<RectTransform*>(child) : nullptr;
         }
 
@@ -148,7 +151,7 @@ namespace OrvixEngine::UI
         // Children before parents; an object without size providers ends the descent.
         void GatherLayoutInput(RectTransform* rect, PassAction action)
         {
-            if (!Object::OpImplicit(rect))
+            if (!IsAliveObject(rect))
                 return;
             const LiveComponents providers(rect, LayoutSizeProvider::Class(), kLayoutSizeProvider);
             if (providers.Count() != 0)
@@ -164,7 +167,7 @@ namespace OrvixEngine::UI
         // object without controllers ends the descent.
         void ApplyLayout(RectTransform* rect, PassAction action)
         {
-            if (!Object::OpImplicit(rect))
+            if (!IsAliveObject(rect))
                 return;
             const LiveComponents controllers(rect, LayoutController::Class(), kLayoutController);
             if (controllers.Count() != 0)
