@@ -123,6 +123,14 @@ namespace OrvixEngine
             return GUILayoutStack::New();
         }
 
+        // Apart, so that opening a group in a later event sets up no frame for the message.
+        [[noreturn, gnu::noinline, gnu::cold]] void RaiseControlWhereAGroupOpens()
+        {
+            const std::string message = "A GUI layout group was opened where the Layout event placed a control, in event type " +
+                std::to_string(int32_t(Event::get_current()->get_rawType()));
+            Tarmic::RaiseArgument(message.c_str());
+        }
+
         GUILayoutStack* AsStack(GUILayoutItem* item)
         {
             if (item != nullptr && item->GetClass() == GUILayoutStack::Class())
@@ -320,11 +328,7 @@ namespace OrvixEngine
         const bool isStack =
             item != nullptr && (item->GetClass() == GUILayoutStack::Class() || Tarmic::ObjectIsInstanceOf(item, GUILayoutStack::Class()));
         if (!isStack)
-        {
-            const std::string message = "A GUI layout group was opened where the Layout event placed a control, in event type " +
-                std::to_string(int32_t(Event::get_current()->get_rawType()));
-            Tarmic::RaiseArgument(message.c_str());
-        }
+            RaiseControlWhereAGroupOpens();
         GUILayoutStack* stack = static_cast<GUILayoutStack*>(item);
         stack->Rewind();
         return stack;
