@@ -32,10 +32,17 @@ namespace OrvixEngine
         }
 
         // The instance fields as a fresh object has them: zero. The header (class and monitor) stays.
-        void ZeroFields(TarmicObject* object)
+        // An object of the class T itself (every recycled item and stack) is cleared by a size
+        // known here, in a few stores instead of a call.
+        template<class T>
+        void ZeroFields(T* object)
         {
             const size_t size = object->GetClass()->m_InstanceSize;
-            std::memset(static_cast<void*>(reinterpret_cast<char*>(object) + sizeof(TarmicObject)), 0, size - sizeof(TarmicObject));
+            void* fields = static_cast<void*>(reinterpret_cast<char*>(object) + sizeof(TarmicObject));
+            if (size == sizeof(T))
+                std::memset(fields, 0, sizeof(T) - sizeof(TarmicObject));
+            else
+                std::memset(fields, 0, size - sizeof(TarmicObject));
         }
 
         struct Margins
