@@ -821,39 +821,6 @@ namespace OrvixEngine
         return m_Margin;
     }
 
-    int32_t GUILayoutStack::OwnMarginLeft() { return m_MarginHandedOut ? m_Margin->get_left() : m_OwnMarginLeft; }
-    int32_t GUILayoutStack::OwnMarginRight() { return m_MarginHandedOut ? m_Margin->get_right() : m_OwnMarginRight; }
-    int32_t GUILayoutStack::OwnMarginTop() { return m_MarginHandedOut ? m_Margin->get_top() : m_OwnMarginTop; }
-    int32_t GUILayoutStack::OwnMarginBottom() { return m_MarginHandedOut ? m_Margin->get_bottom() : m_OwnMarginBottom; }
-
-    void GUILayoutStack::SetOwnMargins(int32_t left, int32_t right, int32_t top, int32_t bottom)
-    {
-        SetOwnHorizontalMargins(left, right);
-        SetOwnVerticalMargins(top, bottom);
-    }
-
-    void GUILayoutStack::SetOwnHorizontalMargins(int32_t left, int32_t right)
-    {
-        m_OwnMarginLeft = left;
-        m_OwnMarginRight = right;
-        if (m_MarginHandedOut)
-        {
-            m_Margin->set_left(left);
-            m_Margin->set_right(right);
-        }
-    }
-
-    void GUILayoutStack::SetOwnVerticalMargins(int32_t top, int32_t bottom)
-    {
-        m_OwnMarginTop = top;
-        m_OwnMarginBottom = bottom;
-        if (m_MarginHandedOut)
-        {
-            m_Margin->set_top(top);
-            m_Margin->set_bottom(bottom);
-        }
-    }
-
     TarmicString* GUILayoutStack::Describe()
     {
         std::string text = DescribeLine() + " margin " + std::to_string(OwnMarginLeft()) + " " + std::to_string(OwnMarginRight()) + " " +

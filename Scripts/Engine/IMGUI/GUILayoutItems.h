@@ -188,10 +188,10 @@ namespace OrvixEngine
         // and reads it again (whoever holds it may change it).
         RectOffset* get_margin();
         // The four values of the stack's own margins, as get_margin's record would give them.
-        int32_t OwnMarginLeft();
-        int32_t OwnMarginRight();
-        int32_t OwnMarginTop();
-        int32_t OwnMarginBottom();
+        int32_t OwnMarginLeft() { return m_MarginHandedOut ? m_Margin->get_left() : m_OwnMarginLeft; }
+        int32_t OwnMarginRight() { return m_MarginHandedOut ? m_Margin->get_right() : m_OwnMarginRight; }
+        int32_t OwnMarginTop() { return m_MarginHandedOut ? m_Margin->get_top() : m_OwnMarginTop; }
+        int32_t OwnMarginBottom() { return m_MarginHandedOut ? m_Margin->get_bottom() : m_OwnMarginBottom; }
         bool OwnMarginsHandedOut() const { return m_MarginHandedOut; }
         void CalcWidth();
         void CalcHeight();
@@ -211,9 +211,31 @@ namespace OrvixEngine
         void SetFreshFields();
         // The fields zeroed but for the child list (emptied) and the margin record.
         void ClearForReuse();
-        void SetOwnMargins(int32_t left, int32_t right, int32_t top, int32_t bottom);
-        void SetOwnHorizontalMargins(int32_t left, int32_t right);
-        void SetOwnVerticalMargins(int32_t top, int32_t bottom);
+        void SetOwnMargins(int32_t left, int32_t right, int32_t top, int32_t bottom)
+        {
+            SetOwnHorizontalMargins(left, right);
+            SetOwnVerticalMargins(top, bottom);
+        }
+        void SetOwnHorizontalMargins(int32_t left, int32_t right)
+        {
+            m_OwnMarginLeft = left;
+            m_OwnMarginRight = right;
+            if (m_MarginHandedOut)
+            {
+                m_Margin->set_left(left);
+                m_Margin->set_right(right);
+            }
+        }
+        void SetOwnVerticalMargins(int32_t top, int32_t bottom)
+        {
+            m_OwnMarginTop = top;
+            m_OwnMarginBottom = bottom;
+            if (m_MarginHandedOut)
+            {
+                m_Margin->set_top(top);
+                m_Margin->set_bottom(bottom);
+            }
+        }
     };
 
     // The column of a scroll area: it may be smaller than its content, which then scrolls.
