@@ -1155,25 +1155,13 @@ namespace OrvixEngine
             [](GUILayoutItem* child, float at, float size) { PlaceChildVertically(child, at, size); });
     }
 
-    namespace
+    void GUILayoutStack::RaisePastTheLastChild()
     {
-        // Apart, so that taking the next child (every control of every later event) sets up no
-        // frame for the message.
-        [[noreturn, gnu::noinline, gnu::cold]] void RaisePastTheLastChild(int32_t cursor, int32_t count)
-        {
-            Event* event = Event::get_current();
-            const std::string rawType = event != nullptr ? std::to_string(int32_t(event->get_rawType())) : std::string("none");
-            const std::string message = "A GUI layout asked for item " + std::to_string(cursor) + " of a group that holds " +
-                std::to_string(count) + " (event type " + rawType + "): the controls differ from the Layout event's";
-            Tarmic::RaiseArgument(message.c_str());
-        }
-    }
-
-    GUILayoutItem* GUILayoutStack::TakeNext()
-    {
-        if (m_Cursor < children->get_Count())
-            return children->get_Item(m_Cursor++);
-        RaisePastTheLastChild(m_Cursor, children->get_Count());
+        Event* event = Event::get_current();
+        const std::string rawType = event != nullptr ? std::to_string(int32_t(event->get_rawType())) : std::string("none");
+        const std::string message = "A GUI layout asked for item " + std::to_string(m_Cursor) + " of a group that holds " +
+            std::to_string(children->get_Count()) + " (event type " + rawType + "): the controls differ from the Layout event's";
+        Tarmic::RaiseArgument(message.c_str());
     }
 
     GUIScrollStack* GUIScrollStack::New()

@@ -201,10 +201,18 @@ namespace OrvixEngine
         void ApplyConstraints(GUILayoutConstraints* constraints);
         void Append(GUILayoutItem* item) { children->Add(item); }
         // The next child in creation order; past the last one an argument exception.
-        GUILayoutItem* TakeNext();
+        GUILayoutItem* TakeNext()
+        {
+            if (m_Cursor < children->get_Count())
+                return children->get_Item(m_Cursor++);
+            RaisePastTheLastChild();
+        }
         void Rewind() { m_Cursor = 0; }
 
     private:
+        // Apart, so that taking the next child (every control of every later event) sets up no
+        // frame for the message.
+        [[noreturn, gnu::noinline, gnu::cold]] void RaisePastTheLastChild();
         // What Construct sets once the child list and the margin record exist.
         void ConstructFields();
         // The same without adopting the empty style.
