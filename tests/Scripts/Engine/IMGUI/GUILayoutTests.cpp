@@ -190,6 +190,10 @@ namespace ScriptGUILayoutTests
         EXPECT_EQ(record->get_top(), 2);
         EXPECT_EQ(record->get_bottom(), 3);
         EXPECT_EQ(below->rect.m_YMin - row->rect.get_yMax(), 5.0f) << "the row's bottom 3 beside the item's top 5";
+        // The column's record was never asked for: its description still tells the margins the
+        // solve gave it (the row's top, the item's bottom).
+        const std::string described = Tarmic::StringToUTF8(column->DescribeVirtual());
+        EXPECT_NE(described.substr(0, described.find('\n')).find(" margin 0 0 2 0"), std::string::npos) << described;
 
         // A row with a style of its own keeps the margins it copied from the style; what the holder
         // of its record sets there is what the column places by.
