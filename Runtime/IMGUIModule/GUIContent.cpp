@@ -50,7 +50,12 @@ namespace
         return *reinterpret_cast<ScriptingObject**>(reinterpret_cast<char*>(object) + offset);
     }
 
-    // The string body is read in place; a null or empty string gives the empty text.
+    // Out of line, so the usual case below (the text unchanged) stays a short loop.
+    [[gnu::noinline]] void AssignText(GUIText16& out, const uint16_t* chars, size_t length) { out.assign(chars, chars + length); }
+
+    // The string body is read in place; a null or empty string gives the empty text. A text equal
+    // to the one held already (a control measured, then drawn; the same label in every row) is
+    // left as it is.
     void CopyScriptString(GUIText16& out, ScriptingObject* string)
     {
         const TarmicString* text = static_cast<const TarmicString*>(static_cast<const TarmicObject*>(string));
@@ -59,24 +64,35 @@ namespace
             out.clear();
             return;
         }
-        out.assign(text->Chars(), text->Chars() + text->Length());
+        const size_t length = size_t(text->Length());
+        const uint16_t* chars = text->Chars();
+        if (out.size() == length)
+        {
+            const uint16_t* held = out.data();
+            size_t same = 0;
+            while (same < length && held[same] == chars[same])
+                ++same;
+            if (same == length)
+                return;
+        }
+        AssignText(out, chars, length);
     }
 }
 
 GUIContent& GUIContent::FromScript(ScriptingObject* content)
 {
     GUIContent& temp = GetTempGUIContent();
-    temp.Clear();
     if (content == nullptr)
     {
+        temp.Clear();
         WarningString("GUIContent is null. Use GUIContent.none.");
         return temp;
     }
     const ScriptContentLayout& layout = LayoutOf(ScriptingObjectGetClass(content));
     CopyScriptString(temp.m_Text, ObjectField(content, layout.text));
     CopyScriptString(temp.m_Tooltip, ObjectField(content, layout.tooltip));
-    if (ScriptingObject* image = ObjectField(content, layout.image))
-        temp.m_Image = GetScriptingInstanceID(image);
+    ScriptingObject* image = ObjectField(content, layout.image);
+    temp.m_Image = image != nullptr ? GetScriptingInstanceID(image) : 0;
     return temp;
 }
 

@@ -6,9 +6,14 @@
 #include "Runtime/IMGUIModule/GUIScriptMethods.h"
 #include "Runtime/IMGUIModule/GUIWindows.h"
 
+namespace IMGUIStateDetail
+{
+    IMGUIState* g_State = nullptr;
+}
+
 namespace
 {
-    IMGUIState* s_IMGUIState = nullptr;
+    using IMGUIStateDetail::g_State;
     SharedGUIState* s_SharedGUIState = nullptr;
 
     const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -272,27 +277,21 @@ void IMGUIState::MoveKeyboardStateOut(KeyboardFocusState& saved)
 
 IMGUIState* GetIMGUIStatePtr()
 {
-    return s_IMGUIState;
+    return g_State;
 }
 
-IMGUIState& GetIMGUIState()
-{
-    if (s_IMGUIState == nullptr)
-        CreateIMGUIState();
-    return *s_IMGUIState;
-}
 
 void CreateIMGUIState()
 {
-    if (s_IMGUIState == nullptr)
-        s_IMGUIState = ORVIX_NEW(IMGUIState, kMemIMGUI)();
+    if (g_State == nullptr)
+        g_State = ORVIX_NEW(IMGUIState, kMemIMGUI)();
 }
 
 void DestroyIMGUIState()
 {
-    if (s_IMGUIState != nullptr)
-        ORVIX_DELETE(s_IMGUIState, kMemIMGUI);
-    s_IMGUIState = nullptr;
+    if (g_State != nullptr)
+        ORVIX_DELETE(g_State, kMemIMGUI);
+    g_State = nullptr;
     if (s_SharedGUIState != nullptr)
         ORVIX_DELETE(s_SharedGUIState, kMemIMGUI);
     s_SharedGUIState = nullptr;

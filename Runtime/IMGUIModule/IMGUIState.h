@@ -128,8 +128,20 @@ private:
     InputEvent m_EventStorage;
 };
 
+namespace IMGUIStateDetail
+{
+    // The global state, read inline by every script call into the GUI.
+    extern IMGUIState* g_State;
+}
+
 // The global state; null outside the module's lifetime.
 IMGUIState* GetIMGUIStatePtr();
-IMGUIState& GetIMGUIState();
 void CreateIMGUIState();
 void DestroyIMGUIState();
+// Made on first use.
+inline IMGUIState& GetIMGUIState()
+{
+    if (IMGUIStateDetail::g_State == nullptr)
+        CreateIMGUIState();
+    return *IMGUIStateDetail::g_State;
+}

@@ -123,6 +123,14 @@ namespace OrvixEngine
             return GUILayoutStack::New();
         }
 
+        // Apart, so that opening a group in a later event sets up no frame for the message.
+        [[noreturn, gnu::noinline, gnu::cold]] void RaiseControlWhereAGroupOpens()
+        {
+            const std::string message = "A GUI layout group was opened where the Layout event placed a control, in event type " +
+                std::to_string(int32_t(Event::get_current()->get_rawType()));
+            Tarmic::RaiseArgument(message.c_str());
+        }
+
         GUILayoutStack* AsStack(GUILayoutItem* item)
         {
             if (item != nullptr && item->GetClass() == GUILayoutStack::Class())
@@ -134,7 +142,7 @@ namespace OrvixEngine
 
         void OpenStack(GUIContent* content, GUIStyle* style, GUILayoutConstraints* constraints, bool vertical, bool boxForContent)
         {
-            GUILayoutStack* stack = GUILayoutUtility::PushStack(style, constraints, GUILayoutUtility::StackType());
+            GUILayoutStack* stack = GUILayoutUtility::PushPlainStack(style, constraints);
             stack->vertical = vertical;
             if (style != GUIStyle::get_none() || (boxForContent && content != GUIContent::get_none()))
                 GUI::Box(stack->rect, content, style);
@@ -320,11 +328,7 @@ namespace OrvixEngine
         const bool isStack =
             item != nullptr && (item->GetClass() == GUILayoutStack::Class() || Tarmic::ObjectIsInstanceOf(item, GUILayoutStack::Class()));
         if (!isStack)
-        {
-            const std::string message = "A GUI layout group was opened where the Layout event placed a control, in event type " +
-                std::to_string(int32_t(Event::get_current()->get_rawType()));
-            Tarmic::RaiseArgument(message.c_str());
-        }
+            RaiseControlWhereAGroupOpens();
         GUILayoutStack* stack = static_cast<GUILayoutStack*>(item);
         stack->Rewind();
         return stack;
@@ -337,12 +341,13 @@ namespace OrvixEngine
     }
 
     GUILayoutStack* GUILayoutUtility::OpenStackIn(GUILayoutStack* holder, GUIStyle* style, GUILayoutConstraints* constraints,
-        System::Type* type)
+        System::Type* type, bool knownPlain)
     {
         GUILayoutStack* stack;
         if (Records(CurrentType()))
         {
-            const bool plain = type != nullptr && (type == StackType() || Tarmic::ClassFromSystemType(type) == GUILayoutStack::Class());
+            const bool plain =
+                knownPlain || (type != nullptr && (type == StackType() || Tarmic::ClassFromSystemType(type) == GUILayoutStack::Class()));
             if (GUILayoutItem* spare = plain ? TakeSpare(s_SpareStacks) : nullptr)
             {
                 stack = static_cast<GUILayoutStack*>(spare);
@@ -350,7 +355,8 @@ namespace OrvixEngine
             }
             else
             {
-                stack = CreateStack(type);
+                // A plain stack with no spare left is a new one, as CreateStack makes it.
+                stack = plain ? GUILayoutStack::New() : CreateStack(type);
                 stack->set_style(style);
             }
             if (constraints != nullptr)
@@ -368,7 +374,13 @@ namespace OrvixEngine
     GUILayoutStack* GUILayoutUtility::PushStack(GUIStyle* style, GUILayoutConstraints* constraints, System::Type* type)
     {
         StaticConstruct();
-        return OpenStackIn(current->topLevel, style, constraints, type);
+        return OpenStackIn(current->topLevel, style, constraints, type, false);
+    }
+
+    GUILayoutStack* GUILayoutUtility::PushPlainStack(GUIStyle* style, GUILayoutConstraints* constraints)
+    {
+        StaticConstruct();
+        return OpenStackIn(current->topLevel, style, constraints, nullptr, true);
     }
 
     void GUILayoutUtility::PopStack()
@@ -381,7 +393,7 @@ namespace OrvixEngine
     GUILayoutStack* GUILayoutUtility::PushArea(GUIStyle* style, System::Type* type)
     {
         StaticConstruct();
-        return OpenStackIn(current->freeStacks, style, nullptr, type);
+        return OpenStackIn(current->freeStacks, style, nullptr, type, false);
     }
 
     Rect GUILayoutUtility::ReserveRect(GUIContent* content, GUIStyle* style)

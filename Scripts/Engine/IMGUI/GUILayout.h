@@ -77,6 +77,8 @@ namespace OrvixEngine
         static GUILayoutStack* CreateStack(System::Type* type);
         // Opens a stack in the current one: made on Layout and Used events, taken back on the others.
         static GUILayoutStack* PushStack(GUIStyle* style, GUILayoutConstraints* constraints, System::Type* type);
+        // As PushStack with the plain stack type (rows and columns).
+        static GUILayoutStack* PushPlainStack(GUIStyle* style, GUILayoutConstraints* constraints);
         static void PopStack();
         // As PushStack, in the holder of layout areas instead of the current stack.
         static GUILayoutStack* PushArea(GUIStyle* style, System::Type* type);
@@ -98,8 +100,10 @@ namespace OrvixEngine
     private:
         // A window's pass adopts the window's style and limits in its top level.
         static void BeginPassOf(int32_t id, bool isWindow, GUIStyle* style, GUILayoutConstraints* constraints);
-        // Made and appended to the holder on recording events, taken back from it on the others.
-        static GUILayoutStack* OpenStackIn(GUILayoutStack* holder, GUIStyle* style, GUILayoutConstraints* constraints, System::Type* type);
+        // Made and appended to the holder on recording events, taken back from it on the others. Told
+        // the stack is of the plain stack type, it need not be given the type.
+        static GUILayoutStack* OpenStackIn(GUILayoutStack* holder, GUIStyle* style, GUILayoutConstraints* constraints, System::Type* type,
+            bool knownPlain);
         static GUILayoutStack* TakeStack(GUILayoutStack* from);
         static void Push(GUILayoutStack* stack);
         static void LayoutTopLevel(float width, float height, bool limited);

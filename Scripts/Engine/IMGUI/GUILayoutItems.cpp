@@ -32,10 +32,17 @@ namespace OrvixEngine
         }
 
         // The instance fields as a fresh object has them: zero. The header (class and monitor) stays.
-        void ZeroFields(TarmicObject* object)
+        // An object of the class T itself (every recycled item and stack) is cleared by a size
+        // known here, in a few stores instead of a call.
+        template<class T>
+        void ZeroFields(T* object)
         {
             const size_t size = object->GetClass()->m_InstanceSize;
-            std::memset(static_cast<void*>(reinterpret_cast<char*>(object) + sizeof(TarmicObject)), 0, size - sizeof(TarmicObject));
+            void* fields = static_cast<void*>(reinterpret_cast<char*>(object) + sizeof(TarmicObject));
+            if (size == sizeof(T))
+                std::memset(fields, 0, sizeof(T) - sizeof(TarmicObject));
+            else
+                std::memset(fields, 0, size - sizeof(TarmicObject));
         }
 
         struct Margins
@@ -139,16 +146,34 @@ namespace OrvixEngine
 
         bool KeptInThisSolve(const GUILayoutItem* item) { return s_Solve.keeping && item->m_KeptMarginSolve == s_Solve.number; }
 
-        [[gnu::noinline]] Margins ReadMargins(GUILayoutItem* item)
+        bool IsOwnStack(const GUILayoutItem* item);
+        bool IsPlainItem(const GUILayoutItem* item);
+
+        Margins ReadThroughMargin(GUILayoutItem* item)
         {
+            // A stack of the layout's own classes whose record no one was given holds its margins
+            // in its fields (its get_margin answers nothing else).
+            if (IsOwnStack(item) && !static_cast<GUILayoutStack*>(item)->OwnMarginsHandedOut())
+            {
+                GUILayoutStack* stack = static_cast<GUILayoutStack*>(item);
+                return { stack->OwnMarginLeft(), stack->OwnMarginRight(), stack->OwnMarginTop(), stack->OwnMarginBottom() };
+            }
+            // A plain item's get_margin answers its style's record, which the style holds already:
+            // nothing in that can run script code or raise.
+            if (IsPlainItem(item) && item->m_Style != nullptr && item->m_Style->m_Margin != nullptr)
+                return StyleMarginsOf(item->m_Style->m_Margin);
             RectOffset* margin = item->MarginVirtual();
             // A stack's margins are its own record, which its passes write; any other item of the
             // layout's own classes answers with its style's.
             const TarmicClass* klass = item->GetClass();
             const bool styles = klass == GUILayoutItem::Class() || klass == GUIWrappedTextItem::Class();
-            const Margins read = styles && margin != nullptr
-                ? StyleMarginsOf(margin)
-                : Margins{ margin->get_left(), margin->get_right(), margin->get_top(), margin->get_bottom() };
+            return styles && margin != nullptr ? StyleMarginsOf(margin)
+                                               : Margins{ margin->get_left(), margin->get_right(), margin->get_top(), margin->get_bottom() };
+        }
+
+        [[gnu::noinline]] Margins ReadMargins(GUILayoutItem* item)
+        {
+            const Margins read = ReadThroughMargin(item);
             if (s_Solve.keeping)
             {
                 item->m_KeptMarginLeft = read.left;
@@ -317,13 +342,6 @@ namespace OrvixEngine
         ApplyConstraintsVirtual(constraints);
     }
 
-    void GUILayoutItem::Reconstruct(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight, GUIStyle* style,
-        GUILayoutConstraints* constraints)
-    {
-        ZeroFields(this);
-        ConstructConstrained(inMinWidth, inMaxWidth, inMinHeight, inMaxHeight, style, constraints);
-    }
-
     std::string GUILayoutItem::DescribeLine()
     {
         std::string line(size_t(std::max(indent, 0)), ' ');
@@ -473,6 +491,13 @@ namespace OrvixEngine
             return LayoutKind::kOther;
         }
 
+        bool IsOwnStack(const GUILayoutItem* item)
+        {
+            const TarmicClass* klass = item->GetClass();
+            const OwnClasses& own = GetOwnClasses();
+            return klass == own.classes[size_t(LayoutKind::kStack)] || klass == own.classes[size_t(LayoutKind::kScrollStack)];
+        }
+
         // A plain item (of the layout's item class itself) has nothing to compute for its limits and
         // only stores its placement; a stack asks its children directly for those.
         bool IsPlainItem(const GUILayoutItem* item) { return item->GetClass() == GetOwnClasses().classes[size_t(LayoutKind::kItem)]; }
@@ -533,6 +558,38 @@ namespace OrvixEngine
             Tarmic::StackFrameScope scope(frame, operation.own[size_t(kind)]);
             return direct();
         }
+
+        // AdoptStyle as the layout's own class of that kind answers it.
+        void AdoptOwnStyle(GUILayoutItem* item, LayoutKind kind, GUIStyle* style)
+        {
+            static const LayoutOperation s_Operation("AdoptStyle", 1);
+            CallOwn<void>(s_Operation, kind, [&] {
+                if (kind == LayoutKind::kStack || kind == LayoutKind::kScrollStack)
+                    static_cast<GUILayoutStack*>(item)->AdoptStyle(style);
+                else
+                    item->AdoptStyle(style);
+            });
+        }
+    }
+
+    void GUILayoutItem::Reconstruct(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight, GUIStyle* style,
+        GUILayoutConstraints* constraints)
+    {
+        ZeroFields(this);
+        if (!IsPlainItem(this))
+        {
+            ConstructConstrained(inMinWidth, inMaxWidth, inMinHeight, inMaxHeight, style, constraints);
+            return;
+        }
+        // As ConstructConstrained with the item class's own answers: it adopts the style, and has
+        // nothing to apply without constraints.
+        minWidth = inMinWidth;
+        maxWidth = inMaxWidth;
+        minHeight = inMinHeight;
+        maxHeight = inMaxHeight;
+        AdoptOwnStyle(this, LayoutKind::kItem, style);
+        if (constraints != nullptr)
+            ApplyConstraintsVirtual(constraints);
     }
 
     TarmicString* GUILayoutItem::DescribeVirtual()
@@ -650,19 +707,14 @@ namespace OrvixEngine
 
     void GUILayoutItem::AdoptStyleVirtual(GUIStyle* style)
     {
-        static const LayoutOperation s_Operation("AdoptStyle", 1);
         const LayoutKind kind = KindOf(this);
         if (kind == LayoutKind::kOther)
         {
+            static const TarmicMethod* const s_Method = ItemMethod("AdoptStyle", 1);
             StopKeepingMargins();
-            return Tarmic::CallVirtual<void, GUIStyle*>(this, s_Operation.method, style);
+            return Tarmic::CallVirtual<void, GUIStyle*>(this, s_Method, style);
         }
-        CallOwn<void>(s_Operation, kind, [&] {
-            if (kind == LayoutKind::kStack || kind == LayoutKind::kScrollStack)
-                static_cast<GUILayoutStack*>(this)->AdoptStyle(style);
-            else
-                AdoptStyle(style);
-        });
+        AdoptOwnStyle(this, kind, style);
     }
 
     void GUILayoutItem::ApplyConstraintsVirtual(GUILayoutConstraints* constraints)
@@ -732,10 +784,13 @@ namespace OrvixEngine
     {
         ItemList* keptChildren = children;
         RectOffset* keptMargin = m_Margin;
+        // Whoever was given the record may hold it still: the passes keep writing and reading it.
+        const bool handedOut = m_MarginHandedOut;
         ZeroFields(this);
         children = keptChildren;
         children->Clear();
         m_Margin = keptMargin;
+        m_MarginHandedOut = handedOut;
     }
 
     void GUILayoutStack::ConstructFields()
@@ -753,10 +808,23 @@ namespace OrvixEngine
         m_ChildMinWidth = m_ChildMaxWidth = m_ChildMinHeight = m_ChildMaxHeight = 100.0f;
     }
 
+    RectOffset* GUILayoutStack::get_margin()
+    {
+        if (!m_MarginHandedOut)
+        {
+            m_Margin->set_left(m_OwnMarginLeft);
+            m_Margin->set_right(m_OwnMarginRight);
+            m_Margin->set_top(m_OwnMarginTop);
+            m_Margin->set_bottom(m_OwnMarginBottom);
+            m_MarginHandedOut = true;
+        }
+        return m_Margin;
+    }
+
     TarmicString* GUILayoutStack::Describe()
     {
-        std::string text = DescribeLine() + " margin " + std::to_string(m_Margin->get_left()) + " " + std::to_string(m_Margin->get_right()) +
-            " " + std::to_string(m_Margin->get_top()) + " " + std::to_string(m_Margin->get_bottom());
+        std::string text = DescribeLine() + " margin " + std::to_string(OwnMarginLeft()) + " " + std::to_string(OwnMarginRight()) + " " +
+            std::to_string(OwnMarginTop()) + " " + std::to_string(OwnMarginBottom());
         indent += 4;
         for (int32_t i = 0; i < children->get_Count(); ++i)
             text += "\n" + Tarmic::StringToUTF8(children->get_Item(i)->DescribeVirtual());
@@ -768,10 +836,10 @@ namespace OrvixEngine
     {
         GUILayoutItem::AdoptStyle(style);
         RectOffset* margin = style->get_margin();
-        m_Margin->set_left(margin->get_left());
-        m_Margin->set_right(margin->get_right());
-        m_Margin->set_top(margin->get_top());
-        m_Margin->set_bottom(margin->get_bottom());
+        const int32_t left = margin->get_left();
+        const int32_t right = margin->get_right();
+        const int32_t top = margin->get_top();
+        SetOwnMargins(left, right, top, margin->get_bottom());
     }
 
     void GUILayoutStack::ApplyConstraints(GUILayoutConstraints* constraints)
@@ -866,8 +934,7 @@ namespace OrvixEngine
         }
         else
         {
-            m_Margin->set_left(leftMargin);
-            m_Margin->set_right(rightMargin);
+            SetOwnHorizontalMargins(leftMargin, rightMargin);
             if (KeptInThisSolve(this))
             {
                 m_KeptMarginLeft = leftMargin;
@@ -953,8 +1020,7 @@ namespace OrvixEngine
         }
         else
         {
-            m_Margin->set_top(topMargin);
-            m_Margin->set_bottom(bottomMargin);
+            SetOwnVerticalMargins(topMargin, bottomMargin);
             if (KeptInThisSolve(this))
             {
                 m_KeptMarginTop = topMargin;
@@ -991,8 +1057,9 @@ namespace OrvixEngine
         const int32_t count = children->get_Count();
         if (vertical)
         {
-            const float start = origin - float(m_Margin->get_left());
-            const float room = width + float(m_Margin->get_horizontal());
+            const int32_t ownLeft = OwnMarginLeft();
+            const float start = origin - float(ownLeft);
+            const float room = width + float(Margins::Sum(ownLeft, OwnMarginRight()));
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
@@ -1048,8 +1115,9 @@ namespace OrvixEngine
         RectOffset* padding = style->get_padding();
         if (!vertical)
         {
-            const float start = origin - float(m_Margin->get_top());
-            const float room = height + float(m_Margin->get_vertical());
+            const int32_t ownTop = OwnMarginTop();
+            const float start = origin - float(ownTop);
+            const float room = height + float(Margins::Sum(ownTop, OwnMarginBottom()));
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutItem* child = children->get_Item(i);
@@ -1087,10 +1155,8 @@ namespace OrvixEngine
             [](GUILayoutItem* child, float at, float size) { PlaceChildVertically(child, at, size); });
     }
 
-    GUILayoutItem* GUILayoutStack::TakeNext()
+    void GUILayoutStack::RaisePastTheLastChild()
     {
-        if (m_Cursor < children->get_Count())
-            return children->get_Item(m_Cursor++);
         Event* event = Event::get_current();
         const std::string rawType = event != nullptr ? std::to_string(int32_t(event->get_rawType())) : std::string("none");
         const std::string message = "A GUI layout asked for item " + std::to_string(m_Cursor) + " of a group that holds " +

@@ -154,6 +154,13 @@ namespace OrvixEngine
         TARMIC_FIELD(float, m_ChildMinHeight, Tarmic::kFieldPrivate)
         TARMIC_FIELD(float, m_ChildMaxHeight, Tarmic::kFieldPrivate)
         TARMIC_FIELD(RectOffset*, m_Margin, Tarmic::kFieldPrivate)
+        // The margins the stack's passes write, held here until the record is handed out (see
+        // get_margin), and the mark that it was.
+        TARMIC_FIELD(int32_t, m_OwnMarginLeft, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_OwnMarginRight, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_OwnMarginTop, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(int32_t, m_OwnMarginBottom, Tarmic::kFieldPrivate)
+        TARMIC_FIELD(bool, m_MarginHandedOut, Tarmic::kFieldPrivate)
         TARMIC_CONSTRUCTOR(Construct)
         TARMIC_METHOD(Describe, Tarmic::kOverride)
         TARMIC_METHOD(get_margin, Tarmic::kOverride)
@@ -175,7 +182,17 @@ namespace OrvixEngine
         // As a fresh column given the style after it was made (set_style), adopting only that one.
         void Reconstruct(GUIStyle* style);
         TarmicString* Describe();
-        RectOffset* get_margin() { return m_Margin; }
+        // The stack's own margin record. Until a caller asks for it, no one but the stack's own
+        // passes can reach it, so they keep its four values in the stack's fields and leave the
+        // record alone; asked for, it is given those values and from then on every pass writes it
+        // and reads it again (whoever holds it may change it).
+        RectOffset* get_margin();
+        // The four values of the stack's own margins, as get_margin's record would give them.
+        int32_t OwnMarginLeft() { return m_MarginHandedOut ? m_Margin->get_left() : m_OwnMarginLeft; }
+        int32_t OwnMarginRight() { return m_MarginHandedOut ? m_Margin->get_right() : m_OwnMarginRight; }
+        int32_t OwnMarginTop() { return m_MarginHandedOut ? m_Margin->get_top() : m_OwnMarginTop; }
+        int32_t OwnMarginBottom() { return m_MarginHandedOut ? m_Margin->get_bottom() : m_OwnMarginBottom; }
+        bool OwnMarginsHandedOut() const { return m_MarginHandedOut; }
         void CalcWidth();
         void CalcHeight();
         void PlaceHorizontally(float x, float width);
@@ -184,16 +201,49 @@ namespace OrvixEngine
         void ApplyConstraints(GUILayoutConstraints* constraints);
         void Append(GUILayoutItem* item) { children->Add(item); }
         // The next child in creation order; past the last one an argument exception.
-        GUILayoutItem* TakeNext();
+        GUILayoutItem* TakeNext()
+        {
+            if (m_Cursor < children->get_Count())
+                return children->get_Item(m_Cursor++);
+            RaisePastTheLastChild();
+        }
         void Rewind() { m_Cursor = 0; }
 
     private:
+        // Apart, so that taking the next child (every control of every later event) sets up no
+        // frame for the message.
+        [[noreturn, gnu::noinline, gnu::cold]] void RaisePastTheLastChild();
         // What Construct sets once the child list and the margin record exist.
         void ConstructFields();
         // The same without adopting the empty style.
         void SetFreshFields();
         // The fields zeroed but for the child list (emptied) and the margin record.
         void ClearForReuse();
+        void SetOwnMargins(int32_t left, int32_t right, int32_t top, int32_t bottom)
+        {
+            SetOwnHorizontalMargins(left, right);
+            SetOwnVerticalMargins(top, bottom);
+        }
+        void SetOwnHorizontalMargins(int32_t left, int32_t right)
+        {
+            m_OwnMarginLeft = left;
+            m_OwnMarginRight = right;
+            if (m_MarginHandedOut)
+            {
+                m_Margin->set_left(left);
+                m_Margin->set_right(right);
+            }
+        }
+        void SetOwnVerticalMargins(int32_t top, int32_t bottom)
+        {
+            m_OwnMarginTop = top;
+            m_OwnMarginBottom = bottom;
+            if (m_MarginHandedOut)
+            {
+                m_Margin->set_top(top);
+                m_Margin->set_bottom(bottom);
+            }
+        }
     };
 
     // The column of a scroll area: it may be smaller than its content, which then scrolls.

@@ -57,6 +57,36 @@ namespace
         EXPECT_EQ(empty.m_Image, 0);
     }
 
+    TEST_F(GUIContentFromScriptTest, EachConversionReadsTheTextsAsTheyAreWhateverTheLastOneHeld)
+    {
+        // In order: each row's content converted right after the row before it.
+        struct Step
+        {
+            const char* text;
+            const char* tooltip;
+        };
+        const Step steps[] = {
+            { "score", "" },
+            { "score", "" },       // the same again
+            { "scorf", "" },       // the same length, the last unit differs
+            { "xcorf", "hint" },   // the first unit differs, a tooltip appears
+            { "xcorf", "hinT" },   // only the tooltip's last unit differs
+            { "xcorfs", "" },      // longer, the tooltip empty again
+            { "x", "hint" },       // shorter
+        };
+        for (const Step& step : steps)
+        {
+            OrvixEngine::GUIContent* script = NewContent();
+            script->m_Text = Tarmic::StringNewUTF8(step.text);
+            script->m_Tooltip = Tarmic::StringNewUTF8(step.tooltip);
+            const GUIContent& content = GUIContent::FromScript(ToScriptingObject(script));
+            EXPECT_EQ(Units(content.m_Text), Units(GUIText16(step.text, step.text + std::char_traits<char>::length(step.text))))
+                << step.text;
+            EXPECT_EQ(Units(content.m_Tooltip), Units(GUIText16(step.tooltip, step.tooltip + std::char_traits<char>::length(step.tooltip))))
+                << step.text << " / " << step.tooltip;
+        }
+    }
+
     TEST_F(GUIContentFromScriptTest, ANullContentIsLoggedOncePerCallAndReadsEmpty)
     {
         OrvixEngine::GUIContent* script = NewContent();

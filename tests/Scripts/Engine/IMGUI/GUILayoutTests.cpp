@@ -169,6 +169,71 @@ namespace ScriptGUILayoutTests
         EXPECT_EQ(wrappedColumn->get_margin()->get_top(), 9) << "read again after the text was measured";
     }
 
+    TEST(ScriptGUILayout, AStacksMarginRecordOnceAskedForHoldsWhatTheSolveWritesAndWhatItsHolderSets)
+    {
+        const auto solve = [](GUILayoutStack* stack) {
+            OrvixEngine::GUILayoutSolveScope scope;
+            stack->CalcWidthVirtual();
+            stack->PlaceHorizontallyVirtual(0.0f, 200.0f);
+            stack->CalcHeightVirtual();
+            stack->PlaceVerticallyVirtual(0.0f, 200.0f);
+        };
+        // A plain row's margins are the least of its children's, written during the solve: a record
+        // asked for before it holds them after it.
+        GUILayoutStack* row = Row({ Item(20.0f, 20.0f, VerticalMarginStyle(4, 3)), Item(20.0f, 20.0f, VerticalMarginStyle(2, 7)) });
+        OrvixEngine::RectOffset* record = row->get_margin();
+        GUILayoutStack* column = GUILayoutStack::New();
+        column->Append(row);
+        GUILayoutItem* below = Item(20.0f, 20.0f, VerticalMarginStyle(5, 0));
+        column->Append(below);
+        solve(column);
+        EXPECT_EQ(record->get_top(), 2);
+        EXPECT_EQ(record->get_bottom(), 3);
+        EXPECT_EQ(below->rect.m_YMin - row->rect.get_yMax(), 5.0f) << "the row's bottom 3 beside the item's top 5";
+        // The column's record was never asked for: its description still tells the margins the
+        // solve gave it (the row's top, the item's bottom).
+        const std::string described = Tarmic::StringToUTF8(column->DescribeVirtual());
+        EXPECT_NE(described.substr(0, described.find('\n')).find(" margin 0 0 2 0"), std::string::npos) << described;
+
+        // A row with a style of its own keeps the margins it copied from the style; what the holder
+        // of its record sets there is what the column places by.
+        GUIStyle* boxed = VerticalMarginStyle(0, 1);
+        GUILayoutStack* styledRow = Row({ Item(20.0f, 20.0f) });
+        styledRow->set_style(boxed);
+        GUILayoutStack* styledColumn = GUILayoutStack::New();
+        styledColumn->Append(styledRow);
+        GUILayoutItem* after = Item(20.0f, 20.0f);
+        styledColumn->Append(after);
+        solve(styledColumn);
+        EXPECT_EQ(after->rect.m_YMin - styledRow->rect.get_yMax(), 1.0f) << "the style's bottom margin";
+        styledRow->get_margin()->set_bottom(12);
+        solve(styledColumn);
+        EXPECT_EQ(after->rect.m_YMin - styledRow->rect.get_yMax(), 12.0f) << "the bottom margin its holder set";
+        EXPECT_EQ(boxed->get_margin()->get_bottom(), 1) << "the style's own record is not the row's";
+
+        // A later frame takes the row back as a fresh stack: the record given out before is still
+        // the one its passes write and read, plain or given a style.
+        row->Reconstruct();
+        row->vertical = false;
+        row->Append(Item(20.0f, 20.0f, VerticalMarginStyle(6, 8)));
+        GUILayoutStack* again = GUILayoutStack::New();
+        again->Append(row);
+        solve(again);
+        EXPECT_EQ(record->get_top(), 6) << "a plain recycled row";
+        EXPECT_EQ(record->get_bottom(), 8) << "a plain recycled row";
+        row->Reconstruct(VerticalMarginStyle(0, 9));
+        row->vertical = false;
+        row->Append(Item(20.0f, 20.0f));
+        GUILayoutStack* styledAgain = GUILayoutStack::New();
+        styledAgain->Append(row);
+        GUILayoutItem* next = Item(20.0f, 20.0f);
+        styledAgain->Append(next);
+        EXPECT_EQ(record->get_bottom(), 9) << "a row recycled with a style copies its margins";
+        record->set_bottom(15);
+        solve(styledAgain);
+        EXPECT_EQ(next->rect.m_YMin - row->rect.get_yMax(), 15.0f) << "the bottom margin the record's holder set";
+    }
+
     TEST(ScriptGUILayout, TheLargerOfTwoMeetingMarginsSeparatesChildrenAndASpacerAddsOnlyItsSize)
     {
         struct Case
