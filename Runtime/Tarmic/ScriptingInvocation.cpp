@@ -52,20 +52,20 @@ ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingObjectPtr* outExce
     if (m_Method.method == nullptr)
         return nullptr;
     // With no arguments collected, a method with parameters would read slots nobody set.
-    if (!Check())
+    if (!Check()) [[unlikely]]
     {
         ErrorString(Format("Cannot invoke %s without arguments: it takes %d", ScriptingMethodGetName(m_Method.method), ScriptingMethodGetParamCount(m_Method.method)));
         return nullptr;
     }
     ScriptingArguments none;
     ScriptingObjectPtr exception = nullptr;
-    ScriptingObjectPtr result = ScriptingRuntimeInvokeNoConvert(m_Method.method, m_Object, none, &exception);
+    ScriptingObjectPtr result = ScriptingRuntimeInvoke(m_Method.method, m_Object, none, &exception, false);
     return Finish(result, exception, outException);
 }
 
 bool ScriptingInvocationNoArgs::Check() const
 {
-    return m_Method.method == nullptr || ScriptingMethodGetParamCount(m_Method.method) == 0;
+    return m_Method.method == nullptr || m_Method.method->m_Params.empty();
 }
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeIfValid(ScriptingObjectPtr* outException)
@@ -124,7 +124,7 @@ ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingObjectPtr* outException,
 
 bool ScriptingInvocation::Check() const
 {
-    return m_Method.method != nullptr && ScriptingMethodGetParamCount(m_Method.method) == m_Arguments.Count();
+    return m_Method.method != nullptr && static_cast<int32_t>(m_Method.method->m_Params.size()) == m_Arguments.Count();
 }
 
 void ScriptingInvocation::TrimArguments()
