@@ -145,7 +145,7 @@ namespace Tarmic
     }
 
     void ClassBuilder::AddMethod(const char* name, uint32_t flags, const TarmicType* returnType, std::vector<const TarmicType*> params,
-        TarmicInvoker invoker, void* direct, const void* signature)
+        TarmicInvoker invoker, TarmicReturningInvoker returningInvoker, uint8_t returnForm, void* direct, const void* signature)
     {
         TarmicMethod* method = new TarmicMethod();
         method->m_Name = name;
@@ -155,6 +155,8 @@ namespace Tarmic
         method->m_ReturnType = returnType;
         method->m_Params = std::move(params);
         method->m_Invoker = invoker;
+        method->m_ReturningInvoker = invoker != nullptr ? returningInvoker : nullptr;
+        method->m_ReturnForm = method->m_ReturningInvoker != nullptr ? returnForm : uint8_t(kReturnOther);
         method->m_Direct = direct;
         method->m_Signature = signature;
         method->m_Slot = -1;

@@ -31,7 +31,7 @@ namespace Tarmic
             uint32_t flags, bool isReference, TarmicClassSlot* valueClass);
         void AddStaticField(const char* name, const TarmicType* type, void* address, uint32_t flags);
         void AddMethod(const char* name, uint32_t flags, const TarmicType* returnType, std::vector<const TarmicType*> params,
-            TarmicInvoker invoker, void* direct, const void* signature);
+            TarmicInvoker invoker, TarmicReturningInvoker returningInvoker, uint8_t returnForm, void* direct, const void* signature);
         void AddInterface(TarmicClassSlot* interfaceSlot);
         // Applies to the member declared last, or to the class when none is declared yet.
         void AddAttribute(TarmicClassSlot* attributeClass, void (*initialize)(TarmicObject*));

@@ -17,6 +17,7 @@
 // body between TARMIC_CLASS and its last entry. Types with commas need a `using` alias first.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -205,6 +206,41 @@ namespace Tarmic
                 return *static_cast<A*>(slot);
         }
 
+        // The plain type a result of type R comes back in from a returning invoker, and its
+        // MethodReturnForm. The form names the type, so an invoke that knows only the form calls
+        // the invoker through its exact type; the bytes are R's own.
+        template<size_t Size>
+        struct WordOfSize;
+        template<>
+        struct WordOfSize<1> { using Type = uint8_t; static constexpr MethodReturnForm kForm = kReturnWord1; };
+        template<>
+        struct WordOfSize<2> { using Type = uint16_t; static constexpr MethodReturnForm kForm = kReturnWord2; };
+        template<>
+        struct WordOfSize<4> { using Type = uint32_t; static constexpr MethodReturnForm kForm = kReturnWord4; };
+        template<>
+        struct WordOfSize<8> { using Type = uint64_t; static constexpr MethodReturnForm kForm = kReturnWord8; };
+
+        template<class R>
+        struct ReturnRegister
+        {
+            using Type = void;
+            static constexpr MethodReturnForm kForm = kReturnOther;
+        };
+        template<class R>
+            requires((std::is_integral_v<R> || std::is_enum_v<R> || std::is_pointer_v<R>) && !std::is_same_v<R, bool> &&
+                (sizeof(R) == 1 || sizeof(R) == 2 || sizeof(R) == 4 || sizeof(R) == 8))
+        struct ReturnRegister<R> : WordOfSize<sizeof(R)>
+        {
+        };
+        template<>
+        struct ReturnRegister<void> { using Type = void; static constexpr MethodReturnForm kForm = kReturnVoid; };
+        template<>
+        struct ReturnRegister<bool> { using Type = bool; static constexpr MethodReturnForm kForm = kReturnBool; };
+        template<>
+        struct ReturnRegister<float> { using Type = float; static constexpr MethodReturnForm kForm = kReturnSingle; };
+        template<>
+        struct ReturnRegister<double> { using Type = double; static constexpr MethodReturnForm kForm = kReturnDouble; };
+
         template<class R>
         inline void StoreResult(void* result, R&& value)
         {
@@ -239,9 +275,38 @@ namespace Tarmic
                 else
                     StoreResult(result, direct(ArgumentFrom<A>(args[I])...));
             }
-            static void Add(ClassBuilder& b, const char* name, uint32_t flags, TarmicInvoker invoker, void* direct)
+
+            // The returning invokers: the body's result is this function's own, so the call into
+            // the body is its last act and compiles to a jump.
+            using Register = typename ReturnRegister<R>::Type;
+            static constexpr MethodReturnForm kReturnForm = ReturnRegister<R>::kForm;
+            static Register ReturnInstance(const TarmicMethod* method, void* target, void** args)
             {
-                b.AddMethod(name, flags, TypeOf<R>(), {TypeOf<A>()...}, invoker, direct, &g_SignatureTag<R(A...)>);
+                R (*direct)(void*, A...) = reinterpret_cast<R (*)(void*, A...)>(method->m_Direct);
+                if constexpr (std::is_void_v<R>)
+                    direct(target, ArgumentFrom<A>(args[I])...);
+                else
+                    return std::bit_cast<Register>(direct(target, ArgumentFrom<A>(args[I])...));
+            }
+            static Register ReturnStatic(const TarmicMethod* method, void*, void** args)
+            {
+                R (*direct)(A...) = reinterpret_cast<R (*)(A...)>(method->m_Direct);
+                if constexpr (std::is_void_v<R>)
+                    direct(ArgumentFrom<A>(args[I])...);
+                else
+                    return std::bit_cast<Register>(direct(ArgumentFrom<A>(args[I])...));
+            }
+            static TarmicReturningInvoker Returning(bool isStatic)
+            {
+                if constexpr (kReturnForm == kReturnOther)
+                    return nullptr;
+                else
+                    return isStatic ? reinterpret_cast<TarmicReturningInvoker>(&ReturnStatic) : reinterpret_cast<TarmicReturningInvoker>(&ReturnInstance);
+            }
+
+            static void Add(ClassBuilder& b, const char* name, uint32_t flags, TarmicInvoker invoker, TarmicReturningInvoker returning, void* direct)
+            {
+                b.AddMethod(name, flags, TypeOf<R>(), {TypeOf<A>()...}, invoker, returning, kReturnForm, direct, &g_SignatureTag<R(A...)>);
             }
         };
         template<class Signature>
@@ -319,9 +384,11 @@ namespace Tarmic
             using Traits = MethodTraits<decltype(Fn)>;
             flags = flags == 0 ? kMethodPublic : flags;
             if constexpr (Traits::kStatic)
-                Traits::Methods::Add(b, name, flags | kMethodStatic, &Traits::Methods::InvokeStatic, reinterpret_cast<void*>(Fn));
+                Traits::Methods::Add(b, name, flags | kMethodStatic, &Traits::Methods::InvokeStatic, Traits::Methods::Returning(true),
+                    reinterpret_cast<void*>(Fn));
             else
-                Traits::Methods::Add(b, name, flags, &Traits::Methods::InvokeInstance, reinterpret_cast<void*>(&Traits::template Direct<Fn>));
+                Traits::Methods::Add(b, name, flags, &Traits::Methods::InvokeInstance, Traits::Methods::Returning(false),
+                    reinterpret_cast<void*>(&Traits::template Direct<Fn>));
         }
 
         template<auto Fn>
@@ -329,14 +396,14 @@ namespace Tarmic
         {
             using Traits = FreeInstanceTraits<decltype(Fn)>;
             flags = flags == 0 ? kMethodPublic : flags;
-            Traits::Methods::Add(b, name, flags & ~uint32_t(kMethodStatic), &Traits::Methods::InvokeInstance,
+            Traits::Methods::Add(b, name, flags & ~uint32_t(kMethodStatic), &Traits::Methods::InvokeInstance, Traits::Methods::Returning(false),
                 reinterpret_cast<void*>(&Traits::template Direct<Fn>));
         }
 
         template<class R, class... A>
         inline void AddAbstractMethod(ClassBuilder& b, const char* name, uint32_t flags, R (*)(A...))
         {
-            SignatureOf<R(A...)>::Methods::Add(b, name, flags | kMethodVirtual | kMethodNewSlot | kMethodAbstract, nullptr, nullptr);
+            SignatureOf<R(A...)>::Methods::Add(b, name, flags | kMethodVirtual | kMethodNewSlot | kMethodAbstract, nullptr, nullptr, nullptr);
         }
 
         template<class Self, class F>

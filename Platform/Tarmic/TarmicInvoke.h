@@ -2,6 +2,7 @@
 // out slot) and typed calls and virtual dispatch for C++ script code (exceptions propagate).
 #pragma once
 
+#include <cstring>
 #include <type_traits>
 
 #include "Platform/Tarmic/TarmicDeclare.h"
@@ -19,6 +20,13 @@ namespace Tarmic
     // The same with the result copied raw into `result` (the value, or the reference). True when the
     // method returned normally. Defined below: the common case runs inline at the caller.
     inline bool RuntimeInvokeRaw(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException);
+    // The same with a typed result slot (an integer, enum, reference, bool, float or double): the
+    // same checks, bytes and exceptions. When the method's result comes back in the slot's plain
+    // type the invoke goes through the signature's returning invoker, so the body returns straight
+    // here; any other method takes the untyped way.
+    template<class T>
+        requires(Detail::ReturnRegister<T>::kForm > kReturnVoid && !std::is_const_v<T>)
+    inline bool RuntimeInvokeRaw(const TarmicMethod* method, void* target, void** args, T* result, TarmicObject** outException);
     // Arguments given as script objects and converted to the parameter types: value parameters take
     // boxed values (unboxed here), reference parameters are type-checked. A wrong count or type
     // comes back as an exception.
@@ -72,6 +80,33 @@ namespace Tarmic
             StackFrame frame;
             StackFrameScope scope(frame, method);
             method->m_Invoker(method, self, args, result);
+        }
+        catch (...)
+        {
+            return Internal::DeliverCurrentException(outException);
+        }
+        return true;
+    }
+
+    template<class T>
+        requires(Detail::ReturnRegister<T>::kForm > kReturnVoid && !std::is_const_v<T>)
+    inline bool RuntimeInvokeRaw(const TarmicMethod* method, void* target, void** args, T* result, TarmicObject** outException)
+    {
+        using Register = typename Detail::ReturnRegister<T>::Type;
+        static_assert(sizeof(Register) == sizeof(T));
+        void* self = nullptr;
+        if (method == nullptr || method->m_ReturnForm != Detail::ReturnRegister<T>::kForm || !Internal::SettledReceiver(method, target, self))
+            [[unlikely]]
+            return Internal::InvokeRawChecked(method, target, args, result, outException);
+        if (outException != nullptr)
+            *outException = nullptr;
+        try
+        {
+            StackFrame frame;
+            StackFrameScope scope(frame, method);
+            const Register value = reinterpret_cast<Register (*)(const TarmicMethod*, void*, void**)>(method->m_ReturningInvoker)(method, self, args);
+            if (result != nullptr)
+                std::memcpy(static_cast<void*>(result), &value, sizeof(Register));
         }
         catch (...)
         {

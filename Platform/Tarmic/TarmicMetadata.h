@@ -35,6 +35,10 @@ struct TarmicType
 // value types), one pointer per argument (the object itself for references, the value's address
 // otherwise), and storage for the result. Script exceptions leave it as C++ exceptions.
 typedef void (*TarmicInvoker)(const TarmicMethod* method, void* target, void** args, void* result);
+// The same call handing the result back instead of storing it, so it can jump straight into the
+// method's body. Its real type is Register (*)(const TarmicMethod*, void*, void**), Register the
+// plain type its method's Tarmic::MethodReturnForm names; kept here as an opaque function pointer.
+typedef void (*TarmicReturningInvoker)();
 
 struct TarmicAttribute
 {
@@ -73,9 +77,15 @@ struct TarmicMethod
     // Virtual slot, or -1.
     int32_t m_Slot;
     std::vector<TarmicAttribute> m_Attributes;
+    // The signature's returning invoker (shared like m_Invoker), null when the result has no plain
+    // register type. An invoke whose result slot has that type calls it and stores the value itself:
+    // the body then returns straight to the invoke, one call level fewer than through m_Invoker.
+    TarmicReturningInvoker m_ReturningInvoker;
     // How an invoke reaches the body (a Tarmic::MethodInvokeForm), settled once when the class is
     // finished so invokes do not repeat checks whose answer never changes.
     uint8_t m_InvokeForm;
+    // Which plain type m_ReturningInvoker returns (a Tarmic::MethodReturnForm).
+    uint8_t m_ReturnForm;
 
     bool IsStatic() const { return (m_Flags & Tarmic::kMethodStatic) != 0; }
     bool IsVirtual() const { return (m_Flags & Tarmic::kMethodVirtual) != 0; }

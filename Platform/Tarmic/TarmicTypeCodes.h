@@ -118,4 +118,21 @@ namespace Tarmic
         // An instance method of a value type: the target is a box, the body gets its value.
         kInvokeValueInstance = 3,
     };
+
+    // The plain type a method's result comes back in from its signature's returning invoker
+    // (TarmicMethod::m_ReturningInvoker): a word of the result's size for integers, enums and
+    // references, or the result's own type for bool, float and double.
+    enum MethodReturnForm : uint8_t
+    {
+        // No returning invoker: a result of another type (a struct), or an abstract method.
+        kReturnOther = 0,
+        kReturnVoid = 1,
+        kReturnBool = 2,
+        kReturnWord1 = 3,
+        kReturnWord2 = 4,
+        kReturnWord4 = 5,
+        kReturnWord8 = 6,
+        kReturnSingle = 7,
+        kReturnDouble = 8,
+    };
 }

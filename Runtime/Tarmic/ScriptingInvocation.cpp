@@ -27,11 +27,6 @@ ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(ScriptingMethodPtr method)
     m_Method.method = method;
 }
 
-ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(const ScriptingMethodRef& method)
-    : m_Method(method)
-{
-}
-
 ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName)
     : m_Method(FindFirstMethod(ScriptingFindClass(assemblyName, nameSpace, className), methodName))
 {
@@ -42,13 +37,8 @@ ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(ScriptingClassPtr klass, co
 {
 }
 
-ScriptingObjectPtr ScriptingInvocationNoArgs::Finish(ScriptingObjectPtr result, ScriptingObjectPtr exception, ScriptingObjectPtr* outException)
+ScriptingObjectPtr ScriptingInvocationNoArgs::FinishRaised(ScriptingObjectPtr exception)
 {
-    m_LastException = exception;
-    if (outException != nullptr)
-        *outException = exception;
-    if (exception == nullptr)
-        return result;
     if (m_LogException)
         LogScriptException(exception, m_LogContextInstanceID, "");
     return nullptr;
@@ -62,25 +52,20 @@ ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingObjectPtr* outExce
     if (m_Method.method == nullptr)
         return nullptr;
     // With no arguments collected, a method with parameters would read slots nobody set.
-    if (!Check())
+    if (!Check()) [[unlikely]]
     {
         ErrorString(Format("Cannot invoke %s without arguments: it takes %d", ScriptingMethodGetName(m_Method.method), ScriptingMethodGetParamCount(m_Method.method)));
         return nullptr;
     }
     ScriptingArguments none;
     ScriptingObjectPtr exception = nullptr;
-    ScriptingObjectPtr result = ScriptingRuntimeInvokeNoConvert(m_Method.method, m_Object, none, &exception);
+    ScriptingObjectPtr result = ScriptingRuntimeInvoke(m_Method.method, m_Object, none, &exception, false);
     return Finish(result, exception, outException);
 }
 
 bool ScriptingInvocationNoArgs::Check() const
 {
-    return m_Method.method == nullptr || ScriptingMethodGetParamCount(m_Method.method) == 0;
-}
-
-ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke()
-{
-    return Invoke(nullptr);
+    return m_Method.method == nullptr || m_Method.method->m_Params.empty();
 }
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeIfValid(ScriptingObjectPtr* outException)
@@ -108,11 +93,6 @@ ScriptingInvocation::ScriptingInvocation(ScriptingMethodPtr method)
 {
 }
 
-ScriptingInvocation::ScriptingInvocation(const ScriptingMethodRef& method)
-    : ScriptingInvocationNoArgs(method)
-{
-}
-
 ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName)
     : ScriptingInvocationNoArgs(assemblyName, nameSpace, className, methodName)
 {
@@ -130,7 +110,8 @@ ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingObjectPtr* outException,
     m_LastException = nullptr;
     if (m_Method.method == nullptr)
         return nullptr;
-    if (ScriptingMethodGetParamCount(m_Method.method) != m_Arguments.Count())
+    // The parameter count read straight from the method: this runs on every invoke.
+    if (static_cast<int32_t>(m_Method.method->m_Params.size()) != m_Arguments.Count()) [[unlikely]]
     {
         ErrorString(Format("Cannot invoke %s: it takes %d arguments, %d were given", ScriptingMethodGetName(m_Method.method),
             ScriptingMethodGetParamCount(m_Method.method), m_Arguments.Count()));
@@ -141,14 +122,9 @@ ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingObjectPtr* outException,
     return Finish(result, exception, outException);
 }
 
-ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingObjectPtr* outException)
-{
-    return Invoke(outException, false);
-}
-
 bool ScriptingInvocation::Check() const
 {
-    return m_Method.method != nullptr && ScriptingMethodGetParamCount(m_Method.method) == m_Arguments.Count();
+    return m_Method.method != nullptr && static_cast<int32_t>(m_Method.method->m_Params.size()) == m_Arguments.Count();
 }
 
 void ScriptingInvocation::TrimArguments()

@@ -15,7 +15,7 @@ class ScriptingInvocationNoArgs
 public:
     ScriptingInvocationNoArgs() = default;
     explicit ScriptingInvocationNoArgs(ScriptingMethodPtr method);
-    explicit ScriptingInvocationNoArgs(const ScriptingMethodRef& method);
+    explicit ScriptingInvocationNoArgs(const ScriptingMethodRef& method) : m_Method(method) {}
     // The class through ScriptingFindClass, then its first method of that name with any parameter
     // count, bases included; the method stays null when either is missing.
     ScriptingInvocationNoArgs(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName);
@@ -31,7 +31,7 @@ public:
     virtual bool Check() const;
 
     // Invoke with the exception discarded (it is still logged when logging is on).
-    ScriptingObjectPtr Invoke();
+    ScriptingObjectPtr Invoke() { return Invoke(nullptr); }
     // Invokes only when Check passes; null otherwise.
     ScriptingObjectPtr InvokeIfValid(ScriptingObjectPtr* outException = nullptr);
     // The boolean inside the boxed result; false for an exception or a result that is no boolean.
@@ -47,7 +47,19 @@ public:
 
 protected:
     // Steps 3 and 4 of every invoke: keep, log and hand back the exception, or pass the result on.
-    ScriptingObjectPtr Finish(ScriptingObjectPtr result, ScriptingObjectPtr exception, ScriptingObjectPtr* outException);
+    ScriptingObjectPtr Finish(ScriptingObjectPtr result, ScriptingObjectPtr exception, ScriptingObjectPtr* outException)
+    {
+        m_LastException = exception;
+        if (outException != nullptr)
+            *outException = exception;
+        if (exception == nullptr) [[likely]]
+            return result;
+        return FinishRaised(exception);
+    }
+
+private:
+    // Logs the exception when logging is on; the result is null.
+    ScriptingObjectPtr FinishRaised(ScriptingObjectPtr exception);
 };
 
 // A call with up to ten collected arguments.
@@ -56,7 +68,7 @@ class ScriptingInvocation : public ScriptingInvocationNoArgs
 public:
     ScriptingInvocation() = default;
     explicit ScriptingInvocation(ScriptingMethodPtr method);
-    explicit ScriptingInvocation(const ScriptingMethodRef& method);
+    explicit ScriptingInvocation(const ScriptingMethodRef& method) : ScriptingInvocationNoArgs(method) {}
     ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName);
     ScriptingInvocation(ScriptingClassPtr klass, const char* methodName);
 
@@ -64,7 +76,7 @@ public:
     // the parameter types itself. An argument count that differs from the method's parameter count
     // is refused (logged, nothing invoked): the runtime would read argument slots nobody set.
     ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException, bool convert);
-    ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException) override;
+    ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException) override { return Invoke(outException, false); }
     using ScriptingInvocationNoArgs::Invoke;
     // The parameter count equals the argument count.
     bool Check() const override;

@@ -35,7 +35,7 @@ namespace
     }
 }
 
-ScriptingObjectPtr ScriptingRuntimeInvoke(ScriptingMethodPtr method, ScriptingObjectPtr target, ScriptingArguments& arguments,
+ScriptingObjectPtr ScriptingRuntimeInvokeBoxing(ScriptingMethodPtr method, ScriptingObjectPtr target, ScriptingArguments& arguments,
     ScriptingObjectPtr* outException, bool convert)
 {
     // Without an out slot the runtime reports the exception as unhandled instead of dropping it.

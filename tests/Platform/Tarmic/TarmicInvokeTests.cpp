@@ -2,6 +2,8 @@
 // and script exceptions returned through the out slot, including raises from internal calls.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +38,8 @@ namespace
     {
         return StringToUTF8(ExceptionGetMessage(exception));
     }
+
+    TarmicObject* s_UnhandledTyped = nullptr;
 
     // Methods of one C++ signature (a by-reference total and a count) in every form a method can
     // take; each returns the old total and leaves its own mark in the new one.
@@ -89,6 +93,125 @@ namespace
         const int32_t old = total;
         total -= self->m_Step * times;
         return old;
+    }
+
+    // A result of each plain type a register carries, for the invokes into typed result slots.
+    struct Readings : TarmicObject
+    {
+        TARMIC_CLASS(Readings, TarmicObject, "TarmicTests", "Readings")
+        TARMIC_FIELD(int32_t, m_Base)
+        TARMIC_METHOD(IsAbove)
+        TARMIC_METHOD(Negated)
+        TARMIC_METHOD(Letter)
+        TARMIC_METHOD(Side)
+        TARMIC_METHOD(Shifted)
+        TARMIC_METHOD(Half)
+        TARMIC_METHOD(Scaled)
+        TARMIC_METHOD(Itself)
+        TARMIC_METHOD(Drift)
+
+        bool IsAbove(int32_t limit) { return m_Base > limit; }
+        int8_t Negated() { return static_cast<int8_t>(-m_Base); }
+        char16_t Letter() { return static_cast<char16_t>(u'\u0400' + m_Base); }
+        TarmicTest::Team Side() { return m_Base > 0 ? TarmicTest::Team::Away : TarmicTest::Team::Home; }
+        int64_t Shifted(int32_t by) { return static_cast<int64_t>(m_Base) << by; }
+        float Half() { return static_cast<float>(m_Base) / 2.0f; }
+        static double Scaled(double by) { return by * -0.25; }
+        Readings* Itself() { return this; }
+        float Drift(float)
+        {
+            m_Base = -1;
+            RaiseArgument("drifted", "by");
+        }
+    };
+
+    // Invokes `name` into a slot of its result type and into an untyped buffer: the same bytes,
+    // the expected value, and nothing written past the result.
+    template<class T>
+    void ExpectTypedAndUntypedAgree(const char* name, TarmicObject* target, void** args, int argCount, T expected)
+    {
+        SCOPED_TRACE(name);
+        const TarmicMethod* method = ClassGetMethodFromName(Readings::Class(), name, argCount);
+        ASSERT_NE(method, nullptr);
+        TarmicObject* exception = reinterpret_cast<TarmicObject*>(0x1);
+        T typed{};
+        EXPECT_TRUE(RuntimeInvokeRaw(method, target, args, &typed, &exception));
+        EXPECT_EQ(exception, nullptr) << "the out slot is cleared";
+        EXPECT_EQ(typed, expected);
+        unsigned char untyped[sizeof(T) + 1];
+        std::memset(untyped, 0xA5, sizeof(untyped));
+        EXPECT_TRUE(RuntimeInvokeRaw(method, target, args, static_cast<void*>(untyped), &exception));
+        EXPECT_EQ(std::memcmp(untyped, &typed, sizeof(T)), 0);
+        EXPECT_EQ(untyped[sizeof(T)], 0xA5) << "only the result's own bytes are written";
+    }
+
+    TEST(TarmicInvoke, TypedResultSlotsGetTheSameBytesAsUntypedOnes)
+    {
+        Readings* readings = static_cast<Readings*>(ObjectNew(Readings::Class()));
+        readings->m_Base = 5;
+        int32_t limit = 4, by = 33;
+        double factor = 10.0;
+        void* limitArgs[] = {&limit};
+        void* byArgs[] = {&by};
+        void* factorArgs[] = {&factor};
+        ExpectTypedAndUntypedAgree<bool>("IsAbove", readings, limitArgs, 1, true);
+        ExpectTypedAndUntypedAgree<int8_t>("Negated", readings, nullptr, 0, int8_t(-5));
+        ExpectTypedAndUntypedAgree<char16_t>("Letter", readings, nullptr, 0, u'\u0405');
+        ExpectTypedAndUntypedAgree<TarmicTest::Team>("Side", readings, nullptr, 0, TarmicTest::Team::Away);
+        ExpectTypedAndUntypedAgree<int64_t>("Shifted", readings, byArgs, 1, int64_t(5) << 33);
+        ExpectTypedAndUntypedAgree<float>("Half", readings, nullptr, 0, 2.5f);
+        ExpectTypedAndUntypedAgree<double>("Scaled", nullptr, factorArgs, 1, -2.5);
+        ExpectTypedAndUntypedAgree<Readings*>("Itself", readings, nullptr, 0, readings);
+        ExpectTypedAndUntypedAgree<TarmicObject*>("Itself", readings, nullptr, 0, static_cast<TarmicObject*>(readings));
+
+        // A slot of another type than the result's still gets the result's own bytes, no more.
+        TarmicObject* exception = nullptr;
+        uint32_t word = 0x55555555u;
+        EXPECT_TRUE(RuntimeInvokeRaw(ClassGetMethodFromName(Readings::Class(), "IsAbove", 1), readings, limitArgs, &word, &exception));
+        EXPECT_EQ(word, 0x55555501u) << "a bool's one byte";
+        EXPECT_TRUE(RuntimeInvokeRaw(ClassGetMethodFromName(Readings::Class(), "Half", 0), readings, nullptr, &word, &exception));
+        EXPECT_EQ(word, std::bit_cast<uint32_t>(2.5f)) << "a float's bits, not an integer register's";
+        int64_t wide = 0;
+        EXPECT_TRUE(RuntimeInvokeRaw(ClassGetMethodFromName(Readings::Class(), "Itself", 0), readings, nullptr, &wide, &exception));
+        EXPECT_EQ(wide, reinterpret_cast<intptr_t>(readings));
+
+        // Null targets and handles fail the same way into a typed slot.
+        float half = -1.0f;
+        EXPECT_FALSE(RuntimeInvokeRaw(ClassGetMethodFromName(Readings::Class(), "Half", 0), nullptr, nullptr, &half, &exception));
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::NullReferenceException::Class());
+        EXPECT_FALSE(RuntimeInvokeRaw(static_cast<const TarmicMethod*>(nullptr), readings, nullptr, &half, &exception));
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::ArgumentNullException::Class());
+        EXPECT_EQ(half, -1.0f);
+    }
+
+    TEST(TarmicInvoke, ARaiseIntoATypedSlotIsReportedWithItsFrameAndUnlinksIt)
+    {
+        Readings* readings = static_cast<Readings*>(ObjectNew(Readings::Class()));
+        const TarmicMethod* drift = ClassGetMethodFromName(Readings::Class(), "Drift", 1);
+        ASSERT_NE(drift, nullptr);
+        float by = 1.5f;
+        void* args[] = {&by};
+        const std::string before = CaptureStackTrace();
+
+        float result = 7.0f;
+        TarmicObject* exception = nullptr;
+        EXPECT_FALSE(RuntimeInvokeRaw(drift, readings, args, &result, &exception));
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(exception->m_Class, System::ArgumentException::Class());
+        EXPECT_EQ(StringToUTF8(ExceptionGetStackTrace(exception)), "  at TarmicTests.Readings.Drift ()\n" + before);
+        EXPECT_EQ(result, 7.0f) << "a raising method stores no result";
+        EXPECT_EQ(readings->m_Base, -1) << "what the body wrote before it raised";
+        EXPECT_EQ(CaptureStackTrace(), before) << "the raise unlinked the invoke's frame";
+        EXPECT_FALSE(StackFrameScope::InsideScriptFrame());
+
+        SetUnhandledExceptionHook([](TarmicObject* raised) { s_UnhandledTyped = raised; });
+        EXPECT_FALSE(RuntimeInvokeRaw(drift, readings, args, &result, nullptr));
+        SetUnhandledExceptionHook(nullptr);
+        ASSERT_NE(s_UnhandledTyped, nullptr) << "without an out slot the raise goes to the unhandled hook";
+        EXPECT_EQ(MessageOf(s_UnhandledTyped), "drifted");
+        s_UnhandledTyped = nullptr;
     }
 
     TEST(TarmicInvoke, MethodsByNameWithArguments)

@@ -96,6 +96,34 @@ namespace
         EXPECT_TRUE(log.Contains("ArgumentOutOfRangeException: Power must be at most 9000.")) << "no out slot: the exception is logged, not lost";
     }
 
+    TEST(ScriptingInvoke, VoidAndValueMethodsOnANullTargetRaiseTheSame)
+    {
+        // A void method has no result to box and a value method has one: both get the same check.
+        ScriptingArguments label;
+        label.AddString("goalie");
+        ScriptingArguments damage;
+        damage.AddInt(1);
+        damage.AddFloat(1.0f);
+        struct Case
+        {
+            const char* name;
+            int32_t count;
+            ScriptingArguments* arguments;
+        };
+        for (const Case& call : {Case{"Rename", 1, &label}, Case{"Damage", 2, &damage}})
+        {
+            SCOPED_TRACE(call.name);
+            ScriptingObjectPtr exception = nullptr;
+            EXPECT_EQ(ScriptingRuntimeInvokeNoConvert(Method(call.name, call.count), nullptr, *call.arguments, &exception), nullptr);
+            ASSERT_NE(exception, nullptr);
+            EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(exception)), "NullReferenceException");
+
+            LogCapture log;
+            EXPECT_EQ(ScriptingRuntimeInvokeNoConvert(Method(call.name, call.count), nullptr, *call.arguments, nullptr), nullptr);
+            EXPECT_TRUE(log.Contains("NullReferenceException")) << "no out slot: the exception is logged";
+        }
+    }
+
     TEST(ScriptingInvoke, ConvertingModeRejectsWrongArguments)
     {
         ScriptingObjectPtr behaviour = NewBehaviour();

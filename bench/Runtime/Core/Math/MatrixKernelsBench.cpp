@@ -1,4 +1,6 @@
-// Batched 4x4 matrix products: the engine's kernel beside a naive triple loop and glm.
+// Batched 4x4 matrix products: the engine's kernel beside a naive triple loop and glm. Both are built
+// for the engine's baseline instruction set; the kernel takes its AVX path at run time where the
+// processor has it, which glm can only do when the whole program is built for AVX.
 #include <benchmark/benchmark.h>
 
 #include <glm/glm.hpp>
