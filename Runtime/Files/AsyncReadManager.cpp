@@ -59,6 +59,7 @@ namespace
 
 AsyncReadManager::AsyncReadManager()
     : m_HasPending(false)
+    , m_Sleeping(false)
     , m_ShuttingDown(false)
     , m_ThreadStarted(false)
 {
@@ -129,6 +130,14 @@ void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
     command.doneSignal.WaitForSignal();
 }
 
+void AsyncReadManager::ExpectRequest()
+{
+    // A hint only: missed while the thread is just going to sleep, the request wakes it as before;
+    // given to a thread that woke meanwhile, it leaves one more signal, which finds an empty list.
+    if (m_Sleeping.load())
+        m_WakeUp.Signal();
+}
+
 void AsyncReadManager::CloseFile(const char* path)
 {
     AsyncReadCommand command;
@@ -174,7 +183,11 @@ void AsyncReadManager::ThreadLoop()
         // without sleeping saves both threads a wake-up. The semaphore keeps the signals of requests
         // taken this way; the later waits they satisfy find an empty list, which is harmless.
         if (!SpinUntil([this] { return m_HasPending.load(std::memory_order_acquire) || m_Thread.IsQuitSignaled(); }))
+        {
+            m_Sleeping.store(true);
             m_WakeUp.WaitForSignal();
+            m_Sleeping.store(false);
+        }
         {
             Mutex::AutoLock lock(m_Mutex);
             batch.swap(m_Pending);
