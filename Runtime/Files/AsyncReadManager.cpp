@@ -104,7 +104,10 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
             command.status.store(AsyncReadStatus::InProgress);
             m_Pending.push_back(&command);
             m_HasPending.store(true, std::memory_order_release);
-            m_WakeUp.Signal();
+            // Only a thread that sleeps is signalled: one that polls takes the command from the
+            // list, and a signal it never waited for would later cut one of its sleeps short.
+            if (m_Sleeping.exchange(false))
+                m_WakeUp.Signal();
             return;
         }
         // Nobody would ever complete it: fail it now so the caller's wait returns.
@@ -132,9 +135,9 @@ void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
 
 void AsyncReadManager::ExpectRequest()
 {
-    // A hint only: missed while the thread is just going to sleep, the request wakes it as before;
-    // given to a thread that woke meanwhile, it leaves one more signal, which finds an empty list.
-    if (m_Sleeping.load())
+    // Whoever clears the flag signals, so the thread is woken once whether this hint or a request
+    // comes first; the hint alone finds an empty list, and the thread polls a while before it sleeps.
+    if (m_Sleeping.exchange(false))
         m_WakeUp.Signal();
 }
 
@@ -180,13 +183,20 @@ void AsyncReadManager::ThreadLoop()
     while (!m_Thread.IsQuitSignaled())
     {
         // A reader usually asks for its next block right after this batch: catching that request
-        // without sleeping saves both threads a wake-up. The semaphore keeps the signals of requests
-        // taken this way; the later waits they satisfy find an empty list, which is harmless.
+        // without sleeping saves both threads a wake-up. Requests taken this way signal nothing, so
+        // after a long run of them the thread still sleeps once its poll finds nothing.
         if (!SpinUntil([this] { return m_HasPending.load(std::memory_order_acquire) || m_Thread.IsQuitSignaled(); }))
         {
-            m_Sleeping.store(true);
-            m_WakeUp.WaitForSignal();
-            m_Sleeping.store(false);
+            bool sleep;
+            {
+                // Under the mutex, so a request either is seen here or sees the flag and signals.
+                Mutex::AutoLock lock(m_Mutex);
+                sleep = m_Pending.empty() && !m_ShuttingDown;
+                if (sleep)
+                    m_Sleeping.store(true);
+            }
+            if (sleep)
+                m_WakeUp.WaitForSignal();
         }
         {
             Mutex::AutoLock lock(m_Mutex);

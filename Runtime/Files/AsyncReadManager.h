@@ -57,7 +57,8 @@ private:
     AsyncFileCache m_Cache;
     // Whether m_Pending holds commands; written under the mutex, polled by the read thread without it.
     std::atomic<bool> m_HasPending;
-    // Set by the read thread while it sleeps on m_WakeUp (or is about to).
+    // Set by the read thread, under the mutex, when it is about to sleep on m_WakeUp; cleared by
+    // whoever signals it, so the semaphore holds at most the one signal that ends that sleep.
     std::atomic<bool> m_Sleeping;
     bool m_ShuttingDown;
     bool m_ThreadStarted;
