@@ -18,6 +18,19 @@ namespace
     // A block read takes about a microsecond, a sleep and wake-up several: both sides of a hand-off
     // poll this long before they sleep. Only where the two threads can run at once.
     const std::chrono::microseconds kSpinTime(40);
+    // The read thread waits out longer gaps after longer runs of requests: a reader that took many
+    // blocks in a row is parsing between them (or a large object table, for a fraction of a
+    // millisecond) and comes back, and its next block should not wait for a wake-up; one that asked
+    // once mostly does not come back. Each run of this many requests adds one spin time, up to the
+    // longest poll, which bounds the polling that follows the end of a load.
+    const size_t kRequestsPerSpinTime = 16;
+    const std::chrono::microseconds kLongestIdlePoll(1000);
+
+    std::chrono::microseconds IdlePollTime(size_t requestsSinceSleep)
+    {
+        const size_t spins = 1 + requestsSinceSleep / kRequestsPerSpinTime;
+        return spins >= size_t(kLongestIdlePoll / kSpinTime) ? kLongestIdlePoll : kSpinTime * static_cast<long>(spins);
+    }
 
     bool CanSpin()
     {
@@ -36,11 +49,11 @@ namespace
 
     // Polls until `done` answers true or the spin time has passed; returns the last answer.
     template <typename Done>
-    bool SpinUntil(Done done)
+    bool SpinUntil(Done done, std::chrono::microseconds spinTime = kSpinTime)
     {
         if (done() || !CanSpin())
             return done();
-        const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+        const auto deadline = std::chrono::steady_clock::now() + spinTime;
         for (;;)
         {
             for (int i = 0; i < 16; ++i)
@@ -59,6 +72,7 @@ namespace
 
 AsyncReadManager::AsyncReadManager()
     : m_HasPending(false)
+    , m_Sleeping(false)
     , m_ShuttingDown(false)
     , m_ThreadStarted(false)
 {
@@ -103,7 +117,10 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
             command.status.store(AsyncReadStatus::InProgress);
             m_Pending.push_back(&command);
             m_HasPending.store(true, std::memory_order_release);
-            m_WakeUp.Signal();
+            // Only a thread that sleeps is signalled: one that polls takes the command from the
+            // list, and a signal it never waited for would later cut one of its sleeps short.
+            if (m_Sleeping.exchange(false))
+                m_WakeUp.Signal();
             return;
         }
         // Nobody would ever complete it: fail it now so the caller's wait returns.
@@ -127,6 +144,14 @@ void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
     // also clears the flag: once woken, this thread must not touch the manager again, because the
     // wake-up may come from the manager's own shut-down.
     command.doneSignal.WaitForSignal();
+}
+
+void AsyncReadManager::ExpectRequest()
+{
+    // Whoever clears the flag signals, so the thread is woken once whether this hint or a request
+    // comes first; the hint alone finds an empty list, and the thread polls a while before it sleeps.
+    if (m_Sleeping.exchange(false))
+        m_WakeUp.Signal();
 }
 
 void AsyncReadManager::CloseFile(const char* path)
@@ -168,18 +193,35 @@ void AsyncReadManager::ThreadLoop()
 {
     CommandList batch;
     batch.reserve(kReservedCommands);
+    size_t requestsSinceSleep = 0;
     while (!m_Thread.IsQuitSignaled())
     {
         // A reader usually asks for its next block right after this batch: catching that request
-        // without sleeping saves both threads a wake-up. The semaphore keeps the signals of requests
-        // taken this way; the later waits they satisfy find an empty list, which is harmless.
-        if (!SpinUntil([this] { return m_HasPending.load(std::memory_order_acquire) || m_Thread.IsQuitSignaled(); }))
-            m_WakeUp.WaitForSignal();
+        // without sleeping saves both threads a wake-up. Requests taken this way signal nothing, so
+        // after a long run of them the thread still sleeps once its poll finds nothing.
+        const auto pending = [this] { return m_HasPending.load(std::memory_order_acquire) || m_Thread.IsQuitSignaled(); };
+        if (!SpinUntil(pending, IdlePollTime(requestsSinceSleep)))
+        {
+            bool sleep;
+            {
+                // Under the mutex, so a request either is seen here or sees the flag and signals.
+                Mutex::AutoLock lock(m_Mutex);
+                sleep = m_Pending.empty() && !m_ShuttingDown;
+                if (sleep)
+                    m_Sleeping.store(true);
+            }
+            if (sleep)
+            {
+                m_WakeUp.WaitForSignal();
+                requestsSinceSleep = 0;
+            }
+        }
         {
             Mutex::AutoLock lock(m_Mutex);
             batch.swap(m_Pending);
             m_HasPending.store(false, std::memory_order_relaxed);
         }
+        requestsSinceSleep += batch.size();
         for (AsyncReadCommand* command : batch)
             Process(*command);
         batch.clear();

@@ -28,6 +28,10 @@ public:
     void Request(AsyncReadCommand& command);
     // Returns when the command is no longer InProgress; at once for Idle or finished commands.
     void WaitForRequest(AsyncReadCommand& command);
+    // A read is about to be requested (a file that exists is being opened): a sleeping read thread
+    // is woken now, so that it is polling when the request comes and the caller's first wait does
+    // not include its wake-up. Does nothing when the thread is awake.
+    void ExpectRequest();
     // Afterwards the manager holds no open stream on the path.
     void CloseFile(const char* path);
     // Afterwards the manager holds no open stream at all: its cached files keep their handlers, so
@@ -53,6 +57,9 @@ private:
     AsyncFileCache m_Cache;
     // Whether m_Pending holds commands; written under the mutex, polled by the read thread without it.
     std::atomic<bool> m_HasPending;
+    // Set by the read thread, under the mutex, when it is about to sleep on m_WakeUp; cleared by
+    // whoever signals it, so the semaphore holds at most the one signal that ends that sleep.
+    std::atomic<bool> m_Sleeping;
     bool m_ShuttingDown;
     bool m_ThreadStarted;
 };

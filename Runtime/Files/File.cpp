@@ -142,6 +142,15 @@ uint64_t File::GetSize()
     return IsOpen() ? m_Accessor->Size() : 0;
 }
 
+bool File::GetSizeWhenOpened(uint64_t& outSize) const
+{
+    // The accessor's copy of the entry is the one its handler opened.
+    if (!IsOpen() || m_Accessor->GetEntry().sizeWhenOpened < 0)
+        return false;
+    outSize = static_cast<uint64_t>(m_Accessor->GetEntry().sizeWhenOpened);
+    return true;
+}
+
 const char* File::GetPath() const
 {
     return m_Entry != nullptr ? m_Entry->path : "";

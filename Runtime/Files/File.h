@@ -37,6 +37,9 @@ public:
     uint64_t GetPosition() const { return m_Position; }
     // The size through the open file; 0 when closed.
     uint64_t GetSize();
+    // The size the handler found on the file when it opened it; false when closed or when the
+    // handler did not say (ask GetSize or the file system then).
+    bool GetSizeWhenOpened(uint64_t& outSize) const;
     // The path the file was opened with; "" when closed.
     const char* GetPath() const;
 

@@ -58,6 +58,7 @@ void FileEntry::Clear()
     handle = nullptr;
     lastError = FileError::None;
     pendingStreamPosition = -1;
+    sizeWhenOpened = -1;
 }
 
 void FileEntry::CopyFrom(const FileEntry& other)
@@ -68,6 +69,7 @@ void FileEntry::CopyFrom(const FileEntry& other)
     handle = nullptr;
     lastError = FileError::None;
     pendingStreamPosition = -1;
+    sizeWhenOpened = -1;
     if (handler != nullptr)
         handler->InitEntry(*this);
 }

@@ -23,6 +23,9 @@ struct FileEntry
     // sequential operation, because positioned reads went past it; -1 when it stands where it
     // should. Moving it only when needed saves each positioned read a seek call.
     int64_t pendingStreamPosition;
+    // The file's size as the handler found it on the file it opened, -1 when it did not say: a
+    // reader that wants the size right after opening need not ask the file system again.
+    int64_t sizeWhenOpened;
 
     FileEntry();
     // Routes the path through the file system; a path longer than the buffer is refused with a logged

@@ -125,6 +125,7 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t fl
     entry.accessorHandler = this;
     entry.handle = nullptr;
     entry.pendingStreamPosition = -1;
+    entry.sizeWhenOpened = -1;
     const char* streamMode = StreamMode(mode);
     if (streamMode == nullptr)
     {
@@ -174,6 +175,9 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, uint32_t fl
 
     entry.handle = stream;
     entry.lastError = FileError::None;
+    // The descriptor's own status, taken above: the size of what was opened, with no second call.
+    // An appending stream stands at that size too.
+    entry.sizeWhenOpened = static_cast<int64_t>(info.st_size);
     return true;
 }
 

@@ -178,12 +178,17 @@ PlayerPrefsReadResult ReadPlayerPrefsFile(const PlayerPrefsFileCalls& calls, con
     }
 
     const size_t kChunk = 64 * 1024;
+    // The size the descriptor reports, plus one byte, is read first, then one byte to find the end:
+    // the buffer grows by what the file holds instead of by zeroed chunks of 64 KiB. A file larger
+    // than it said (it grew since) is read on in chunks.
+    const size_t expected = info.st_size > 0 && static_cast<uint64_t>(info.st_size) <= maxSize ? static_cast<size_t>(info.st_size) : 0;
     PlayerPrefsReadResult result = PlayerPrefsReadResult::kRead;
     for (;;)
     {
         const size_t used = outBytes.size();
-        outBytes.resize(used + kChunk);
-        const ssize_t got = calls.read(fd, outBytes.data() + used, kChunk);
+        const size_t room = used < expected ? expected - used + 1 : (used == expected ? 1 : kChunk);
+        outBytes.resize(used + room);
+        const ssize_t got = calls.read(fd, outBytes.data() + used, room);
         if (got < 0)
         {
             outBytes.resize(used);

@@ -20,10 +20,13 @@ FileCacherRead::FileCacherRead(const char* path, size_t cacheSize)
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem != nullptr)
     {
-        m_FileSize = fileSystem->GetFileSize(m_Path.c_str());
         // A size says nothing of what the path is: a named pipe has size 0 like an empty file.
         // Opening it once tells them apart; the file system reports why it refused.
         m_Opened = m_Probe.Open(m_Path.c_str(), FileOpenMode::Read);
+        // The size of the file just opened, when its handler took it while opening; else the file
+        // system's answer for the path, as for a path that did not open.
+        if (!m_Probe.GetSizeWhenOpened(m_FileSize))
+            m_FileSize = fileSystem->GetFileSize(m_Path.c_str());
     }
     else
         ErrorString(Format("'%s' cannot be read without a file system", m_Path.c_str()));

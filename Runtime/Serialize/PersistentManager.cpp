@@ -13,6 +13,7 @@
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Core/Strings/StringCompare.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Core/Transfer/AwakeFromLoadQueue.h"
 #include "Runtime/Core/Transfer/Converters.h"
@@ -227,6 +228,10 @@ SerializedFile* PersistentManager::GetStream(int32_t index, bool reportError)
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem == nullptr || !fileSystem->Exists(realPath.c_str()))
         return nullptr;
+    // The header's block is the first thing read: the read thread wakes while the resource images
+    // are looked for and the file is opened, instead of after the request.
+    if (AsyncReadManager* reads = GetAsyncReadManager())
+        reads->ExpectRequest();
 
     const uint32_t flags = IsBuiltinResourcesPath(pathName) ? static_cast<uint32_t>(kBuiltinResourcesFile) : 0u;
     SerializedFile* file = ORVIX_NEW(SerializedFile, kMemSerialization)();

@@ -212,23 +212,30 @@ namespace
             errors.Report("it has no root node.");
             return false;
         }
+        TypeTreeNode* const first = nodes.data();
+        if (swap)
+        {
+            for (TypeTreeNode* node = first; node != first + nodeCount; ++node)
+            {
+                SwapEndianBytes(node->m_Version);
+                SwapEndianBytes(node->m_TypeStrOffset);
+                SwapEndianBytes(node->m_NameStrOffset);
+                SwapEndianBytes(node->m_ByteSize);
+                SwapEndianBytes(node->m_Index);
+                SwapEndianBytes(node->m_MetaFlag);
+            }
+        }
+        // The byte order first, then one pass over the nodes with the previous depth in hand.
+        uint32_t previousDepth = 0;
         for (uint32_t i = 0; i < nodeCount; ++i)
         {
-            TypeTreeNode& node = nodes[i];
-            if (swap)
+            const TypeTreeNode& node = first[i];
+            const uint32_t depth = node.m_Depth;
+            const bool shapeValid = i == 0 ? depth == 0 : (depth >= 1 && depth <= previousDepth + 1);
+            if (!shapeValid || depth >= SerializedFileFormat::kMaxTypeTreeDepth)
             {
-                SwapEndianBytes(node.m_Version);
-                SwapEndianBytes(node.m_TypeStrOffset);
-                SwapEndianBytes(node.m_NameStrOffset);
-                SwapEndianBytes(node.m_ByteSize);
-                SwapEndianBytes(node.m_Index);
-                SwapEndianBytes(node.m_MetaFlag);
-            }
-            const bool shapeValid = i == 0 ? node.m_Depth == 0 : (node.m_Depth >= 1 && node.m_Depth <= nodes[i - 1].m_Depth + 1);
-            if (!shapeValid || node.m_Depth >= SerializedFileFormat::kMaxTypeTreeDepth)
-            {
-                errors.Report(Format("node %u of %u has depth %u after depth %u; it must be one tree at most %u levels deep.", i, nodeCount, node.m_Depth,
-                                     i == 0 ? 0u : static_cast<unsigned>(nodes[i - 1].m_Depth), SerializedFileFormat::kMaxTypeTreeDepth));
+                errors.Report(Format("node %u of %u has depth %u after depth %u; it must be one tree at most %u levels deep.", i, nodeCount, depth,
+                                     i == 0 ? 0u : previousDepth, SerializedFileFormat::kMaxTypeTreeDepth));
                 return false;
             }
             if (!IsValidStringOffset(node.m_TypeStrOffset, bufferSize) || !IsValidStringOffset(node.m_NameStrOffset, bufferSize))
@@ -237,6 +244,7 @@ namespace
                                      node.m_TypeStrOffset, node.m_NameStrOffset, bufferSize));
                 return false;
             }
+            previousDepth = depth;
         }
         return true;
     }

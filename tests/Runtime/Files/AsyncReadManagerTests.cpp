@@ -4,6 +4,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <dirent.h>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +39,35 @@ namespace
     int RefuseCreate(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
     {
         return EAGAIN;
+    }
+
+    // The scheduler's state letter of each thread of this process that carries the read thread's
+    // name ('S' while it sleeps in a wait, 'R' while it runs or polls).
+    std::map<int, char> ReadThreadStates()
+    {
+        std::map<int, char> states;
+        const std::string name = Thread::PlatformThreadName("AsyncReadManager");
+        DIR* tasks = opendir("/proc/self/task");
+        if (tasks == nullptr)
+            return states;
+        while (dirent* entry = readdir(tasks))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string folder = std::string("/proc/self/task/") + entry->d_name;
+            std::string comm;
+            std::getline(std::ifstream(folder + "/comm"), comm);
+            if (comm != name)
+                continue;
+            std::string stat;
+            std::getline(std::ifstream(folder + "/stat"), stat);
+            // The state follows the name, which is in parentheses and may hold spaces.
+            const size_t close = stat.rfind(')');
+            if (close != std::string::npos && close + 2 < stat.size())
+                states[std::atoi(entry->d_name)] = stat[close + 2];
+        }
+        closedir(tasks);
+        return states;
     }
 }
 
@@ -322,6 +355,60 @@ TEST_F(AsyncReadManagerTests, ManyThreadsRequestAndWaitAtOnce)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+// Requests the read thread takes while it polls signal nothing: after a long run of them it sleeps
+// as soon as a poll finds nothing, rather than polling once more for every request it took.
+TEST_F(AsyncReadManagerTests, TheReadThreadSleepsSoonAfterALongRunOfRequests)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(4096, 5);
+    const std::string path = m_Temp.Child("run.bin");
+    WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+    const std::map<int, char> others = ReadThreadStates();
+    AsyncReadManager manager;
+    int thread = 0;
+    for (int attempt = 0; attempt < 1000 && thread == 0; ++attempt)
+    {
+        for (const auto& state : ReadThreadStates())
+        {
+            if (others.count(state.first) == 0)
+                thread = state.first;
+        }
+        if (thread == 0)
+            Thread::Sleep(0.001);
+    }
+    ASSERT_NE(thread, 0) << "the read thread is not listed";
+
+    uint8_t buffer[1];
+    AsyncReadCommand command;
+    const int kRequests = 10000;
+    for (int i = 0; i < kRequests; ++i)
+    {
+        Fill(command, path, uint64_t(i % 4096), 1, buffer);
+        manager.Request(command);
+        manager.WaitForRequest(command);
+        ASSERT_EQ(command.GetStatus(), AsyncReadStatus::Completed) << i;
+        ASSERT_EQ(buffer[0], bytes[size_t(i % 4096)]) << i;
+    }
+
+    // One poll lasts tens of microseconds: a thread that polled once per request it took would
+    // still be busy for far longer than this.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    bool slept = false;
+    while (!slept && std::chrono::steady_clock::now() < deadline)
+    {
+        slept = ReadThreadStates()[thread] == 'S';
+        if (!slept)
+            Thread::Sleep(0.0005);
+    }
+    EXPECT_TRUE(slept) << "the read thread still runs after its last request";
+
+    // And the next request wakes it.
+    Fill(command, path, 100, 1, buffer);
+    manager.Request(command);
+    manager.WaitForRequest(command);
+    EXPECT_EQ(command.GetStatus(), AsyncReadStatus::Completed);
+    EXPECT_EQ(buffer[0], bytes[100]);
 }
 
 TEST_F(AsyncReadManagerTests, TheGlobalManagerComesAndGoes)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -161,4 +162,25 @@ TEST_F(FileTests, TheExclusiveLockFlagHoldsALockUntilTheFileCloses)
     GetFileSystem()->MountMemoryFileSystem();
     File memory;
     EXPECT_TRUE(memory.Open("mem:/lockless", FileOpenMode::Write, kFileOpenFlagExclusiveLock));
+}
+
+// The size taken when the file was opened belongs to the file that was opened: a path replaced
+// afterwards does not change it, and a closed file has none.
+TEST_F(FileTests, TheSizeWhenOpenedIsThatOfTheOpenedFile)
+{
+    const std::string path = m_Temp.Child("sized.bin");
+    const std::string replacement = m_Temp.Child("replacement.bin");
+    WriteBytes(path, "0123456789");
+    WriteBytes(replacement, "abc");
+    File file;
+    uint64_t size = 0;
+    EXPECT_FALSE(file.GetSizeWhenOpened(size));
+    ASSERT_TRUE(file.Open(path.c_str(), FileOpenMode::Read));
+    ASSERT_EQ(::rename(replacement.c_str(), path.c_str()), 0);
+    ASSERT_TRUE(file.GetSizeWhenOpened(size));
+    EXPECT_EQ(size, 10u);
+    char buffer[16] = {};
+    EXPECT_EQ(file.ReadAt(0, buffer, sizeof(buffer)), 10u) << "the bytes are the opened file's too";
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.GetSizeWhenOpened(size));
 }
