@@ -16,6 +16,10 @@ public:
     // On 32-bit hosts that is (size << 1) | freed flag; a 64-bit word holds the block's share of
     // the live figure instead (the size above kCountBits, 1 in the count's bits) with the freed
     // flag at bit 1, so a release subtracts the word as it stands.
+    // The stack keeps no top of its own: the first word at the free position (where the next
+    // header begins, its previous-top word) always holds the top, null while the stack is empty,
+    // so a push finds its link already written and leaves the new top where the next push's header
+    // begins. The block has room for that word beyond its end.
     static constexpr size_t kHeaderSize = 2 * sizeof(void*);
 
     // overflowAllocator null means label "TempJobAlloc"'s allocator of the memory manager.
@@ -57,12 +61,16 @@ public:
         uintptr_t freePosition = reinterpret_cast<uintptr_t>(m_Free);
         if (sizeLess1 >= kMaxInlineSize || reinterpret_cast<uintptr_t>(m_Limit) - freePosition < step)
             return nullptr;
-        char* user = m_Free + kAlign;
+        // The header's previous-top word is the top already kept at the free position.
+        char* header = m_Free;
+        char* user = header + kAlign;
+        char* next = header + step;
         size_t sizeWord = EncodeSizeWord(size);
-        WriteHeader(user, m_Top, sizeWord);
-        m_Top = user;
-        m_Free += step;
-        AddLive(LiveShare(sizeWord));
+        m_Free = next;
+        SetSizeWord(user, sizeWord);
+        SetTopAt(next, user);
+        // The peak is settled by the first release after this rise (or by any reader).
+        m_LiveBlocksAndBytes.store((m_LiveBlocksAndBytes.load(std::memory_order_relaxed) + LiveShare(sizeWord)) | kRisenFlag, std::memory_order_release);
         if (user == nullptr)
             __builtin_unreachable();
         return user;
@@ -74,7 +82,8 @@ public:
         // Every block still on the stack lies below the free position, which is the block's start
         // while the stack is empty.
         char* address = static_cast<char*>(ptr);
-        if (address < m_Block || address >= m_Free)
+        char* freePosition = m_Free;
+        if (address < m_Block || address >= freePosition)
             return false;
         size_t sizeWord = GetSizeWord(ptr);
         if (__builtin_expect((sizeWord & kFreedFlag) != 0, 0))
@@ -82,16 +91,20 @@ public:
             ReleaseFreedBlockAgain(ptr);
             return true;
         }
-        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) - LiveShare(sizeWord);
-        m_LiveBlocksAndBytes.store(live, std::memory_order_relaxed);
+        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed);
+        if (__builtin_expect((live & kRisenFlag) != 0, 0))
+            live = SettlePeak(live);
+        live -= LiveShare(sizeWord);
+        m_LiveBlocksAndBytes.store(live, std::memory_order_release);
         if (live == 0)
         {
             // The last live block: the walk below would end at the bottom, so skip it (a batch
-            // freed oldest first then costs nothing per block).
-            m_Top = nullptr;
+            // freed oldest first then costs nothing per block). A block was here, so the start
+            // is too.
             m_Free = m_Start;
+            SetTopAt(m_Start, nullptr);
         }
-        else if (address == m_Top)
+        else if (address == TopAt(freePosition))
             PopFreedBlocks(address);
         else
             SetSizeWord(ptr, sizeWord | kFreedFlag);
@@ -102,7 +115,7 @@ public:
     bool ResizeBlock(size_t size);
 
     size_t GetBlockSize() const { return m_BlockSize; }
-    bool IsEmpty() const { return m_Top == nullptr; }
+    bool IsEmpty() const { return GetTop() == nullptr; }
     uint64_t GetCurrentOverflow() const { return m_CurrentOverflow; }
     uint64_t GetPeakOverflow() const { return m_PeakOverflow; }
     // Smallest size of 1, 2, 4, ... (doubling up to 1 MB, then 1 MB steps) reaching old + peak.
@@ -126,6 +139,13 @@ private:
     static uint64_t LiveShare(size_t sizeWord) { return (uint64_t(sizeWord) << (kCountBits - 1)) + 1; }
 #endif
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;
+    // Set in the live figure by every allocation and cleared by the next release, which first
+    // takes the figure before it into the peak: the live figure only falls at a release, so the
+    // peak is the larger of the kept one and the figure while the flag is set. The bytes below it
+    // (kCountBits to 62) hold any block the stack can take.
+    static constexpr uint64_t kRisenFlag = uint64_t(1) << 63;
+    // Beyond the block's end: the top kept at a free position at the end of the block.
+    static constexpr size_t kBlockSlack = 2 * kAlign;
     static constexpr size_t kMaxInlineSize = 0x7fffffff;
 #if UINTPTR_MAX > 0xffffffffu
     static constexpr size_t kMaxBlockSize = size_t(1) << 34;
@@ -138,17 +158,40 @@ private:
     // Blocks registered and not yet released: live blocks, less releases of already freed ones.
     size_t CountRegistered() const
     {
-        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) & kCountMask;
+        uint64_t live = LoadLive() & kCountMask;
         return uint32_t(live - m_ExtraReleases.load(std::memory_order_relaxed));
     }
-    // Only this thread writes the live figure or its peak; both are whole values to readers.
-    void AddLive(uint64_t delta)
+    // Only this thread writes the live figure or its peak; both are whole values to readers. The
+    // figure is stored with release order after any peak it settled, so a reader that loads the
+    // figure and then the peak sees every peak reached before the figure it read.
+    // Takes the figure (with or without its risen flag) into the peak; returns it without the flag.
+    // The bytes sit in the high bits, so the largest figure has the largest bytes.
+    __attribute__((noinline)) uint64_t SettlePeak(uint64_t live)
     {
-        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) + delta;
-        m_LiveBlocksAndBytes.store(live, std::memory_order_relaxed);
-        // The bytes sit in the high bits, so the largest figure has the largest bytes.
+        live &= ~kRisenFlag;
         if (live > m_PeakLive.load(std::memory_order_relaxed))
             m_PeakLive.store(live, std::memory_order_relaxed);
+        return live;
+    }
+    // A change of the live figure outside the inline paths: the peak is settled at once.
+    void AddLive(uint64_t delta)
+    {
+        uint64_t live = SettlePeak(m_LiveBlocksAndBytes.load(std::memory_order_relaxed));
+        live = SettlePeak(live + delta);
+        m_LiveBlocksAndBytes.store(live, std::memory_order_release);
+    }
+    // The live figure without the risen flag, for readers on any thread.
+    uint64_t LoadLive() const { return m_LiveBlocksAndBytes.load(std::memory_order_acquire) & ~kRisenFlag; }
+    // The top kept at a free position (see kHeaderSize), and the stack's top.
+    static char* TopAt(const char* freePosition) { return *reinterpret_cast<char* const*>(freePosition); }
+    static void SetTopAt(char* freePosition, char* top) { *reinterpret_cast<char**>(freePosition) = top; }
+    char* GetTop() const { return m_Free != nullptr ? TopAt(m_Free) : nullptr; }
+    // Nothing on the stack: the free position back at the start, which holds no top.
+    void Empty()
+    {
+        m_Free = m_Start;
+        if (m_Start != nullptr)
+            SetTopAt(m_Start, nullptr);
     }
     // A block's user pointer, its header room below it, becomes the top of the stack.
     void PushBlock(char* user, size_t size);
@@ -161,6 +204,7 @@ private:
     // The top at `released` was released: it and every freed block beneath it come back, and the
     // next header may start where the lowest of them had its own (the end of the new top's
     // bytes, or above it by the padding an aligned block left, which returns with the new top).
+    // That header's first word is the new top's pointer, so the free position keeps the top.
     void PopFreedBlocks(char* released)
     {
         char* lowest = released;
@@ -170,8 +214,10 @@ private:
             lowest = top;
             top = GetPreviousTop(top);
         }
-        m_Top = top;
-        m_Free = top != nullptr ? lowest - kAlign : m_Start;
+        if (top != nullptr)
+            m_Free = lowest - kAlign;
+        else
+            Empty();
     }
     // A release of a block already released: counted, the stack itself is unchanged.
     __attribute__((noinline)) void ReleaseFreedBlockAgain(void* ptr);
@@ -204,13 +250,14 @@ private:
     // The block's start and end rounded inwards to 16 bytes.
     char* m_Start;
     char* m_Limit;
-    char* m_Top;
     // Where the next block's header may begin (16-aligned, never past the limit): the end of the
-    // top block's bytes rounded up, or the start while the stack is empty.
+    // top block's bytes rounded up, or the start while the stack is empty. Its first word holds
+    // the top.
     char* m_Free;
     // Blocks on the stack not yet freed (overflow blocks are not counted) and their requested
-    // bytes, as (bytes << kCountBits) + count, and the largest value it reached since the last
-    // release of a freed block. Read by other threads' overviews.
+    // bytes, as (bytes << kCountBits) + count with kRisenFlag, and the largest value it reached
+    // since the last release of a freed block, up to the last release. Read by other threads'
+    // overviews.
     std::atomic<uint64_t> m_LiveBlocksAndBytes;
     std::atomic<uint64_t> m_PeakLive;
     // Releases of blocks already freed and their bytes, which the registered figures subtract;

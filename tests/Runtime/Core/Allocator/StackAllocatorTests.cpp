@@ -78,6 +78,45 @@ TEST_F(StackAllocatorTest, OldestFirstReleasesEmptyTheStackOnlyWithTheLastLiveBl
     EXPECT_TRUE(stack.IsEmpty());
 }
 
+// The stack keeps its top in the first word of the free position, which at a full stack lies just
+// past the block's last byte: a block that ends exactly there must still fit (the sanitizer tree
+// catches a write past the block), and the stack must come back whole from it.
+TEST_F(StackAllocatorTest, ABlockEndingExactlyAtTheEndOfTheStackFitsAndComesBack)
+{
+    const size_t kBlock = 4 * kKB;
+    for (int inlinePath = 0; inlinePath < 2; ++inlinePath)
+    {
+        StackAllocator stack(kBlock, "TEST", &m_Overflow);
+        auto push = [&](size_t size) { return inlinePath ? stack.AllocateInBlock(size) : stack.Allocate(size, 16); };
+        char* first = static_cast<char*>(push(100));
+        ASSERT_NE(first, nullptr);
+        // The rest of the block: the first block's bytes rounded to 16, then a header.
+        const size_t rest = size_t(stack.GetBlockSize()) - 2 * 16 - 112;
+        char* last = static_cast<char*>(push(rest));
+        ASSERT_NE(last, nullptr) << "inline " << inlinePath;
+        EXPECT_FALSE(m_Overflow.Contains(last));
+        memset(last, 0x5a, rest);
+        EXPECT_EQ(stack.AllocateInBlock(1), nullptr) << "the stack is full";
+        void* overflow = stack.Allocate(1, 16);
+        EXPECT_TRUE(m_Overflow.Contains(overflow));
+        stack.Deallocate(overflow);
+        EXPECT_EQ(stack.GetAllocatedMemorySize(), 100 + rest);
+
+        // The full top released first: the next block takes its place.
+        stack.Deallocate(last);
+        EXPECT_EQ(push(rest), last);
+        // Released under the top, then the top: the stack is empty and starts over.
+        stack.Deallocate(first);
+        EXPECT_FALSE(stack.IsEmpty());
+        stack.Deallocate(last);
+        EXPECT_TRUE(stack.IsEmpty());
+        EXPECT_EQ(stack.GetAllocatedMemorySize(), 0u);
+        EXPECT_EQ(stack.GetPeakAllocatedMemorySize(), 100 + rest);
+        EXPECT_EQ(push(kBlock - 16), first) << "one block as large as the stack";
+        stack.Deallocate(first);
+    }
+}
+
 TEST_F(StackAllocatorTest, AlignsBlocksAndHeaders)
 {
     StackAllocator stack(64 * kKB, "TEST", &m_Overflow);
