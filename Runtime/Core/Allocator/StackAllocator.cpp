@@ -115,7 +115,7 @@ void StackAllocator::ReleaseFreedBlockAgain(void* ptr)
     m_ExtraReleasedBytes.store(extraBytes + DecodeSize(GetSizeWord(ptr)), std::memory_order_relaxed);
     // The peak since this release starts from the figure as it stands, settled.
     uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) & ~kRisenFlag;
-    m_PeakLive.store(live, std::memory_order_relaxed);
+    m_PeakLive.store(live & ~kFreedBelowFlag, std::memory_order_relaxed);
     m_LiveBlocksAndBytes.store(live, std::memory_order_release);
     AddCounter(m_ExtraReleases, 1);
     if (ptr == GetTop())
@@ -124,7 +124,7 @@ void StackAllocator::ReleaseFreedBlockAgain(void* ptr)
 
 size_t StackAllocator::GetAllocatedMemorySize() const
 {
-    size_t live = size_t(LoadLive() >> kCountBits);
+    size_t live = size_t(LoadLive() >> kBytesShift);
     return live - m_ExtraReleasedBytes.load(std::memory_order_relaxed);
 }
 
@@ -134,7 +134,7 @@ size_t StackAllocator::GetPeakAllocatedMemorySize() const
     // The figure is read before the peak: a release that lowered it settled the peak first.
     uint64_t live = LoadLive();
     uint64_t peakLive = std::max(live, m_PeakLive.load(std::memory_order_relaxed));
-    int64_t sinceExtraRelease = int64_t(peakLive >> kCountBits)
+    int64_t sinceExtraRelease = int64_t(peakLive >> kBytesShift)
         - int64_t(m_ExtraReleasedBytes.load(std::memory_order_relaxed));
     size_t before = m_PeakBeforeExtraRelease.load(std::memory_order_relaxed);
     return sinceExtraRelease > int64_t(before) ? size_t(sinceExtraRelease) : before;
@@ -202,7 +202,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
             SetTopAt(m_Free, top);
         }
         // The bytes change by the difference (in wrapping arithmetic); the count stays.
-        AddLive((uint64_t(size) << kCountBits) - (uint64_t(oldSize) << kCountBits));
+        AddLive((uint64_t(size) << kBytesShift) - (uint64_t(oldSize) << kBytesShift));
         return ptr;
     }
 
