@@ -8,6 +8,7 @@
 #include <malloc.h>
 
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
+#include "Runtime/Core/Allocator/ThreadBlockCache.h"
 
 namespace
 {
@@ -108,4 +109,9 @@ size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const
 size_t IphoneNewLabelAllocator::GetBookKeepingMemorySize() const
 {
     return m_Pointers.GetTableBytes();
+}
+
+void IphoneNewLabelAllocator::ThreadCleanup()
+{
+    ThreadBlockCache::CurrentNewDelete().Release();
 }

@@ -24,6 +24,9 @@ public:
     bool Contains(const void* ptr) const override;
     size_t GetPtrSize(const void* ptr) const override;
     size_t GetBookKeepingMemorySize() const override;
+    // The global operators keep small released blocks in each thread's cache; a thread's clean-up
+    // hands its cached blocks back to the C library.
+    void ThreadCleanup() override;
 
     // What Allocate and TryDeallocate do for blocks no more aligned than malloc makes them, inline
     // for the global operators, which every new and delete of the process goes through.

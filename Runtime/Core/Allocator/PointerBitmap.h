@@ -120,16 +120,29 @@ public:
     }
 
     // The flat table, or null when the entries are in the tree. The global operators keep it beside
-    // their allocator and use the two calls below on it directly, one load shorter than through the
-    // set.
+    // their allocator and use the calls below on it directly, one load shorter than through the
+    // set. An entry there may carry a nonzero mark of the caller's instead of 1, which Test and
+    // Clear take as recorded like any other and TakeFromFlatTable hands back.
     uint8_t* GetFlatTable() const { return m_Flat; }
-    static bool SetInFlatTable(uint8_t* table, const void* ptr)
+    static bool SetInFlatTable(uint8_t* table, const void* ptr, uint8_t mark = 1)
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
         if (__builtin_expect(!InFlatRange(address), 0))
             return false;
-        __atomic_store_n(&table[FlatEntry(address)], uint8_t(1), __ATOMIC_RELAXED);
+        __atomic_store_n(&table[FlatEntry(address)], mark, __ATOMIC_RELAXED);
         return true;
+    }
+    // The mark the pointer was recorded with, now removed; 0 when it was not recorded.
+    static uint8_t TakeFromFlatTable(uint8_t* table, const void* ptr)
+    {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+        if (!InFlatRange(address))
+            return 0;
+        uint8_t* entry = &table[FlatEntry(address)];
+        uint8_t mark = __atomic_load_n(entry, __ATOMIC_RELAXED);
+        if (mark != 0)
+            __atomic_store_n(entry, uint8_t(0), __ATOMIC_RELAXED);
+        return mark;
     }
     static bool ClearInFlatTable(uint8_t* table, const void* ptr)
     {

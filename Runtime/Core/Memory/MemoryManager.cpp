@@ -20,6 +20,7 @@
 #include "Runtime/Core/Allocator/OrvixDefaultAllocator.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Allocator/TLSAllocator.h"
+#include "Runtime/Core/Allocator/ThreadBlockCache.h"
 #include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -758,6 +759,47 @@ namespace
         return OperatorNewSlow(size, align, file, mayThrow);
     }
 
+    // Small requests are served from the thread's block cache, in its size classes: a class's
+    // blocks hold ThreadBlockCache::SystemSizeOf bytes (16 * class + 24), and the cache gives each
+    // back only to its own class. A fresh block is made at its class's size, which for the C
+    // library's 16-byte chunk steps is the very chunk the request alone would get. The class rides
+    // in the block's live-pointer entry (as class + kFirstClassMark; a plain record is 1), so the
+    // release finds it with the look-up it makes anyway.
+    const size_t kLargestCachedNewRequest = ThreadBlockCache::SystemSizeOf(ThreadBlockCache::kClassCount - 1);
+    const uint8_t kFirstClassMark = 2;
+    static_assert(ThreadBlockCache::kClassCount - 1 + kFirstClassMark <= UINT8_MAX, "every class has a mark");
+    static_assert(ThreadBlockCache::SystemSizeOf(0) == 24 && ThreadBlockCache::SystemSizeOf(1) == 40, "classes step by 16 from 24 bytes");
+
+    inline size_t NewDeleteClassOf(size_t size)
+    {
+        return ThreadBlockCache::ClassOf(size > ThreadBlockCache::SystemSizeOf(0) ? size - ThreadBlockCache::SystemSizeOf(0) : 0);
+    }
+
+    // A small request the thread's cache could not serve: a fresh block of its class's size. Out of
+    // line, so that a request the cache serves saves no registers.
+    __attribute__((noinline)) void* OperatorNewFreshBlock(size_t size, size_t align, size_t sizeClass, const char* file, bool mayThrow)
+    {
+        void* ptr = malloc(ThreadBlockCache::SystemSizeOf(sizeClass));
+        uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire);
+        // A null block is refused by the table's range test.
+        if (__builtin_expect(table != nullptr, 1) && PointerBitmap::SetInFlatTable(table, ptr, uint8_t(sizeClass + kFirstClassMark)))
+            return ptr;
+        return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
+    }
+
+    // A request above the cached classes: what the allocator's AllocateMallocAligned does. The
+    // table is loaded again after malloc rather than kept across the call, which would cost the
+    // call's saved registers.
+    __attribute__((noinline)) void* OperatorNewLarge(size_t size, size_t align, const char* file, bool mayThrow)
+    {
+        void* ptr = malloc(size);
+        uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire);
+        // A null block is refused by the table's range test.
+        if (__builtin_expect(table != nullptr, 1) && PointerBitmap::SetInFlatTable(table, ptr))
+            return ptr;
+        return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
+    }
+
     __attribute__((always_inline)) inline void* OperatorNew(size_t size, size_t align, const char* file, bool mayThrow)
     {
         if (__builtin_expect(size == 0, 0))
@@ -766,17 +808,19 @@ namespace
         static_assert(kMinimumAlignment <= IphoneNewLabelAllocator::kMallocAlignment, "malloc aligns the common request");
         if (!ORVIX_MEMORY_PASSTHROUGH && align <= kMinimumAlignment)
         {
-            if (__builtin_expect(s_ReadyNewDeleteTable.load(std::memory_order_acquire) != nullptr, 1))
+            if (uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire); __builtin_expect(table != nullptr, 1))
             {
-                // What the allocator's AllocateMallocAligned does. The table is loaded again after
-                // malloc rather than kept across the call, which would cost the call's saved
-                // registers.
-                void* ptr = malloc(size);
-                uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire);
-                // A null block is refused by the table's range test.
-                if (__builtin_expect(table != nullptr, 1) && PointerBitmap::SetInFlatTable(table, ptr))
-                    return ptr;
-                return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
+                if (__builtin_expect(size <= kLargestCachedNewRequest, 1))
+                {
+                    size_t sizeClass = NewDeleteClassOf(size);
+                    void* ptr = ThreadBlockCache::CurrentNewDelete().Pop(sizeClass);
+                    if (ptr == nullptr)
+                        return OperatorNewFreshBlock(size, align, sizeClass, file, mayThrow);
+                    if (__builtin_expect(PointerBitmap::SetInFlatTable(table, ptr, uint8_t(sizeClass + kFirstClassMark)), 1))
+                        return ptr;
+                    return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
+                }
+                return OperatorNewLarge(size, align, file, mayThrow);
             }
             return OperatorNewWithoutTable(size, align, file, mayThrow);
         }
@@ -788,6 +832,15 @@ namespace
         GetMemoryManager().Deallocate(ptr, kMemNewDelete);
     }
 
+    // A recorded block the thread's open cache did not take: the cache once its exit hook is
+    // arranged, else the C library.
+    __attribute__((noinline)) void OperatorDeleteRecorded(void* ptr, uint8_t mark) noexcept
+    {
+        if (mark >= kFirstClassMark && ThreadBlockCache::CurrentNewDelete().Push(mark - kFirstClassMark, ptr))
+            return;
+        free(ptr);
+    }
+
     __attribute__((always_inline)) inline void OperatorDelete(void* ptr) noexcept
     {
         // A block of the label's own goes straight back; anything else takes the manager's search.
@@ -796,11 +849,13 @@ namespace
             if (uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire); __builtin_expect(table != nullptr, 1))
             {
                 // The allocator's TryFree on its flat table; null, which the table refuses, takes the
-                // manager's route, which ignores it.
-                if (PointerBitmap::ClearInFlatTable(table, ptr))
+                // manager's route, which ignores it. A block of a size class goes to the thread's
+                // cache while it has room.
+                if (uint8_t mark = PointerBitmap::TakeFromFlatTable(table, ptr); mark != 0)
                 {
-                    free(ptr);
-                    return;
+                    if (mark >= kFirstClassMark && ThreadBlockCache::CurrentNewDelete().PushIfOpen(mark - kFirstClassMark, ptr))
+                        return;
+                    return OperatorDeleteRecorded(ptr, mark);
                 }
             }
             else if (IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire))
