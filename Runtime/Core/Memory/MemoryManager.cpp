@@ -776,7 +776,7 @@ namespace
     }
 
     // A small request the thread's cache could not serve: a fresh block of its class's size. Out of
-    // line, so that a request the cache serves saves no registers.
+    // line, so the malloc call stays off the path of a request the cache serves.
     __attribute__((noinline)) void* OperatorNewFreshBlock(size_t size, size_t align, size_t sizeClass, const char* file, bool mayThrow)
     {
         void* ptr = malloc(ThreadBlockCache::SystemSizeOf(sizeClass));
