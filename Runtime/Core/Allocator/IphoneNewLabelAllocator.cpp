@@ -8,7 +8,6 @@
 #include <malloc.h>
 
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
-#include "Runtime/Core/Allocator/ThreadBlockCache.h"
 
 namespace
 {

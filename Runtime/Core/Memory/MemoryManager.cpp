@@ -753,26 +753,11 @@ namespace
     {
         if (IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire))
         {
-            if (void* ptr = allocator->AllocateMallocAligned(size))
+            void* ptr = size <= IphoneNewLabelAllocator::kLargestCachedRequest ? allocator->AllocateCached(size) : allocator->AllocateMallocAligned(size);
+            if (ptr != nullptr)
                 return ptr;
         }
         return OperatorNewSlow(size, align, file, mayThrow);
-    }
-
-    // Small requests are served from the thread's block cache, in its size classes: a class's
-    // blocks hold ThreadBlockCache::SystemSizeOf bytes (16 * class + 24), and the cache gives each
-    // back only to its own class. A fresh block is made at its class's size, which for the C
-    // library's 16-byte chunk steps is the very chunk the request alone would get. The class rides
-    // in the block's live-pointer entry (as class + kFirstClassMark; a plain record is 1), so the
-    // release finds it with the look-up it makes anyway.
-    const size_t kLargestCachedNewRequest = ThreadBlockCache::SystemSizeOf(ThreadBlockCache::kClassCount - 1);
-    const uint8_t kFirstClassMark = 2;
-    static_assert(ThreadBlockCache::kClassCount - 1 + kFirstClassMark <= UINT8_MAX, "every class has a mark");
-    static_assert(ThreadBlockCache::SystemSizeOf(0) == 24 && ThreadBlockCache::SystemSizeOf(1) == 40, "classes step by 16 from 24 bytes");
-
-    inline size_t NewDeleteClassOf(size_t size)
-    {
-        return ThreadBlockCache::ClassOf(size > ThreadBlockCache::SystemSizeOf(0) ? size - ThreadBlockCache::SystemSizeOf(0) : 0);
     }
 
     // A small request the thread's cache could not serve: a fresh block of its class's size. Out of
@@ -782,7 +767,7 @@ namespace
         void* ptr = malloc(ThreadBlockCache::SystemSizeOf(sizeClass));
         uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire);
         // A null block is refused by the table's range test.
-        if (__builtin_expect(table != nullptr, 1) && PointerBitmap::SetInFlatTable(table, ptr, uint8_t(sizeClass + kFirstClassMark)))
+        if (__builtin_expect(table != nullptr, 1) && PointerBitmap::SetInFlatTable(table, ptr, IphoneNewLabelAllocator::MarkOfClass(sizeClass)))
             return ptr;
         return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
     }
@@ -810,13 +795,14 @@ namespace
         {
             if (uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire); __builtin_expect(table != nullptr, 1))
             {
-                if (__builtin_expect(size <= kLargestCachedNewRequest, 1))
+                // What the allocator's AllocateCached does, on the flat table.
+                if (__builtin_expect(size <= IphoneNewLabelAllocator::kLargestCachedRequest, 1))
                 {
-                    size_t sizeClass = NewDeleteClassOf(size);
+                    size_t sizeClass = IphoneNewLabelAllocator::CachedClassOf(size);
                     void* ptr = ThreadBlockCache::CurrentNewDelete().Pop(sizeClass);
                     if (ptr == nullptr)
                         return OperatorNewFreshBlock(size, align, sizeClass, file, mayThrow);
-                    if (__builtin_expect(PointerBitmap::SetInFlatTable(table, ptr, uint8_t(sizeClass + kFirstClassMark)), 1))
+                    if (__builtin_expect(PointerBitmap::SetInFlatTable(table, ptr, IphoneNewLabelAllocator::MarkOfClass(sizeClass)), 1))
                         return ptr;
                     return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
                 }
@@ -836,9 +822,7 @@ namespace
     // arranged, else the C library.
     __attribute__((noinline)) void OperatorDeleteRecorded(void* ptr, uint8_t mark) noexcept
     {
-        if (mark >= kFirstClassMark && ThreadBlockCache::CurrentNewDelete().Push(mark - kFirstClassMark, ptr))
-            return;
-        free(ptr);
+        IphoneNewLabelAllocator::ReleaseRecorded(ptr, mark);
     }
 
     __attribute__((always_inline)) inline void OperatorDelete(void* ptr) noexcept
@@ -848,19 +832,18 @@ namespace
         {
             if (uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire); __builtin_expect(table != nullptr, 1))
             {
-                // The allocator's TryFree on its flat table; null, which the table refuses, takes the
-                // manager's route, which ignores it. A block of a size class goes to the thread's
-                // cache while it has room.
+                // The allocator's TryFreeCached on its flat table; null, which the table refuses,
+                // takes the manager's route, which ignores it.
                 if (uint8_t mark = PointerBitmap::TakeFromFlatTable(table, ptr); mark != 0)
                 {
-                    if (mark >= kFirstClassMark && ThreadBlockCache::CurrentNewDelete().PushIfOpen(mark - kFirstClassMark, ptr))
+                    if (mark >= IphoneNewLabelAllocator::kFirstClassMark && ThreadBlockCache::CurrentNewDelete().PushIfOpen(mark - IphoneNewLabelAllocator::kFirstClassMark, ptr))
                         return;
                     return OperatorDeleteRecorded(ptr, mark);
                 }
             }
             else if (IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire))
             {
-                if (allocator->TryFree(ptr))
+                if (allocator->TryFreeCached(ptr))
                     return;
             }
         }
