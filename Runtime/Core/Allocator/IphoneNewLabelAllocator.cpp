@@ -109,3 +109,8 @@ size_t IphoneNewLabelAllocator::GetBookKeepingMemorySize() const
 {
     return m_Pointers.GetTableBytes();
 }
+
+void IphoneNewLabelAllocator::ThreadCleanup()
+{
+    ThreadBlockCache::CurrentNewDelete().Release();
+}

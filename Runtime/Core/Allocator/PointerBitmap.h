@@ -75,12 +75,14 @@ public:
     PointerBitmap(const PointerBitmap&) = delete;
     PointerBitmap& operator=(const PointerBitmap&) = delete;
 
-    // False when the address lies outside the mapped range or a table could not be had.
-    bool Set(const void* ptr)
+    // False when the address lies outside the mapped range or a table could not be had. The entry
+    // may carry a nonzero mark of the caller's instead of 1: every query takes it as recorded, and
+    // Take hands it back.
+    bool Set(const void* ptr, uint8_t mark = 1)
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
         if (uint8_t* flat = m_Flat)
-            return SetInFlatTable(flat, ptr);
+            return SetInFlatTable(flat, ptr, mark);
         uint8_t* entries = FindLeaf(address);
         if (__builtin_expect(entries == nullptr, 0))
         {
@@ -90,24 +92,27 @@ public:
         }
         // Relaxed is enough: a pointer reaches the thread that clears its entry only through the
         // heap's own hand-over or the program's, both of which order the two.
-        __atomic_store_n(&entries[LeafEntry(address)], uint8_t(1), __ATOMIC_RELAXED);
+        __atomic_store_n(&entries[LeafEntry(address)], mark, __ATOMIC_RELAXED);
         return true;
     }
 
     // True when the pointer was recorded (and is now removed).
-    bool Clear(const void* ptr)
+    bool Clear(const void* ptr) { return Take(ptr) != 0; }
+
+    // The mark the pointer was recorded with, now removed; 0 when it was not recorded.
+    uint8_t Take(const void* ptr)
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
         if (uint8_t* flat = m_Flat)
-            return ClearInFlatTable(flat, ptr);
+            return TakeFromFlatTable(flat, ptr);
         uint8_t* entries = FindLeaf(address);
         if (entries == nullptr)
-            return false;
+            return 0;
         uint8_t* entry = &entries[LeafEntry(address)];
-        if (__atomic_load_n(entry, __ATOMIC_RELAXED) == 0)
-            return false;
-        __atomic_store_n(entry, uint8_t(0), __ATOMIC_RELAXED);
-        return true;
+        uint8_t mark = __atomic_load_n(entry, __ATOMIC_RELAXED);
+        if (mark != 0)
+            __atomic_store_n(entry, uint8_t(0), __ATOMIC_RELAXED);
+        return mark;
     }
 
     bool Test(const void* ptr) const
@@ -120,27 +125,28 @@ public:
     }
 
     // The flat table, or null when the entries are in the tree. The global operators keep it beside
-    // their allocator and use the two calls below on it directly, one load shorter than through the
-    // set.
+    // their allocator and use the calls below on it directly, one load shorter than through the
+    // set, marks and all.
     uint8_t* GetFlatTable() const { return m_Flat; }
-    static bool SetInFlatTable(uint8_t* table, const void* ptr)
+    static bool SetInFlatTable(uint8_t* table, const void* ptr, uint8_t mark = 1)
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
         if (__builtin_expect(!InFlatRange(address), 0))
             return false;
-        __atomic_store_n(&table[FlatEntry(address)], uint8_t(1), __ATOMIC_RELAXED);
+        __atomic_store_n(&table[FlatEntry(address)], mark, __ATOMIC_RELAXED);
         return true;
     }
-    static bool ClearInFlatTable(uint8_t* table, const void* ptr)
+    // The mark the pointer was recorded with, now removed; 0 when it was not recorded.
+    static uint8_t TakeFromFlatTable(uint8_t* table, const void* ptr)
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
         if (!InFlatRange(address))
-            return false;
+            return 0;
         uint8_t* entry = &table[FlatEntry(address)];
-        if (__atomic_load_n(entry, __ATOMIC_RELAXED) == 0)
-            return false;
-        __atomic_store_n(entry, uint8_t(0), __ATOMIC_RELAXED);
-        return true;
+        uint8_t mark = __atomic_load_n(entry, __ATOMIC_RELAXED);
+        if (mark != 0)
+            __atomic_store_n(entry, uint8_t(0), __ATOMIC_RELAXED);
+        return mark;
     }
     // Bytes of all tree tables currently allocated (the flat table takes none from a heap: the
     // system makes its pages resident as entries are written).

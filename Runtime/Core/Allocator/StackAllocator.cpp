@@ -21,7 +21,6 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator
     , m_BlockEnd(nullptr)
     , m_Start(nullptr)
     , m_Limit(nullptr)
-    , m_Top(nullptr)
     , m_Free(nullptr)
     , m_LiveBlocksAndBytes(0)
     , m_PeakLive(0)
@@ -33,7 +32,7 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name, BaseAllocator
     , m_OverflowAllocator(overflowAllocator)
 {
     blockSize = std::min(blockSize, kMaxBlockSize);
-    SetBlock(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)), blockSize);
+    SetBlock(static_cast<char*>(LowLevelAllocator::Malloc(blockSize + kBlockSlack)), blockSize);
 }
 
 StackAllocator::~StackAllocator()
@@ -58,7 +57,7 @@ void StackAllocator::SetBlock(char* block, size_t size)
     uintptr_t limit = block != nullptr ? reinterpret_cast<uintptr_t>(m_BlockEnd) & ~(kAlign - 1) : 0;
     m_Start = reinterpret_cast<char*>(start);
     m_Limit = reinterpret_cast<char*>(std::max(start, limit));
-    m_Free = m_Start;
+    Empty();
     m_TotalReservedBytes.store(m_BlockSize, std::memory_order_relaxed);
 }
 
@@ -101,9 +100,9 @@ void* StackAllocator::Allocate(size_t size, size_t align)
 void StackAllocator::PushBlock(char* user, size_t size)
 {
     size_t sizeWord = EncodeSizeWord(size);
-    WriteHeader(user, m_Top, sizeWord);
-    m_Top = user;
+    WriteHeader(user, GetTop(), sizeWord);
     m_Free = EndOfBlock(user, size);
+    SetTopAt(m_Free, user);
     AddLive(LiveShare(sizeWord));
 }
 
@@ -114,22 +113,28 @@ void StackAllocator::ReleaseFreedBlockAgain(void* ptr)
     size_t extraBytes = m_ExtraReleasedBytes.load(std::memory_order_relaxed);
     m_PeakBeforeExtraRelease.store(GetPeakAllocatedMemorySize(), std::memory_order_relaxed);
     m_ExtraReleasedBytes.store(extraBytes + DecodeSize(GetSizeWord(ptr)), std::memory_order_relaxed);
-    m_PeakLive.store(m_LiveBlocksAndBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    // The peak since this release starts from the figure as it stands, settled.
+    uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) & ~kRisenFlag;
+    m_PeakLive.store(live & ~kFreedBelowFlag, std::memory_order_relaxed);
+    m_LiveBlocksAndBytes.store(live, std::memory_order_release);
     AddCounter(m_ExtraReleases, 1);
-    if (ptr == m_Top)
+    if (ptr == GetTop())
         PopFreedBlocks(static_cast<char*>(ptr));
 }
 
 size_t StackAllocator::GetAllocatedMemorySize() const
 {
-    size_t live = size_t(m_LiveBlocksAndBytes.load(std::memory_order_relaxed) >> kCountBits);
+    size_t live = size_t(LoadLive() >> kBytesShift);
     return live - m_ExtraReleasedBytes.load(std::memory_order_relaxed);
 }
 
 size_t StackAllocator::GetPeakAllocatedMemorySize() const
 {
     // The largest registered total since the last release too many, against the one before it.
-    int64_t sinceExtraRelease = int64_t(m_PeakLive.load(std::memory_order_relaxed) >> kCountBits)
+    // The figure is read before the peak: a release that lowered it settled the peak first.
+    uint64_t live = LoadLive();
+    uint64_t peakLive = std::max(live, m_PeakLive.load(std::memory_order_relaxed));
+    int64_t sinceExtraRelease = int64_t(peakLive >> kBytesShift)
         - int64_t(m_ExtraReleasedBytes.load(std::memory_order_relaxed));
     size_t before = m_PeakBeforeExtraRelease.load(std::memory_order_relaxed);
     return sinceExtraRelease > int64_t(before) ? size_t(sinceExtraRelease) : before;
@@ -162,7 +167,8 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
     if (ptr == nullptr)
         return Allocate(size, align);
 
-    if (m_Top == nullptr || !InBlock(ptr))
+    char* top = GetTop();
+    if (top == nullptr || !InBlock(ptr))
     {
         BaseAllocator* overflow = GetOverflowAllocator();
         if (overflow == nullptr || !overflow->Contains(ptr))
@@ -180,7 +186,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
     size_t oldSize = DecodeSize(GetSizeWord(ptr));
     char* user = static_cast<char*>(ptr);
     bool fits;
-    if (user == m_Top)
+    if (user == top)
     {
         // The old size plus the bytes after it, the end rounded to 16 within the limit.
         fits = size <= (SIZE_MAX >> 1) && AlignSizeUp16(size != 0 ? size : 1) <= size_t(m_Limit - user);
@@ -190,10 +196,13 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t align)
     if (fits && IsPointerAligned(ptr, align))
     {
         SetSizeWord(ptr, EncodeSizeWord(size));
-        if (user == m_Top)
+        if (user == top)
+        {
             m_Free = EndOfBlock(user, size);
+            SetTopAt(m_Free, top);
+        }
         // The bytes change by the difference (in wrapping arithmetic); the count stays.
-        AddLive((uint64_t(size) << kCountBits) - (uint64_t(oldSize) << kCountBits));
+        AddLive((uint64_t(size) << kBytesShift) - (uint64_t(oldSize) << kBytesShift));
         return ptr;
     }
 
@@ -209,7 +218,8 @@ bool StackAllocator::Contains(const void* ptr) const
 {
     if (ptr == nullptr)
         return false;
-    if (ptr == m_Top || (m_Top != nullptr && InBlock(ptr)))
+    char* top = GetTop();
+    if (ptr == top || (top != nullptr && InBlock(ptr)))
         return true;
     BaseAllocator* overflow = GetOverflowAllocator();
     return overflow != nullptr && overflow->Contains(ptr);
@@ -234,10 +244,10 @@ size_t StackAllocator::GrownBlockSize(size_t oldBlockSize, uint64_t peakOverflow
 
 void StackAllocator::FrameMaintenance(bool /*cleanup*/)
 {
-    if (m_Top != nullptr || m_CurrentOverflow != 0 || m_PeakOverflow == 0)
+    if (!IsEmpty() || m_CurrentOverflow != 0 || m_PeakOverflow == 0)
         return;
     size_t newSize = std::min(GrownBlockSize(m_BlockSize, m_PeakOverflow), kMaxBlockSize);
-    char* newBlock = static_cast<char*>(LowLevelAllocator::Malloc(newSize));
+    char* newBlock = static_cast<char*>(LowLevelAllocator::Malloc(newSize + kBlockSlack));
     if (newBlock == nullptr)
         return; // keep the old block and try again next frame
     LowLevelAllocator::Free(m_Block);
@@ -249,10 +259,10 @@ void StackAllocator::FrameMaintenance(bool /*cleanup*/)
 bool StackAllocator::ResizeBlock(size_t size)
 {
     // Moving the block would leave every live temporary pointer dangling.
-    if (m_Top != nullptr || size > kMaxBlockSize)
+    if (!IsEmpty() || size > kMaxBlockSize)
         return false;
-    char* newBlock = static_cast<char*>(LowLevelAllocator::Realloc(m_Block, size));
-    if (newBlock == nullptr && size != 0)
+    char* newBlock = static_cast<char*>(LowLevelAllocator::Realloc(m_Block, size + kBlockSlack));
+    if (newBlock == nullptr)
         return false;
     SetBlock(newBlock, size);
     return true;

@@ -12,10 +12,15 @@
 class StackAllocator final : public BaseAllocator
 {
 public:
-    // Two pointer-sized header words below each user pointer: the previous top, then the size word.
-    // On 32-bit hosts that is (size << 1) | freed flag; a 64-bit word holds the block's share of
-    // the live figure instead (the size above kCountBits, 1 in the count's bits) with the freed
+    // Two pointer-sized header words below each user pointer: the previous top, then the size word
+    // (on 32-bit hosts the previous top lies 16 bytes below the pointer, the size word just below it).
+    // On 32-bit hosts the size word is (size << 1) | freed flag; a 64-bit word holds the block's share of
+    // the live figure instead (the size above kBytesShift, 1 in the count's bits) with the freed
     // flag at bit 1, so a release subtracts the word as it stands.
+    // The stack keeps no top of its own: the first word at the free position (where the next
+    // header begins, its previous-top word) always holds the top, null while the stack is empty,
+    // so a push finds its link already written and leaves the new top where the next push's header
+    // begins. The block has room for that word beyond its end.
     static constexpr size_t kHeaderSize = 2 * sizeof(void*);
 
     // overflowAllocator null means label "TempJobAlloc"'s allocator of the memory manager.
@@ -57,12 +62,16 @@ public:
         uintptr_t freePosition = reinterpret_cast<uintptr_t>(m_Free);
         if (sizeLess1 >= kMaxInlineSize || reinterpret_cast<uintptr_t>(m_Limit) - freePosition < step)
             return nullptr;
-        char* user = m_Free + kAlign;
+        // The header's previous-top word is the top already kept at the free position.
+        char* header = m_Free;
+        char* user = header + kAlign;
+        char* next = header + step;
         size_t sizeWord = EncodeSizeWord(size);
-        WriteHeader(user, m_Top, sizeWord);
-        m_Top = user;
-        m_Free += step;
-        AddLive(LiveShare(sizeWord));
+        m_Free = next;
+        SetSizeWord(user, sizeWord);
+        SetTopAt(next, user);
+        // The peak is settled by the first release after this rise (or by any reader).
+        m_LiveBlocksAndBytes.store((m_LiveBlocksAndBytes.load(std::memory_order_relaxed) + LiveShare(sizeWord)) | kRisenFlag, std::memory_order_release);
         if (user == nullptr)
             __builtin_unreachable();
         return user;
@@ -74,7 +83,8 @@ public:
         // Every block still on the stack lies below the free position, which is the block's start
         // while the stack is empty.
         char* address = static_cast<char*>(ptr);
-        if (address < m_Block || address >= m_Free)
+        char* freePosition = m_Free;
+        if (address < m_Block || address >= freePosition)
             return false;
         size_t sizeWord = GetSizeWord(ptr);
         if (__builtin_expect((sizeWord & kFreedFlag) != 0, 0))
@@ -82,19 +92,34 @@ public:
             ReleaseFreedBlockAgain(ptr);
             return true;
         }
-        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) - LiveShare(sizeWord);
-        m_LiveBlocksAndBytes.store(live, std::memory_order_relaxed);
-        if (live == 0)
+        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed);
+        if (__builtin_expect((live & kRisenFlag) != 0, 0))
+            live = SettlePeak(live);
+        live -= LiveShare(sizeWord);
+        if ((live & kCountMask) == 0)
         {
             // The last live block: the walk below would end at the bottom, so skip it (a batch
-            // freed oldest first then costs nothing per block).
-            m_Top = nullptr;
+            // freed oldest first then costs nothing per block). A block was here, so the start
+            // is too; no freed block is left.
+            m_LiveBlocksAndBytes.store(0, std::memory_order_release);
             m_Free = m_Start;
+            SetTopAt(m_Start, nullptr);
         }
-        else if (address == m_Top)
-            PopFreedBlocks(address);
+        else if (address == TopAt(freePosition))
+        {
+            m_LiveBlocksAndBytes.store(live, std::memory_order_release);
+            // With no freed block under the top since the stack was last empty, the block
+            // beneath is live and the walk would stop at it.
+            if ((live & kFreedBelowFlag) != 0)
+                PopFreedBlocks(address);
+            else
+                m_Free = address - kAlign;
+        }
         else
+        {
+            m_LiveBlocksAndBytes.store(live | kFreedBelowFlag, std::memory_order_release);
             SetSizeWord(ptr, sizeWord | kFreedFlag);
+        }
         return true;
     }
 
@@ -102,7 +127,7 @@ public:
     bool ResizeBlock(size_t size);
 
     size_t GetBlockSize() const { return m_BlockSize; }
-    bool IsEmpty() const { return m_Top == nullptr; }
+    bool IsEmpty() const { return GetTop() == nullptr; }
     uint64_t GetCurrentOverflow() const { return m_CurrentOverflow; }
     uint64_t GetPeakOverflow() const { return m_PeakOverflow; }
     // Smallest size of 1, 2, 4, ... (doubling up to 1 MB, then 1 MB steps) reaching old + peak.
@@ -110,25 +135,38 @@ public:
 
 private:
     static constexpr uintptr_t kAlign = 16;
-    // The live figure keeps the bytes above this many bits and the block count below them, so one
-    // add counts a block and its bytes; the limits hold for blocks up to kMaxBlockSize.
-    static constexpr int kCountBits = 29;
+    // The live figure keeps the bytes from this bit up and the block count in the bits below the
+    // freed-below flag, so one add counts a block and its bytes; the limits hold for blocks up to
+    // kMaxBlockSize (at least 32 bytes a block: fewer than 2^28 blocks).
+    static constexpr int kBytesShift = 29;
+    static constexpr int kCountBits = 28;
 #if UINTPTR_MAX > 0xffffffffu
     static constexpr size_t kFreedFlag = 2;
-    static size_t EncodeSizeWord(size_t size) { return (size << kCountBits) | 1; }
-    static size_t DecodeSize(size_t sizeWord) { return sizeWord >> kCountBits; }
+    static size_t EncodeSizeWord(size_t size) { return (size << kBytesShift) | 1; }
+    static size_t DecodeSize(size_t sizeWord) { return sizeWord >> kBytesShift; }
     // A live block's share of the live figure, from its size word.
     static uint64_t LiveShare(size_t sizeWord) { return sizeWord; }
 #else
     static constexpr size_t kFreedFlag = 1;
     static size_t EncodeSizeWord(size_t size) { return size << 1; }
     static size_t DecodeSize(size_t sizeWord) { return sizeWord >> 1; }
-    static uint64_t LiveShare(size_t sizeWord) { return (uint64_t(sizeWord) << (kCountBits - 1)) + 1; }
+    static uint64_t LiveShare(size_t sizeWord) { return (uint64_t(sizeWord) << (kBytesShift - 1)) + 1; }
 #endif
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;
+    // Set in the live figure by every allocation and cleared by the next release, which first
+    // takes the figure before it into the peak: the live figure only falls at a release, so the
+    // peak is the larger of the kept one and the figure while the flag is set. The bytes below it
+    // (kBytesShift to 62) hold any block the stack can take.
+    static constexpr uint64_t kRisenFlag = uint64_t(1) << 63;
+    // Set in the live figure by a release below the top and cleared when the stack empties: while
+    // it is clear, no freed block waits beneath the top.
+    static constexpr uint64_t kFreedBelowFlag = uint64_t(1) << kCountBits;
+    static constexpr uint64_t kFigureFlags = kRisenFlag | kFreedBelowFlag;
+    // Beyond the block's end: the top kept at a free position at the end of the block.
+    static constexpr size_t kBlockSlack = 2 * kAlign;
     static constexpr size_t kMaxInlineSize = 0x7fffffff;
 #if UINTPTR_MAX > 0xffffffffu
-    static constexpr size_t kMaxBlockSize = size_t(1) << 34;
+    static constexpr size_t kMaxBlockSize = (size_t(1) << 33) - kAlign;
 #else
     static constexpr size_t kMaxBlockSize = SIZE_MAX;
 #endif
@@ -138,17 +176,41 @@ private:
     // Blocks registered and not yet released: live blocks, less releases of already freed ones.
     size_t CountRegistered() const
     {
-        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) & kCountMask;
+        uint64_t live = LoadLive() & kCountMask;
         return uint32_t(live - m_ExtraReleases.load(std::memory_order_relaxed));
     }
-    // Only this thread writes the live figure or its peak; both are whole values to readers.
+    // Only this thread writes the live figure or its peak; both are whole values to readers. The
+    // figure is stored with release order after any peak it settled, so a reader that loads the
+    // figure and then the peak sees every peak reached before the figure it read.
+    // Takes the figure (with or without its risen flag) into the peak; returns it without the flag.
+    // The bytes sit in the high bits, so the largest figure has the largest bytes.
+    __attribute__((noinline)) uint64_t SettlePeak(uint64_t live)
+    {
+        live &= ~kRisenFlag;
+        uint64_t figure = live & ~kFreedBelowFlag;
+        if (figure > m_PeakLive.load(std::memory_order_relaxed))
+            m_PeakLive.store(figure, std::memory_order_relaxed);
+        return live;
+    }
+    // A change of the live figure outside the inline paths: the peak is settled at once.
     void AddLive(uint64_t delta)
     {
-        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) + delta;
-        m_LiveBlocksAndBytes.store(live, std::memory_order_relaxed);
-        // The bytes sit in the high bits, so the largest figure has the largest bytes.
-        if (live > m_PeakLive.load(std::memory_order_relaxed))
-            m_PeakLive.store(live, std::memory_order_relaxed);
+        uint64_t live = SettlePeak(m_LiveBlocksAndBytes.load(std::memory_order_relaxed));
+        live = SettlePeak(live + delta);
+        m_LiveBlocksAndBytes.store(live, std::memory_order_release);
+    }
+    // The live figure without its flags, for readers on any thread.
+    uint64_t LoadLive() const { return m_LiveBlocksAndBytes.load(std::memory_order_acquire) & ~kFigureFlags; }
+    // The top kept at a free position (see kHeaderSize), and the stack's top.
+    static char* TopAt(const char* freePosition) { return *reinterpret_cast<char* const*>(freePosition); }
+    static void SetTopAt(char* freePosition, char* top) { *reinterpret_cast<char**>(freePosition) = top; }
+    char* GetTop() const { return m_Free != nullptr ? TopAt(m_Free) : nullptr; }
+    // Nothing on the stack: the free position back at the start, which holds no top.
+    void Empty()
+    {
+        m_Free = m_Start;
+        if (m_Start != nullptr)
+            SetTopAt(m_Start, nullptr);
     }
     // A block's user pointer, its header room below it, becomes the top of the stack.
     void PushBlock(char* user, size_t size);
@@ -161,7 +223,9 @@ private:
     // The top at `released` was released: it and every freed block beneath it come back, and the
     // next header may start where the lowest of them had its own (the end of the new top's
     // bytes, or above it by the padding an aligned block left, which returns with the new top).
-    void PopFreedBlocks(char* released)
+    // That header's first word is the new top's pointer, so the free position keeps the top.
+    // Out of line: the inline release walks only when a freed block may wait beneath the top.
+    __attribute__((noinline)) void PopFreedBlocks(char* released)
     {
         char* lowest = released;
         char* top = GetPreviousTop(released);
@@ -170,8 +234,14 @@ private:
             lowest = top;
             top = GetPreviousTop(top);
         }
-        m_Top = top;
-        m_Free = top != nullptr ? lowest - kAlign : m_Start;
+        if (top != nullptr)
+        {
+            m_Free = lowest - kAlign;
+            return;
+        }
+        Empty();
+        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed);
+        m_LiveBlocksAndBytes.store(live & ~kFreedBelowFlag, std::memory_order_release);
     }
     // A release of a block already released: counted, the stack itself is unchanged.
     __attribute__((noinline)) void ReleaseFreedBlockAgain(void* ptr);
@@ -188,13 +258,15 @@ private:
     {
         *reinterpret_cast<size_t*>(static_cast<char*>(userPtr) - sizeof(size_t)) = sizeWord;
     }
+    // The previous top sits one alignment step below the user pointer, where the free position
+    // was when the inline path pushed the block (on 64-bit hosts that is the header's first word).
     static char* GetPreviousTop(const void* userPtr)
     {
-        return *reinterpret_cast<char* const*>(static_cast<const char*>(userPtr) - kHeaderSize);
+        return *reinterpret_cast<char* const*>(static_cast<const char*>(userPtr) - kAlign);
     }
     static void WriteHeader(void* userPtr, char* previousTop, size_t sizeWord)
     {
-        *reinterpret_cast<char**>(static_cast<char*>(userPtr) - kHeaderSize) = previousTop;
+        *reinterpret_cast<char**>(static_cast<char*>(userPtr) - kAlign) = previousTop;
         SetSizeWord(userPtr, sizeWord);
     }
 
@@ -204,13 +276,14 @@ private:
     // The block's start and end rounded inwards to 16 bytes.
     char* m_Start;
     char* m_Limit;
-    char* m_Top;
     // Where the next block's header may begin (16-aligned, never past the limit): the end of the
-    // top block's bytes rounded up, or the start while the stack is empty.
+    // top block's bytes rounded up, or the start while the stack is empty. Its first word holds
+    // the top.
     char* m_Free;
     // Blocks on the stack not yet freed (overflow blocks are not counted) and their requested
-    // bytes, as (bytes << kCountBits) + count, and the largest value it reached since the last
-    // release of a freed block. Read by other threads' overviews.
+    // bytes, as (bytes << kBytesShift) + count with its flags, and the largest value it reached
+    // since the last release of a freed block, up to the last release. Read by other threads'
+    // overviews.
     std::atomic<uint64_t> m_LiveBlocksAndBytes;
     std::atomic<uint64_t> m_PeakLive;
     // Releases of blocks already freed and their bytes, which the registered figures subtract;

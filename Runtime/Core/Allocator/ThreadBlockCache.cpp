@@ -1,6 +1,7 @@
 // Release of the per-thread small block caches.
 #include "Runtime/Core/Allocator/ThreadBlockCache.h"
 
+#include <initializer_list>
 #include <pthread.h>
 
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
@@ -10,10 +11,14 @@ namespace
     pthread_key_t s_ExitKey;
     pthread_once_t s_ExitKeyOnce = PTHREAD_ONCE_INIT;
 
-    void ReleaseAtThreadExit(void* cache)
+    // One key serves both caches of a thread, whichever arranged it last: both close and empty.
+    void ReleaseAtThreadExit(void*)
     {
-        static_cast<ThreadBlockCache*>(cache)->m_State = 2;
-        ThreadBlockCache::ReleaseCurrent();
+        for (ThreadBlockCache* cache : { &ThreadBlockCache::Current(), &ThreadBlockCache::CurrentNewDelete() })
+        {
+            cache->m_State = 2;
+            cache->Release();
+        }
     }
 
     void CreateExitKey()
@@ -34,12 +39,16 @@ bool ThreadBlockCache::ArrangeReleaseAtExit()
     return true;
 }
 
-void ThreadBlockCache::ReleaseCurrent()
+void ThreadBlockCache::Release()
 {
-    ThreadBlockCache& cache = Current();
     for (size_t sizeClass = 0; sizeClass < kClassCount; ++sizeClass)
     {
-        while (void* block = cache.Pop(sizeClass))
+        while (void* block = Pop(sizeClass))
             LowLevelAllocator::Free(block);
     }
+}
+
+void ThreadBlockCache::ReleaseCurrent()
+{
+    Current().Release();
 }

@@ -59,7 +59,10 @@ __attribute__((always_inline)) inline void FreeLabeled(void* ptr, MemLabelId lab
 #if !ORVIX_MEMORY_PASSTHROUGH
     if (label == kMemTempAlloc)
     {
-        StackAllocator* stack = MemoryFastPath::ReadyThreadStack();
+        // A block of the thread's own stack goes back to it whether or not the manager is still
+        // ready: after clean-up no other allocator owns it either, and the stack lives until its
+        // thread's own clean-up.
+        StackAllocator* stack = static_cast<StackAllocator*>(TLSAllocatorSlot::t_Current);
         if (stack != nullptr && stack->DeallocateInBlock(ptr))
             return;
     }

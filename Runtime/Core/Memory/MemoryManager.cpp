@@ -20,6 +20,7 @@
 #include "Runtime/Core/Allocator/OrvixDefaultAllocator.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Allocator/TLSAllocator.h"
+#include "Runtime/Core/Allocator/ThreadBlockCache.h"
 #include "Runtime/Core/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -752,10 +753,36 @@ namespace
     {
         if (IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire))
         {
-            if (void* ptr = allocator->AllocateMallocAligned(size))
+            void* ptr = size <= IphoneNewLabelAllocator::kLargestCachedRequest ? allocator->AllocateCached(size) : allocator->AllocateMallocAligned(size);
+            if (ptr != nullptr)
                 return ptr;
         }
         return OperatorNewSlow(size, align, file, mayThrow);
+    }
+
+    // A small request the thread's cache could not serve: a fresh block of its class's size. Out of
+    // line, so the malloc call stays off the path of a request the cache serves.
+    __attribute__((noinline)) void* OperatorNewFreshBlock(size_t size, size_t align, size_t sizeClass, const char* file, bool mayThrow)
+    {
+        void* ptr = malloc(ThreadBlockCache::SystemSizeOf(sizeClass));
+        uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire);
+        // A null block is refused by the table's range test.
+        if (__builtin_expect(table != nullptr, 1) && PointerBitmap::SetInFlatTable(table, ptr, IphoneNewLabelAllocator::MarkOfClass(sizeClass)))
+            return ptr;
+        return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
+    }
+
+    // A request above the cached classes: what the allocator's AllocateMallocAligned does. The
+    // table is loaded again after malloc rather than kept across the call, which would cost the
+    // call's saved registers.
+    __attribute__((noinline)) void* OperatorNewLarge(size_t size, size_t align, const char* file, bool mayThrow)
+    {
+        void* ptr = malloc(size);
+        uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire);
+        // A null block is refused by the table's range test.
+        if (__builtin_expect(table != nullptr, 1) && PointerBitmap::SetInFlatTable(table, ptr))
+            return ptr;
+        return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
     }
 
     __attribute__((always_inline)) inline void* OperatorNew(size_t size, size_t align, const char* file, bool mayThrow)
@@ -766,17 +793,20 @@ namespace
         static_assert(kMinimumAlignment <= IphoneNewLabelAllocator::kMallocAlignment, "malloc aligns the common request");
         if (!ORVIX_MEMORY_PASSTHROUGH && align <= kMinimumAlignment)
         {
-            if (__builtin_expect(s_ReadyNewDeleteTable.load(std::memory_order_acquire) != nullptr, 1))
+            if (uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire); __builtin_expect(table != nullptr, 1))
             {
-                // What the allocator's AllocateMallocAligned does. The table is loaded again after
-                // malloc rather than kept across the call, which would cost the call's saved
-                // registers.
-                void* ptr = malloc(size);
-                uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire);
-                // A null block is refused by the table's range test.
-                if (__builtin_expect(table != nullptr, 1) && PointerBitmap::SetInFlatTable(table, ptr))
-                    return ptr;
-                return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
+                // What the allocator's AllocateCached does, on the flat table.
+                if (__builtin_expect(size <= IphoneNewLabelAllocator::kLargestCachedRequest, 1))
+                {
+                    size_t sizeClass = IphoneNewLabelAllocator::CachedClassOf(size);
+                    void* ptr = ThreadBlockCache::CurrentNewDelete().Pop(sizeClass);
+                    if (ptr == nullptr)
+                        return OperatorNewFreshBlock(size, align, sizeClass, file, mayThrow);
+                    if (__builtin_expect(PointerBitmap::SetInFlatTable(table, ptr, IphoneNewLabelAllocator::MarkOfClass(sizeClass)), 1))
+                        return ptr;
+                    return OperatorNewUnrecorded(ptr, size, align, file, mayThrow);
+                }
+                return OperatorNewLarge(size, align, file, mayThrow);
             }
             return OperatorNewWithoutTable(size, align, file, mayThrow);
         }
@@ -788,6 +818,13 @@ namespace
         GetMemoryManager().Deallocate(ptr, kMemNewDelete);
     }
 
+    // A recorded block the thread's open cache did not take: the cache once its exit hook is
+    // arranged, else the C library.
+    __attribute__((noinline)) void OperatorDeleteRecorded(void* ptr, uint8_t mark) noexcept
+    {
+        IphoneNewLabelAllocator::ReleaseRecorded(ptr, mark);
+    }
+
     __attribute__((always_inline)) inline void OperatorDelete(void* ptr) noexcept
     {
         // A block of the label's own goes straight back; anything else takes the manager's search.
@@ -795,17 +832,18 @@ namespace
         {
             if (uint8_t* table = s_ReadyNewDeleteTable.load(std::memory_order_acquire); __builtin_expect(table != nullptr, 1))
             {
-                // The allocator's TryFree on its flat table; null, which the table refuses, takes the
-                // manager's route, which ignores it.
-                if (PointerBitmap::ClearInFlatTable(table, ptr))
+                // The allocator's TryFreeCached on its flat table; null, which the table refuses,
+                // takes the manager's route, which ignores it.
+                if (uint8_t mark = PointerBitmap::TakeFromFlatTable(table, ptr); mark != 0)
                 {
-                    free(ptr);
-                    return;
+                    if (mark >= IphoneNewLabelAllocator::kFirstClassMark && ThreadBlockCache::CurrentNewDelete().PushIfOpen(mark - IphoneNewLabelAllocator::kFirstClassMark, ptr))
+                        return;
+                    return OperatorDeleteRecorded(ptr, mark);
                 }
             }
             else if (IphoneNewLabelAllocator* allocator = s_ReadyNewDeleteAllocator.load(std::memory_order_acquire))
             {
-                if (allocator->TryFree(ptr))
+                if (allocator->TryFreeCached(ptr))
                     return;
             }
         }

@@ -29,6 +29,43 @@ TEST(IphoneNewLabelAllocator, OwnsOnlyWhatItAllocated)
     free(plain);
 }
 
+// The global operators' small path: blocks come back through the thread's cache only to requests
+// they hold, whichever release took them, and a pointer that is not the allocator's is refused.
+TEST(IphoneNewLabelAllocator, CachedBlocksServeOnlyRequestsTheyHold)
+{
+    IphoneNewLabelAllocator allocator("TEST");
+    const size_t sizes[] = { 1, 24, 25, 40, 41, 300, IphoneNewLabelAllocator::kLargestCachedRequest - 1, IphoneNewLabelAllocator::kLargestCachedRequest };
+    std::vector<std::pair<void*, size_t>> blocks;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (size_t size : sizes)
+        {
+            for (int copy = 0; copy < 3; ++copy)
+            {
+                void* ptr = allocator.AllocateCached(size);
+                ASSERT_NE(ptr, nullptr);
+                EXPECT_TRUE(allocator.Contains(ptr));
+                ASSERT_GE(allocator.GetPtrSize(ptr), size) << "round " << round;
+                memset(ptr, 0xA5, size);
+                blocks.push_back({ ptr, size });
+            }
+        }
+        // Released through both routes: the operators' cached one and the manager's plain one.
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            EXPECT_TRUE(i % 2 == 0 ? allocator.TryFreeCached(blocks[i].first) : allocator.TryDeallocate(blocks[i].first));
+            EXPECT_FALSE(allocator.Contains(blocks[i].first));
+        }
+        blocks.clear();
+    }
+    alignas(16) char onStack[32];
+    EXPECT_FALSE(allocator.TryFreeCached(onStack)) << "a foreign pointer is never handed to free() nor kept";
+    void* plain = allocator.Allocate(5000, 16);
+    EXPECT_TRUE(allocator.TryFreeCached(plain)) << "a block above the classes goes straight back";
+    EXPECT_FALSE(allocator.Contains(plain));
+    EXPECT_TRUE(allocator.TryFreeCached(nullptr));
+}
+
 TEST(IphoneNewLabelAllocator, ServesStrictAlignmentsAndKeepsDataOnReallocate)
 {
     IphoneNewLabelAllocator allocator("TEST");

@@ -67,6 +67,40 @@ TEST_P(PointerBitmapTest, RecordsPointersAtSixteenByteGranularity)
     EXPECT_FALSE(Bitmap().Clear(Address(base)));
 }
 
+// An entry set with a mark reads as recorded to every query and gives the mark back once; the
+// flat table's own calls, which the global operators use, agree with the set's.
+TEST_P(PointerBitmapTest, HandsBackTheMarkAnEntryWasSetWith)
+{
+    const uintptr_t base = 0x7f1234560000u;
+    const uint8_t marks[] = { 1, 2, 37, 66, 255 };
+    for (size_t i = 0; i < sizeof(marks); ++i)
+    {
+        const void* ptr = Address(base + i * 16);
+        ASSERT_TRUE(Bitmap().Set(ptr, marks[i]));
+        EXPECT_TRUE(Bitmap().Test(ptr));
+    }
+    EXPECT_EQ(Bitmap().Take(Address(base + 5 * 16)), 0) << "a neighbour never set";
+    for (size_t i = 0; i < sizeof(marks); ++i)
+    {
+        const void* ptr = Address(base + i * 16);
+        if (uint8_t* flat = Bitmap().GetFlatTable(); flat != nullptr && i % 2 == 1)
+        {
+            EXPECT_EQ(PointerBitmap::TakeFromFlatTable(flat, ptr), marks[i]);
+        }
+        else
+        {
+            EXPECT_EQ(Bitmap().Take(ptr), marks[i]);
+        }
+        EXPECT_FALSE(Bitmap().Test(ptr));
+        EXPECT_EQ(Bitmap().Take(ptr), 0) << "taken once";
+        EXPECT_FALSE(Bitmap().Clear(ptr));
+    }
+    // Clear takes a marked entry like a plain one.
+    ASSERT_TRUE(Bitmap().Set(Address(base), 9));
+    EXPECT_TRUE(Bitmap().Clear(Address(base)));
+    EXPECT_FALSE(Bitmap().Test(Address(base)));
+}
+
 TEST_P(PointerBitmapTest, KeepsAddressesApartAtEveryLevel)
 {
     // Addresses that differ only in one level's bits, from the leaf entry up to bit 47.

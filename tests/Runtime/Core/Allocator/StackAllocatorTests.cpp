@@ -1,8 +1,11 @@
 // Tests of the per-thread temporary stack: release order, overflow, growth and in-place resizing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "Runtime/Core/Allocator/LowLevelAllocator.h"
 #include "Runtime/Core/Allocator/OrvixDefaultAllocator.h"
@@ -76,6 +79,102 @@ TEST_F(StackAllocatorTest, OldestFirstReleasesEmptyTheStackOnlyWithTheLastLiveBl
     stack.Deallocate(blocks[0]);
     stack.Deallocate(overflow);
     EXPECT_TRUE(stack.IsEmpty());
+}
+
+// The stack keeps its top in the first word of the free position, which at a full stack lies just
+// past the block's last byte: a block that ends exactly there must still fit (the sanitizer tree
+// catches a write past the block), and the stack must come back whole from it.
+// Releases in every order against a model of the stack: the next block always starts just above
+// the highest block still live (its bytes rounded to 16, then a header), or at the bottom once none
+// is, however the blocks beneath were released and whichever path pushed them.
+TEST_F(StackAllocatorTest, TheNextBlockStartsAboveTheHighestLiveBlockAfterAnyReleaseOrder)
+{
+    struct Block { char* user; size_t size; };
+    const size_t sizes[] = { 1, 16, 17, 40, 64, 100, 256, 1000 };
+    for (unsigned seed = 1; seed <= 8; ++seed)
+    {
+        StackAllocator stack(256 * kKB, "TEST", &m_Overflow);
+        char* bottom = static_cast<char*>(stack.AllocateInBlock(1));
+        ASSERT_NE(bottom, nullptr);
+        stack.Deallocate(bottom);
+        std::mt19937 random(seed);
+        std::vector<Block> live;
+        size_t liveBytes = 0;
+        for (int step = 0; step < 3000; ++step)
+        {
+            bool push = live.empty() || (live.size() < 48 && random() % 2 == 0);
+            if (push)
+            {
+                size_t size = sizes[random() % (sizeof(sizes) / sizeof(sizes[0]))];
+                bool inlinePath = random() % 2 == 0;
+                char* user = static_cast<char*>(inlinePath ? stack.AllocateInBlock(size) : stack.Allocate(size, 16));
+                ASSERT_NE(user, nullptr);
+                ASSERT_FALSE(m_Overflow.Contains(user));
+                live.push_back({ user, size });
+                liveBytes += size;
+            }
+            else
+            {
+                // Every push lands above every live block, so the list runs bottom to top. The top
+                // half the time, else any live block (most of them below the top).
+                size_t index = random() % 2 == 0 ? live.size() - 1 : random() % live.size();
+                ASSERT_TRUE(stack.DeallocateInBlock(live[index].user)) << "seed " << seed << " step " << step;
+                liveBytes -= live[index].size;
+                live.erase(live.begin() + std::ptrdiff_t(index));
+            }
+
+            char* expected = bottom;
+            for (const Block& block : live)
+                expected = std::max(expected, block.user + ((block.size + 15) & ~size_t(15)) + 16);
+            ASSERT_EQ(stack.IsEmpty(), live.empty()) << "seed " << seed << " step " << step;
+            ASSERT_EQ(stack.GetNumberOfAllocations(), live.size()) << "seed " << seed << " step " << step;
+            ASSERT_EQ(stack.GetAllocatedMemorySize(), liveBytes) << "seed " << seed << " step " << step;
+            char* probe = static_cast<char*>(stack.AllocateInBlock(1));
+            ASSERT_EQ(probe, expected) << "seed " << seed << " step " << step << ", " << live.size() << " live";
+            ASSERT_TRUE(stack.DeallocateInBlock(probe));
+        }
+        for (const Block& block : live)
+            stack.Deallocate(block.user);
+        EXPECT_TRUE(stack.IsEmpty());
+        EXPECT_EQ(stack.AllocateInBlock(1), bottom);
+        stack.Deallocate(bottom);
+    }
+}
+
+TEST_F(StackAllocatorTest, ABlockEndingExactlyAtTheEndOfTheStackFitsAndComesBack)
+{
+    const size_t kBlock = 4 * kKB;
+    for (int inlinePath = 0; inlinePath < 2; ++inlinePath)
+    {
+        StackAllocator stack(kBlock, "TEST", &m_Overflow);
+        auto push = [&](size_t size) { return inlinePath ? stack.AllocateInBlock(size) : stack.Allocate(size, 16); };
+        char* first = static_cast<char*>(push(100));
+        ASSERT_NE(first, nullptr);
+        // The rest of the block: the first block's bytes rounded to 16, then a header.
+        const size_t rest = size_t(stack.GetBlockSize()) - 2 * 16 - 112;
+        char* last = static_cast<char*>(push(rest));
+        ASSERT_NE(last, nullptr) << "inline " << inlinePath;
+        EXPECT_FALSE(m_Overflow.Contains(last));
+        memset(last, 0x5a, rest);
+        EXPECT_EQ(stack.AllocateInBlock(1), nullptr) << "the stack is full";
+        void* overflow = stack.Allocate(1, 16);
+        EXPECT_TRUE(m_Overflow.Contains(overflow));
+        stack.Deallocate(overflow);
+        EXPECT_EQ(stack.GetAllocatedMemorySize(), 100 + rest);
+
+        // The full top released first: the next block takes its place.
+        stack.Deallocate(last);
+        EXPECT_EQ(push(rest), last);
+        // Released under the top, then the top: the stack is empty and starts over.
+        stack.Deallocate(first);
+        EXPECT_FALSE(stack.IsEmpty());
+        stack.Deallocate(last);
+        EXPECT_TRUE(stack.IsEmpty());
+        EXPECT_EQ(stack.GetAllocatedMemorySize(), 0u);
+        EXPECT_EQ(stack.GetPeakAllocatedMemorySize(), 100 + rest);
+        EXPECT_EQ(push(kBlock - 16), first) << "one block as large as the stack";
+        stack.Deallocate(first);
+    }
 }
 
 TEST_F(StackAllocatorTest, AlignsBlocksAndHeaders)

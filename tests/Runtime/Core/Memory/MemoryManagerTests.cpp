@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <new>
 #include <random>
@@ -21,6 +22,7 @@
 #include "Runtime/Core/Allocator/OrvixDefaultAllocator.h"
 #include "Runtime/Core/Allocator/StackAllocator.h"
 #include "Runtime/Core/Allocator/TLSAllocator.h"
+#include "Runtime/Core/Allocator/ThreadBlockCache.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -277,6 +279,175 @@ TEST(MemoryManager, GlobalOperatorsAllocateUnderNewDelete)
     ::operator delete(other);
     EXPECT_FALSE(AllocatorOf(kMemDefault)->Contains(other));
 }
+
+namespace
+{
+    uint8_t FillOfBlock(const void* ptr) { return uint8_t((reinterpret_cast<uintptr_t>(ptr) >> 4) * 131 + 7); }
+    void FillBlock(void* ptr, size_t size) { memset(ptr, FillOfBlock(ptr), size); }
+    bool BlockKeptItsFill(const void* ptr, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(ptr);
+        for (size_t i = 0; i < size; ++i)
+        {
+            if (bytes[i] != FillOfBlock(ptr))
+                return false;
+        }
+        return true;
+    }
+}
+
+// Released small blocks are kept by the releasing thread for later requests: each must come back
+// only to a request it holds whole, once, under label "NewDelete", around every class boundary.
+TEST(MemoryManager, BlocksTheGlobalOperatorsReleaseServeOnlyRequestsTheyHold)
+{
+    if (!kOperatorNewOverridden)
+        GTEST_SKIP() << "the sanitizer's own operators are in use";
+    SKIP_IF_PASSTHROUGH();
+    BaseAllocator* newDelete = AllocatorOf(kMemNewDelete);
+    const size_t sizes[] = { 1, 8, 24, 25, 40, 41, 56, 57, 100, 255, 256, 1000, 1047, 1048, 1049, 2000 };
+    std::mt19937 random(11);
+    std::vector<std::pair<void*, size_t>> live;
+    for (int round = 0; round < 6; ++round)
+    {
+        for (int i = 0; i < 120; ++i)
+        {
+            size_t size = sizes[random() % (sizeof(sizes) / sizeof(sizes[0]))];
+            void* ptr = round % 2 == 0 ? ::operator new(size) : static_cast<void*>(new char[size]);
+            ASSERT_EQ(Owner(ptr), newDelete) << size;
+            ASSERT_GE(newDelete->GetPtrSize(ptr), size);
+            FillBlock(ptr, size);
+            live.push_back({ ptr, size });
+        }
+        // Every live block still holds its own bytes: no block was handed out twice.
+        for (const auto& block : live)
+            ASSERT_TRUE(BlockKeptItsFill(block.first, block.second)) << "round " << round << ", " << block.second << " bytes";
+        std::shuffle(live.begin(), live.end(), random);
+        // Most blocks go back, the rest stay live into the next round.
+        while (live.size() > 30)
+        {
+            ::operator delete(live.back().first);
+            EXPECT_FALSE(newDelete->Contains(live.back().first));
+            live.pop_back();
+        }
+    }
+    for (const auto& block : live)
+    {
+        EXPECT_TRUE(BlockKeptItsFill(block.first, block.second));
+        ::operator delete(block.first);
+    }
+}
+
+// A second delete of a block the thread kept is reported, and the block is not kept twice.
+TEST(MemoryManager, ASecondDeleteOfAKeptBlockIsReportedAndItIsHandedOutOnce)
+{
+    if (!kOperatorNewOverridden)
+        GTEST_SKIP() << "the sanitizer's own operators are in use";
+    SKIP_IF_PASSTHROUGH();
+    for (size_t size : { size_t(16), size_t(64), size_t(1000) })
+    {
+        void* block = ::operator new(size);
+        // Read back through a volatile, as a stale copy would be: the compiler may not see the reuse.
+        void* volatile stale = block;
+        ::operator delete(block);
+        {
+            ConsoleCapture console;
+            ::operator delete(stale);
+            EXPECT_TRUE(console.Contains("no allocator owns it")) << size;
+        }
+        void* first = ::operator new(size);
+        void* second = ::operator new(size);
+        EXPECT_NE(first, second) << size;
+        ::operator delete(first);
+        ::operator delete(second);
+    }
+}
+
+// Blocks made on one thread and released on another stay whole while threads trade them, and a
+// thread's kept blocks go back when it ends.
+TEST(MemoryManager, ThreadsTradingBlocksOfTheGlobalOperatorsKeepThemWhole)
+{
+    struct Shared
+    {
+        std::mutex lock;
+        std::vector<std::pair<void*, size_t>> traded;
+        std::atomic<int> errors{ 0 };
+    };
+    Shared shared;
+    auto work = [&shared](unsigned seed) {
+        std::mt19937 random(seed);
+        std::vector<std::pair<void*, size_t>> mine;
+        for (int step = 0; step < 4000; ++step)
+        {
+            size_t size = 1 + random() % 600;
+            void* ptr = ::operator new(size);
+            FillBlock(ptr, size);
+            mine.push_back({ ptr, size });
+            if (mine.size() < 40)
+                continue;
+            std::pair<void*, size_t> given = mine.back();
+            mine.pop_back();
+            std::pair<void*, size_t> taken{ nullptr, 0 };
+            {
+                std::lock_guard<std::mutex> guard(shared.lock);
+                shared.traded.push_back(given);
+                if (shared.traded.size() > 16)
+                {
+                    size_t index = random() % shared.traded.size();
+                    taken = shared.traded[index];
+                    shared.traded.erase(shared.traded.begin() + std::ptrdiff_t(index));
+                }
+            }
+            if (taken.first != nullptr)
+                mine.push_back(taken);
+            size_t index = random() % mine.size();
+            if (!BlockKeptItsFill(mine[index].first, mine[index].second))
+                shared.errors.fetch_add(1);
+            ::operator delete(mine[index].first);
+            mine.erase(mine.begin() + std::ptrdiff_t(index));
+        }
+        for (const auto& block : mine)
+        {
+            if (!BlockKeptItsFill(block.first, block.second))
+                shared.errors.fetch_add(1);
+            ::operator delete(block.first);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < 4; ++i)
+        threads.emplace_back(work, 100 + i);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& block : shared.traded)
+    {
+        if (!BlockKeptItsFill(block.first, block.second))
+            shared.errors.fetch_add(1);
+        ::operator delete(block.first);
+    }
+    EXPECT_EQ(shared.errors.load(), 0);
+}
+
+#if !defined(ORVIX_ASAN) && !defined(ORVIX_TSAN)
+// What a thread keeps of its released blocks is bounded: a burst far beyond the bound leaves the C
+// library holding little more than the bound once it is released.
+TEST(MemoryManager, TheBlocksAThreadKeepsAreBounded)
+{
+    SKIP_IF_PASSTHROUGH();
+    const size_t kBlocks = 4000;
+    const size_t kSize = 1000;
+    std::vector<void*> blocks(kBlocks);
+    size_t before = mallinfo2().uordblks;
+    for (void*& block : blocks)
+    {
+        block = ::operator new(kSize);
+        FillBlock(block, kSize);
+    }
+    EXPECT_GE(mallinfo2().uordblks - before, kBlocks * kSize);
+    for (void* block : blocks)
+        ::operator delete(block);
+    size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after > before ? after - before : 0, ThreadBlockCache::kCapacityBytes + 64 * 1024);
+}
+#endif
 
 TEST(MemoryManager, GlobalNewFailsWithBadAllocAfterTheReport)
 {
