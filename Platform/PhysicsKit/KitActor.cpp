@@ -326,6 +326,9 @@ namespace PhysicsKit
         flags = value ? (flags | flag) : (flags & ~static_cast<uint32_t>(flag));
         if (flag == eKINEMATIC)
         {
+            // The filter shader sees whether a body is kinematic.
+            if (self->scene != nullptr)
+                ++self->scene->filterVersion;
             self->hasKinematicTarget = false;
             if (value)
             {

@@ -280,6 +280,19 @@ namespace PhysicsKit
             // every change of the pair flags and every shape or actor that joins or leaves.
             KitVector<ManifoldPairCache> manifoldPairs;
             uint32_t pairCacheVersion = 1;
+            // What a pair's last filter was made under: it moves on with every shape or actor that
+            // joins or leaves, every change of a shape's filter data or flags or of an actor's
+            // kinematic state, and every resetFiltering. A broadphase pair of lone shapes keeps
+            // its last filter's result with the version it was made at and is filtered again only
+            // when the version moved on.
+            uint32_t filterVersion = 1;
+            // Shapes or actors joined, left or changed: the report caches and the pairs' filters
+            // are made anew.
+            void ShapesChanged()
+            {
+                ++pairCacheVersion;
+                ++filterVersion;
+            }
             // The reports of the last step, and trigger pairs of shapes removed since.
             KitVector<ContactReport> contactReports;
             KitVector<TriggerPair> triggerPairs;

@@ -62,10 +62,28 @@ namespace PhysicsKit
             return a->actor->scene->FilterPair(*a, *b);
         }
 
+        // A pair of lone shapes keeps its last filter's result in the broadphase pair's spare
+        // word, stamped with the scene's filter version (never 0, which the broadphase gives a new
+        // pair): the filter shader and the pair flag table are asked again only when the version
+        // moved on, not in every step the pair is collided.
+        bool PairPassesFilter(btBroadphasePair& pair, const ShapeImpl* a, const ShapeImpl* b)
+        {
+            if (a == nullptr || b == nullptr || a->actor == nullptr || a->actor->scene == nullptr)
+                return false;
+            SceneImpl& scene = *a->actor->scene;
+            const uintptr_t stamp = static_cast<uintptr_t>(scene.filterVersion) << 1;
+            const uintptr_t kept = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
+            if ((kept & ~static_cast<uintptr_t>(1)) == stamp)
+                return (kept & 1) != 0;
+            const bool passes = scene.FilterPair(*a, *b);
+            pair.m_internalInfo1 = reinterpret_cast<void*>(stamp | (passes ? 1u : 0u));
+            return passes;
+        }
+
         // Compound children are filtered pair by pair in every step through the child pair
         // callbacks; a pair where one side is an actor colliding as its lone shape has no children,
-        // so it is filtered here, in every step it is collided, the same way. A pair filtered out
-        // drops its points at once.
+        // so it is filtered here, when the broadphase found it and again after a change to what
+        // the filter reads. A pair filtered out drops its points at once.
         void FilteringNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
         {
             const btCollisionObject* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -83,8 +101,7 @@ namespace PhysicsKit
                 const ShapeImpl* kitB = ShapeOf(shapeB);
                 const bool loneA = kitA != nullptr && kitA->triggerObject != a;
                 const bool loneB = kitB != nullptr && kitB->triggerObject != b;
-                if ((loneA || loneB)
-                    && (kitA == nullptr || kitB == nullptr || kitA->actor == nullptr || kitA->actor->scene == nullptr || !kitA->actor->scene->FilterPair(*kitA, *kitB)))
+                if ((loneA || loneB) && !PairPassesFilter(pair, kitA, kitB))
                 {
                     if (pair.m_algorithm != nullptr)
                     {
@@ -247,7 +264,7 @@ namespace PhysicsKit
         void AddActorObject(SceneImpl& scene, RigidActorImpl& actor)
         {
             actor.scene = &scene;
-            ++scene.pairCacheVersion;
+            scene.ShapesChanged();
             if (actor.type == ActorType::eRIGID_DYNAMIC)
             {
                 RigidDynamicImpl& dynamic = static_cast<RigidDynamicImpl&>(actor);
@@ -269,7 +286,7 @@ namespace PhysicsKit
 
         void RemoveActorObject(SceneImpl& scene, RigidActorImpl& actor)
         {
-            ++scene.pairCacheVersion;
+            scene.ShapesChanged();
             DetachJointsOf(scene, actor);
             for (ShapeImpl* shape : actor.shapes)
             {
@@ -287,6 +304,8 @@ namespace PhysicsKit
 
         void ForgetPairsOf(SceneImpl& scene, const ShapeImpl& shape)
         {
+            // The shape's pairs that stay are filtered again when they are next collided.
+            ++scene.filterVersion;
             // Only pairs that were filtered are kept, far fewer than the scene's shape pairs.
             for (auto it = scene.pairFlags.begin(); it != scene.pairFlags.end();)
             {
@@ -490,6 +509,11 @@ namespace PhysicsKit
         const SceneImpl* self = static_cast<const SceneImpl*>(this);
         auto found = self->pairFlags.find(PairKey(static_cast<const ShapeImpl&>(a), static_cast<const ShapeImpl&>(b)));
         return found != self->pairFlags.end() ? found->second : 0;
+    }
+
+    void Scene::resetFiltering()
+    {
+        ++static_cast<SceneImpl*>(this)->filterVersion;
     }
 
     bool Scene::isTouching(const Shape& a, const Shape& b) const

@@ -118,7 +118,7 @@ namespace PhysicsKit
             SceneImpl* scene = actor.scene;
             if (scene == nullptr || scene->world == nullptr)
                 return;
-            ++scene->pairCacheVersion;
+            scene->ShapesChanged();
             // The pairs' algorithms were made for the other shape.
             if (btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle())
                 scene->world->getPairCache()->cleanProxyFromPairs(proxy, scene->dispatcher);
@@ -172,7 +172,7 @@ namespace PhysicsKit
             RigidActorImpl& actor = *shape.actor;
             // The compound's children are numbered anew.
             if (actor.scene != nullptr)
-                ++actor.scene->pairCacheVersion;
+                actor.scene->ShapesChanged();
             if ((shape.flags & eTRIGGER_SHAPE) == 0)
             {
                 actor.compound->addChildShape(ChildTransform(shape), shape.collisionShape);
@@ -209,7 +209,7 @@ namespace PhysicsKit
             SceneImpl* scene = actor.scene;
             if (scene != nullptr)
             {
-                ++scene->pairCacheVersion;
+                scene->ShapesChanged();
                 DropTouchesOf(*scene, shape);
             }
             if (shape.triggerObject != nullptr)
@@ -334,7 +334,7 @@ namespace PhysicsKit
         }
         if (self->actor->scene != nullptr)
         {
-            ++self->actor->scene->pairCacheVersion;
+            self->actor->scene->ShapesChanged();
             ForgetPairsOf(*self->actor->scene, *self);
         }
     }
@@ -367,7 +367,7 @@ namespace PhysicsKit
         }
         self->contactOffset = offset;
         if (self->actor != nullptr && self->actor->scene != nullptr)
-            ++self->actor->scene->pairCacheVersion;
+            self->actor->scene->ShapesChanged();
         // Boxes keep their margin inside; other solver shapes grow by it, so only boxes take it.
         if (self->geometry.type == GeometryType::eBOX)
         {
