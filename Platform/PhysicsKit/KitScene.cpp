@@ -253,7 +253,12 @@ namespace PhysicsKit
                 }
                 else if ((dynamic.rigidBodyFlags & eKINEMATIC) == 0 && dynamic.Body()->isActive())
                 {
-                    dynamic.pose = FromBt(dynamic.Body()->getWorldTransform() * ToBt(dynamic.centreOfMass).inverse());
+                    // Most bodies keep their centre of mass at their frame, where the solver frame
+                    // is the pose itself.
+                    const Transform& centre = dynamic.centreOfMass;
+                    const bool centred = centre.p.x == 0.0f && centre.p.y == 0.0f && centre.p.z == 0.0f && centre.q.x == 0.0f && centre.q.y == 0.0f
+                        && centre.q.z == 0.0f && centre.q.w == 1.0f;
+                    dynamic.pose = centred ? FromBt(dynamic.Body()->getWorldTransform()) : FromBt(dynamic.Body()->getWorldTransform() * ToBt(centre).inverse());
                     PlaceTriggerObjects(dynamic);
                 }
             }
