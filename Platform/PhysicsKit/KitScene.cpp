@@ -62,20 +62,34 @@ namespace PhysicsKit
             return a->actor->scene->FilterPair(*a, *b);
         }
 
-        // A pair of lone shapes keeps its last filter's result in the broadphase pair's spare
-        // word, stamped with the scene's filter version (never 0, which the broadphase gives a new
-        // pair): the filter shader and the pair flag table are asked again only when the version
-        // moved on, not in every step the pair is collided.
-        bool PairPassesFilter(btBroadphasePair& pair, const ShapeImpl* a, const ShapeImpl* b)
+        // The dispatcher of a scene knows its scene, so that a pair's filter is checked against the
+        // scene's version without a walk from the pair's objects to their shapes and actors.
+        struct SceneDispatcher : btCollisionDispatcher
         {
-            if (a == nullptr || b == nullptr || a->actor == nullptr || a->actor->scene == nullptr)
-                return false;
-            SceneImpl& scene = *a->actor->scene;
+            SceneDispatcher(btCollisionConfiguration* configuration, SceneImpl& owner) : btCollisionDispatcher(configuration), scene(owner) {}
+            SceneImpl& scene;
+        };
+
+        // Whether a pair of objects that are not compounds collides: a trigger's object is one
+        // shape too, but two of them were filtered when the broadphase found their pair; a pair
+        // with an actor colliding as its lone shape goes through the scene's filter. The result is
+        // kept in the broadphase pair's spare word, stamped with the scene's filter version
+        // (never 0, which the broadphase gives a new pair): the filter shader and the pair flag
+        // table are asked again only when the version moved on, not in every step the pair is
+        // collided.
+        bool PairPassesFilter(btBroadphasePair& pair, SceneImpl& scene, const btCollisionObject& a, const btCollisionObject& b)
+        {
             const uintptr_t stamp = static_cast<uintptr_t>(scene.filterVersion) << 1;
             const uintptr_t kept = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
             if ((kept & ~static_cast<uintptr_t>(1)) == stamp)
                 return (kept & 1) != 0;
-            const bool passes = scene.FilterPair(*a, *b);
+            const ShapeImpl* kitA = ShapeOf(a.getCollisionShape());
+            const ShapeImpl* kitB = ShapeOf(b.getCollisionShape());
+            const bool loneA = kitA != nullptr && kitA->triggerObject != &a;
+            const bool loneB = kitB != nullptr && kitB->triggerObject != &b;
+            bool passes = true;
+            if (loneA || loneB)
+                passes = kitA != nullptr && kitB != nullptr && kitA->actor != nullptr && kitA->actor->scene != nullptr && kitA->actor->scene->FilterPair(*kitA, *kitB);
             pair.m_internalInfo1 = reinterpret_cast<void*>(stamp | (passes ? 1u : 0u));
             return passes;
         }
@@ -91,26 +105,16 @@ namespace PhysicsKit
             // What the default callback asks first: most pairs of a resting scene stop here.
             if (!dispatcher.needsCollision(a, b))
                 return;
-            const btCollisionShape* shapeA = a->getCollisionShape();
-            const btCollisionShape* shapeB = b->getCollisionShape();
-            if (!shapeA->isCompound() && !shapeB->isCompound())
+            if (!a->getCollisionShape()->isCompound() && !b->getCollisionShape()->isCompound()
+                && !PairPassesFilter(pair, static_cast<SceneDispatcher&>(dispatcher).scene, *a, *b))
             {
-                // A trigger's object is one shape too, but two of them were filtered when the
-                // broadphase found their pair.
-                const ShapeImpl* kitA = ShapeOf(shapeA);
-                const ShapeImpl* kitB = ShapeOf(shapeB);
-                const bool loneA = kitA != nullptr && kitA->triggerObject != a;
-                const bool loneB = kitB != nullptr && kitB->triggerObject != b;
-                if ((loneA || loneB) && !PairPassesFilter(pair, kitA, kitB))
+                if (pair.m_algorithm != nullptr)
                 {
-                    if (pair.m_algorithm != nullptr)
-                    {
-                        pair.m_algorithm->~btCollisionAlgorithm();
-                        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-                        pair.m_algorithm = nullptr;
-                    }
-                    return;
+                    pair.m_algorithm->~btCollisionAlgorithm();
+                    dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                    pair.m_algorithm = nullptr;
                 }
+                return;
             }
             btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         }
@@ -339,7 +343,7 @@ namespace PhysicsKit
             scene->configuration = New<btSoftBodyRigidBodyCollisionConfiguration>(construction);
         else
             scene->configuration = New<btDefaultCollisionConfiguration>(construction);
-        scene->dispatcher = scene->configuration != nullptr ? New<btCollisionDispatcher>(scene->configuration) : nullptr;
+        scene->dispatcher = scene->configuration != nullptr ? New<SceneDispatcher>(scene->configuration, *scene) : nullptr;
         if (scene->dispatcher != nullptr)
             scene->dispatcher->setNearCallback(&FilteringNearCallback);
         scene->broadphase = New<btDbvtBroadphase>();
