@@ -248,8 +248,16 @@ namespace PhysicsKit
             btOverlapFilterCallback* overlapFilter = nullptr;
             SimulationEventCallback* eventCallback = nullptr;
             KitVector<RigidActorImpl*> actors;
-            using PairFlagMap = std::unordered_map<uint64_t, uint16_t, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, uint16_t>>>;
-            // Changed only through SetPairFlags and ErasePairFlags, which keep reportingPairs.
+            // A shape pair's last filter: the pair flags it gave (0 when it suppressed the pair),
+            // whether the pair collides, and the filter version it was made at.
+            struct PairFilter
+            {
+                uint16_t flags = 0;
+                bool passes = false;
+                uint32_t version = 0;
+            };
+            using PairFlagMap = std::unordered_map<uint64_t, PairFilter, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, PairFilter>>>;
+            // Changed only through FilterPair and ErasePairFlags, which keep reportingPairs.
             PairFlagMap pairFlags;
             // The pairs in pairFlags that ask for a touch event; while there are none, no point of
             // a step is reported and its manifolds need no walk.
@@ -305,9 +313,9 @@ namespace PhysicsKit
             void BuildReports();
             // On the thread that fetches: the buffers to the event callback, then emptied.
             void DeliverReports();
-            // Filters one shape pair and remembers the pair flags.
+            // Filters one shape pair and remembers the pair flags; a pair filtered at the current
+            // filter version gives its kept result.
             bool FilterPair(const ShapeImpl& a, const ShapeImpl& b);
-            void SetPairFlags(uint64_t key, uint16_t flags);
             PairFlagMap::iterator ErasePairFlags(PairFlagMap::iterator it);
         };
 

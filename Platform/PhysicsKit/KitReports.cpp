@@ -148,7 +148,7 @@ namespace PhysicsKit
                                 key = PairKey(*a, *b);
                                 auto flags = pairFlags.find(key);
                                 if (flags != pairFlags.end())
-                                    pairFlagsOfPoint = flags->second;
+                                    pairFlagsOfPoint = flags->second.flags;
                                 contactOffset = TouchDistance(*a, *b, true);
                                 trigger = ((a->flags | b->flags) & eTRIGGER_SHAPE) != 0;
                             }

@@ -173,43 +173,38 @@ namespace PhysicsKit
             const uint32_t mask = eSIMULATION_SHAPE | eTRIGGER_SHAPE;
             if ((a.flags & mask) == 0 || (b.flags & mask) == 0 || &a == &b || a.actor == b.actor)
                 return false;
+            // Compound children are asked for in every step their boxes overlap: the filter
+            // shader runs again only after what it reads changed.
+            auto [entry, added] = pairFlags.try_emplace(PairKey(a, b));
+            PairFilter& kept = entry->second;
+            if (!added && kept.version == filterVersion)
+                return kept.passes;
             uint16_t flags = 0;
             const uint16_t result = desc.filterShader != nullptr
                 ? desc.filterShader(FilterAttributes(a), a.simulationFilter, FilterAttributes(b), b.simulationFilter, flags)
                 : static_cast<uint16_t>(eFILTER_DEFAULT);
             if (desc.filterShader == nullptr)
                 flags = eSOLVE_CONTACT | eDETECT_DISCRETE_CONTACT;
-            const uint64_t key = PairKey(a, b);
-            if ((result & (eFILTER_KILL | eFILTER_SUPPRESS)) != 0)
+            const bool suppressed = (result & (eFILTER_KILL | eFILTER_SUPPRESS)) != 0;
+            if (suppressed)
+                flags = 0;
+            if (added || kept.flags != flags)
             {
-                auto found = pairFlags.find(key);
-                if (found != pairFlags.end())
-                    ErasePairFlags(found);
-                return false;
+                reportingPairs -= (kept.flags & kTouchEvents) != 0 ? 1u : 0u;
+                reportingPairs += (flags & kTouchEvents) != 0 ? 1u : 0u;
+                kept.flags = flags;
+                ++pairCacheVersion;
             }
-            SetPairFlags(key, flags);
             // A trigger's object has no contact response: its touches are found for the reports
             // but never solved.
-            return (flags & eSOLVE_CONTACT) != 0 || ((a.flags | b.flags) & eTRIGGER_SHAPE) != 0;
-        }
-
-        void SceneImpl::SetPairFlags(uint64_t key, uint16_t flags)
-        {
-            auto [it, added] = pairFlags.try_emplace(key, flags);
-            if (!added)
-            {
-                if (it->second == flags)
-                    return;
-                reportingPairs -= (it->second & kTouchEvents) != 0 ? 1u : 0u;
-                it->second = flags;
-            }
-            ++pairCacheVersion;
-            reportingPairs += (flags & kTouchEvents) != 0 ? 1u : 0u;
+            kept.passes = !suppressed && ((flags & eSOLVE_CONTACT) != 0 || ((a.flags | b.flags) & eTRIGGER_SHAPE) != 0);
+            kept.version = filterVersion;
+            return kept.passes;
         }
 
         SceneImpl::PairFlagMap::iterator SceneImpl::ErasePairFlags(PairFlagMap::iterator it)
         {
-            reportingPairs -= (it->second & kTouchEvents) != 0 ? 1u : 0u;
+            reportingPairs -= (it->second.flags & kTouchEvents) != 0 ? 1u : 0u;
             ++pairCacheVersion;
             return pairFlags.erase(it);
         }
@@ -315,7 +310,8 @@ namespace PhysicsKit
         {
             // The shape's pairs that stay are filtered again when they are next collided.
             ++scene.filterVersion;
-            // Only pairs that were filtered are kept, far fewer than the scene's shape pairs.
+            // Only pairs that were filtered are kept (those suppressed too), far fewer than the
+            // scene's shape pairs.
             for (auto it = scene.pairFlags.begin(); it != scene.pairFlags.end();)
             {
                 const uint32_t low = static_cast<uint32_t>(it->first), high = static_cast<uint32_t>(it->first >> 32);
@@ -517,7 +513,7 @@ namespace PhysicsKit
     {
         const SceneImpl* self = static_cast<const SceneImpl*>(this);
         auto found = self->pairFlags.find(PairKey(static_cast<const ShapeImpl&>(a), static_cast<const ShapeImpl&>(b)));
-        return found != self->pairFlags.end() ? found->second : 0;
+        return found != self->pairFlags.end() ? found->second.flags : 0;
     }
 
     void Scene::resetFiltering()
