@@ -136,6 +136,9 @@ namespace PhysicsKit
             btCollisionObject* object = nullptr;
             btCompoundShape* compound = nullptr;
             KitVector<ShapeImpl*> shapes;
+            // The shapes with a trigger object of their own: while there are none, a body that
+            // moved has no trigger object to bring along and its shapes are not walked.
+            uint32_t triggerShapes = 0;
             // The pose the engine sees; a body's solver frame is pose * centre of mass.
             Transform pose;
         };

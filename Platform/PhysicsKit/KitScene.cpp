@@ -70,12 +70,14 @@ namespace PhysicsKit
             SceneImpl& scene;
         };
 
-        // Whether a pair of objects that are not compounds collides: a trigger's object is one
-        // shape too, but two of them were filtered when the broadphase found their pair; a pair
-        // with an actor colliding as its lone shape goes through the scene's filter. The result is
-        // kept in the broadphase pair's spare word, stamped with the scene's filter version
-        // (never 0, which the broadphase gives a new pair): the filter shader and the pair flag
-        // table are asked again only when the version moved on, not in every step the pair is
+        // Whether a broadphase pair collides. A compound's children are filtered pair by pair
+        // through the child pair callbacks, so a pair with a compound on either side passes here;
+        // a trigger's object is one shape too, but two of them were filtered when the broadphase
+        // found their pair; a pair with an actor colliding as its lone shape goes through the
+        // scene's filter. The result is kept in the broadphase pair's spare word, stamped with the
+        // scene's filter version (never 0, which the broadphase gives a new pair): the pair's
+        // shapes, the filter shader and the pair flag table are asked again only when the version
+        // moved on (a change of an object's shape moves it on), not in every step the pair is
         // collided.
         bool PairPassesFilter(btBroadphasePair& pair, SceneImpl& scene, const btCollisionObject& a, const btCollisionObject& b)
         {
@@ -83,30 +85,31 @@ namespace PhysicsKit
             const uintptr_t kept = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
             if ((kept & ~static_cast<uintptr_t>(1)) == stamp)
                 return (kept & 1) != 0;
-            const ShapeImpl* kitA = ShapeOf(a.getCollisionShape());
-            const ShapeImpl* kitB = ShapeOf(b.getCollisionShape());
-            const bool loneA = kitA != nullptr && kitA->triggerObject != &a;
-            const bool loneB = kitB != nullptr && kitB->triggerObject != &b;
             bool passes = true;
-            if (loneA || loneB)
-                passes = kitA != nullptr && kitB != nullptr && kitA->actor != nullptr && kitA->actor->scene != nullptr && kitA->actor->scene->FilterPair(*kitA, *kitB);
+            if (!a.getCollisionShape()->isCompound() && !b.getCollisionShape()->isCompound())
+            {
+                const ShapeImpl* kitA = ShapeOf(a.getCollisionShape());
+                const ShapeImpl* kitB = ShapeOf(b.getCollisionShape());
+                const bool loneA = kitA != nullptr && kitA->triggerObject != &a;
+                const bool loneB = kitB != nullptr && kitB->triggerObject != &b;
+                if (loneA || loneB)
+                    passes = kitA != nullptr && kitB != nullptr && kitA->actor != nullptr && kitA->actor->scene != nullptr && kitA->actor->scene->FilterPair(*kitA, *kitB);
+            }
             pair.m_internalInfo1 = reinterpret_cast<void*>(stamp | (passes ? 1u : 0u));
             return passes;
         }
 
-        // Compound children are filtered pair by pair in every step through the child pair
-        // callbacks; a pair where one side is an actor colliding as its lone shape has no children,
-        // so it is filtered here, when the broadphase found it and again after a change to what
-        // the filter reads. A pair filtered out drops its points at once.
+        // The solver's own near callback with the scene's filter in front of it: a pair filtered
+        // out drops its points at once. Written out rather than handing on to the solver's, which
+        // would ask the dispatcher again whether the pair needs collision.
         void FilteringNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
         {
-            const btCollisionObject* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-            const btCollisionObject* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-            // What the default callback asks first: most pairs of a resting scene stop here.
+            btCollisionObject* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            btCollisionObject* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            // What the solver's callback asks first: most pairs of a resting scene stop here.
             if (!dispatcher.needsCollision(a, b))
                 return;
-            if (!a->getCollisionShape()->isCompound() && !b->getCollisionShape()->isCompound()
-                && !PairPassesFilter(pair, static_cast<SceneDispatcher&>(dispatcher).scene, *a, *b))
+            if (!PairPassesFilter(pair, static_cast<SceneDispatcher&>(dispatcher).scene, *a, *b))
             {
                 if (pair.m_algorithm != nullptr)
                 {
@@ -116,7 +119,22 @@ namespace PhysicsKit
                 }
                 return;
             }
-            btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+            const btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+            const btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+            // The pair keeps its algorithm between steps.
+            if (pair.m_algorithm == nullptr)
+                pair.m_algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+            if (pair.m_algorithm == nullptr)
+                return;
+            btManifoldResult result(&wrapA, &wrapB);
+            if (info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE)
+            {
+                pair.m_algorithm->processCollision(&wrapA, &wrapB, info, &result);
+                return;
+            }
+            const btScalar timeOfImpact = pair.m_algorithm->calculateTimeOfImpact(a, b, info, &result);
+            if (info.m_timeOfImpact > timeOfImpact)
+                info.m_timeOfImpact = timeOfImpact;
         }
 
         float Combine(CombineMode mode, float a, float b)
@@ -258,7 +276,8 @@ namespace PhysicsKit
                     const bool centred = centre.p.x == 0.0f && centre.p.y == 0.0f && centre.p.z == 0.0f && centre.q.x == 0.0f && centre.q.y == 0.0f
                         && centre.q.z == 0.0f && centre.q.w == 1.0f;
                     dynamic.pose = centred ? FromBt(dynamic.Body()->getWorldTransform()) : FromBt(dynamic.Body()->getWorldTransform() * ToBt(centre).inverse());
-                    PlaceTriggerObjects(dynamic);
+                    if (dynamic.triggerShapes != 0)
+                        PlaceTriggerObjects(dynamic);
                 }
             }
             BuildReports();

@@ -197,6 +197,7 @@ namespace PhysicsKit
                 object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
             }
             shape.triggerObject = object;
+            ++actor.triggerShapes;
             PlaceTriggerObject(shape);
             if (actor.scene != nullptr)
                 actor.scene->world->addCollisionObject(object, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
@@ -218,6 +219,7 @@ namespace PhysicsKit
                     scene->world->removeCollisionObject(shape.triggerObject);
                 Delete(shape.triggerObject);
                 shape.triggerObject = nullptr;
+                --actor.triggerShapes;
                 return;
             }
             actor.compound->removeChildShape(shape.collisionShape);
