@@ -283,6 +283,16 @@ namespace PhysicsKit
             KitVector<TouchEntry> mergedTouches;
             // Counts the steps whose reports were built; the touches a step found carry its count.
             uint32_t reportStep = 0;
+            // The pairs the near callback collided since the last reports were built.
+            uint32_t collidedPairs = 0;
+            // What the last walk of the manifolds read: their list, and the report cache version it
+            // ran under; and whether it found and lost no pair. A step that collided no pair and
+            // left every dynamic asleep solved nothing either, so its manifolds hold what that walk
+            // read: with the same list under the same version, and the walk steady, the walk would
+            // give its points and touches again, and is not repeated.
+            KitVector<btPersistentManifold*> walkedManifolds;
+            uint32_t walkedVersion = 0;
+            bool steadyWalk = false;
             // The step's points, kept between steps so that a step does not allocate them anew
             // (freeing them each step trimmed and regrew the heap). The reports of the step name
             // their points here until the next step.
@@ -314,6 +324,8 @@ namespace PhysicsKit
             void RunStep();
             // After the solver: the touch diff and the broken joints, into the report buffers.
             void BuildReports();
+            // The step's points from the manifolds, with the touches they keep and find.
+            void WalkManifolds(btPersistentManifold* const* manifoldList, int manifolds, uint32_t step);
             // On the thread that fetches: the buffers to the event callback, then emptied.
             void DeliverReports();
             // Filters one shape pair and remembers the pair flags; a pair filtered at the current

@@ -109,7 +109,10 @@ namespace PhysicsKit
             // What the solver's callback asks first: most pairs of a resting scene stop here.
             if (!dispatcher.needsCollision(a, b))
                 return;
-            if (!PairPassesFilter(pair, static_cast<SceneDispatcher&>(dispatcher).scene, *a, *b))
+            SceneImpl& scene = static_cast<SceneDispatcher&>(dispatcher).scene;
+            // Whatever follows may change the pair's manifold.
+            ++scene.collidedPairs;
+            if (!PairPassesFilter(pair, scene, *a, *b))
             {
                 if (pair.m_algorithm != nullptr)
                 {
