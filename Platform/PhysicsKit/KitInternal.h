@@ -314,7 +314,8 @@ namespace PhysicsKit
                 ++pairCacheVersion;
                 ++filterVersion;
             }
-            // The reports of the last step, and trigger pairs of shapes removed since.
+            // The reports of the last step (the contact reports kept until the next step's are
+            // built), and trigger pairs of shapes removed since.
             KitVector<ContactReport> contactReports;
             KitVector<TriggerPair> triggerPairs;
             KitVector<TriggerPair> removedTriggerPairs;

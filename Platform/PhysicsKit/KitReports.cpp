@@ -217,7 +217,6 @@ namespace PhysicsKit
 
         void SceneImpl::BuildReports()
         {
-            contactReports.clear();
             triggerPairs.clear();
             brokenJoints.clear();
 
@@ -227,18 +226,14 @@ namespace PhysicsKit
             const int manifoldCount = reportingPairs != 0 ? dispatcher->getNumManifolds() : 0;
             btPersistentManifold* const* manifoldList = manifoldCount != 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
             // A scene at rest: every pair of the last walk is kept with the points it gave, which
-            // stay where they are.
+            // stay where they are (a touch's step tells only whether this step's walk opened it).
             const bool unchanged = steadyWalk && collidedPairs == 0 && awakeDynamics == 0 && !desc.cloth && walkedVersion == pairCacheVersion
                 && walkedManifolds.size() == static_cast<size_t>(manifoldCount)
                 && std::equal(walkedManifolds.begin(), walkedManifolds.end(), manifoldList);
             collidedPairs = 0;
-            if (unchanged)
+            if (!unchanged)
             {
-                for (TouchEntry& touch : touches)
-                    touch.step = step;
-            }
-            else
-            {
+                contactReports.clear();
                 points.clear();
                 WalkManifolds(manifoldList, manifoldCount, step);
                 walkedManifolds.assign(manifoldList, manifoldList + manifoldCount);
@@ -278,7 +273,13 @@ namespace PhysicsKit
             // keys; the touches then hold the pairs of this step. Their places stand while no pair
             // came or went.
             bool moved = true;
-            if (foundTouches.empty())
+            if (unchanged)
+            {
+                // The reports of the steady step before, kept pairs all, are this step's as they
+                // stand: the same pairs in their order with their points where they are.
+                moved = false;
+            }
+            else if (foundTouches.empty())
             {
                 bool lost = false;
                 for (const TouchEntry& touch : touches)
@@ -348,9 +349,9 @@ namespace PhysicsKit
             triggers.swap(removedTriggerPairs);
             triggers.insert(triggers.end(), triggerPairs.begin(), triggerPairs.end());
             triggerPairs.clear();
+            // The contact reports stay until the next step's are built.
             if (callback == nullptr)
             {
-                contactReports.clear();
                 brokenJoints.clear();
                 return;
             }
@@ -381,7 +382,6 @@ namespace PhysicsKit
                             __builtin_prefetch(&static_cast<RigidDynamicImpl*>(static_cast<RigidDynamic*>(actor))->Body()->getLinearVelocity());
                 callback->onContact(contactReports[i].header, &contactReports[i].pair, 1);
             }
-            contactReports.clear();
             if (!brokenJoints.empty())
             {
                 KitVector<ConstraintInfo> broken;
