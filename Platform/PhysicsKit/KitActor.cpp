@@ -88,6 +88,7 @@ namespace PhysicsKit
             const btTransform frame = ToBt(pose) * ToBt(centreOfMass);
             body->setWorldTransform(frame);
             body->setInterpolationWorldTransform(frame);
+            body->setUserIndex3(kNotPredictedAtRest);
             UpdateChildTransforms(*this);
             if (scene != nullptr && scene->world != nullptr)
                 scene->world->updateSingleAabb(body);

@@ -185,6 +185,12 @@ namespace PhysicsKit
             Vec3 lastTorque;
         };
 
+        // A body's third user index tells whether its predicted frame was last made while it lay
+        // asleep without velocity, from the frame it has; whatever sets the body's frame resets it
+        // (the solver gives a new body -1).
+        constexpr int kPredictedAtRest = 1;
+        constexpr int kNotPredictedAtRest = -1;
+
         // The pair flags that ask for touch reports.
         constexpr uint16_t kTouchEvents = eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST;
 

@@ -1,6 +1,7 @@
 // Scenes: the solver world, actors added and removed, the filter shader run per shape pair, the
 // materials combined per contact, and the step run as a kit task.
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -139,6 +140,50 @@ namespace PhysicsKit
             if (info.m_timeOfImpact > timeOfImpact)
                 info.m_timeOfImpact = timeOfImpact;
         }
+
+        // The solver's world but for what a body asleep costs it each step. Before every step the
+        // solver damps every body's velocity and predicts its frame from its pose and velocity,
+        // asleep or not. A body asleep has no velocity (the solver zeroes it at the end of each
+        // step), which the damping leaves as it is, and the frame predicted from a pose with no
+        // velocity is the same for any step length: a body asleep without velocity whose frame was
+        // last predicted so, from the pose it still has, keeps that frame.
+        struct SceneWorld : btDiscreteDynamicsWorld
+        {
+            using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+            static bool HasNoVelocity(const btRigidBody& body)
+            {
+                // Every bit zero: a velocity of -0 moves a coordinate of -0 to +0 where +0 does not.
+                const btVector3& linear = body.getLinearVelocity();
+                const btVector3& angular = body.getAngularVelocity();
+                uint32_t bits = 0;
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    uint32_t word = 0;
+                    std::memcpy(&word, &linear[axis], sizeof(word));
+                    bits |= word;
+                    std::memcpy(&word, &angular[axis], sizeof(word));
+                    bits |= word;
+                }
+                return bits == 0;
+            }
+
+            void predictUnconstraintMotion(btScalar timeStep) override
+            {
+                for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+                {
+                    btRigidBody& body = *m_nonStaticRigidBodies[i];
+                    if (body.isStaticOrKinematicObject())
+                        continue;
+                    const bool resting = body.getActivationState() == ISLAND_SLEEPING && HasNoVelocity(body);
+                    if (resting && body.getUserIndex3() == kPredictedAtRest)
+                        continue;
+                    body.applyDamping(timeStep);
+                    body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+                    body.setUserIndex3(resting ? kPredictedAtRest : kNotPredictedAtRest);
+                }
+            }
+        };
 
         float Combine(CombineMode mode, float a, float b)
         {
@@ -371,7 +416,7 @@ namespace PhysicsKit
             if (desc.cloth)
                 scene->world = New<btSoftRigidDynamicsWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
             else
-                scene->world = New<btDiscreteDynamicsWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
+                scene->world = New<SceneWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
         }
         scene->overlapFilter = New<ActorOverlapFilter>();
         if (scene->world == nullptr || scene->overlapFilter == nullptr)
