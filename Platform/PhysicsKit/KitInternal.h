@@ -257,6 +257,9 @@ namespace PhysicsKit
             btOverlapFilterCallback* overlapFilter = nullptr;
             SimulationEventCallback* eventCallback = nullptr;
             KitVector<RigidActorImpl*> actors;
+            // Beside each actor, its rigid body (null for a static): what a step left asleep is
+            // told from the body, without a read of the actor's record.
+            KitVector<btRigidBody*> actorBodies;
             // A shape pair's last filter: the pair flags it gave (0 when it suppressed the pair),
             // whether the pair collides, and the filter version it was made at.
             struct PairFilter

@@ -300,14 +300,21 @@ namespace PhysicsKit
                 StepClothWorld(*this, dt);
             else if (dt > 0.0f)
                 world->stepSimulation(dt, 0, dt);
+            // Only a scene that had a kinematic target set has an actor with one.
+            const bool targets = kinematicTargetsSet;
             kinematicTargetsSet = false;
             awakeDynamics = 0;
-            for (RigidActorImpl* actor : actors)
+            for (size_t i = 0; i < actors.size(); ++i)
             {
-                if (actor->type != ActorType::eRIGID_DYNAMIC)
+                const btRigidBody* body = actorBodies[i];
+                if (body == nullptr)
                     continue;
-                RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actor);
-                awakeDynamics += dynamic.Body()->getActivationState() != ISLAND_SLEEPING ? 1u : 0u;
+                const bool asleep = body->getActivationState() == ISLAND_SLEEPING;
+                awakeDynamics += asleep ? 0u : 1u;
+                // A body asleep without a target takes no pose from the step.
+                if (asleep && !targets)
+                    continue;
+                RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actors[i]);
                 if (dynamic.hasKinematicTarget)
                 {
                     dynamic.pose = dynamic.kinematicTarget;
@@ -489,6 +496,7 @@ namespace PhysicsKit
             return;
         }
         self->actors.push_back(&impl);
+        self->actorBodies.push_back(impl.type == ActorType::eRIGID_DYNAMIC ? static_cast<RigidDynamicImpl&>(impl).Body() : nullptr);
         AddActorObject(*self, impl);
     }
 
@@ -516,6 +524,7 @@ namespace PhysicsKit
                     a->activate(true);
             }
         }
+        self->actorBodies.erase(self->actorBodies.begin() + (found - self->actors.begin()));
         self->actors.erase(found);
         RemoveActorObject(*self, impl);
     }
