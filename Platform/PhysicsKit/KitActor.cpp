@@ -88,6 +88,7 @@ namespace PhysicsKit
             const btTransform frame = ToBt(pose) * ToBt(centreOfMass);
             body->setWorldTransform(frame);
             body->setInterpolationWorldTransform(frame);
+            body->setUserIndex3(kNotPredictedAtRest);
             UpdateChildTransforms(*this);
             if (scene != nullptr && scene->world != nullptr)
                 scene->world->updateSingleAabb(body);
@@ -326,6 +327,9 @@ namespace PhysicsKit
         flags = value ? (flags | flag) : (flags & ~static_cast<uint32_t>(flag));
         if (flag == eKINEMATIC)
         {
+            // The filter shader sees whether a body is kinematic.
+            if (self->scene != nullptr)
+                ++self->scene->filterVersion;
             self->hasKinematicTarget = false;
             if (value)
             {

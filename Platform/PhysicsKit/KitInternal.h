@@ -136,6 +136,9 @@ namespace PhysicsKit
             btCollisionObject* object = nullptr;
             btCompoundShape* compound = nullptr;
             KitVector<ShapeImpl*> shapes;
+            // The shapes with a trigger object of their own: while there are none, a body that
+            // moved has no trigger object to bring along and its shapes are not walked.
+            uint32_t triggerShapes = 0;
             // The pose the engine sees; a body's solver frame is pose * centre of mass.
             Transform pose;
         };
@@ -181,6 +184,12 @@ namespace PhysicsKit
             Vec3 lastForce;
             Vec3 lastTorque;
         };
+
+        // A body's third user index tells whether its predicted frame was last made while it lay
+        // asleep without velocity, from the frame it has; whatever sets the body's frame resets it
+        // (the solver gives a new body -1).
+        constexpr int kPredictedAtRest = 1;
+        constexpr int kNotPredictedAtRest = -1;
 
         // The pair flags that ask for touch reports.
         constexpr uint16_t kTouchEvents = eNOTIFY_TOUCH_FOUND | eNOTIFY_TOUCH_PERSISTS | eNOTIFY_TOUCH_LOST;
@@ -248,8 +257,19 @@ namespace PhysicsKit
             btOverlapFilterCallback* overlapFilter = nullptr;
             SimulationEventCallback* eventCallback = nullptr;
             KitVector<RigidActorImpl*> actors;
-            using PairFlagMap = std::unordered_map<uint64_t, uint16_t, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, uint16_t>>>;
-            // Changed only through SetPairFlags and ErasePairFlags, which keep reportingPairs.
+            // Beside each actor, its rigid body (null for a static): what a step left asleep is
+            // told from the body, without a read of the actor's record.
+            KitVector<btRigidBody*> actorBodies;
+            // A shape pair's last filter: the pair flags it gave (0 when it suppressed the pair),
+            // whether the pair collides, and the filter version it was made at.
+            struct PairFilter
+            {
+                uint16_t flags = 0;
+                bool passes = false;
+                uint32_t version = 0;
+            };
+            using PairFlagMap = std::unordered_map<uint64_t, PairFilter, std::hash<uint64_t>, std::equal_to<uint64_t>, KitAllocator<std::pair<const uint64_t, PairFilter>>>;
+            // Changed only through FilterPair and ErasePairFlags, which keep reportingPairs.
             PairFlagMap pairFlags;
             // The pairs in pairFlags that ask for a touch event; while there are none, no point of
             // a step is reported and its manifolds need no walk.
@@ -272,6 +292,16 @@ namespace PhysicsKit
             KitVector<TouchEntry> mergedTouches;
             // Counts the steps whose reports were built; the touches a step found carry its count.
             uint32_t reportStep = 0;
+            // The pairs the near callback collided since the last reports were built.
+            uint32_t collidedPairs = 0;
+            // What the last walk of the manifolds read: their list, and the report cache version it
+            // ran under; and whether it found and lost no pair. A step that collided no pair and
+            // left every dynamic asleep solved nothing either, so its manifolds hold what that walk
+            // read: with the same list under the same version, and the walk steady, the walk would
+            // give its points and touches again, and is not repeated.
+            KitVector<btPersistentManifold*> walkedManifolds;
+            uint32_t walkedVersion = 0;
+            bool steadyWalk = false;
             // The step's points, kept between steps so that a step does not allocate them anew
             // (freeing them each step trimmed and regrew the heap). The reports of the step name
             // their points here until the next step.
@@ -280,7 +310,21 @@ namespace PhysicsKit
             // every change of the pair flags and every shape or actor that joins or leaves.
             KitVector<ManifoldPairCache> manifoldPairs;
             uint32_t pairCacheVersion = 1;
-            // The reports of the last step, and trigger pairs of shapes removed since.
+            // What a pair's last filter was made under: it moves on with every shape or actor that
+            // joins or leaves, every change of a shape's filter data or flags or of an actor's
+            // kinematic state, and every resetFiltering. A broadphase pair of lone shapes keeps
+            // its last filter's result with the version it was made at and is filtered again only
+            // when the version moved on.
+            uint32_t filterVersion = 1;
+            // Shapes or actors joined, left or changed: the report caches and the pairs' filters
+            // are made anew.
+            void ShapesChanged()
+            {
+                ++pairCacheVersion;
+                ++filterVersion;
+            }
+            // The reports of the last step (the contact reports kept until the next step's are
+            // built), and trigger pairs of shapes removed since.
             KitVector<ContactReport> contactReports;
             KitVector<TriggerPair> triggerPairs;
             KitVector<TriggerPair> removedTriggerPairs;
@@ -290,11 +334,13 @@ namespace PhysicsKit
             void RunStep();
             // After the solver: the touch diff and the broken joints, into the report buffers.
             void BuildReports();
+            // The step's points from the manifolds, with the touches they keep and find.
+            void WalkManifolds(btPersistentManifold* const* manifoldList, int manifolds, uint32_t step);
             // On the thread that fetches: the buffers to the event callback, then emptied.
             void DeliverReports();
-            // Filters one shape pair and remembers the pair flags.
+            // Filters one shape pair and remembers the pair flags; a pair filtered at the current
+            // filter version gives its kept result.
             bool FilterPair(const ShapeImpl& a, const ShapeImpl& b);
-            void SetPairFlags(uint64_t key, uint16_t flags);
             PairFlagMap::iterator ErasePairFlags(PairFlagMap::iterator it);
         };
 

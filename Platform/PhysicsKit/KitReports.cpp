@@ -76,28 +76,18 @@ namespace PhysicsKit
 
     namespace Internal
     {
-        void SceneImpl::BuildReports()
+        // The step's points in manifold order. A pair's points are the first contiguous run of
+        // them: a run goes on while the points name the same pair, and a later run of a pair
+        // already found in this step is left out. A pair touching at the last step is marked in
+        // its place in the touches; a pair found anew opens an entry beside them, of which only
+        // the first per pair is kept once they are sorted.
+        void SceneImpl::WalkManifolds(btPersistentManifold* const* manifoldList, int manifolds, uint32_t step)
         {
-            contactReports.clear();
-            triggerPairs.clear();
-            brokenJoints.clear();
-
-            // The step's points in manifold order. A pair's points are the first contiguous run of
-            // them: a run goes on while the points name the same pair, and a later run of a pair
-            // already found in this step is left out. A pair touching at the last step is marked in
-            // its place in the touches; a pair found anew opens an entry beside them, of which only
-            // the first per pair is kept once they are sorted.
             KitVector<ContactPairPoint>& points = currentPoints;
-            points.clear();
-            foundTouches.clear();
-            const uint32_t step = ++reportStep;
             // The pair of the run the last point went to, and the entry its points are counted in
             // (null for a trigger, which has no points, and for a later run of a pair).
             uint64_t runKey = 0;
             TouchEntry* run = nullptr;
-            // Without a pair that asks for touch events every point would be skipped below.
-            const int manifolds = reportingPairs != 0 ? dispatcher->getNumManifolds() : 0;
-            btPersistentManifold* const* manifoldList = manifolds != 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
             if (manifoldPairs.size() < static_cast<size_t>(manifolds))
                 manifoldPairs.resize(static_cast<size_t>(manifolds));
             constexpr uint32_t kNoTouch = 0xFFFFFFFFu;
@@ -148,7 +138,7 @@ namespace PhysicsKit
                                 key = PairKey(*a, *b);
                                 auto flags = pairFlags.find(key);
                                 if (flags != pairFlags.end())
-                                    pairFlagsOfPoint = flags->second;
+                                    pairFlagsOfPoint = flags->second.flags;
                                 contactOffset = TouchDistance(*a, *b, true);
                                 trigger = ((a->flags | b->flags) & eTRIGGER_SHAPE) != 0;
                             }
@@ -223,6 +213,32 @@ namespace PhysicsKit
                     ++run->pointCount;
                 }
             }
+        }
+
+        void SceneImpl::BuildReports()
+        {
+            triggerPairs.clear();
+            brokenJoints.clear();
+
+            KitVector<ContactPairPoint>& points = currentPoints;
+            foundTouches.clear();
+            const uint32_t step = ++reportStep;
+            const int manifoldCount = reportingPairs != 0 ? dispatcher->getNumManifolds() : 0;
+            btPersistentManifold* const* manifoldList = manifoldCount != 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
+            // A scene at rest: every pair of the last walk is kept with the points it gave, which
+            // stay where they are (a touch's step tells only whether this step's walk opened it).
+            const bool unchanged = steadyWalk && collidedPairs == 0 && awakeDynamics == 0 && !desc.cloth && walkedVersion == pairCacheVersion
+                && walkedManifolds.size() == static_cast<size_t>(manifoldCount)
+                && std::equal(walkedManifolds.begin(), walkedManifolds.end(), manifoldList);
+            collidedPairs = 0;
+            if (!unchanged)
+            {
+                contactReports.clear();
+                points.clear();
+                WalkManifolds(manifoldList, manifoldCount, step);
+                walkedManifolds.assign(manifoldList, manifoldList + manifoldCount);
+                walkedVersion = pairCacheVersion;
+            }
 
             auto report = [&](const TouchEntry& entry, uint16_t event) {
                 if ((entry.pairFlags & event) == 0)
@@ -257,7 +273,13 @@ namespace PhysicsKit
             // keys; the touches then hold the pairs of this step. Their places stand while no pair
             // came or went.
             bool moved = true;
-            if (foundTouches.empty())
+            if (unchanged)
+            {
+                // The reports of the steady step before, kept pairs all, are this step's as they
+                // stand: the same pairs in their order with their points where they are.
+                moved = false;
+            }
+            else if (foundTouches.empty())
             {
                 bool lost = false;
                 for (const TouchEntry& touch : touches)
@@ -297,6 +319,7 @@ namespace PhysicsKit
                 }
                 touches.swap(mergedTouches);
             }
+            steadyWalk = foundTouches.empty() && !moved;
             // Each manifold that opened a touch names its new place.
             for (size_t i = 0; moved && i < touches.size(); ++i)
                 manifoldPairs[touches[i].manifold].touchHint = static_cast<uint32_t>(i);
@@ -326,9 +349,9 @@ namespace PhysicsKit
             triggers.swap(removedTriggerPairs);
             triggers.insert(triggers.end(), triggerPairs.begin(), triggerPairs.end());
             triggerPairs.clear();
+            // The contact reports stay until the next step's are built.
             if (callback == nullptr)
             {
-                contactReports.clear();
                 brokenJoints.clear();
                 return;
             }
@@ -359,7 +382,6 @@ namespace PhysicsKit
                             __builtin_prefetch(&static_cast<RigidDynamicImpl*>(static_cast<RigidDynamic*>(actor))->Body()->getLinearVelocity());
                 callback->onContact(contactReports[i].header, &contactReports[i].pair, 1);
             }
-            contactReports.clear();
             if (!brokenJoints.empty())
             {
                 KitVector<ConstraintInfo> broken;

@@ -1,6 +1,7 @@
 // Scenes: the solver world, actors added and removed, the filter shader run per shape pair, the
 // materials combined per contact, and the step run as a kit task.
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -62,41 +63,127 @@ namespace PhysicsKit
             return a->actor->scene->FilterPair(*a, *b);
         }
 
-        // Compound children are filtered pair by pair in every step through the child pair
-        // callbacks; a pair where one side is an actor colliding as its lone shape has no children,
-        // so it is filtered here, in every step it is collided, the same way. A pair filtered out
-        // drops its points at once.
+        // The dispatcher of a scene knows its scene, so that a pair's filter is checked against the
+        // scene's version without a walk from the pair's objects to their shapes and actors.
+        struct SceneDispatcher : btCollisionDispatcher
+        {
+            SceneDispatcher(btCollisionConfiguration* configuration, SceneImpl& owner) : btCollisionDispatcher(configuration), scene(owner) {}
+            SceneImpl& scene;
+        };
+
+        // Whether a broadphase pair collides. A compound's children are filtered pair by pair
+        // through the child pair callbacks, so a pair with a compound on either side passes here;
+        // a trigger's object is one shape too, but two of them were filtered when the broadphase
+        // found their pair; a pair with an actor colliding as its lone shape goes through the
+        // scene's filter. The result is kept in the broadphase pair's spare word, stamped with the
+        // scene's filter version (never 0, which the broadphase gives a new pair): the pair's
+        // shapes, the filter shader and the pair flag table are asked again only when the version
+        // moved on (a change of an object's shape moves it on), not in every step the pair is
+        // collided.
+        bool PairPassesFilter(btBroadphasePair& pair, SceneImpl& scene, const btCollisionObject& a, const btCollisionObject& b)
+        {
+            const uintptr_t stamp = static_cast<uintptr_t>(scene.filterVersion) << 1;
+            const uintptr_t kept = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
+            if ((kept & ~static_cast<uintptr_t>(1)) == stamp)
+                return (kept & 1) != 0;
+            bool passes = true;
+            if (!a.getCollisionShape()->isCompound() && !b.getCollisionShape()->isCompound())
+            {
+                const ShapeImpl* kitA = ShapeOf(a.getCollisionShape());
+                const ShapeImpl* kitB = ShapeOf(b.getCollisionShape());
+                const bool loneA = kitA != nullptr && kitA->triggerObject != &a;
+                const bool loneB = kitB != nullptr && kitB->triggerObject != &b;
+                if (loneA || loneB)
+                    passes = kitA != nullptr && kitB != nullptr && kitA->actor != nullptr && kitA->actor->scene != nullptr && kitA->actor->scene->FilterPair(*kitA, *kitB);
+            }
+            pair.m_internalInfo1 = reinterpret_cast<void*>(stamp | (passes ? 1u : 0u));
+            return passes;
+        }
+
+        // The solver's own near callback with the scene's filter in front of it: a pair filtered
+        // out drops its points at once. Written out rather than handing on to the solver's, which
+        // would ask the dispatcher again whether the pair needs collision.
         void FilteringNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
         {
-            const btCollisionObject* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-            const btCollisionObject* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-            // What the default callback asks first: most pairs of a resting scene stop here.
+            btCollisionObject* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            btCollisionObject* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            // What the solver's callback asks first: most pairs of a resting scene stop here.
             if (!dispatcher.needsCollision(a, b))
                 return;
-            const btCollisionShape* shapeA = a->getCollisionShape();
-            const btCollisionShape* shapeB = b->getCollisionShape();
-            if (!shapeA->isCompound() && !shapeB->isCompound())
+            SceneImpl& scene = static_cast<SceneDispatcher&>(dispatcher).scene;
+            // Whatever follows may change the pair's manifold.
+            ++scene.collidedPairs;
+            if (!PairPassesFilter(pair, scene, *a, *b))
             {
-                // A trigger's object is one shape too, but two of them were filtered when the
-                // broadphase found their pair.
-                const ShapeImpl* kitA = ShapeOf(shapeA);
-                const ShapeImpl* kitB = ShapeOf(shapeB);
-                const bool loneA = kitA != nullptr && kitA->triggerObject != a;
-                const bool loneB = kitB != nullptr && kitB->triggerObject != b;
-                if ((loneA || loneB)
-                    && (kitA == nullptr || kitB == nullptr || kitA->actor == nullptr || kitA->actor->scene == nullptr || !kitA->actor->scene->FilterPair(*kitA, *kitB)))
+                if (pair.m_algorithm != nullptr)
                 {
-                    if (pair.m_algorithm != nullptr)
-                    {
-                        pair.m_algorithm->~btCollisionAlgorithm();
-                        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-                        pair.m_algorithm = nullptr;
-                    }
-                    return;
+                    pair.m_algorithm->~btCollisionAlgorithm();
+                    dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+                    pair.m_algorithm = nullptr;
+                }
+                return;
+            }
+            const btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+            const btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+            // The pair keeps its algorithm between steps.
+            if (pair.m_algorithm == nullptr)
+                pair.m_algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+            if (pair.m_algorithm == nullptr)
+                return;
+            btManifoldResult result(&wrapA, &wrapB);
+            if (info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE)
+            {
+                pair.m_algorithm->processCollision(&wrapA, &wrapB, info, &result);
+                return;
+            }
+            const btScalar timeOfImpact = pair.m_algorithm->calculateTimeOfImpact(a, b, info, &result);
+            if (info.m_timeOfImpact > timeOfImpact)
+                info.m_timeOfImpact = timeOfImpact;
+        }
+
+        // The solver's world but for what a body asleep costs it each step. Before every step the
+        // solver damps every body's velocity and predicts its frame from its pose and velocity,
+        // asleep or not. A body asleep has no velocity (the solver zeroes it at the end of each
+        // step), which the damping leaves as it is, and the frame predicted from a pose with no
+        // velocity is the same for any step length: a body asleep without velocity whose frame was
+        // last predicted so, from the pose it still has, keeps that frame.
+        struct SceneWorld : btDiscreteDynamicsWorld
+        {
+            using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+            static bool HasNoVelocity(const btRigidBody& body)
+            {
+                // Every bit zero: a velocity of -0 moves a coordinate of -0 to +0 where +0 does not.
+                const btVector3& linear = body.getLinearVelocity();
+                const btVector3& angular = body.getAngularVelocity();
+                uint32_t bits = 0;
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    uint32_t word = 0;
+                    std::memcpy(&word, &linear[axis], sizeof(word));
+                    bits |= word;
+                    std::memcpy(&word, &angular[axis], sizeof(word));
+                    bits |= word;
+                }
+                return bits == 0;
+            }
+
+            void predictUnconstraintMotion(btScalar timeStep) override
+            {
+                for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+                {
+                    btRigidBody& body = *m_nonStaticRigidBodies[i];
+                    if (body.isStaticOrKinematicObject())
+                        continue;
+                    const bool resting = body.getActivationState() == ISLAND_SLEEPING && HasNoVelocity(body);
+                    if (resting && body.getUserIndex3() == kPredictedAtRest)
+                        continue;
+                    body.applyDamping(timeStep);
+                    body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+                    body.setUserIndex3(resting ? kPredictedAtRest : kNotPredictedAtRest);
                 }
             }
-            btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-        }
+        };
 
         float Combine(CombineMode mode, float a, float b)
         {
@@ -152,43 +239,38 @@ namespace PhysicsKit
             const uint32_t mask = eSIMULATION_SHAPE | eTRIGGER_SHAPE;
             if ((a.flags & mask) == 0 || (b.flags & mask) == 0 || &a == &b || a.actor == b.actor)
                 return false;
+            // Compound children are asked for in every step their boxes overlap: the filter
+            // shader runs again only after what it reads changed.
+            auto [entry, added] = pairFlags.try_emplace(PairKey(a, b));
+            PairFilter& kept = entry->second;
+            if (!added && kept.version == filterVersion)
+                return kept.passes;
             uint16_t flags = 0;
             const uint16_t result = desc.filterShader != nullptr
                 ? desc.filterShader(FilterAttributes(a), a.simulationFilter, FilterAttributes(b), b.simulationFilter, flags)
                 : static_cast<uint16_t>(eFILTER_DEFAULT);
             if (desc.filterShader == nullptr)
                 flags = eSOLVE_CONTACT | eDETECT_DISCRETE_CONTACT;
-            const uint64_t key = PairKey(a, b);
-            if ((result & (eFILTER_KILL | eFILTER_SUPPRESS)) != 0)
+            const bool suppressed = (result & (eFILTER_KILL | eFILTER_SUPPRESS)) != 0;
+            if (suppressed)
+                flags = 0;
+            if (added || kept.flags != flags)
             {
-                auto found = pairFlags.find(key);
-                if (found != pairFlags.end())
-                    ErasePairFlags(found);
-                return false;
+                reportingPairs -= (kept.flags & kTouchEvents) != 0 ? 1u : 0u;
+                reportingPairs += (flags & kTouchEvents) != 0 ? 1u : 0u;
+                kept.flags = flags;
+                ++pairCacheVersion;
             }
-            SetPairFlags(key, flags);
             // A trigger's object has no contact response: its touches are found for the reports
             // but never solved.
-            return (flags & eSOLVE_CONTACT) != 0 || ((a.flags | b.flags) & eTRIGGER_SHAPE) != 0;
-        }
-
-        void SceneImpl::SetPairFlags(uint64_t key, uint16_t flags)
-        {
-            auto [it, added] = pairFlags.try_emplace(key, flags);
-            if (!added)
-            {
-                if (it->second == flags)
-                    return;
-                reportingPairs -= (it->second & kTouchEvents) != 0 ? 1u : 0u;
-                it->second = flags;
-            }
-            ++pairCacheVersion;
-            reportingPairs += (flags & kTouchEvents) != 0 ? 1u : 0u;
+            kept.passes = !suppressed && ((flags & eSOLVE_CONTACT) != 0 || ((a.flags | b.flags) & eTRIGGER_SHAPE) != 0);
+            kept.version = filterVersion;
+            return kept.passes;
         }
 
         SceneImpl::PairFlagMap::iterator SceneImpl::ErasePairFlags(PairFlagMap::iterator it)
         {
-            reportingPairs -= (it->second & kTouchEvents) != 0 ? 1u : 0u;
+            reportingPairs -= (it->second.flags & kTouchEvents) != 0 ? 1u : 0u;
             ++pairCacheVersion;
             return pairFlags.erase(it);
         }
@@ -218,14 +300,21 @@ namespace PhysicsKit
                 StepClothWorld(*this, dt);
             else if (dt > 0.0f)
                 world->stepSimulation(dt, 0, dt);
+            // Only a scene that had a kinematic target set has an actor with one.
+            const bool targets = kinematicTargetsSet;
             kinematicTargetsSet = false;
             awakeDynamics = 0;
-            for (RigidActorImpl* actor : actors)
+            for (size_t i = 0; i < actors.size(); ++i)
             {
-                if (actor->type != ActorType::eRIGID_DYNAMIC)
+                const btRigidBody* body = actorBodies[i];
+                if (body == nullptr)
                     continue;
-                RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actor);
-                awakeDynamics += dynamic.Body()->getActivationState() != ISLAND_SLEEPING ? 1u : 0u;
+                const bool asleep = body->getActivationState() == ISLAND_SLEEPING;
+                awakeDynamics += asleep ? 0u : 1u;
+                // A body asleep without a target takes no pose from the step.
+                if (asleep && !targets)
+                    continue;
+                RigidDynamicImpl& dynamic = *static_cast<RigidDynamicImpl*>(actors[i]);
                 if (dynamic.hasKinematicTarget)
                 {
                     dynamic.pose = dynamic.kinematicTarget;
@@ -236,8 +325,14 @@ namespace PhysicsKit
                 }
                 else if ((dynamic.rigidBodyFlags & eKINEMATIC) == 0 && dynamic.Body()->isActive())
                 {
-                    dynamic.pose = FromBt(dynamic.Body()->getWorldTransform() * ToBt(dynamic.centreOfMass).inverse());
-                    PlaceTriggerObjects(dynamic);
+                    // Most bodies keep their centre of mass at their frame, where the solver frame
+                    // is the pose itself.
+                    const Transform& centre = dynamic.centreOfMass;
+                    const bool centred = centre.p.x == 0.0f && centre.p.y == 0.0f && centre.p.z == 0.0f && centre.q.x == 0.0f && centre.q.y == 0.0f
+                        && centre.q.z == 0.0f && centre.q.w == 1.0f;
+                    dynamic.pose = centred ? FromBt(dynamic.Body()->getWorldTransform()) : FromBt(dynamic.Body()->getWorldTransform() * ToBt(centre).inverse());
+                    if (dynamic.triggerShapes != 0)
+                        PlaceTriggerObjects(dynamic);
                 }
             }
             BuildReports();
@@ -247,7 +342,7 @@ namespace PhysicsKit
         void AddActorObject(SceneImpl& scene, RigidActorImpl& actor)
         {
             actor.scene = &scene;
-            ++scene.pairCacheVersion;
+            scene.ShapesChanged();
             if (actor.type == ActorType::eRIGID_DYNAMIC)
             {
                 RigidDynamicImpl& dynamic = static_cast<RigidDynamicImpl&>(actor);
@@ -269,7 +364,7 @@ namespace PhysicsKit
 
         void RemoveActorObject(SceneImpl& scene, RigidActorImpl& actor)
         {
-            ++scene.pairCacheVersion;
+            scene.ShapesChanged();
             DetachJointsOf(scene, actor);
             for (ShapeImpl* shape : actor.shapes)
             {
@@ -287,7 +382,10 @@ namespace PhysicsKit
 
         void ForgetPairsOf(SceneImpl& scene, const ShapeImpl& shape)
         {
-            // Only pairs that were filtered are kept, far fewer than the scene's shape pairs.
+            // The shape's pairs that stay are filtered again when they are next collided.
+            ++scene.filterVersion;
+            // Only pairs that were filtered are kept (those suppressed too), far fewer than the
+            // scene's shape pairs.
             for (auto it = scene.pairFlags.begin(); it != scene.pairFlags.end();)
             {
                 const uint32_t low = static_cast<uint32_t>(it->first), high = static_cast<uint32_t>(it->first >> 32);
@@ -315,7 +413,7 @@ namespace PhysicsKit
             scene->configuration = New<btSoftBodyRigidBodyCollisionConfiguration>(construction);
         else
             scene->configuration = New<btDefaultCollisionConfiguration>(construction);
-        scene->dispatcher = scene->configuration != nullptr ? New<btCollisionDispatcher>(scene->configuration) : nullptr;
+        scene->dispatcher = scene->configuration != nullptr ? New<SceneDispatcher>(scene->configuration, *scene) : nullptr;
         if (scene->dispatcher != nullptr)
             scene->dispatcher->setNearCallback(&FilteringNearCallback);
         scene->broadphase = New<btDbvtBroadphase>();
@@ -325,7 +423,7 @@ namespace PhysicsKit
             if (desc.cloth)
                 scene->world = New<btSoftRigidDynamicsWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
             else
-                scene->world = New<btDiscreteDynamicsWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
+                scene->world = New<SceneWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
         }
         scene->overlapFilter = New<ActorOverlapFilter>();
         if (scene->world == nullptr || scene->overlapFilter == nullptr)
@@ -398,6 +496,7 @@ namespace PhysicsKit
             return;
         }
         self->actors.push_back(&impl);
+        self->actorBodies.push_back(impl.type == ActorType::eRIGID_DYNAMIC ? static_cast<RigidDynamicImpl&>(impl).Body() : nullptr);
         AddActorObject(*self, impl);
     }
 
@@ -425,6 +524,7 @@ namespace PhysicsKit
                     a->activate(true);
             }
         }
+        self->actorBodies.erase(self->actorBodies.begin() + (found - self->actors.begin()));
         self->actors.erase(found);
         RemoveActorObject(*self, impl);
     }
@@ -489,7 +589,12 @@ namespace PhysicsKit
     {
         const SceneImpl* self = static_cast<const SceneImpl*>(this);
         auto found = self->pairFlags.find(PairKey(static_cast<const ShapeImpl&>(a), static_cast<const ShapeImpl&>(b)));
-        return found != self->pairFlags.end() ? found->second : 0;
+        return found != self->pairFlags.end() ? found->second.flags : 0;
+    }
+
+    void Scene::resetFiltering()
+    {
+        ++static_cast<SceneImpl*>(this)->filterVersion;
     }
 
     bool Scene::isTouching(const Shape& a, const Shape& b) const

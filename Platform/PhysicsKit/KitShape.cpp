@@ -118,7 +118,7 @@ namespace PhysicsKit
             SceneImpl* scene = actor.scene;
             if (scene == nullptr || scene->world == nullptr)
                 return;
-            ++scene->pairCacheVersion;
+            scene->ShapesChanged();
             // The pairs' algorithms were made for the other shape.
             if (btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle())
                 scene->world->getPairCache()->cleanProxyFromPairs(proxy, scene->dispatcher);
@@ -172,7 +172,7 @@ namespace PhysicsKit
             RigidActorImpl& actor = *shape.actor;
             // The compound's children are numbered anew.
             if (actor.scene != nullptr)
-                ++actor.scene->pairCacheVersion;
+                actor.scene->ShapesChanged();
             if ((shape.flags & eTRIGGER_SHAPE) == 0)
             {
                 actor.compound->addChildShape(ChildTransform(shape), shape.collisionShape);
@@ -197,6 +197,7 @@ namespace PhysicsKit
                 object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
             }
             shape.triggerObject = object;
+            ++actor.triggerShapes;
             PlaceTriggerObject(shape);
             if (actor.scene != nullptr)
                 actor.scene->world->addCollisionObject(object, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
@@ -209,7 +210,7 @@ namespace PhysicsKit
             SceneImpl* scene = actor.scene;
             if (scene != nullptr)
             {
-                ++scene->pairCacheVersion;
+                scene->ShapesChanged();
                 DropTouchesOf(*scene, shape);
             }
             if (shape.triggerObject != nullptr)
@@ -218,6 +219,7 @@ namespace PhysicsKit
                     scene->world->removeCollisionObject(shape.triggerObject);
                 Delete(shape.triggerObject);
                 shape.triggerObject = nullptr;
+                --actor.triggerShapes;
                 return;
             }
             actor.compound->removeChildShape(shape.collisionShape);
@@ -334,7 +336,7 @@ namespace PhysicsKit
         }
         if (self->actor->scene != nullptr)
         {
-            ++self->actor->scene->pairCacheVersion;
+            self->actor->scene->ShapesChanged();
             ForgetPairsOf(*self->actor->scene, *self);
         }
     }
@@ -367,7 +369,7 @@ namespace PhysicsKit
         }
         self->contactOffset = offset;
         if (self->actor != nullptr && self->actor->scene != nullptr)
-            ++self->actor->scene->pairCacheVersion;
+            self->actor->scene->ShapesChanged();
         // Boxes keep their margin inside; other solver shapes grow by it, so only boxes take it.
         if (self->geometry.type == GeometryType::eBOX)
         {

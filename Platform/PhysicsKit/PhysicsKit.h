@@ -734,6 +734,11 @@ namespace PhysicsKit
         uint16_t getPairFlags(const Shape& a, const Shape& b) const;
         // True when the last step found contact points between the two shapes, solved or not.
         bool isTouching(const Shape& a, const Shape& b) const;
+        // A shape pair is filtered when the broadphase finds it and again after anything the
+        // filter reads changes. The kit sees its own shapes' filter data, flags and actors; what
+        // the filter shader reads beyond them (the engine's layer matrix, ignore sets) is the
+        // caller's to announce here: every pair is filtered again when it is next collided.
+        void resetFiltering();
         // Shapes along a unit direction up to distance, each shape tested alone (a compound's
         // children one by one); a ray starting inside a convex shape hits it at distance 0. True
         // when a block or a touch was found.

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Math/QuaternionConversion.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/KitMath.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/VehicleSupport.h"
@@ -502,6 +503,7 @@ void Collider::IgnoreCollision(Collider& other, bool ignore)
     if (&other == this)
         return;
     Collider* pair[2][2] = { { this, &other }, { &other, this } };
+    bool changed = false;
     for (auto& entry : pair)
     {
         std::vector<Collider*>& set = entry[0]->m_IgnoredColliders;
@@ -511,7 +513,10 @@ void Collider::IgnoreCollision(Collider& other, bool ignore)
             set.insert(at, entry[1]);
         else if (!ignore && present)
             set.erase(at);
+        changed = changed || ignore != present;
     }
+    if (changed)
+        FilterSettingsChanged();
 }
 
 bool Collider::IsIgnoring(const Collider& other) const
@@ -528,5 +533,7 @@ void Collider::ForgetIgnoredColliders()
         if (at != set.end() && *at == this)
             set.erase(at);
     }
+    if (!m_IgnoredColliders.empty())
+        FilterSettingsChanged();
     m_IgnoredColliders.clear();
 }

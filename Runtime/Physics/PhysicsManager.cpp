@@ -143,12 +143,17 @@ void PhysicsManager::SetIgnoreLayerCollision(int32_t a, int32_t b, bool ignore)
         return;
     }
     // Symmetric: the shader asks with either layer first.
+    bool changed = false;
     for (int pass = 0; pass < 2; ++pass)
     {
         uint32_t& word = m_LayerCollisionMatrix[static_cast<size_t>(pass == 0 ? a : b)];
         const uint32_t bit = 1u << (pass == 0 ? b : a);
+        const uint32_t before = word;
         word = ignore ? (word & ~bit) : (word | bit);
+        changed = changed || word != before;
     }
+    if (changed && GetPhysicsManagerPtr() == this)
+        FilterSettingsChanged();
 }
 
 void PhysicsManager::AddRigidbodyToDepthList(int32_t depth, ListNode<Rigidbody>& node)
@@ -170,6 +175,14 @@ bool IsCollisionPairIgnored(const PhysicsKit::FilterData& a, const PhysicsKit::F
     const Collider* first = Collider::FromFilterHandle(a.word1);
     const Collider* second = Collider::FromFilterHandle(b.word1);
     return first != nullptr && second != nullptr && first->IsIgnoring(*second);
+}
+
+void FilterSettingsChanged()
+{
+    if (!IsPhysicsKitUp())
+        return;
+    if (PhysicsKit::Scene* scene = GetPhysicsScene())
+        scene->resetFiltering();
 }
 
 uint16_t SimulationFilterShader(uint32_t attributes0, PhysicsKit::FilterData data0, uint32_t attributes1, PhysicsKit::FilterData data1, uint16_t& pairFlags)

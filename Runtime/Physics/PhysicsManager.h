@@ -237,5 +237,10 @@ PhysicsManager* GetPhysicsManagerPtr();
 uint16_t SimulationFilterShader(uint32_t attributes0, PhysicsKit::FilterData data0, uint32_t attributes1, PhysicsKit::FilterData data1, uint16_t& pairFlags);
 // True when the colliders the filter handles (word 1) name ignore each other.
 bool IsCollisionPairIgnored(const PhysicsKit::FilterData& a, const PhysicsKit::FilterData& b);
+// The kit filters a shape pair when it is found and again only after what the filter reads
+// changed: the writers of the layer matrix and of the ignore sets call this, so that every pair is
+// filtered again at its next collision. The fixed step also compares the manager in slot 9 and its
+// matrix with those the pairs were last filtered under.
+void FilterSettingsChanged();
 
 void RegisterPhysicsClasses(class ClassRegistry& registry);

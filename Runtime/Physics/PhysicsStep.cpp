@@ -1,6 +1,7 @@
 // The fixed step of the main scene, the write-back of simulated poses parents first, the blending
 // of rigidbody poses between fixed steps and the frame steps that drive them.
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Core/GameObject/GameObject.h"
 #include "Runtime/Core/GameObject/MessageData.h"
@@ -37,6 +38,22 @@ namespace
         return *static_cast<Transform*>(body.GetGameObject().GetTransformPtr());
     }
 
+    // The manager and the layer matrix the scene's pairs were last filtered under: any other,
+    // however it came (a settings load, a reset, another manager in the slot), has every pair
+    // filtered again.
+    void CheckFilterSettings()
+    {
+        static const PhysicsManager* s_Manager = nullptr;
+        static std::vector<uint32_t> s_Matrix;
+        const PhysicsManager* manager = GetPhysicsManagerPtr();
+        if (manager == s_Manager && (manager == nullptr || manager->GetLayerCollisionMatrix() == s_Matrix))
+            return;
+        s_Manager = manager;
+        if (manager != nullptr)
+            s_Matrix = manager->GetLayerCollisionMatrix();
+        FilterSettingsChanged();
+    }
+
     // The main thread works off jobs until the step's task has run, for at most the time-out.
     bool WaitForStep(const CompletionTask& task)
     {
@@ -67,6 +84,7 @@ void PhysicsManager::FixedUpdate()
     }
 
     UpdateVehicles(dt);
+    CheckFilterSettings();
 
     CompletionTask& task = GetCompletionTask(0);
     task.Prepare(&GetPhysicsJobDispatcher(), scene);

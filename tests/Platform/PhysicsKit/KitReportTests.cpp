@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/PhysicsKit/KitInternal.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
@@ -149,6 +150,51 @@ namespace KitReportTest
             return events;
         }
 
+        // Each found or kept pair carries the points its manifold holds after the step within the
+        // pair's reach (the larger contact offset once the pair touches, none apart before), each as
+        // the solver has it; the bodies here collide as their lone box, one manifold a pair.
+        void ExpectTheManifoldsPoints(const std::vector<Report>& reports, const std::string& when) const
+        {
+            btCollisionDispatcher& dispatcher = *static_cast<Internal::SceneImpl*>(scene)->dispatcher;
+            for (const Report& report : reports)
+            {
+                if (report.events == eNOTIFY_TOUCH_LOST)
+                    continue;
+                const btCollisionObject* object0 = Internal::ImplOf(report.actors[0])->object;
+                const btCollisionObject* object1 = Internal::ImplOf(report.actors[1])->object;
+                const float reach = report.events == eNOTIFY_TOUCH_FOUND ? 0.0f : std::max(report.shapes[0]->getContactOffset(), report.shapes[1]->getContactOffset());
+                std::vector<ContactPairPoint> expected;
+                for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
+                {
+                    const btPersistentManifold& manifold = *dispatcher.getInternalManifoldPointer()[m];
+                    const bool forward = manifold.getBody0() == object0 && manifold.getBody1() == object1;
+                    if (!forward && !(manifold.getBody0() == object1 && manifold.getBody1() == object0))
+                        continue;
+                    for (int i = 0; i < manifold.getNumContacts(); ++i)
+                    {
+                        const btManifoldPoint& point = manifold.getContactPoint(i);
+                        if (point.getDistance() > reach)
+                            continue;
+                        const btVector3 normal = forward ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+                        expected.push_back(ContactPairPoint{ Internal::FromBt(point.getPositionWorldOnB()), float(point.getDistance()), Internal::FromBt(normal),
+                            Internal::FromBt(normal * point.getAppliedImpulse()) });
+                    }
+                }
+                const size_t place = PlaceOf(report);
+                ASSERT_EQ(report.points.size(), expected.size()) << when << ", box " << place;
+                for (size_t i = 0; i < expected.size(); ++i)
+                {
+                    const ContactPairPoint& got = report.points[i];
+                    const ContactPairPoint& want = expected[i];
+                    const bool same = got.position.x == want.position.x && got.position.y == want.position.y && got.position.z == want.position.z
+                        && got.separation == want.separation && got.normal.x == want.normal.x && got.normal.y == want.normal.y && got.normal.z == want.normal.z
+                        && got.impulse.x == want.impulse.x && got.impulse.y == want.impulse.y && got.impulse.z == want.impulse.z;
+                    EXPECT_TRUE(same) << when << ", box " << place << ", point " << i << ": separation " << got.separation << " against " << want.separation
+                                      << ", height " << got.position.y << " against " << want.position.y;
+                }
+            }
+        }
+
         Scene* scene = nullptr;
         Recorder recorder;
         const Shape* floorShape = nullptr;
@@ -206,6 +252,75 @@ namespace KitReportTest
         for (RigidDynamic* body : bodies)
             body->release();
         EXPECT_EQ(CheckStep(Step()), "........");
+        floor.release();
+    }
+
+    // Bodies settle and fall asleep on the floor; asleep, one is lifted without waking and then
+    // woken, one is woken and one is taken out of the scene: in every step each pair the reports
+    // keep or find carries the points its manifold holds then.
+    TEST_F(KitReportTest, EachStepReportsThePointsItsManifoldsHoldAsBodiesSettleSleepAndAreMovedWokenOrRemoved)
+    {
+        RigidStatic& floor = *GetPhysicsKit()->createRigidStatic(PhysicsKit::Transform{ Quat(), Vec3{ 0.0f, -0.5f, 0.0f } });
+        floorShape = floor.createShape(Geometry::Box(Vec3{ 50.0f, 0.5f, 50.0f }), *GetKitMaterial(0), eSIMULATION_SHAPE);
+        scene->addActor(floor);
+        std::vector<RigidDynamic*> bodies;
+        for (float x : { -6.0f, -2.0f, 2.0f, 6.0f })
+        {
+            bodies.push_back(&MakeBody(x, 1));
+            scene->addActor(*bodies.back());
+        }
+        auto allAsleep = [&bodies] {
+            return std::all_of(bodies.begin(), bodies.end(), [](const RigidDynamic* body) { return body->isSleeping(); });
+        };
+        // Through the step they fall asleep in and a few after it.
+        int asleep = 0;
+        for (int i = 0; i < 400 && asleep < 5; ++i)
+        {
+            const std::vector<Report>& reports = Step();
+            ExpectTheManifoldsPoints(reports, "settling, step " + std::to_string(i));
+            if (allAsleep())
+            {
+                ++asleep;
+                EXPECT_EQ(CheckStep(reports), "PPPP") << "asleep, step " << i;
+            }
+        }
+        ASSERT_EQ(asleep, 5) << "the bodies never fell asleep";
+
+        // Lifted without waking, the body keeps its manifold as it was; woken, it falls, its pair
+        // is lost and found again as it lands.
+        bodies[0]->setGlobalPose(PhysicsKit::Transform{ Quat(), Vec3{ -6.0f, 1.5f, 0.0f } }, false);
+        for (int i = 0; i < 3; ++i)
+            ExpectTheManifoldsPoints(Step(), "lifted, step " + std::to_string(i));
+        EXPECT_TRUE(allAsleep());
+        bodies[0]->wakeUp();
+        std::string events;
+        bool lost = false;
+        for (int i = 0; i < 200 && !(lost && events[0] == 'F'); ++i)
+        {
+            const std::vector<Report>& reports = Step();
+            ExpectTheManifoldsPoints(reports, "falling, step " + std::to_string(i));
+            events = CheckStep(reports);
+            lost = lost || events[0] == 'L';
+        }
+        EXPECT_EQ(events, "FPPP") << "the woken body's pair was not lost and found again";
+
+        bodies[1]->wakeUp();
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::vector<Report>& reports = Step();
+            ExpectTheManifoldsPoints(reports, "woken, step " + std::to_string(i));
+            EXPECT_EQ(CheckStep(reports), "PPPP") << "woken, step " << i;
+        }
+
+        scene->removeActor(*bodies[2]);
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::vector<Report>& reports = Step();
+            ExpectTheManifoldsPoints(reports, "removed, step " + std::to_string(i));
+            EXPECT_EQ(CheckStep(reports), "PP.P") << "removed, step " << i;
+        }
+        for (RigidDynamic* body : bodies)
+            body->release();
         floor.release();
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Platform/PhysicsKit/KitInternal.h"
 #include "Runtime/Core/GameObject/GameObject.h"
@@ -114,5 +115,68 @@ namespace
                 DestroyGameObjectForTests(m_Roots[i]);
             m_Roots.clear();
         }
+    }
+    // A pair is filtered when it is found and kept with its result; every change to what the
+    // filter reads must reach a pair already found: a lone box resting on the floor falls once the
+    // change suppresses its pair, and a body whose pairs were suppressed from its first step lands
+    // once the change is undone, whether it collides as its lone box or as a compound of two. (A
+    // compound resting on the floor keeps its children's last points when its pairs become
+    // suppressed, so it is not dropped here.)
+    TEST_F(KitShapeTest, AChangeToWhatTheFilterReadsReachesAPairAlreadyFound)
+    {
+        struct Case
+        {
+            const char* name;
+            void (*set)(PhysicsManager& manager, GameObject& box, const std::vector<BoxCollider*>& boxes, BoxCollider& floor, bool suppressed);
+        };
+        const Case cases[] = {
+            { "the layer pair ignored",
+                [](PhysicsManager& manager, GameObject&, const std::vector<BoxCollider*>&, BoxCollider&, bool suppressed) { manager.SetIgnoreLayerCollision(8, 9, suppressed); } },
+            { "the colliders ignoring each other",
+                [](PhysicsManager&, GameObject&, const std::vector<BoxCollider*>& boxes, BoxCollider& floor, bool suppressed) {
+                    for (BoxCollider* collider : boxes)
+                        collider->IgnoreCollision(floor, suppressed);
+                } },
+            { "the body moved to a layer the floor ignores",
+                [](PhysicsManager&, GameObject& box, const std::vector<BoxCollider*>&, BoxCollider&, bool suppressed) { box.SetLayer(suppressed ? 10 : 9); } },
+            { "the body's collisions switched off",
+                [](PhysicsManager&, GameObject& box, const std::vector<BoxCollider*>&, BoxCollider&, bool suppressed) { box.QueryComponent<Rigidbody>()->SetDetectCollisions(!suppressed); } },
+        };
+        m_Manager->SetIgnoreLayerCollision(8, 10, true);
+        for (const Case& test : cases)
+            for (const bool twoBoxes : { false, true })
+                for (const bool suppressedFirst : { false, true })
+                {
+                    if (twoBoxes && !suppressedFirst)
+                        continue;
+                    SCOPED_TRACE(std::string(test.name) + (twoBoxes ? ", two boxes" : ", one box") + (suppressedFirst ? ", undone" : ", made"));
+                    GameObject& floor = MakeBox("Floor", Vector3f(0.0f, -0.5f, 0.0f), Vector3f(20.0f, 1.0f, 20.0f), false);
+                    GameObject& box = MakeBox("Box", Vector3f(0.0f, suppressedFirst ? 0.5f : 1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), true);
+                    std::vector<BoxCollider*> boxes = { box.QueryComponent<BoxCollider>() };
+                    if (twoBoxes)
+                    {
+                        boxes.push_back(&AddBox(box));
+                        boxes.back()->SetCenter(Vector3f(2.0f, 0.0f, 0.0f));
+                    }
+                    floor.SetLayer(8);
+                    box.SetLayer(9);
+                    BoxCollider& floorCollider = *floor.QueryComponent<BoxCollider>();
+                    ASSERT_EQ(CollidesAsItsLoneShape(box), !twoBoxes);
+                    test.set(*m_Manager, box, boxes, floorCollider, suppressedFirst);
+                    // Long enough for the pairs to be found and filtered, too short for the body to
+                    // sleep.
+                    Step(suppressedFirst ? 1 : 30);
+                    ASSERT_NEAR(Height(box), 0.5f, 0.02f) << "before the change";
+                    test.set(*m_Manager, box, boxes, floorCollider, !suppressedFirst);
+                    Step(60);
+                    if (suppressedFirst)
+                        EXPECT_NEAR(Height(box), 0.5f, 0.02f) << "the body fell through a floor it collides with again";
+                    else
+                        EXPECT_LT(Height(box), -1.0f) << "the body stayed on a floor it no longer collides with";
+                    for (size_t i = m_Roots.size(); i-- > 0;)
+                        DestroyGameObjectForTests(m_Roots[i]);
+                    m_Roots.clear();
+                }
+        m_Manager->SetIgnoreLayerCollision(8, 10, false);
     }
 }
