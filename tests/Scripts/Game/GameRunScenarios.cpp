@@ -879,14 +879,13 @@ namespace GamePlayer
         constexpr int kPropsBannerFrame = 882;
         constexpr int kPropsSprayFrame = 6149;
 #if ORVIX_ASAN
-        // In the address sanitizer tree the player program and the batch-mode player take ten times
+        // In the address sanitizer tree the player program and the batch-mode player take five times
         // as long over a frame, and the props' feed held three of that tree's longest tests. Its
         // whole length is played there by the props' scenario, which meets every prop and hazard
         // type; the golden images' session and the comparison of the two players' bests, whose point
         // is what the pictures show and that both players decide alike, play the start of the same
-        // feed: up to a little after the spray's frame, and up to the frame after the second best's
-        // run (the second best is submitted near frame 6,700; the test wants two). Every other tree
-        // plays them whole.
+        // feed: up to a little after the spray's frame, and a thousand frames past the second best
+        // (submitted near frame 6,500; the test wants two). Every other tree plays them whole.
         constexpr int kPropsGoldenFrames = kPropsSprayFrame + 30;
         constexpr int kPropsComparedFrames = 7500;
 #else
