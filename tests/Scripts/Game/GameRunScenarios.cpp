@@ -58,6 +58,7 @@
 #include "Scripts/UI/Core/Text.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Scripts/Game/GameDataLink.h"
 #include "tests/Scripts/Game/GameLogSupport.h"
 #include "tests/Scripts/Game/GamePlayerScenario.h"
 #include "tests/Scripts/Game/RinkContacts.h"
@@ -91,7 +92,7 @@ namespace GamePlayer
 
         bool Enabled(OrvixEngine::Behaviour* behaviour) { return behaviour != nullptr && behaviour->GetEnabled(); }
 
-        // The game's bundle under the fixed clock, written as the default data is, with a
+        // The game's bundle under the fixed clock, on the default data the build wrote, with a
         // preferences folder of its own (the user's is shared by every run on the machine); empty
         // when it cannot be.
         std::string WriteGameBundle(const char* prefix)
@@ -104,12 +105,7 @@ namespace GamePlayer
             std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
             // Also for the runs that start a player program of their own in this process.
             NameInProcessDevice();
-            const bool written = RunInChildProcess([&bundle] {
-                CreateFileSystem();
-                RegisterEngineClassesForTools();
-                return WriteGameDataFolder(AppendPathName(bundle, "Data"));
-            });
-            return written ? bundle : "";
+            return LinkGameDataFolder(bundle) ? bundle : "";
         }
 
         // The start-up scene loads the play scene by itself; its controller finds every reference,
@@ -666,7 +662,7 @@ namespace GamePlayer
         {
             const std::string bundle = GoldenImage::FixtureFolderFor("game-rink", getpid());
             std::system(("rm -rf '" + bundle + "'").c_str());
-            ASSERT_TRUE(RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); }));
+            ASSERT_TRUE(LinkGameDataFolder(bundle));
             std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
             // A first play: preferences of the fixture's own, none saved yet.
             ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1), 0);
@@ -836,7 +832,7 @@ namespace GamePlayer
         {
             const std::string bundle = GoldenImage::FixtureFolderFor("game-session", getpid());
             std::system(("rm -rf '" + bundle + "'").c_str());
-            ASSERT_TRUE(RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); }));
+            ASSERT_TRUE(LinkGameDataFolder(bundle));
             std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
             ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1), 0);
             std::string captures;
@@ -882,6 +878,20 @@ namespace GamePlayer
         constexpr int kPropsSessionFrames = 27475;
         constexpr int kPropsBannerFrame = 882;
         constexpr int kPropsSprayFrame = 6149;
+#if ORVIX_ASAN
+        // In the address sanitizer tree the player program and the batch-mode player take five times
+        // as long over a frame, and the props' feed held three of that tree's longest tests. Its
+        // whole length is played there by the props' scenario, which meets every prop and hazard
+        // type; the golden images' session and the comparison of the two players' bests, whose point
+        // is what the pictures show and that both players decide alike, play the start of the same
+        // feed: up to a little after the spray's frame, and a thousand frames past the second best
+        // (submitted near frame 6,500; the test wants two). Every other tree plays them whole.
+        constexpr int kPropsGoldenFrames = kPropsSprayFrame + 30;
+        constexpr int kPropsComparedFrames = 7500;
+#else
+        constexpr int kPropsGoldenFrames = kPropsSessionFrames;
+        constexpr int kPropsComparedFrames = kPropsSessionFrames;
+#endif
 
         // The types of the rink's props and hazards the skater's contacts met, from every play
         // scene's relay.
@@ -953,7 +963,7 @@ namespace GamePlayer
         {
             const std::string bundle = GoldenImage::FixtureFolderFor("game-props-session", getpid());
             std::system(("rm -rf '" + bundle + "'").c_str());
-            ASSERT_TRUE(RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); }));
+            ASSERT_TRUE(LinkGameDataFolder(bundle));
             std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
             ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "config").c_str(), 1), 0);
             const std::string bannerShot = AppendPathName(bundle, "banner.png");
@@ -961,7 +971,7 @@ namespace GamePlayer
             const std::string captures = std::to_string(kPropsBannerFrame) + "=" + bannerShot + ";" + std::to_string(kPropsSprayFrame) + "=" + sprayShot + ";";
             ASSERT_EQ(setenv("ORVIX_CAPTURE_FRAMES", captures.c_str(), 1), 0);
             const PlayerProcessResult result = RunProgram(BuildPaths::kSessionPlayerPath,
-                { "-headless", "-bundlePath", bundle, "-frames", std::to_string(kPropsSessionFrames), "-screenshot", AppendPathName(bundle, "last.png"), "-eventFeed",
+                { "-headless", "-bundlePath", bundle, "-frames", std::to_string(kPropsGoldenFrames), "-screenshot", AppendPathName(bundle, "last.png"), "-eventFeed",
                     kPropsFeedPath },
                 nullptr, 0);
             unsetenv("ORVIX_CAPTURE_FRAMES");
@@ -1009,7 +1019,7 @@ namespace GamePlayer
         {
             const std::string bundle = GoldenImage::FixtureFolderFor("game-props-bests", getpid());
             std::system(("rm -rf '" + bundle + "'").c_str());
-            ASSERT_TRUE(RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); }));
+            ASSERT_TRUE(LinkGameDataFolder(bundle));
             std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << kFixedClock;
             std::vector<HostFeedEvent> events;
             std::string error;
@@ -1024,7 +1034,7 @@ namespace GamePlayer
                 if (!InstallFixedClock(run.player) || !run.player.Start(bundle, &feed))
                     return false;
                 LogCapture log;
-                while (run.frame < kPropsSessionFrames)
+                while (run.frame < kPropsComparedFrames)
                     run.Frame();
                 std::ofstream out(batchBests);
                 for (const long best : SubmittedBests(log.Messages()))
@@ -1039,7 +1049,7 @@ namespace GamePlayer
                 batch.push_back(best);
             ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(bundle, "program-config").c_str(), 1), 0);
             const PlayerProcessResult result = RunProgram(BuildPaths::kSessionPlayerPath,
-                { "-headless", "-bundlePath", bundle, "-frames", std::to_string(kPropsSessionFrames), "-screenshot", AppendPathName(bundle, "last.png"), "-eventFeed",
+                { "-headless", "-bundlePath", bundle, "-frames", std::to_string(kPropsComparedFrames), "-screenshot", AppendPathName(bundle, "last.png"), "-eventFeed",
                     kPropsFeedPath },
                 nullptr, 0);
             std::system(("rm -rf '" + bundle + "'").c_str());

@@ -16,6 +16,7 @@
 #include "Scripts/Game/GameTexts.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Scripts/Game/GameDataLink.h"
 #include "tests/Scripts/Game/GameLogSupport.h"
 #include "tools/DefaultData/Game/GameResources.h"
 
@@ -33,7 +34,7 @@ namespace SaveDataInThePlayer
             m_Bundle = GoldenImage::FixtureFolderFor("game-save-data", getpid());
             std::system(("rm -rf '" + m_Bundle + "'").c_str());
             const std::string bundle = m_Bundle;
-            ASSERT_TRUE(RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); }));
+            ASSERT_TRUE(GamePlayer::LinkGameDataFolder(bundle));
             std::ofstream(AppendPathName(m_Bundle, "HostSettings.txt")) << "ClockStartDate = 2026-01-05\n";
             // The fixture's own preferences, written before the player starts.
             ASSERT_EQ(setenv("XDG_CONFIG_HOME", AppendPathName(m_Bundle, "config").c_str(), 1), 0);

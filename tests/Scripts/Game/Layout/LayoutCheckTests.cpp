@@ -29,6 +29,7 @@
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "tests/Classes/GoldenImageSupport.h"
 #include "tests/Classes/PlayerProcess.h"
+#include "tests/Scripts/Game/GameDataLink.h"
 #include "tests/Support/BuildPaths.h"
 #include "tools/DefaultData/Game/GameResources.h"
 
@@ -448,7 +449,7 @@ namespace GameLayout
         const ScreenSize& size = kSizes[std::get<1>(GetParam())];
         const std::string bundle = GoldenImage::FixtureFolderFor((std::string("layout-") + walk.name).c_str(), getpid());
         std::system(("rm -rf '" + bundle + "'").c_str());
-        ASSERT_TRUE(RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); }));
+        ASSERT_TRUE(GamePlayer::LinkGameDataFolder(bundle));
         std::ofstream(AppendPathName(bundle, "HostSettings.txt"))
             << "ClockStartDate = 2026-01-05\nVirtualScreenWidth = " << size.width << "\nVirtualScreenHeight = " << size.height << "\n";
         const std::string out = AppendPathName(bundle, "screens");

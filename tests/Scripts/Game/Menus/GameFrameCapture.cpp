@@ -10,6 +10,7 @@
 #include "Runtime/Preferences/FilePlayerPrefsStore.h"
 #include "Runtime/Preferences/PlayerPrefs.h"
 #include "Scripts/Game/GameTexts.h"
+#include "tests/Scripts/Game/GameDataLink.h"
 #include "tests/Support/TempFolder.h"
 #include "tools/DataWriter/ToolClassRegistration.h"
 #include "tools/DefaultData/Game/GameResources.h"
@@ -22,7 +23,7 @@ namespace GamePlayer
         GameFrameCapture capture;
         const std::string bundle = GoldenImage::FixtureFolderFor(fixtureName, getpid());
         std::system(("rm -rf '" + bundle + "'").c_str());
-        const bool written = RunToolInChildProcess([&bundle] { return WriteGameDataFolder(AppendPathName(bundle, "Data")); });
+        const bool written = LinkGameDataFolder(bundle);
         std::ofstream(AppendPathName(bundle, "HostSettings.txt")) << "ClockStartDate = 2026-01-05\n";
         std::ofstream(AppendPathName(bundle, "capture.feed")) << feed;
         // The capture's own preferences and language, until it returns: a later test of the process
