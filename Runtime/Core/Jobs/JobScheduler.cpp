@@ -32,6 +32,12 @@ namespace
         return int32_t(tag - fenceTag) >= 0;
     }
 
+    inline void AddNanoseconds(volatile uint64_t* total, uint64_t start)
+    {
+        // Only the record's own thread writes it; readers take a snapshot.
+        __atomic_store_n(total, __atomic_load_n(total, __ATOMIC_RELAXED) + (GetMonotonicNanoseconds() - start), __ATOMIC_RELAXED);
+    }
+
     inline int32_t Negated(int32_t decrement)
     {
         return int32_t(0u - uint32_t(decrement));
@@ -65,6 +71,8 @@ namespace
     };
 }
 
+thread_local JobScheduler::WorkerRecord* JobScheduler::s_CurrentWorker = nullptr;
+
 JobScheduler::JobScheduler(int32_t workerCount)
     : m_ReadyStack(m_Nodes)
     , m_WorkerQueue(m_Nodes)
@@ -75,8 +83,10 @@ JobScheduler::JobScheduler(int32_t workerCount)
     , m_WorkerCount(0)
     , m_ThreadCount(0)
     , m_Threads(nullptr)
+    , m_WorkerRecords(nullptr)
     , m_WakeSemaphore(workerCount > 0 ? workerCount : 0)
     , m_QuitMode(kJobQuitRunning)
+    , m_RecordingJobTime(0)
     , m_InFlight(0)
     , m_PollingWorkers(0)
     , m_AllGroups(nullptr)
@@ -93,16 +103,22 @@ JobScheduler::JobScheduler(int32_t workerCount)
         return;
 
     m_Threads = static_cast<Thread*>(ORVIX_MALLOC_ALIGNED(kMemJobScheduler, sizeof(Thread) * workerCount, alignof(Thread) > 16 ? alignof(Thread) : 16));
+    m_WorkerRecords = static_cast<WorkerRecord*>(ORVIX_MALLOC_ALIGNED(kMemJobScheduler, sizeof(WorkerRecord) * workerCount, alignof(WorkerRecord)));
     m_ThreadCount = workerCount;
     for (int32_t i = 0; i < workerCount; ++i)
+    {
         new (m_Threads + i) Thread;
+        m_WorkerRecords[i].scheduler = this;
+        m_WorkerRecords[i].jobNanoseconds = 0;
+        m_WorkerRecords[i].waitNanoseconds = 0;
+    }
 
     // Nothing can be scheduled before the constructor returns, so workers read the final count.
     int32_t started = 0;
     for (; started < workerCount; ++started)
     {
         m_Threads[started].SetName(kWorkerThreadName);
-        if (!m_Threads[started].Run(WorkerThreadMain, this, 0, -1))
+        if (!m_Threads[started].Run(WorkerThreadMain, m_WorkerRecords + started, 0, -1))
             break;
     }
     if (started < workerCount)
@@ -119,17 +135,24 @@ JobScheduler::~JobScheduler()
 
 void* JobScheduler::WorkerThreadMain(void* userData)
 {
-    static_cast<JobScheduler*>(userData)->WorkerLoop();
+    WorkerRecord* record = static_cast<WorkerRecord*>(userData);
+    s_CurrentWorker = record;
+    record->scheduler->WorkerLoop(*record);
+    s_CurrentWorker = nullptr;
     return nullptr;
 }
 
-void JobScheduler::WorkerLoop()
+void JobScheduler::WorkerLoop(WorkerRecord& record)
 {
     SpinWait spin;
     while (__atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitNow)
     {
+        const bool recording = __atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0;
+        const uint64_t start = recording ? GetMonotonicNanoseconds() : 0;
         if (RunReadyJob() || TakeGroupFromWorkerQueue())
         {
+            if (recording)
+                AddNanoseconds(&record.jobNanoseconds, start);
             spin.Reset();
             continue;
         }
@@ -529,9 +552,17 @@ void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
         return;
 
     const bool onMainThread = CurrentThread::IsMainThread();
+    // A worker recording its job time leaves out the stretches this wait has nothing to run.
+    WorkerRecord* recordingWorker = s_CurrentWorker != nullptr && __atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0 ? s_CurrentWorker : nullptr;
+    uint64_t idleSince = 0;
     SpinWait spin;
     for (;;)
     {
+        if (idleSince != 0)
+        {
+            AddNanoseconds(&recordingWorker->waitNanoseconds, idleSince);
+            idleSince = 0;
+        }
         uint64_t observed = AtomicLoad64(&group->state);
         AtomicTaggedIndex state = UnpackTaggedIndex(observed);
         if (TagReached(state.tag, fenceTag))
@@ -556,28 +587,32 @@ void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
         {
             // Nobody but the main thread runs it; other threads can only wait.
             if (onMainThread && RunOneMainThreadJobGroup())
+            {
                 spin.Reset();
-            else
-                spin.Pause();
-            continue;
+                continue;
+            }
         }
-
-        uint32_t job = PopJobOfGroup(group);
-        if (job != kJobNodeNull)
+        else
         {
-            // A job that completes the group completes this use or a later one: either way we are done.
-            if (ExecuteJob(job, RunningCompletionTag(group), 1))
-                break;
-            spin.Reset();
-            continue;
+            uint32_t job = PopJobOfGroup(group);
+            if (job != kJobNodeNull)
+            {
+                // A job that completes the group completes this use or a later one: either way we are done.
+                if (ExecuteJob(job, RunningCompletionTag(group), 1))
+                    break;
+                spin.Reset();
+                continue;
+            }
+            // The jobs still running elsewhere may be waiting for a main-thread group, which only this
+            // thread can run: without this the main thread and a worker would wait for each other.
+            if (onMainThread && RunOneMainThreadJobGroup())
+            {
+                spin.Reset();
+                continue;
+            }
         }
-        // The jobs still running elsewhere may be waiting for a main-thread group, which only this
-        // thread can run: without this the main thread and a worker would wait for each other.
-        if (onMainThread && RunOneMainThreadJobGroup())
-        {
-            spin.Reset();
-            continue;
-        }
+        if (recordingWorker != nullptr)
+            idleSince = GetMonotonicNanoseconds();
         spin.Pause();
     }
 
@@ -634,12 +669,33 @@ void JobScheduler::Shutdown(JobQuitMode mode)
         ORVIX_FREE(kMemJobScheduler, m_Threads);
     m_Threads = nullptr;
     m_ThreadCount = 0;
+    if (m_WorkerRecords != nullptr)
+        ORVIX_FREE(kMemJobScheduler, m_WorkerRecords);
+    m_WorkerRecords = nullptr;
     // From here on waits run everything themselves, as on a machine without workers.
     m_WorkerCount = 0;
 
     while (RunOneMainThreadJobGroup())
     {
     }
+}
+
+void JobScheduler::SetRecordingJobTime(bool record)
+{
+    __atomic_store_n(&m_RecordingJobTime, record ? 1 : 0, __ATOMIC_RELAXED);
+}
+
+uint64_t JobScheduler::GetWorkerJobNanoseconds() const
+{
+    uint64_t total = 0;
+    for (int32_t i = 0; i < m_ThreadCount; ++i)
+    {
+        const uint64_t ran = __atomic_load_n(&m_WorkerRecords[i].jobNanoseconds, __ATOMIC_RELAXED);
+        const uint64_t waited = __atomic_load_n(&m_WorkerRecords[i].waitNanoseconds, __ATOMIC_RELAXED);
+        // Read apart, a wait can land between the two reads; it is never more than its job.
+        total += ran > waited ? ran - waited : 0;
+    }
+    return total;
 }
 
 void JobScheduler::FreeAllGroups()

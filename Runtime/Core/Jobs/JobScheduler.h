@@ -64,11 +64,26 @@ public:
     // Stops the workers (only the first call acts), then runs what is left for the main thread.
     void Shutdown(JobQuitMode mode);
 
+    // Off by default. While on, each worker adds up the time it spends in jobs, less the time a job
+    // waits for other threads with nothing of its own to run. Set against the workers' processor
+    // time it tells work from looking for work; off, it costs one read per job.
+    void SetRecordingJobTime(bool record);
+    // The workers' job time recorded so far, in nanoseconds of the monotonic clock.
+    uint64_t GetWorkerJobNanoseconds() const;
+
 private:
     struct ClaimedJob
     {
         uint32_t job;
         uint32_t completionTag;
+    };
+
+    // One worker's own record; only its thread writes it.
+    struct alignas(64) WorkerRecord
+    {
+        JobScheduler* scheduler;
+        volatile uint64_t jobNanoseconds;
+        volatile uint64_t waitNanoseconds;
     };
 
     // An idle worker polls at most kIdlePollNanoseconds before it sleeps, and only
@@ -92,8 +107,11 @@ private:
     // processor time polling than working.
     enum { kMaxPollingWorkers = 1 };
 
+    // The record of the worker running on this thread; null on other threads.
+    static thread_local WorkerRecord* s_CurrentWorker;
+
     static void* WorkerThreadMain(void* userData);
-    void WorkerLoop();
+    void WorkerLoop(WorkerRecord& record);
     bool PollForWork();
     // Takes one of the polling places; false when they are all taken.
     bool BeginPolling();
@@ -125,8 +143,10 @@ private:
     int32_t m_WorkerCount;
     int32_t m_ThreadCount;
     Thread* m_Threads;
+    WorkerRecord* m_WorkerRecords;
     JobWakeSemaphore m_WakeSemaphore;
     alignas(64) volatile int32_t m_QuitMode;
+    volatile int32_t m_RecordingJobTime;
     alignas(64) volatile int32_t m_InFlight;
     alignas(64) volatile int32_t m_PollingWorkers;
     // Push-only list of every group, linked through nextAllocated.

@@ -2,8 +2,9 @@
 // (the controller, the skater skating on with its control HUD, the rink laid ahead and cleared
 // behind, the HUD canvas, the cameras' followers), beside the same frame with every one of the
 // game's behaviours disabled: the game's own cost per frame. Beside the main thread's time each
-// reports the processor time of the whole process per frame ("process_us") and the job workers'
-// share of it ("workers_share"), where idle workers looking for work would show.
+// reports the processor time of the whole process per frame ("process_us"), the job workers' share
+// of it ("workers_share"), and the part of that share the workers spent not running jobs
+// ("workers_idle_share"): looking for work, going to sleep and waking up.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/Application.h"
@@ -98,6 +101,10 @@ namespace
     void Frames(benchmark::State& state, BatchModePlayer& player)
     {
         Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
+        JobScheduler* scheduler = JobSchedulerExists() ? &GetJobScheduler() : nullptr;
+        if (scheduler != nullptr)
+            scheduler->SetRecordingJobTime(true);
+        const uint64_t jobsStart = scheduler != nullptr ? scheduler->GetWorkerJobNanoseconds() : 0;
         const int64_t processStart = ProcessNanoseconds();
         const int64_t workersStart = WorkerNanoseconds();
         for (auto _ : state)
@@ -109,8 +116,15 @@ namespace
         }
         const double process = double(ProcessNanoseconds() - processStart);
         const double workers = double(WorkerNanoseconds() - workersStart);
+        const double jobs = scheduler != nullptr ? double(scheduler->GetWorkerJobNanoseconds() - jobsStart) : 0.0;
+        if (scheduler != nullptr)
+            scheduler->SetRecordingJobTime(false);
+        // Job time is counted on the monotonic clock and the workers' time by the kernel, so a worker
+        // preempted inside a job can make the first the larger: the idle part is then taken as none.
+        const double idle = workers > jobs ? workers - jobs : 0.0;
         state.counters["process_us"] = benchmark::Counter(process * 1e-3, benchmark::Counter::kAvgIterations);
         state.counters["workers_share"] = process > 0.0 ? workers / process : 0.0;
+        state.counters["workers_idle_share"] = process > 0.0 ? idle / process : 0.0;
     }
 
     void BM_PlaySceneFrame(benchmark::State& state)

@@ -728,3 +728,88 @@ TEST(JobSchedulerSize, FollowsTheProcessorsTheProcessMayRunOn)
     ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
     EXPECT_EQ(Thread::GetUsableProcessorCount(), CPU_COUNT(&original));
 }
+
+namespace
+{
+    // A job that holds its worker for a given time, busy the whole while.
+    struct TimedJob
+    {
+        std::chrono::milliseconds length{ 0 };
+        Semaphore done;
+
+        static void Run(void* userData)
+        {
+            TimedJob* job = static_cast<TimedJob*>(userData);
+            const auto end = std::chrono::steady_clock::now() + job->length;
+            while (std::chrono::steady_clock::now() < end)
+            {
+            }
+            job->done.Signal();
+        }
+    };
+
+    // A job that waits for a main-thread group, which only the main thread can run.
+    struct WaitingJob
+    {
+        JobFence mainThreadFence;
+        Semaphore started;
+
+        static void Run(void* userData)
+        {
+            WaitingJob* job = static_cast<WaitingJob*>(userData);
+            job->started.Signal();
+            SyncFence(job->mainThreadFence);
+        }
+    };
+
+    uint64_t Milliseconds(int64_t count)
+    {
+        return uint64_t(count) * 1000000u;
+    }
+}
+
+// The recorded job time is what a benchmark sets against the workers' processor time to tell work
+// from looking for work: it must hold the jobs and leave out what a job spends waiting for others.
+TEST(JobSchedulerJobTime, WorkersRecordTheirJobsButNotTheirWaits)
+{
+    CreateJobScheduler(1);
+    JobScheduler& scheduler = GetJobScheduler();
+
+    // The main thread blocks on the job's own semaphore, not on the fence, so the worker runs it.
+    TimedJob unrecorded;
+    unrecorded.length = std::chrono::milliseconds(5);
+    JobFence fence;
+    ScheduleJob(fence, TimedJob::Run, &unrecorded);
+    unrecorded.done.WaitForSignal();
+    SyncFence(fence);
+    EXPECT_EQ(0u, scheduler.GetWorkerJobNanoseconds()) << "nothing is recorded until asked for";
+
+    scheduler.SetRecordingJobTime(true);
+    TimedJob busy;
+    busy.length = std::chrono::milliseconds(20);
+    ScheduleJob(fence, TimedJob::Run, &busy);
+    busy.done.WaitForSignal();
+    SyncFence(fence);
+    const uint64_t afterBusy = scheduler.GetWorkerJobNanoseconds();
+    EXPECT_GE(afterBusy, Milliseconds(20));
+
+    // The worker's job waits 40 ms for the main thread with nothing of its own to run.
+    WaitingJob waiting;
+    std::atomic<int> counter(0);
+    ScheduleJob(waiting.mainThreadFence, IncrementCounter, &counter, kJobTypeMainThread);
+    ScheduleJob(fence, WaitingJob::Run, &waiting);
+    waiting.started.WaitForSignal();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_TRUE(RunOneMainThreadJobGroup());
+    SyncFence(fence);
+    EXPECT_EQ(1, counter.load());
+    EXPECT_LT(scheduler.GetWorkerJobNanoseconds() - afterBusy, Milliseconds(20)) << "the wait counted as work";
+
+    scheduler.SetRecordingJobTime(false);
+    const uint64_t stopped = scheduler.GetWorkerJobNanoseconds();
+    ScheduleJob(fence, TimedJob::Run, &unrecorded);
+    unrecorded.done.WaitForSignal();
+    SyncFence(fence);
+    EXPECT_EQ(stopped, scheduler.GetWorkerJobNanoseconds());
+    DestroyJobScheduler();
+}
