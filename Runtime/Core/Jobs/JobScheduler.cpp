@@ -111,6 +111,7 @@ JobScheduler::JobScheduler(int32_t workerCount)
         m_WorkerRecords[i].scheduler = this;
         m_WorkerRecords[i].jobNanoseconds = 0;
         m_WorkerRecords[i].waitNanoseconds = 0;
+        m_WorkerRecords[i].pollNanoseconds = 0;
     }
 
     // Nothing can be scheduled before the constructor returns, so workers read the final count.
@@ -145,6 +146,8 @@ void* JobScheduler::WorkerThreadMain(void* userData)
 void JobScheduler::WorkerLoop(WorkerRecord& record)
 {
     SpinWait spin;
+    // Whether this worker ran anything since it last woke up.
+    bool ranSinceWaking = false;
     while (__atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitNow)
     {
         const bool recording = __atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0;
@@ -153,6 +156,7 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
         {
             if (recording)
                 AddNanoseconds(&record.jobNanoseconds, start);
+            ranSinceWaking = true;
             spin.Reset();
             continue;
         }
@@ -166,10 +170,15 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
             break;
         // Work often follows work: poll a while before paying for a sleep and a wake-up. Polling
         // only looks, so spinning workers do not hold the in-flight count up and keep each other awake.
-        if (BeginPolling())
+        // A worker woken for work that others took before it looked sleeps again at once: most such
+        // wake-ups are for a group its scheduler took back, and the next burst is as far off as ever.
+        if (ranSinceWaking && BeginPolling())
         {
+            const uint64_t pollStart = recording ? GetMonotonicNanoseconds() : 0;
             const bool found = PollForWork();
             AtomicAdd32(&m_PollingWorkers, -1);
+            if (recording)
+                AddNanoseconds(&record.pollNanoseconds, pollStart);
             if (found)
                 continue;
             // A scheduler that saw this worker polling woke nobody for its job (see WakeWorkers):
@@ -178,6 +187,7 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
                 continue;
         }
         m_WakeSemaphore.Wait();
+        ranSinceWaking = false;
         spin.Reset();
     }
 }
@@ -226,15 +236,11 @@ bool JobScheduler::PollForWork()
         const bool active = !empty || stamp != lastStamp || empty != lastEmpty;
         lastStamp = stamp;
         lastEmpty = empty;
-        // Right after a burst the next one often follows at once: look again within a pause. Past
-        // that, give the processor away between looks. On a loaded host a poller that only pauses
-        // holds a core the waiting scheduler or a busy worker needs (its jobs then run at a fraction
-        // of a core), and its reads of the queue's lines slow each scheduling call; a yield with
-        // nobody else to run returns at once, so the look-up delay stays short.
-        if (i <= kPollsBeforeYielding)
-            AtomicPause();
-        else
-            sched_yield();
+        // Pauses only, never a yield: schedulers wake nobody for the group a poller will take, and a
+        // poller that gave its processor to another program on a loaded host got it back only at
+        // the end of that program's time slice, milliseconds later, while its group waited (a
+        // parallel loop ran on one thread fewer). The bounds keep the pausing short instead.
+        AtomicPause();
         if (active || i % kPollsPerClockRead == 0)
         {
             now = GetMonotonicNanoseconds();
@@ -354,6 +360,8 @@ void JobScheduler::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t firs
     if (type == kJobTypeMainThread)
     {
         m_MainThreadQueue.Enqueue(node);
+        // The main thread may be parked in a wait whose jobs need this group first.
+        m_WaitEvent.Notify();
         return;
     }
     m_WorkerQueue.Enqueue(node);
@@ -394,7 +402,7 @@ JobScheduler::ClaimedJob JobScheduler::ClaimGroup(JobGroup* group, uint64_t obse
     uint32_t first = observed.index;
     uint32_t second = GetNode(first).next.load(std::memory_order_relaxed);
     if (second != kJobNodeNull)
-        m_ReadyStack.PushAll(second, group->lastJob);
+        PushReadyJobs(second, group->lastJob);
     return ClaimedJob{ first, observed.tag + 2 };
 }
 
@@ -423,6 +431,7 @@ bool JobScheduler::ExecuteJob(uint32_t job, uint32_t completionTag, int32_t decr
     if (combineFunction != nullptr)
         combineFunction(combineData);
     AtomicStore64(&group->state, MakeState(kJobNodeNull, completionTag));
+    m_WaitEvent.Notify();
     if (count == 0)
         RecycleGroup(group);
     return true;
@@ -492,8 +501,15 @@ void JobScheduler::MoveNextWorkerGroupToReadyStack()
     uint64_t observed = AtomicLoad64(&group->state);
     AtomicTaggedIndex state = UnpackTaggedIndex(observed);
     if (state.index != kJobNodeNull && AtomicCompareAndSwap64(&group->state, observed, MakeState(kJobNodeNull, state.tag + 1)))
-        m_ReadyStack.PushAll(state.index, group->lastJob);
+        PushReadyJobs(state.index, group->lastJob);
     DropQueueReference(group);
+}
+
+void JobScheduler::PushReadyJobs(uint32_t first, uint32_t last)
+{
+    m_ReadyStack.PushAll(first, last);
+    // A waiter that looked for its group's jobs just before they landed may be parking.
+    m_WaitEvent.Notify();
 }
 
 void JobScheduler::DropQueueReference(JobGroup* group)
@@ -540,7 +556,7 @@ uint32_t JobScheduler::PopJobOfGroup(JobGroup* group)
     }
     if (asideCount > 0)
     {
-        m_ReadyStack.PushAll(asideFirst, asideLast);
+        PushReadyJobs(asideFirst, asideLast);
         WakeWorkers(asideCount);
     }
     return found;
@@ -555,16 +571,16 @@ void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
     // A worker recording its job time leaves out the stretches this wait has nothing to run.
     WorkerRecord* recordingWorker = s_CurrentWorker != nullptr && __atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0 ? s_CurrentWorker : nullptr;
     uint64_t idleSince = 0;
-    SpinWait spin;
+    // Set once the spin is over: the next look that finds nothing parks instead of pausing.
+    bool preparedToPark = false;
+    uint32_t parkEpoch = 0;
+    uint64_t spinStart = 0;
+    int32_t looks = 0;
     for (;;)
     {
-        if (idleSince != 0)
-        {
-            AddNanoseconds(&recordingWorker->waitNanoseconds, idleSince);
-            idleSince = 0;
-        }
         uint64_t observed = AtomicLoad64(&group->state);
         AtomicTaggedIndex state = UnpackTaggedIndex(observed);
+        bool progressed = false;
         if (TagReached(state.tag, fenceTag))
             break;
 
@@ -579,18 +595,12 @@ void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
             ClaimedJob claimed = node != kJobNodeNull ? ClaimDequeuedGroup(node) : ClaimGroup(group, observed, 1);
             if (claimed.job != kJobNodeNull && ExecuteJob(claimed.job, claimed.completionTag, decrement))
                 break;
-            spin.Reset();
-            continue;
+            progressed = true;
         }
-
-        if (mainThreadGroup)
+        else if (mainThreadGroup)
         {
             // Nobody but the main thread runs it; other threads can only wait.
-            if (onMainThread && RunOneMainThreadJobGroup())
-            {
-                spin.Reset();
-                continue;
-            }
+            progressed = onMainThread && RunOneMainThreadJobGroup();
         }
         else
         {
@@ -600,21 +610,59 @@ void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
                 // A job that completes the group completes this use or a later one: either way we are done.
                 if (ExecuteJob(job, RunningCompletionTag(group), 1))
                     break;
-                spin.Reset();
-                continue;
+                progressed = true;
             }
             // The jobs still running elsewhere may be waiting for a main-thread group, which only this
             // thread can run: without this the main thread and a worker would wait for each other.
-            if (onMainThread && RunOneMainThreadJobGroup())
+            else if (onMainThread && RunOneMainThreadJobGroup())
             {
-                spin.Reset();
-                continue;
+                progressed = true;
             }
         }
-        if (recordingWorker != nullptr)
+
+        if (progressed)
+        {
+            if (idleSince != 0)
+                AddNanoseconds(&recordingWorker->waitNanoseconds, idleSince);
+            idleSince = 0;
+            if (preparedToPark)
+                m_WaitEvent.CancelPark();
+            preparedToPark = false;
+            spinStart = 0;
+            continue;
+        }
+
+        // Nothing to run: what is left runs on other threads. Spin a moment, then sleep until a
+        // group completes or jobs are pushed, instead of holding the processor (or yielding it to
+        // whatever else the host runs, which may keep it long after the group is done).
+        if (recordingWorker != nullptr && idleSince == 0)
             idleSince = GetMonotonicNanoseconds();
-        spin.Pause();
+        if (preparedToPark)
+        {
+            m_WaitEvent.Park(parkEpoch);
+            preparedToPark = false;
+            spinStart = 0;
+            continue;
+        }
+        if (spinStart == 0)
+        {
+            spinStart = GetMonotonicNanoseconds();
+            looks = 0;
+        }
+        else if (++looks % kPollsPerClockRead == 0 && GetMonotonicNanoseconds() - spinStart >= kWaitSpinNanoseconds)
+        {
+            // Registered before the last look, so nothing that happens after it is slept past.
+            parkEpoch = m_WaitEvent.PrepareToPark();
+            preparedToPark = true;
+            continue;
+        }
+        AtomicPause();
     }
+
+    if (preparedToPark)
+        m_WaitEvent.CancelPark();
+    if (idleSince != 0)
+        AddNanoseconds(&recordingWorker->waitNanoseconds, idleSince);
 
     // Without workers nobody else drains the worker queue; each wait moves one group along so queue
     // references are dropped and groups get recycled.
@@ -672,8 +720,10 @@ void JobScheduler::Shutdown(JobQuitMode mode)
     if (m_WorkerRecords != nullptr)
         ORVIX_FREE(kMemJobScheduler, m_WorkerRecords);
     m_WorkerRecords = nullptr;
-    // From here on waits run everything themselves, as on a machine without workers.
+    // From here on waits run everything themselves, as on a machine without workers; a parked one
+    // must wake to see that the jobs it left to the workers are its own now.
     m_WorkerCount = 0;
+    m_WaitEvent.Notify();
 
     while (RunOneMainThreadJobGroup())
     {
@@ -695,6 +745,14 @@ uint64_t JobScheduler::GetWorkerJobNanoseconds() const
         // Read apart, a wait can land between the two reads; it is never more than its job.
         total += ran > waited ? ran - waited : 0;
     }
+    return total;
+}
+
+uint64_t JobScheduler::GetWorkerPollNanoseconds() const
+{
+    uint64_t total = 0;
+    for (int32_t i = 0; i < m_ThreadCount; ++i)
+        total += __atomic_load_n(&m_WorkerRecords[i].pollNanoseconds, __ATOMIC_RELAXED);
     return total;
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Jobs/AtomicStack.h"
 #include "Runtime/Core/Jobs/JobNodeTable.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Jobs/JobWaitEvent.h"
 #include "Runtime/Core/Jobs/JobWakeSemaphore.h"
 
 class Thread;
@@ -70,6 +71,9 @@ public:
     void SetRecordingJobTime(bool record);
     // The workers' job time recorded so far, in nanoseconds of the monotonic clock.
     uint64_t GetWorkerJobNanoseconds() const;
+    // The part of the workers' time outside jobs they spent polling for work (the rest of it goes
+    // to sleeping and waking up), recorded alongside.
+    uint64_t GetWorkerPollNanoseconds() const;
 
 private:
     struct ClaimedJob
@@ -84,6 +88,7 @@ private:
         JobScheduler* scheduler;
         volatile uint64_t jobNanoseconds;
         volatile uint64_t waitNanoseconds;
+        volatile uint64_t pollNanoseconds;
     };
 
     // An idle worker polls at most kIdlePollNanoseconds before it sleeps, and only
@@ -91,15 +96,19 @@ private:
     // rather than in polls: a pause takes 10 to 150 cycles depending on the processor (and longer
     // where a hypervisor traps it), and each poll's reads cost several times more in an instrumented
     // build, so a count spun anywhere from 20 µs to half a millisecond after every burst of jobs. A
-    // frame schedules a few bursts microseconds apart and then nothing for milliseconds: polling the
-    // long bound after each one kept a worker busy with nothing to do for a tenth of the frame.
+    // frame schedules its bursts microseconds to tens of microseconds apart: with a quiet bound of a
+    // few microseconds the poller spent it in full between most of them and slept through the gap
+    // anyway; one microsecond still catches a group scheduled right after the last one.
+    // A thread waiting for jobs that run elsewhere spins kWaitSpinNanoseconds, then sleeps until a
+    // group completes: most waits of a frame end within it, and a parallel loop's last parts may run
+    // for milliseconds after the waiter ran out of its own.
     enum
     {
         kIdlePollNanoseconds = 20000,
-        kQuietPollNanoseconds = 4000,
+        kQuietPollNanoseconds = 1000,
         kPollsPerClockRead = 8,
         kQueuedGroupGracePauses = 64,
-        kPollsBeforeYielding = 32
+        kWaitSpinNanoseconds = 5000
     };
     // How many idle workers poll at once; the others sleep at once. One poller catches the next burst
     // as quickly as many would, and the wake-ups banked when the burst is scheduled bring the others:
@@ -128,6 +137,8 @@ private:
     void MoveNextWorkerGroupToReadyStack();
     uint32_t PopJobOfGroup(JobGroup* group);
     uint32_t RunningCompletionTag(JobGroup* group) const;
+    // Pushes a chain of ready jobs and wakes parked waiters, whose jobs it may hold.
+    void PushReadyJobs(uint32_t first, uint32_t last);
     void DropQueueReference(JobGroup* group);
     void RecycleGroup(JobGroup* group);
     void FreeAllGroups();
@@ -145,6 +156,7 @@ private:
     Thread* m_Threads;
     WorkerRecord* m_WorkerRecords;
     JobWakeSemaphore m_WakeSemaphore;
+    JobWaitEvent m_WaitEvent;
     alignas(64) volatile int32_t m_QuitMode;
     volatile int32_t m_RecordingJobTime;
     alignas(64) volatile int32_t m_InFlight;

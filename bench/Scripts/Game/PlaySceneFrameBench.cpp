@@ -3,8 +3,9 @@
 // behind, the HUD canvas, the cameras' followers), beside the same frame with every one of the
 // game's behaviours disabled: the game's own cost per frame. Beside the main thread's time each
 // reports the processor time of the whole process per frame ("process_us"), the job workers' share
-// of it ("workers_share"), and the part of that share the workers spent not running jobs
-// ("workers_idle_share"): looking for work, going to sleep and waking up.
+// of it ("workers_share"), the part of that share the workers spent not running jobs
+// ("workers_idle_share": looking for work, going to sleep and waking up), and of that the polling
+// for work ("workers_poll_share").
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -105,6 +106,7 @@ namespace
         if (scheduler != nullptr)
             scheduler->SetRecordingJobTime(true);
         const uint64_t jobsStart = scheduler != nullptr ? scheduler->GetWorkerJobNanoseconds() : 0;
+        const uint64_t pollsStart = scheduler != nullptr ? scheduler->GetWorkerPollNanoseconds() : 0;
         const int64_t processStart = ProcessNanoseconds();
         const int64_t workersStart = WorkerNanoseconds();
         for (auto _ : state)
@@ -117,6 +119,7 @@ namespace
         const double process = double(ProcessNanoseconds() - processStart);
         const double workers = double(WorkerNanoseconds() - workersStart);
         const double jobs = scheduler != nullptr ? double(scheduler->GetWorkerJobNanoseconds() - jobsStart) : 0.0;
+        const double polls = scheduler != nullptr ? double(scheduler->GetWorkerPollNanoseconds() - pollsStart) : 0.0;
         if (scheduler != nullptr)
             scheduler->SetRecordingJobTime(false);
         // Job time is counted on the monotonic clock and the workers' time by the kernel, so a worker
@@ -125,6 +128,7 @@ namespace
         state.counters["process_us"] = benchmark::Counter(process * 1e-3, benchmark::Counter::kAvgIterations);
         state.counters["workers_share"] = process > 0.0 ? workers / process : 0.0;
         state.counters["workers_idle_share"] = process > 0.0 ? idle / process : 0.0;
+        state.counters["workers_poll_share"] = process > 0.0 ? polls / process : 0.0;
     }
 
     void BM_PlaySceneFrame(benchmark::State& state)
