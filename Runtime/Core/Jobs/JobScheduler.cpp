@@ -236,11 +236,15 @@ bool JobScheduler::PollForWork()
         const bool active = !empty || stamp != lastStamp || empty != lastEmpty;
         lastStamp = stamp;
         lastEmpty = empty;
-        // Pauses only, never a yield: schedulers wake nobody for the group a poller will take, and a
-        // poller that gave its processor to another program on a loaded host got it back only at
-        // the end of that program's time slice, milliseconds later, while its group waited (a
-        // parallel loop ran on one thread fewer). The bounds keep the pausing short instead.
-        AtomicPause();
+        // Right after a burst the next one often follows at once: look again within a pause. Past
+        // that, give the processor away between looks. On a loaded host a poller that only pauses
+        // holds a core the waiting scheduler or a busy worker needs (its jobs then run at a fraction
+        // of a core), and its reads of the queue's lines slow each scheduling call; a yield with
+        // nobody else to run returns at once, so the look-up delay stays short.
+        if (i <= kPollsBeforeYielding)
+            AtomicPause();
+        else
+            sched_yield();
         if (active || i % kPollsPerClockRead == 0)
         {
             now = GetMonotonicNanoseconds();
@@ -576,6 +580,7 @@ void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
     uint32_t parkEpoch = 0;
     uint64_t spinStart = 0;
     int32_t looks = 0;
+    const uint64_t spinBound = s_CurrentWorker != nullptr ? uint64_t(kWorkerWaitSpinNanoseconds) : uint64_t(kWaitSpinNanoseconds);
     for (;;)
     {
         uint64_t observed = AtomicLoad64(&group->state);
@@ -632,9 +637,8 @@ void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
             continue;
         }
 
-        // Nothing to run: what is left runs on other threads. Spin a moment, then sleep until a
-        // group completes or jobs are pushed, instead of holding the processor (or yielding it to
-        // whatever else the host runs, which may keep it long after the group is done).
+        // Nothing to run: what is left runs on other threads. Look again for a while, then sleep
+        // until a group completes or jobs are pushed.
         if (recordingWorker != nullptr && idleSince == 0)
             idleSince = GetMonotonicNanoseconds();
         if (preparedToPark)
@@ -649,14 +653,19 @@ void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
             spinStart = GetMonotonicNanoseconds();
             looks = 0;
         }
-        else if (++looks % kPollsPerClockRead == 0 && GetMonotonicNanoseconds() - spinStart >= kWaitSpinNanoseconds)
+        else if (++looks % kPollsPerClockRead == 0 && GetMonotonicNanoseconds() - spinStart >= spinBound)
         {
             // Registered before the last look, so nothing that happens after it is slept past.
             parkEpoch = m_WaitEvent.PrepareToPark();
             preparedToPark = true;
             continue;
         }
-        AtomicPause();
+        // Pause hints first, then give the processor away: on a host with fewer cores than busy
+        // threads the thread being waited for may need this core to finish.
+        if (looks < kWaitPausesBeforeYielding)
+            AtomicPause();
+        else
+            sched_yield();
     }
 
     if (preparedToPark)

@@ -99,16 +99,24 @@ private:
     // frame schedules its bursts microseconds to tens of microseconds apart: with a quiet bound of a
     // few microseconds the poller spent it in full between most of them and slept through the gap
     // anyway; one microsecond still catches a group scheduled right after the last one.
-    // A thread waiting for jobs that run elsewhere spins kWaitSpinNanoseconds, then sleeps until a
-    // group completes: most waits of a frame end within it, and a parallel loop's last parts may run
-    // for milliseconds after the waiter ran out of its own.
+    // A thread waiting for jobs that run elsewhere looks again for kWaitSpinNanoseconds before it
+    // sleeps until a group completes. That is long: it is most often the thread the program waits
+    // on, a parallel loop's last parts may run for milliseconds after it ran out of its own, and on a
+    // loaded host a woken thread can wait a time slice for its processor (sleeping after 5 µs took
+    // a loop's wait from about 1 µs past its last part to tens of microseconds at the median and
+    // milliseconds at the 90th percentile). A worker waiting inside a job (most often for the job's
+    // dependency, still running elsewhere) sleeps after kWorkerWaitSpinNanoseconds: in a frame its
+    // looking was the largest part of the workers' time outside jobs.
     enum
     {
         kIdlePollNanoseconds = 20000,
         kQuietPollNanoseconds = 1000,
         kPollsPerClockRead = 8,
         kQueuedGroupGracePauses = 64,
-        kWaitSpinNanoseconds = 5000
+        kPollsBeforeYielding = 32,
+        kWaitSpinNanoseconds = 20000000,
+        kWorkerWaitSpinNanoseconds = 1000,
+        kWaitPausesBeforeYielding = 128
     };
     // How many idle workers poll at once; the others sleep at once. One poller catches the next burst
     // as quickly as many would, and the wake-ups banked when the burst is scheduled bring the others:
