@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/Object.h"
 #include "Runtime/Core/Jobs/JobScheduler.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Strings/PathName.h"
@@ -154,19 +155,25 @@ namespace
         }
         std::vector<Object*> behaviours;
         Object::FindObjectsOfType(TarmicBehaviour::kClassID, behaviours, false);
-        std::vector<TarmicBehaviour*> disabled;
+        // Kept by instance ID: the run goes on without the game's behaviours (pieces recycled, the
+        // rink cleared behind), so some of them are destroyed by the time they are given back.
+        std::vector<int32_t> disabled;
         for (Object* object : behaviours)
         {
             TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(object);
             if (!behaviour->GetEnabled())
                 continue;
             behaviour->SetEnabled(false);
-            disabled.push_back(behaviour);
+            disabled.push_back(behaviour->GetInstanceID());
         }
         Frames(state, *player);
         // Shuffled repetitions run the game's frame after this one: it gets its behaviours back.
-        for (TarmicBehaviour* behaviour : disabled)
-            behaviour->SetEnabled(true);
+        for (int32_t instanceID : disabled)
+        {
+            Object* object = Object::IDToPointer(instanceID);
+            if (object != nullptr && object->IsDerivedFromClassID(TarmicBehaviour::kClassID))
+                static_cast<TarmicBehaviour*>(object)->SetEnabled(true);
+        }
     }
     BENCHMARK(BM_PlaySceneFrameWithoutGameBehaviours);
 }
