@@ -103,10 +103,11 @@ private:
     // sleeps until a group completes. That is long: it is most often the thread the program waits
     // on, a parallel loop's last parts may run for milliseconds after it ran out of its own, and on a
     // loaded host a woken thread can wait a time slice for its processor (sleeping after 5 µs took
-    // a loop's wait from about 1 µs past its last part to tens of microseconds at the median and
-    // milliseconds at the 90th percentile). A worker waiting inside a job (most often for the job's
-    // dependency, still running elsewhere) sleeps after kWorkerWaitSpinNanoseconds: in a frame its
-    // looking was the largest part of the workers' time outside jobs.
+    // a loop's wait from about 1 µs past its last part to tens of microseconds at the median, and at
+    // the 90th percentile to between a tenth of a millisecond and more than one). A worker waiting
+    // inside a job (most often for the job's dependency, still running elsewhere) sleeps after
+    // kWorkerWaitSpinNanoseconds: in a frame its looking was the largest part of the workers' time
+    // outside jobs.
     enum
     {
         kIdlePollNanoseconds = 20000,
