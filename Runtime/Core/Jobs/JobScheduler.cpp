@@ -32,6 +32,12 @@ namespace
         return int32_t(tag - fenceTag) >= 0;
     }
 
+    inline void AddNanoseconds(volatile uint64_t* total, uint64_t start)
+    {
+        // Only the record's own thread writes it; readers take a snapshot.
+        __atomic_store_n(total, __atomic_load_n(total, __ATOMIC_RELAXED) + (GetMonotonicNanoseconds() - start), __ATOMIC_RELAXED);
+    }
+
     inline int32_t Negated(int32_t decrement)
     {
         return int32_t(0u - uint32_t(decrement));
@@ -65,6 +71,8 @@ namespace
     };
 }
 
+thread_local JobScheduler::WorkerRecord* JobScheduler::s_CurrentWorker = nullptr;
+
 JobScheduler::JobScheduler(int32_t workerCount)
     : m_ReadyStack(m_Nodes)
     , m_WorkerQueue(m_Nodes)
@@ -75,8 +83,10 @@ JobScheduler::JobScheduler(int32_t workerCount)
     , m_WorkerCount(0)
     , m_ThreadCount(0)
     , m_Threads(nullptr)
+    , m_WorkerRecords(nullptr)
     , m_WakeSemaphore(workerCount > 0 ? workerCount : 0)
     , m_QuitMode(kJobQuitRunning)
+    , m_RecordingJobTime(0)
     , m_InFlight(0)
     , m_PollingWorkers(0)
     , m_AllGroups(nullptr)
@@ -93,16 +103,23 @@ JobScheduler::JobScheduler(int32_t workerCount)
         return;
 
     m_Threads = static_cast<Thread*>(ORVIX_MALLOC_ALIGNED(kMemJobScheduler, sizeof(Thread) * workerCount, alignof(Thread) > 16 ? alignof(Thread) : 16));
+    m_WorkerRecords = static_cast<WorkerRecord*>(ORVIX_MALLOC_ALIGNED(kMemJobScheduler, sizeof(WorkerRecord) * workerCount, alignof(WorkerRecord)));
     m_ThreadCount = workerCount;
     for (int32_t i = 0; i < workerCount; ++i)
+    {
         new (m_Threads + i) Thread;
+        m_WorkerRecords[i].scheduler = this;
+        m_WorkerRecords[i].jobNanoseconds = 0;
+        m_WorkerRecords[i].waitNanoseconds = 0;
+        m_WorkerRecords[i].pollNanoseconds = 0;
+    }
 
     // Nothing can be scheduled before the constructor returns, so workers read the final count.
     int32_t started = 0;
     for (; started < workerCount; ++started)
     {
         m_Threads[started].SetName(kWorkerThreadName);
-        if (!m_Threads[started].Run(WorkerThreadMain, this, 0, -1))
+        if (!m_Threads[started].Run(WorkerThreadMain, m_WorkerRecords + started, 0, -1))
             break;
     }
     if (started < workerCount)
@@ -119,17 +136,27 @@ JobScheduler::~JobScheduler()
 
 void* JobScheduler::WorkerThreadMain(void* userData)
 {
-    static_cast<JobScheduler*>(userData)->WorkerLoop();
+    WorkerRecord* record = static_cast<WorkerRecord*>(userData);
+    s_CurrentWorker = record;
+    record->scheduler->WorkerLoop(*record);
+    s_CurrentWorker = nullptr;
     return nullptr;
 }
 
-void JobScheduler::WorkerLoop()
+void JobScheduler::WorkerLoop(WorkerRecord& record)
 {
     SpinWait spin;
+    // Whether this worker ran anything since it last woke up.
+    bool ranSinceWaking = false;
     while (__atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitNow)
     {
+        const bool recording = __atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0;
+        const uint64_t start = recording ? GetMonotonicNanoseconds() : 0;
         if (RunReadyJob() || TakeGroupFromWorkerQueue())
         {
+            if (recording)
+                AddNanoseconds(&record.jobNanoseconds, start);
+            ranSinceWaking = true;
             spin.Reset();
             continue;
         }
@@ -143,10 +170,15 @@ void JobScheduler::WorkerLoop()
             break;
         // Work often follows work: poll a while before paying for a sleep and a wake-up. Polling
         // only looks, so spinning workers do not hold the in-flight count up and keep each other awake.
-        if (BeginPolling())
+        // A worker woken for work that others took before it looked sleeps again at once: most such
+        // wake-ups are for a group its scheduler took back, and the next burst is as far off as ever.
+        if (ranSinceWaking && BeginPolling())
         {
+            const uint64_t pollStart = recording ? GetMonotonicNanoseconds() : 0;
             const bool found = PollForWork();
             AtomicAdd32(&m_PollingWorkers, -1);
+            if (recording)
+                AddNanoseconds(&record.pollNanoseconds, pollStart);
             if (found)
                 continue;
             // A scheduler that saw this worker polling woke nobody for its job (see WakeWorkers):
@@ -155,6 +187,7 @@ void JobScheduler::WorkerLoop()
                 continue;
         }
         m_WakeSemaphore.Wait();
+        ranSinceWaking = false;
         spin.Reset();
     }
 }
@@ -331,6 +364,8 @@ void JobScheduler::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t firs
     if (type == kJobTypeMainThread)
     {
         m_MainThreadQueue.Enqueue(node);
+        // The main thread may be parked in a wait whose jobs need this group first.
+        m_WaitEvent.Notify();
         return;
     }
     m_WorkerQueue.Enqueue(node);
@@ -371,7 +406,7 @@ JobScheduler::ClaimedJob JobScheduler::ClaimGroup(JobGroup* group, uint64_t obse
     uint32_t first = observed.index;
     uint32_t second = GetNode(first).next.load(std::memory_order_relaxed);
     if (second != kJobNodeNull)
-        m_ReadyStack.PushAll(second, group->lastJob);
+        PushReadyJobs(second, group->lastJob);
     return ClaimedJob{ first, observed.tag + 2 };
 }
 
@@ -400,6 +435,7 @@ bool JobScheduler::ExecuteJob(uint32_t job, uint32_t completionTag, int32_t decr
     if (combineFunction != nullptr)
         combineFunction(combineData);
     AtomicStore64(&group->state, MakeState(kJobNodeNull, completionTag));
+    m_WaitEvent.Notify();
     if (count == 0)
         RecycleGroup(group);
     return true;
@@ -469,8 +505,15 @@ void JobScheduler::MoveNextWorkerGroupToReadyStack()
     uint64_t observed = AtomicLoad64(&group->state);
     AtomicTaggedIndex state = UnpackTaggedIndex(observed);
     if (state.index != kJobNodeNull && AtomicCompareAndSwap64(&group->state, observed, MakeState(kJobNodeNull, state.tag + 1)))
-        m_ReadyStack.PushAll(state.index, group->lastJob);
+        PushReadyJobs(state.index, group->lastJob);
     DropQueueReference(group);
+}
+
+void JobScheduler::PushReadyJobs(uint32_t first, uint32_t last)
+{
+    m_ReadyStack.PushAll(first, last);
+    // A waiter that looked for its group's jobs just before they landed may be parking.
+    m_WaitEvent.Notify();
 }
 
 void JobScheduler::DropQueueReference(JobGroup* group)
@@ -517,7 +560,7 @@ uint32_t JobScheduler::PopJobOfGroup(JobGroup* group)
     }
     if (asideCount > 0)
     {
-        m_ReadyStack.PushAll(asideFirst, asideLast);
+        PushReadyJobs(asideFirst, asideLast);
         WakeWorkers(asideCount);
     }
     return found;
@@ -529,11 +572,20 @@ void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
         return;
 
     const bool onMainThread = CurrentThread::IsMainThread();
-    SpinWait spin;
+    // A worker recording its job time leaves out the stretches this wait has nothing to run.
+    WorkerRecord* recordingWorker = s_CurrentWorker != nullptr && __atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0 ? s_CurrentWorker : nullptr;
+    uint64_t idleSince = 0;
+    // Set once the spin is over: the next look that finds nothing parks instead of pausing.
+    bool preparedToPark = false;
+    uint32_t parkEpoch = 0;
+    uint64_t spinStart = 0;
+    int32_t looks = 0;
+    const uint64_t spinBound = s_CurrentWorker != nullptr ? uint64_t(kWorkerWaitSpinNanoseconds) : uint64_t(kWaitSpinNanoseconds);
     for (;;)
     {
         uint64_t observed = AtomicLoad64(&group->state);
         AtomicTaggedIndex state = UnpackTaggedIndex(observed);
+        bool progressed = false;
         if (TagReached(state.tag, fenceTag))
             break;
 
@@ -548,38 +600,78 @@ void JobScheduler::WaitForGroup(JobGroup* group, uint32_t fenceTag)
             ClaimedJob claimed = node != kJobNodeNull ? ClaimDequeuedGroup(node) : ClaimGroup(group, observed, 1);
             if (claimed.job != kJobNodeNull && ExecuteJob(claimed.job, claimed.completionTag, decrement))
                 break;
-            spin.Reset();
-            continue;
+            progressed = true;
         }
-
-        if (mainThreadGroup)
+        else if (mainThreadGroup)
         {
             // Nobody but the main thread runs it; other threads can only wait.
-            if (onMainThread && RunOneMainThreadJobGroup())
-                spin.Reset();
-            else
-                spin.Pause();
+            progressed = onMainThread && RunOneMainThreadJobGroup();
+        }
+        else
+        {
+            uint32_t job = PopJobOfGroup(group);
+            if (job != kJobNodeNull)
+            {
+                // A job that completes the group completes this use or a later one: either way we are done.
+                if (ExecuteJob(job, RunningCompletionTag(group), 1))
+                    break;
+                progressed = true;
+            }
+            // The jobs still running elsewhere may be waiting for a main-thread group, which only this
+            // thread can run: without this the main thread and a worker would wait for each other.
+            else if (onMainThread && RunOneMainThreadJobGroup())
+            {
+                progressed = true;
+            }
+        }
+
+        if (progressed)
+        {
+            if (idleSince != 0)
+                AddNanoseconds(&recordingWorker->waitNanoseconds, idleSince);
+            idleSince = 0;
+            if (preparedToPark)
+                m_WaitEvent.CancelPark();
+            preparedToPark = false;
+            spinStart = 0;
             continue;
         }
 
-        uint32_t job = PopJobOfGroup(group);
-        if (job != kJobNodeNull)
+        // Nothing to run: what is left runs on other threads. Look again for a while, then sleep
+        // until a group completes or jobs are pushed.
+        if (recordingWorker != nullptr && idleSince == 0)
+            idleSince = GetMonotonicNanoseconds();
+        if (preparedToPark)
         {
-            // A job that completes the group completes this use or a later one: either way we are done.
-            if (ExecuteJob(job, RunningCompletionTag(group), 1))
-                break;
-            spin.Reset();
+            m_WaitEvent.Park(parkEpoch);
+            preparedToPark = false;
+            spinStart = 0;
             continue;
         }
-        // The jobs still running elsewhere may be waiting for a main-thread group, which only this
-        // thread can run: without this the main thread and a worker would wait for each other.
-        if (onMainThread && RunOneMainThreadJobGroup())
+        if (spinStart == 0)
         {
-            spin.Reset();
+            spinStart = GetMonotonicNanoseconds();
+            looks = 0;
+        }
+        else if (++looks % kPollsPerClockRead == 0 && GetMonotonicNanoseconds() - spinStart >= spinBound)
+        {
+            // Registered before the last look, so nothing that happens after it is slept past.
+            parkEpoch = m_WaitEvent.PrepareToPark();
+            preparedToPark = true;
             continue;
         }
-        spin.Pause();
+        // Pause hints first, then give the processor away: on a host with fewer cores than busy
+        // threads the thread being waited for may need this core to finish.
+        if (looks < kWaitPausesBeforeYielding)
+            AtomicPause();
+        else
+            sched_yield();
     }
+
+    if (preparedToPark)
+        m_WaitEvent.CancelPark();
+    if (idleSince != 0)
+        AddNanoseconds(&recordingWorker->waitNanoseconds, idleSince);
 
     // Without workers nobody else drains the worker queue; each wait moves one group along so queue
     // references are dropped and groups get recycled.
@@ -634,12 +726,43 @@ void JobScheduler::Shutdown(JobQuitMode mode)
         ORVIX_FREE(kMemJobScheduler, m_Threads);
     m_Threads = nullptr;
     m_ThreadCount = 0;
-    // From here on waits run everything themselves, as on a machine without workers.
+    if (m_WorkerRecords != nullptr)
+        ORVIX_FREE(kMemJobScheduler, m_WorkerRecords);
+    m_WorkerRecords = nullptr;
+    // From here on waits run everything themselves, as on a machine without workers; a parked one
+    // must wake to see that the jobs it left to the workers are its own now.
     m_WorkerCount = 0;
+    m_WaitEvent.Notify();
 
     while (RunOneMainThreadJobGroup())
     {
     }
+}
+
+void JobScheduler::SetRecordingJobTime(bool record)
+{
+    __atomic_store_n(&m_RecordingJobTime, record ? 1 : 0, __ATOMIC_RELAXED);
+}
+
+uint64_t JobScheduler::GetWorkerJobNanoseconds() const
+{
+    uint64_t total = 0;
+    for (int32_t i = 0; i < m_ThreadCount; ++i)
+    {
+        const uint64_t ran = __atomic_load_n(&m_WorkerRecords[i].jobNanoseconds, __ATOMIC_RELAXED);
+        const uint64_t waited = __atomic_load_n(&m_WorkerRecords[i].waitNanoseconds, __ATOMIC_RELAXED);
+        // Read apart, a wait can land between the two reads; it is never more than its job.
+        total += ran > waited ? ran - waited : 0;
+    }
+    return total;
+}
+
+uint64_t JobScheduler::GetWorkerPollNanoseconds() const
+{
+    uint64_t total = 0;
+    for (int32_t i = 0; i < m_ThreadCount; ++i)
+        total += __atomic_load_n(&m_WorkerRecords[i].pollNanoseconds, __ATOMIC_RELAXED);
+    return total;
 }
 
 void JobScheduler::FreeAllGroups()

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Jobs/AtomicStack.h"
 #include "Runtime/Core/Jobs/JobNodeTable.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Jobs/JobWaitEvent.h"
 #include "Runtime/Core/Jobs/JobWakeSemaphore.h"
 
 class Thread;
@@ -64,6 +65,16 @@ public:
     // Stops the workers (only the first call acts), then runs what is left for the main thread.
     void Shutdown(JobQuitMode mode);
 
+    // Off by default. While on, each worker adds up the time it spends in jobs, less the time a job
+    // waits for other threads with nothing of its own to run. Set against the workers' processor
+    // time it tells work from looking for work; off, it costs one read per job.
+    void SetRecordingJobTime(bool record);
+    // The workers' job time recorded so far, in nanoseconds of the monotonic clock.
+    uint64_t GetWorkerJobNanoseconds() const;
+    // The part of the workers' time outside jobs they spent polling for work (the rest of it goes
+    // to sleeping and waking up), recorded alongside.
+    uint64_t GetWorkerPollNanoseconds() const;
+
 private:
     struct ClaimedJob
     {
@@ -71,20 +82,42 @@ private:
         uint32_t completionTag;
     };
 
+    // One worker's own record; only its thread writes it.
+    struct alignas(64) WorkerRecord
+    {
+        JobScheduler* scheduler;
+        volatile uint64_t jobNanoseconds;
+        volatile uint64_t waitNanoseconds;
+        volatile uint64_t pollNanoseconds;
+    };
+
     // An idle worker polls at most kIdlePollNanoseconds before it sleeps, and only
     // kQuietPollNanoseconds once nothing is scheduled or taken off the queue any more. Bounds in time
     // rather than in polls: a pause takes 10 to 150 cycles depending on the processor (and longer
     // where a hypervisor traps it), and each poll's reads cost several times more in an instrumented
     // build, so a count spun anywhere from 20 µs to half a millisecond after every burst of jobs. A
-    // frame schedules a few bursts microseconds apart and then nothing for milliseconds: polling the
-    // long bound after each one kept a worker busy with nothing to do for a tenth of the frame.
+    // frame schedules its bursts microseconds to tens of microseconds apart: with a quiet bound of a
+    // few microseconds the poller spent it in full between most of them and slept through the gap
+    // anyway; one microsecond still catches a group scheduled right after the last one.
+    // A thread waiting for jobs that run elsewhere looks again for kWaitSpinNanoseconds before it
+    // sleeps until a group completes. That is long: it is most often the thread the program waits
+    // on, a parallel loop's last parts may run for milliseconds after it ran out of its own, and on a
+    // loaded host a woken thread can wait a time slice for its processor (sleeping after 5 µs took
+    // a loop's wait from about 1 µs past its last part to tens of microseconds at the median, and at
+    // the 90th percentile to between a tenth of a millisecond and more than one). A worker waiting
+    // inside a job (most often for the job's dependency, still running elsewhere) sleeps after
+    // kWorkerWaitSpinNanoseconds: in a frame its looking was the largest part of the workers' time
+    // outside jobs.
     enum
     {
         kIdlePollNanoseconds = 20000,
-        kQuietPollNanoseconds = 4000,
+        kQuietPollNanoseconds = 1000,
         kPollsPerClockRead = 8,
         kQueuedGroupGracePauses = 64,
-        kPollsBeforeYielding = 32
+        kPollsBeforeYielding = 32,
+        kWaitSpinNanoseconds = 20000000,
+        kWorkerWaitSpinNanoseconds = 1000,
+        kWaitPausesBeforeYielding = 128
     };
     // How many idle workers poll at once; the others sleep at once. One poller catches the next burst
     // as quickly as many would, and the wake-ups banked when the burst is scheduled bring the others:
@@ -92,8 +125,11 @@ private:
     // processor time polling than working.
     enum { kMaxPollingWorkers = 1 };
 
+    // The record of the worker running on this thread; null on other threads.
+    static thread_local WorkerRecord* s_CurrentWorker;
+
     static void* WorkerThreadMain(void* userData);
-    void WorkerLoop();
+    void WorkerLoop(WorkerRecord& record);
     bool PollForWork();
     // Takes one of the polling places; false when they are all taken.
     bool BeginPolling();
@@ -110,6 +146,8 @@ private:
     void MoveNextWorkerGroupToReadyStack();
     uint32_t PopJobOfGroup(JobGroup* group);
     uint32_t RunningCompletionTag(JobGroup* group) const;
+    // Pushes a chain of ready jobs and wakes parked waiters, whose jobs it may hold.
+    void PushReadyJobs(uint32_t first, uint32_t last);
     void DropQueueReference(JobGroup* group);
     void RecycleGroup(JobGroup* group);
     void FreeAllGroups();
@@ -125,8 +163,11 @@ private:
     int32_t m_WorkerCount;
     int32_t m_ThreadCount;
     Thread* m_Threads;
+    WorkerRecord* m_WorkerRecords;
     JobWakeSemaphore m_WakeSemaphore;
+    JobWaitEvent m_WaitEvent;
     alignas(64) volatile int32_t m_QuitMode;
+    volatile int32_t m_RecordingJobTime;
     alignas(64) volatile int32_t m_InFlight;
     alignas(64) volatile int32_t m_PollingWorkers;
     // Push-only list of every group, linked through nextAllocated.

@@ -2,8 +2,10 @@
 // (the controller, the skater skating on with its control HUD, the rink laid ahead and cleared
 // behind, the HUD canvas, the cameras' followers), beside the same frame with every one of the
 // game's behaviours disabled: the game's own cost per frame. Beside the main thread's time each
-// reports the processor time of the whole process per frame ("process_us") and the job workers'
-// share of it ("workers_share"), where idle workers looking for work would show.
+// reports the processor time of the whole process per frame ("process_us"), the job workers' share
+// of it ("workers_share"), the part of that share the workers spent not running jobs
+// ("workers_idle_share": looking for work, going to sleep and waking up), and of that the polling
+// for work ("workers_poll_share").
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -15,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/BaseClasses/Object.h"
+#include "Runtime/Core/Jobs/JobScheduler.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Strings/PathName.h"
 #include "Runtime/Tarmic/TarmicBehaviour.h"
 #include "Scripts/Engine/Application.h"
@@ -98,6 +103,11 @@ namespace
     void Frames(benchmark::State& state, BatchModePlayer& player)
     {
         Game::GameController* controller = Game::SceneLoader::Get<Game::GameController>();
+        JobScheduler* scheduler = JobSchedulerExists() ? &GetJobScheduler() : nullptr;
+        if (scheduler != nullptr)
+            scheduler->SetRecordingJobTime(true);
+        const uint64_t jobsStart = scheduler != nullptr ? scheduler->GetWorkerJobNanoseconds() : 0;
+        const uint64_t pollsStart = scheduler != nullptr ? scheduler->GetWorkerPollNanoseconds() : 0;
         const int64_t processStart = ProcessNanoseconds();
         const int64_t workersStart = WorkerNanoseconds();
         for (auto _ : state)
@@ -109,8 +119,17 @@ namespace
         }
         const double process = double(ProcessNanoseconds() - processStart);
         const double workers = double(WorkerNanoseconds() - workersStart);
+        const double jobs = scheduler != nullptr ? double(scheduler->GetWorkerJobNanoseconds() - jobsStart) : 0.0;
+        const double polls = scheduler != nullptr ? double(scheduler->GetWorkerPollNanoseconds() - pollsStart) : 0.0;
+        if (scheduler != nullptr)
+            scheduler->SetRecordingJobTime(false);
+        // Job time is counted on the monotonic clock and the workers' time by the kernel, so a worker
+        // preempted inside a job can make the first the larger: the idle part is then taken as none.
+        const double idle = workers > jobs ? workers - jobs : 0.0;
         state.counters["process_us"] = benchmark::Counter(process * 1e-3, benchmark::Counter::kAvgIterations);
         state.counters["workers_share"] = process > 0.0 ? workers / process : 0.0;
+        state.counters["workers_idle_share"] = process > 0.0 ? idle / process : 0.0;
+        state.counters["workers_poll_share"] = process > 0.0 ? polls / process : 0.0;
     }
 
     void BM_PlaySceneFrame(benchmark::State& state)
@@ -136,19 +155,25 @@ namespace
         }
         std::vector<Object*> behaviours;
         Object::FindObjectsOfType(TarmicBehaviour::kClassID, behaviours, false);
-        std::vector<TarmicBehaviour*> disabled;
+        // Kept by instance ID: the run goes on without the game's behaviours (pieces recycled, the
+        // rink cleared behind), so some of them are destroyed by the time they are given back.
+        std::vector<int32_t> disabled;
         for (Object* object : behaviours)
         {
             TarmicBehaviour* behaviour = static_cast<TarmicBehaviour*>(object);
             if (!behaviour->GetEnabled())
                 continue;
             behaviour->SetEnabled(false);
-            disabled.push_back(behaviour);
+            disabled.push_back(behaviour->GetInstanceID());
         }
         Frames(state, *player);
         // Shuffled repetitions run the game's frame after this one: it gets its behaviours back.
-        for (TarmicBehaviour* behaviour : disabled)
-            behaviour->SetEnabled(true);
+        for (int32_t instanceID : disabled)
+        {
+            Object* object = Object::IDToPointer(instanceID);
+            if (object != nullptr && object->IsDerivedFromClassID(TarmicBehaviour::kClassID))
+                static_cast<TarmicBehaviour*>(object)->SetEnabled(true);
+        }
     }
     BENCHMARK(BM_PlaySceneFrameWithoutGameBehaviours);
 }

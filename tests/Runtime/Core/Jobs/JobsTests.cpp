@@ -12,7 +12,9 @@
 #include <pthread.h>
 #include <sched.h>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Core/Jobs/BlockRange.h"
@@ -727,4 +729,174 @@ TEST(JobSchedulerSize, FollowsTheProcessorsTheProcessMayRunOn)
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
     EXPECT_EQ(Thread::GetUsableProcessorCount(), CPU_COUNT(&original));
+}
+
+namespace
+{
+    // A job that holds its worker for a given time, busy the whole while.
+    struct TimedJob
+    {
+        std::chrono::milliseconds length{ 0 };
+        Semaphore done;
+
+        static void Run(void* userData)
+        {
+            TimedJob* job = static_cast<TimedJob*>(userData);
+            const auto end = std::chrono::steady_clock::now() + job->length;
+            while (std::chrono::steady_clock::now() < end)
+            {
+            }
+            job->done.Signal();
+        }
+    };
+
+    // A job that waits for a main-thread group, which only the main thread can run.
+    struct WaitingJob
+    {
+        JobFence mainThreadFence;
+        Semaphore started;
+
+        static void Run(void* userData)
+        {
+            WaitingJob* job = static_cast<WaitingJob*>(userData);
+            job->started.Signal();
+            SyncFence(job->mainThreadFence);
+        }
+    };
+
+    uint64_t Milliseconds(int64_t count)
+    {
+        return uint64_t(count) * 1000000u;
+    }
+
+    // The kernel's scheduling state of one thread of this process ('S' asleep, 'R' running).
+    char ThreadState(pid_t thread)
+    {
+        char line[512] = {};
+        if (FILE* stat = fopen(("/proc/self/task/" + std::to_string(thread) + "/stat").c_str(), "r"))
+        {
+            if (fgets(line, sizeof(line), stat) == nullptr)
+                line[0] = 0;
+            fclose(stat);
+        }
+        const char* close = strrchr(line, ')');
+        return close != nullptr && close[1] == ' ' ? close[2] : '?';
+    }
+
+    // A job that keeps its worker until it is let go.
+    struct HeldJob
+    {
+        Semaphore started;
+        std::atomic<bool> release{ false };
+
+        static void Run(void* userData)
+        {
+            HeldJob* job = static_cast<HeldJob*>(userData);
+            job->started.Signal();
+            while (!job->release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+}
+
+// A thread waiting for jobs that run on other threads sleeps until they complete: spinning (or
+// yielding, which keeps it runnable) would hold a processor the jobs or the rest of the program need.
+TEST(JobSchedulerWaits, AThreadWaitingForJobsRunningElsewhereSleepsUntilTheyComplete)
+{
+    CreateJobScheduler(1);
+    const int32_t kTypes[] = { kJobTypeWorkerQueue, kJobTypeReadyAtOnce };
+    for (int32_t type : kTypes)
+    {
+        HeldJob held;
+        JobFence fence;
+        ScheduleJob(fence, HeldJob::Run, &held, type);
+        held.started.WaitForSignal();
+
+        std::atomic<pid_t> waiterThread(0);
+        std::atomic<bool> returned(false);
+        JobFence waited = fence;
+        std::thread waiter([&]() {
+            waiterThread = pid_t(syscall(SYS_gettid));
+            SyncFence(waited);
+            returned = true;
+        });
+        while (waiterThread.load() == 0)
+            std::this_thread::yield();
+        char state = ThreadState(waiterThread.load());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (state != 'S' && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            state = ThreadState(waiterThread.load());
+        }
+        EXPECT_EQ('S', state) << "type " << type << ": the waiter's state while the job runs on the worker";
+        EXPECT_FALSE(returned.load()) << "type " << type;
+
+        held.release = true;
+        waiter.join();
+        EXPECT_TRUE(returned.load()) << "type " << type;
+        SyncFence(fence);
+    }
+    DestroyJobScheduler();
+}
+
+namespace
+{
+    // Runs the job on the worker (the main thread blocks on the job's own semaphore, not on the
+    // fence), then one more: a worker records a job's time after it returns, so by the time the
+    // second runs the first is recorded.
+    void RunOnTheWorker(TimedJob& job)
+    {
+        JobFence fence;
+        ScheduleJob(fence, TimedJob::Run, &job);
+        job.done.WaitForSignal();
+        SyncFence(fence);
+        TimedJob next;
+        ScheduleJob(fence, TimedJob::Run, &next);
+        next.done.WaitForSignal();
+        SyncFence(fence);
+    }
+}
+
+// The recorded job time is what a benchmark sets against the workers' processor time to tell work
+// from looking for work: it must hold the jobs and leave out what a job spends waiting for others.
+TEST(JobSchedulerJobTime, WorkersRecordTheirJobsButNotTheirWaits)
+{
+    CreateJobScheduler(1);
+    JobScheduler& scheduler = GetJobScheduler();
+
+    TimedJob unrecorded;
+    unrecorded.length = std::chrono::milliseconds(5);
+    RunOnTheWorker(unrecorded);
+    EXPECT_EQ(0u, scheduler.GetWorkerJobNanoseconds()) << "nothing is recorded until asked for";
+
+    scheduler.SetRecordingJobTime(true);
+    TimedJob busy;
+    busy.length = std::chrono::milliseconds(20);
+    RunOnTheWorker(busy);
+    const uint64_t afterBusy = scheduler.GetWorkerJobNanoseconds();
+    EXPECT_GE(afterBusy, Milliseconds(20));
+
+    // The worker's job waits 40 ms for the main thread with nothing of its own to run.
+    WaitingJob waiting;
+    std::atomic<int> counter(0);
+    JobFence fence;
+    ScheduleJob(waiting.mainThreadFence, IncrementCounter, &counter, kJobTypeMainThread);
+    ScheduleJob(fence, WaitingJob::Run, &waiting);
+    waiting.started.WaitForSignal();
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_TRUE(RunOneMainThreadJobGroup());
+    SyncFence(fence);
+    EXPECT_EQ(1, counter.load());
+    TimedJob settle;
+    RunOnTheWorker(settle);
+    EXPECT_LT(scheduler.GetWorkerJobNanoseconds() - afterBusy, Milliseconds(20)) << "the wait counted as work";
+
+    scheduler.SetRecordingJobTime(false);
+    TimedJob last;
+    RunOnTheWorker(last);
+    const uint64_t stopped = scheduler.GetWorkerJobNanoseconds();
+    RunOnTheWorker(unrecorded);
+    EXPECT_EQ(stopped, scheduler.GetWorkerJobNanoseconds());
+    DestroyJobScheduler();
 }
