@@ -294,6 +294,8 @@ TEST(PointerBitmapFlatTable, IsReservedWholeAndReleasedOrReplacedByTheTree)
     if (!PointerBitmapLayout::kFlatTableAvailable)
         GTEST_SKIP() << "no flat table on 32-bit hosts";
     const size_t expected = size_t(PointerBitmapLayout::kFlatTableBytes);
+    // A case before this one in a shuffled order may have left the zeroed allocations spent.
+    s_ZeroedAllocationsLeft = -1;
     s_Reservation = Reservation{};
     {
         PointerBitmap granted(CountedZeroed, free, GrantSmallTable, NoteRelease);
