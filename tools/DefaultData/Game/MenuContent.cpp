@@ -7,6 +7,7 @@
 #include "tools/DefaultData/Game/GameDataFile.h"
 #include "tools/DefaultData/Game/PopupFrame.h"
 #include "tools/DefaultData/Game/UiTreeData.h"
+#include "tools/DefaultData/Game/WindowContent.h"
 
 std::string GetMenuDataPath()
 {
@@ -23,7 +24,9 @@ bool ReadMenuData(GameDataFile& file, UiTreeDesc& tree)
         { "OptionsPanel/ButtonRow/FirstSlot", Vector2f(kOfferFirstSlotX, kOfferSlotY) },
         { "OptionsPanel/ButtonRow/SecondSlot", Vector2f(-kOfferFirstSlotX, kOfferSlotY) },
     };
-    return ReadUiTree(file, { { "controller", Game::GameController::Class() }, { "popupFrame", OrvixEngine::Sprite::Class() } }, tree) && StandsWhereTheWalksTap(file, tree, tapped);
+    return ReadUiTree(file, { { "controller", Game::GameController::Class() }, { "popupFrame", OrvixEngine::Sprite::Class() }, { "coin", OrvixEngine::Sprite::Class() } },
+               tree) &&
+        StandsWhereTheWalksTap(file, tree, tapped);
 }
 
 bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::GameController& controller)
@@ -39,7 +42,9 @@ bool AddMenuContent(const MenuContentTools& tools, GameObject& canvas, Game::Gam
         return false;
     }
     OrvixEngine::Sprite* frame = MakePopupFrameSprite(tools);
-    if (frame == nullptr || !BuildUiTree(tree, tools, canvas, { { "controller", &controller }, { "popupFrame", frame } }))
+    // The reward's coin: a gold disc with its rim, clear around it.
+    OrvixEngine::Sprite* coin = frame != nullptr ? MakeDiscSprite(tools.kit.assets, "MenuCoin", ColorRGBA32(255, 215, 60, 0), ColorRGBA32(255, 200, 40, 255)) : nullptr;
+    if (coin == nullptr || !BuildUiTree(tree, tools, canvas, { { "controller", &controller }, { "popupFrame", frame }, { "coin", coin } }))
     {
         tools.ok = false;
         ErrorString("The play scene's menus cannot be made");
