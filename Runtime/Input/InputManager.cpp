@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Core/Hash/FNV1aHash.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -54,6 +55,8 @@ namespace
 
     void AppendDefaultAxes(InputManager::AxisArray& axes, size_t first, size_t end)
     {
+        // One allocation for the rows instead of one per doubling, each moving the axes' names.
+        axes.reserve(axes.size() + (end - first));
         for (size_t i = first; i < end; ++i)
         {
             const DefaultAxisRow& row = kDefaultAxes[i];
@@ -70,7 +73,7 @@ namespace
             axis.m_Snap = row.snap;
             axis.m_Axis = row.axis;
             axis.m_Invert = row.invert;
-            axes.push_back(axis);
+            axes.push_back(std::move(axis));
         }
     }
 }
