@@ -80,6 +80,7 @@ namespace
 
 InputManager::InputManager(MemLabelId label)
     : GlobalGameManager(label)
+    , m_DefaultAxesPending(true)
     , m_MouseDelta(0.0f, 0.0f)
     , m_ScrollDelta(0.0f, 0.0f)
     , m_MousePosition(0.0f, 0.0f)
@@ -90,7 +91,6 @@ InputManager::InputManager(MemLabelId label)
     , m_SimulateMouseWithTouches(true)
 {
     std::memset(m_JoystickAxes, 0, sizeof(m_JoystickAxes));
-    MakeDefaultAxes();
 }
 
 InputManager::~InputManager()
@@ -123,11 +123,19 @@ void InputManager::Reset()
     Super::Reset();
     m_Axes.clear();
     m_CompositionString.clear();
-    MakeDefaultAxes();
+    m_DefaultAxesPending = true;
 }
 
 void InputManager::MakeDefaultAxes()
 {
+    AxisArray& axes = Axes();
+    AppendDefaultAxes(axes, 0, kDefaultAxisCount - kSubmitCancelAxisCount);
+    AddSubmitCancelAxes(axes);
+}
+
+void InputManager::BuildPendingDefaultAxes() const
+{
+    m_DefaultAxesPending = false;
     AppendDefaultAxes(m_Axes, 0, kDefaultAxisCount - kSubmitCancelAxisCount);
     AddSubmitCancelAxes(m_Axes);
 }
@@ -155,7 +163,7 @@ void InputManager::ProcessInput()
     // Scaled delta, so a time scale of 0 freezes key axes while mouse and joystick axes follow.
     const TimeManager* time = GetTimeManagerPtr();
     const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    for (InputAxis& axis : m_Axes)
+    for (InputAxis& axis : Axes())
         axis.Update(*this, deltaTime);
 }
 
@@ -169,7 +177,7 @@ void InputManager::NewFrame()
 
 void InputManager::ResetInput()
 {
-    for (InputAxis& axis : m_Axes)
+    for (InputAxis& axis : Axes())
         axis.ResetValues();
     m_HeldKeys.Clear();
     m_KeyDown.Clear();
@@ -219,7 +227,7 @@ float InputManager::GetAxis(const char* name) const
         return 0.0f;
     const uint32_t hash = FNV1aHash(name);
     float result = 0.0f;
-    for (const InputAxis& axis : m_Axes)
+    for (const InputAxis& axis : Axes())
         if (axis.HasName(name, hash) && std::fabs(axis.GetValue()) > std::fabs(result))
             result = axis.GetValue();
     return result;
@@ -231,7 +239,7 @@ float InputManager::GetAxisRaw(const char* name) const
         return 0.0f;
     const uint32_t hash = FNV1aHash(name);
     float result = 0.0f;
-    for (const InputAxis& axis : m_Axes)
+    for (const InputAxis& axis : Axes())
     {
         if (!axis.HasName(name, hash))
             continue;
@@ -247,7 +255,7 @@ bool InputManager::GetButtonDown(const char* name) const
     if (name == nullptr)
         return false;
     const uint32_t hash = FNV1aHash(name);
-    for (const InputAxis& axis : m_Axes)
+    for (const InputAxis& axis : Axes())
     {
         if (axis.m_Type != kAxisTypeKeyOrMouseButton || !axis.HasName(name, hash))
             continue;
