@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Core/Hash/FNV1aHash.h"
 #include "Runtime/Core/Managers/ManagerContext.h"
@@ -54,6 +55,8 @@ namespace
 
     void AppendDefaultAxes(InputManager::AxisArray& axes, size_t first, size_t end)
     {
+        // One allocation for the rows instead of one per doubling, each moving the axes' names.
+        axes.reserve(axes.size() + (end - first));
         for (size_t i = first; i < end; ++i)
         {
             const DefaultAxisRow& row = kDefaultAxes[i];
@@ -70,13 +73,14 @@ namespace
             axis.m_Snap = row.snap;
             axis.m_Axis = row.axis;
             axis.m_Invert = row.invert;
-            axes.push_back(axis);
+            axes.push_back(std::move(axis));
         }
     }
 }
 
 InputManager::InputManager(MemLabelId label)
     : GlobalGameManager(label)
+    , m_DefaultAxesPending(true)
     , m_MouseDelta(0.0f, 0.0f)
     , m_ScrollDelta(0.0f, 0.0f)
     , m_MousePosition(0.0f, 0.0f)
@@ -87,7 +91,6 @@ InputManager::InputManager(MemLabelId label)
     , m_SimulateMouseWithTouches(true)
 {
     std::memset(m_JoystickAxes, 0, sizeof(m_JoystickAxes));
-    MakeDefaultAxes();
 }
 
 InputManager::~InputManager()
@@ -120,11 +123,19 @@ void InputManager::Reset()
     Super::Reset();
     m_Axes.clear();
     m_CompositionString.clear();
-    MakeDefaultAxes();
+    m_DefaultAxesPending = true;
 }
 
 void InputManager::MakeDefaultAxes()
 {
+    AxisArray& axes = Axes();
+    AppendDefaultAxes(axes, 0, kDefaultAxisCount - kSubmitCancelAxisCount);
+    AddSubmitCancelAxes(axes);
+}
+
+void InputManager::BuildPendingDefaultAxes() const
+{
+    m_DefaultAxesPending = false;
     AppendDefaultAxes(m_Axes, 0, kDefaultAxisCount - kSubmitCancelAxisCount);
     AddSubmitCancelAxes(m_Axes);
 }
@@ -152,7 +163,7 @@ void InputManager::ProcessInput()
     // Scaled delta, so a time scale of 0 freezes key axes while mouse and joystick axes follow.
     const TimeManager* time = GetTimeManagerPtr();
     const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    for (InputAxis& axis : m_Axes)
+    for (InputAxis& axis : Axes())
         axis.Update(*this, deltaTime);
 }
 
@@ -166,7 +177,7 @@ void InputManager::NewFrame()
 
 void InputManager::ResetInput()
 {
-    for (InputAxis& axis : m_Axes)
+    for (InputAxis& axis : Axes())
         axis.ResetValues();
     m_HeldKeys.Clear();
     m_KeyDown.Clear();
@@ -216,7 +227,7 @@ float InputManager::GetAxis(const char* name) const
         return 0.0f;
     const uint32_t hash = FNV1aHash(name);
     float result = 0.0f;
-    for (const InputAxis& axis : m_Axes)
+    for (const InputAxis& axis : Axes())
         if (axis.HasName(name, hash) && std::fabs(axis.GetValue()) > std::fabs(result))
             result = axis.GetValue();
     return result;
@@ -228,7 +239,7 @@ float InputManager::GetAxisRaw(const char* name) const
         return 0.0f;
     const uint32_t hash = FNV1aHash(name);
     float result = 0.0f;
-    for (const InputAxis& axis : m_Axes)
+    for (const InputAxis& axis : Axes())
     {
         if (!axis.HasName(name, hash))
             continue;
@@ -244,7 +255,7 @@ bool InputManager::GetButtonDown(const char* name) const
     if (name == nullptr)
         return false;
     const uint32_t hash = FNV1aHash(name);
-    for (const InputAxis& axis : m_Axes)
+    for (const InputAxis& axis : Axes())
     {
         if (axis.m_Type != kAxisTypeKeyOrMouseButton || !axis.HasName(name, hash))
             continue;

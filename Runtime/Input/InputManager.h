@@ -55,8 +55,8 @@ public:
     // Appends the 18 default axes; the Submit and Cancel rows come last.
     void MakeDefaultAxes();
     static void AddSubmitCancelAxes(AxisArray& axes);
-    AxisArray& GetAxes() { return m_Axes; }
-    const AxisArray& GetAxes() const { return m_Axes; }
+    AxisArray& GetAxes() { return Axes(); }
+    const AxisArray& GetAxes() const { return Axes(); }
 
     // The per-frame cycle the player loop drives: merge joysticks and step every axis; clear the
     // frame's key events and movement; release everything (a text field took the keyboard).
@@ -112,8 +112,21 @@ public:
 
 private:
     void MergeJoystickRows();
+    // The axes, with the default axes put in first if they are still owed.
+    AxisArray& Axes() const
+    {
+        if (m_DefaultAxesPending)
+            BuildPendingDefaultAxes();
+        return m_Axes;
+    }
+    void BuildPendingDefaultAxes() const;
 
-    AxisArray m_Axes;
+    // A new or reset manager owes its default axes until something looks at them: a manager read
+    // from a file replaces them unseen, so they are built only when the read does not. Building
+    // them later gives the same axes, as the key-name map they need lives from class
+    // initialisation to cleanup.
+    mutable AxisArray m_Axes;
+    mutable bool m_DefaultAxesPending;
     KeyStateBits m_HeldKeys;
     KeyStateBits m_KeyDown;
     KeyStateBits m_KeyUp;

@@ -80,6 +80,7 @@ void InputManager::Transfer(TransferFunction& transfer)
         if (!read)
             return;
         m_Axes.swap(axes);
+        m_DefaultAxesPending = false;
         if constexpr (TransferFunction::IsConvertingRead())
         {
             // Version 1 data predates the Submit and Cancel axes that the UI relies on.
@@ -89,6 +90,10 @@ void InputManager::Transfer(TransferFunction& transfer)
     }
     else
     {
-        transfer.Transfer(m_Axes, "m_Axes", kInputFieldMetaFlags);
+        // A layout is described from a fresh element, so it needs no axes; every other walk does.
+        if constexpr (TransferFunction::IsTypeTreeGenerator())
+            transfer.Transfer(m_Axes, "m_Axes", kInputFieldMetaFlags);
+        else
+            transfer.Transfer(Axes(), "m_Axes", kInputFieldMetaFlags);
     }
 }

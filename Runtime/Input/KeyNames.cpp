@@ -1,12 +1,11 @@
-// The key name table, the name-to-code map built from it, and the two conversions.
+// The key name table, the name-to-code hash table built from it, and the two conversions.
 #include "Runtime/Input/KeyNames.h"
 
-#include <functional>
-#include <map>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
-#include <utility>
 
-#include "Runtime/Core/Memory/LabelAllocator.h"
+#include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyCodes.h"
 
@@ -73,43 +72,88 @@ namespace
         /* 560 */ "joystick 11 button 10", "joystick 11 button 11", "joystick 11 button 12", "joystick 11 button 13", "joystick 11 button 14", "joystick 11 button 15", "joystick 11 button 16", "joystick 11 button 17", "joystick 11 button 18", "joystick 11 button 19",
     };
 
-    typedef std::pair<const std::string_view, int32_t> KeyNameEntry;
-    typedef std::map<std::string_view, int32_t, std::less<>, LabelAllocator<KeyNameEntry, kMemInput>> KeyNameMap;
+    // The names' open-addressed hash table: a lookup hashes the name once and most often compares
+    // one string, where a search tree compared about nine. At least twice as many slots as codes keep
+    // the probe runs short.
+    struct KeyNameTable
+    {
+        static constexpr uint32_t kSlotCount = 2048;
+        static constexpr int16_t kEmptySlot = -1;
+        int16_t codes[kSlotCount];
+        uint32_t hashes[kSlotCount];
+        uint16_t lengths[kKeyCodeCount];
+    };
+    static_assert(KeyNameTable::kSlotCount >= 2 * kKeyCodeCount, "the table needs room for every name");
+    static_assert((KeyNameTable::kSlotCount & (KeyNameTable::kSlotCount - 1)) == 0, "slots are found by masking");
+
+    uint32_t HashKeyName(std::string_view name)
+    {
+        uint32_t hash = 2166136261u;
+        for (const char c : name)
+        {
+            hash ^= static_cast<uint8_t>(c);
+            hash *= 16777619u;
+        }
+        return hash;
+    }
 
     // Built once during class initialisation, before other threads exist, and read-only afterwards.
-    KeyNameMap* s_KeyNameMap = nullptr;
+    KeyNameTable* s_KeyNameTable = nullptr;
 }
 
 void BuildKeyNameMap()
 {
-    if (s_KeyNameMap != nullptr)
+    if (s_KeyNameTable != nullptr)
         return;
-    s_KeyNameMap = ORVIX_NEW(KeyNameMap, kMemInput)();
-    // Ascending codes, so a later code replaces an earlier one of the same name (only "" repeats).
+    KeyNameTable* table = ORVIX_NEW(KeyNameTable, kMemInput)();
+    for (int16_t& code : table->codes)
+        code = KeyNameTable::kEmptySlot;
+    // Ascending codes, so a later code replaces an earlier one of the same name. The empty name is
+    // never looked up, so it gets no slot.
     for (int32_t code = 0; code < kKeyCodeCount; ++code)
-        (*s_KeyNameMap)[std::string_view(kKeyNames[code])] = code;
+    {
+        const std::string_view name(kKeyNames[code]);
+        table->lengths[code] = static_cast<uint16_t>(name.size());
+        if (name.empty())
+            continue;
+        const uint32_t hash = HashKeyName(name);
+        uint32_t slot = hash & (KeyNameTable::kSlotCount - 1);
+        while (table->codes[slot] != KeyNameTable::kEmptySlot && std::string_view(kKeyNames[table->codes[slot]]) != name)
+            slot = (slot + 1) & (KeyNameTable::kSlotCount - 1);
+        table->codes[slot] = static_cast<int16_t>(code);
+        table->hashes[slot] = hash;
+    }
+    s_KeyNameTable = table;
 }
 
 void FreeKeyNameMap()
 {
-    if (s_KeyNameMap == nullptr)
+    if (s_KeyNameTable == nullptr)
         return;
-    ORVIX_DELETE(s_KeyNameMap, kMemInput);
-    s_KeyNameMap = nullptr;
+    ORVIX_DELETE(s_KeyNameTable, kMemInput);
+    s_KeyNameTable = nullptr;
 }
 
 bool IsKeyNameMapBuilt()
 {
-    return s_KeyNameMap != nullptr;
+    return s_KeyNameTable != nullptr;
 }
 
 int32_t InputManager::KeyNameToCode(std::string_view name)
 {
-    // The empty name is "no key" without a lookup: the map holds it under the last unnamed code.
-    if (name.empty() || s_KeyNameMap == nullptr)
+    // The empty name is "no key" without a lookup.
+    if (name.empty() || s_KeyNameTable == nullptr)
         return kNoKeyCode;
-    KeyNameMap::const_iterator found = s_KeyNameMap->find(name);
-    return found != s_KeyNameMap->end() ? found->second : kNoKeyCode;
+    const KeyNameTable& table = *s_KeyNameTable;
+    const uint32_t hash = HashKeyName(name);
+    for (uint32_t slot = hash & (KeyNameTable::kSlotCount - 1); table.codes[slot] != KeyNameTable::kEmptySlot;
+         slot = (slot + 1) & (KeyNameTable::kSlotCount - 1))
+    {
+        const int16_t code = table.codes[slot];
+        if (table.hashes[slot] == hash && table.lengths[code] == name.size() && std::memcmp(kKeyNames[code], name.data(), name.size()) == 0)
+            return code;
+    }
+    return kNoKeyCode;
 }
 
 int32_t InputManager::KeyNameToCode(const char* name)

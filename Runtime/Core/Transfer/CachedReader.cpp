@@ -32,31 +32,24 @@ CachedReader::~CachedReader()
     UnlockBlock();
 }
 
-void CachedReader::InitRead(CacheReaderBase& cacher, uint64_t position, uint64_t size)
+void CachedReader::InitReadKeptBlock(uint64_t position)
 {
-    // The kept block is the one the range starts in when the position lies in its span; no division,
-    // which took a third of the time of a start in the kept block.
-    if (m_BlockLocked && m_Cacher == &cacher && !m_OutOfBounds && m_BlockSize != 0 && m_BlockIndex >= 0 && position >= m_BlockPosition
-        && position - m_BlockPosition < m_BlockSize)
+    // Where a fresh lock leaves the cursor, so a failure reports the same position.
+    m_Cursor = m_BlockStart;
+    // UpdateReadCache for a position in the locked block.
+    if (!CheckRemaining(position, 0))
+        return;
+    const uint64_t offset = position - m_BlockPosition;
+    if (offset > static_cast<uint64_t>(m_BlockEnd - m_BlockStart))
     {
-        // The block kept from the previous range: what LockBlock would do again, without the cacher.
-        m_ReadStart = position;
-        m_ReadEnd = size > UINT64_MAX - position ? UINT64_MAX : position + size;
-        ClipBlockToRange();
-        // Where a fresh lock leaves the cursor, so a failure below reports the same position.
-        m_Cursor = m_BlockStart;
-        // UpdateReadCache for a position in the locked block.
-        if (!CheckRemaining(position, 0))
-            return;
-        const uint64_t offset = position - m_BlockPosition;
-        if (offset > static_cast<uint64_t>(m_BlockEnd - m_BlockStart))
-        {
-            ReportCorruption();
-            return;
-        }
-        m_Cursor = m_BlockStart + offset;
+        ReportCorruption();
         return;
     }
+    m_Cursor = m_BlockStart + offset;
+}
+
+void CachedReader::InitReadNewBlock(CacheReaderBase& cacher, uint64_t position, uint64_t size)
+{
     UnlockBlock();
     m_Cacher = &cacher;
     m_SourceLength = cacher.GetLength();
@@ -90,7 +83,7 @@ uint64_t CachedReader::End()
     return position;
 }
 
-uint64_t CachedReader::EndKeepingBlock()
+uint64_t CachedReader::EndKeepingBlockSlow()
 {
     if (m_Cacher == nullptr || m_OutOfBounds || !m_BlockLocked)
         return End();
@@ -133,15 +126,6 @@ bool CachedReader::LockBlock(int64_t block)
     ClipBlockToRange();
     m_Cursor = start;
     return true;
-}
-
-void CachedReader::ClipBlockToRange()
-{
-    // Every block is clipped to the range, so any read beyond it takes the slow path and is caught.
-    uint64_t valid = static_cast<uint64_t>(m_BlockValidEnd - m_BlockStart);
-    if (m_ReadEnd < m_BlockPosition + valid)
-        valid = m_ReadEnd > m_BlockPosition ? m_ReadEnd - m_BlockPosition : 0;
-    m_BlockEnd = m_BlockStart + valid;
 }
 
 void CachedReader::UnlockBlock()

@@ -21,7 +21,28 @@ public:
 
     // Opens the reader on the source's bytes [position, position + size). A reader that still holds
     // the block the range starts in (see EndKeepingBlock) starts there without a block change.
-    void InitRead(CacheReaderBase& cacher, uint64_t position, uint64_t size);
+    void InitRead(CacheReaderBase& cacher, uint64_t position, uint64_t size)
+    {
+        // The kept block is the one the range starts in when the position lies in its span; a load of
+        // many small objects starts nearly every one there, so that case stays inline.
+        if (m_BlockLocked && m_Cacher == &cacher && !m_OutOfBounds && m_BlockSize != 0 && m_BlockIndex >= 0 && position >= m_BlockPosition
+            && position - m_BlockPosition < m_BlockSize)
+        {
+            m_ReadStart = position;
+            m_ReadEnd = size > UINT64_MAX - position ? UINT64_MAX : position + size;
+            ClipBlockToRange();
+            // The checks of the kept-block start in InitReadKeptBlock, passing; any failure goes there.
+            const uint64_t offset = position - m_BlockPosition;
+            if (position <= m_SourceLength && position <= m_ReadEnd && offset <= static_cast<uint64_t>(m_BlockEnd - m_BlockStart))
+            {
+                m_Cursor = m_BlockStart + offset;
+                return;
+            }
+            InitReadKeptBlock(position);
+            return;
+        }
+        InitReadNewBlock(cacher, position, size);
+    }
     // Releases the block and returns the final position. A reader that went out of bounds keeps the
     // position it had then, so callers must also ask IsOutOfBounds before trusting what was read.
     uint64_t End();
@@ -29,7 +50,17 @@ public:
     // result, but the block stays locked for the next InitRead, which will most often start in it.
     // A reader that went out of bounds lets its block go as End does. The owner must End (or destroy)
     // the reader before the source goes away.
-    uint64_t EndKeepingBlock();
+    uint64_t EndKeepingBlock()
+    {
+        if (m_Cacher != nullptr && !m_OutOfBounds && m_BlockLocked)
+        {
+            const uint64_t position = GetPosition();
+            // The checks of CheckBounds for the end position, passing; a failure is reported below.
+            if (position <= m_SourceLength && position <= m_ReadEnd && position >= m_ReadStart)
+                return position;
+        }
+        return EndKeepingBlockSlow();
+    }
 
     // Set once a read left the range or the source failed: one error was logged, and every read
     // yields zeros from then on.
@@ -134,6 +165,11 @@ public:
     const void* FetchResourceImageData(uint64_t offset, uint64_t size);
 
 private:
+    // The kept-block start whose range or position check failed: reports as a fresh lock would.
+    void InitReadKeptBlock(uint64_t position);
+    // Lets any locked block go, locks the block the range starts in and moves there.
+    void InitReadNewBlock(CacheReaderBase& cacher, uint64_t position, uint64_t size);
+    uint64_t EndKeepingBlockSlow();
     void ReadSlow(void* destination, size_t size);
     void ReadAtSlow(void* destination, size_t size, uint64_t position);
     void AlignSlow();
@@ -144,8 +180,15 @@ private:
     void ReportCorruption(uint64_t failedReadEnd = 0);
     bool LockBlock(int64_t block);
     void UnlockBlock();
-    // Sets m_BlockEnd to the locked block's valid bytes that lie inside the range.
-    void ClipBlockToRange();
+    // Sets m_BlockEnd to the locked block's valid bytes that lie inside the range. Every block is
+    // clipped to the range, so any read beyond it takes the slow path and is caught.
+    void ClipBlockToRange()
+    {
+        uint64_t valid = static_cast<uint64_t>(m_BlockValidEnd - m_BlockStart);
+        if (m_ReadEnd < m_BlockPosition + valid)
+            valid = m_ReadEnd > m_BlockPosition ? m_ReadEnd - m_BlockPosition : 0;
+        m_BlockEnd = m_BlockStart + valid;
+    }
     void SetBlockIndex(int64_t block)
     {
         m_BlockIndex = block;

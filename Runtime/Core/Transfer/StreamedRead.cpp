@@ -19,21 +19,6 @@ CachedReader& StreamedRead::SetupRead(uint32_t options, MemLabelId label)
     return m_Reader;
 }
 
-uint32_t StreamedRead::ReadCount(bool swap, uint64_t minimumElementSize)
-{
-    int32_t count = 0;
-    m_Reader.Read(&count, sizeof(count));
-    if (swap)
-        SwapEndianBytes(count);
-    if (count == 0)
-        return 0;
-    // A negative count can only come from damaged data; it fails the same check as one too large.
-    const uint64_t need = count < 0 ? UINT64_MAX : static_cast<uint64_t>(count) * minimumElementSize;
-    if (!m_Reader.CheckRemaining(m_Reader.GetPosition(), need))
-        return 0;
-    return static_cast<uint32_t>(count);
-}
-
 void StreamedRead::TransferTypeless(uint32_t* byteSize, const char*, uint32_t)
 {
     *byteSize = ReadCount(false, 1);
@@ -53,15 +38,6 @@ void StreamedRead::TransferTypelessData(uint32_t byteSize, void* destination)
     else
         m_Reader.Skip(byteSize);
     m_Reader.Align();
-}
-
-void StreamedRead::TransferPPtr(int32_t& instanceID)
-{
-    int32_t fileID = 0;
-    int64_t pathID = 0;
-    m_Reader.Read(&fileID, sizeof(fileID));
-    m_Reader.Read(&pathID, sizeof(pathID));
-    instanceID = (m_Options & kReadWriteFromSerializedFile) != 0 ? PersistentIDToInstanceID(fileID, pathID) : fileID;
 }
 
 void StreamedRead::TransferPPtrSwapped(int32_t& instanceID)

@@ -8,10 +8,12 @@
 #include <string>
 #include <type_traits>
 
+#include "Runtime/Core/BaseClasses/PersistentObjectBridge.h"
 #include "Runtime/Core/Memory/MemLabel.h"
 #include "Runtime/Core/Transfer/BlobAllocatorSlot.h"
 #include "Runtime/Core/Transfer/CachedReader.h"
 #include "Runtime/Core/Transfer/SwapEndian.h"
+#include "Runtime/Core/Transfer/TransferOptions.h"
 
 class StreamedRead : public BlobAllocatorSlot
 {
@@ -42,12 +44,32 @@ public:
 
     // The file ID and path ID of a reference; with kReadWriteFromSerializedFile the pair becomes an
     // instance ID through the persistent manager, otherwise the file ID is the instance ID.
-    void TransferPPtr(int32_t& instanceID);
+    void TransferPPtr(int32_t& instanceID)
+    {
+        int32_t fileID = 0;
+        int64_t pathID = 0;
+        m_Reader.Read(&fileID, sizeof(fileID));
+        m_Reader.Read(&pathID, sizeof(pathID));
+        instanceID = (m_Options & kReadWriteFromSerializedFile) != 0 ? PersistentIDToInstanceID(fileID, pathID) : fileID;
+    }
     void TransferPPtrSwapped(int32_t& instanceID);
 
     // An element count; 0 when it is negative or more elements than the stream can still hold at
     // `minimumElementSize` bytes each (the reader then has logged and gone out of bounds).
-    uint32_t ReadCount(bool swap, uint64_t minimumElementSize);
+    uint32_t ReadCount(bool swap, uint64_t minimumElementSize)
+    {
+        int32_t count = 0;
+        m_Reader.Read(&count, sizeof(count));
+        if (swap)
+            SwapEndianBytes(count);
+        if (count == 0)
+            return 0;
+        // A negative count can only come from damaged data; it fails the same check as one too large.
+        const uint64_t need = count < 0 ? UINT64_MAX : static_cast<uint64_t>(count) * minimumElementSize;
+        if (!m_Reader.CheckRemaining(m_Reader.GetPosition(), need))
+            return 0;
+        return static_cast<uint32_t>(count);
+    }
 
     // One value at the cursor, stored byte-swapped; the value is also returned. The 64-bit read swaps
     // the bytes of each 32-bit half and exchanges the halves, which is the whole value reversed.

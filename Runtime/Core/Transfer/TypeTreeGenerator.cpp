@@ -49,8 +49,9 @@ namespace
     {
         if (generated == nullptr)
             generated = "";
-        // Names taken from the common block are the stored ones' own addresses.
-        return generated == stored || std::strcmp(generated, stored) == 0;
+        // Names taken from the common block are the stored ones' own addresses; the first bytes
+        // tell most other unequal names apart without a call.
+        return generated == stored || (generated[0] == stored[0] && std::strcmp(generated, stored) == 0);
     }
 }
 
@@ -196,17 +197,19 @@ void TypeTreeGenerator::EndTransfer()
     if (m_Active.empty())
         return;
     TypeTree::NodeArray& nodes = m_Tree.Nodes();
-    const TypeTreeNode child = nodes[static_cast<size_t>(m_Active.back())];
+    const TypeTreeNode& child = nodes[static_cast<size_t>(m_Active.back())];
+    const int32_t childByteSize = child.m_ByteSize;
+    const uint32_t childMetaFlag = child.m_MetaFlag;
     m_Active.pop_back();
     if (m_Active.empty())
         return;
     TypeTreeNode& parent = nodes[static_cast<size_t>(m_Active.back())];
     // Padding is never counted: a node with an aligning descendant is skipped by walking it.
-    if (parent.m_ByteSize == -1 || child.m_ByteSize == -1)
+    if (parent.m_ByteSize == -1 || childByteSize == -1)
         parent.m_ByteSize = -1;
     else
-        parent.m_ByteSize += child.m_ByteSize;
-    if ((child.m_MetaFlag & kAnyChildUsesAlignBytesFlag) != 0)
+        parent.m_ByteSize += childByteSize;
+    if ((childMetaFlag & kAnyChildUsesAlignBytesFlag) != 0)
         parent.m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
 }
 

@@ -538,3 +538,29 @@ TEST_F(InputTransferTest, DamagedCountsAreRefusedWithALoggedError)
     EXPECT_FALSE(log.Types().empty());
     EXPECT_TRUE(target.GetAxes().empty());
 }
+
+TEST_F(InputTransferTest, AManagerNobodyLookedAtWritesItsDefaultAxes)
+{
+    // The same manager as source, looked at before anything else is done with it.
+    InputManager inspected(kMemInput);
+    ASSERT_EQ(inspected.GetAxes().size(), 18u);
+    const std::vector<uint8_t> defaults = WriteObjectBytes(inspected);
+
+    // Written first thing, a new manager stores its default axes, and a read gives them back.
+    EXPECT_EQ(WriteObjectBytes(source), defaults);
+    FillCustomAxes(target);
+    ReadObjectBytes<BinaryReadTransfer>(target, defaults);
+    ExpectSameAxes(inspected.GetAxes(), target.GetAxes());
+
+    // A reset manager owes the defaults again, whatever it held, also when it is written first.
+    FillCustomAxes(target);
+    target.Reset();
+    EXPECT_EQ(WriteObjectBytes(target), defaults);
+    target.Reset();
+    ExpectSameAxes(inspected.GetAxes(), target.GetAxes());
+
+    // Adding defaults to a manager that still owes them adds to the defaults it has.
+    InputManager doubled(kMemInput);
+    doubled.MakeDefaultAxes();
+    EXPECT_EQ(doubled.GetAxes().size(), 36u);
+}
