@@ -355,8 +355,9 @@ void JobScheduler::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t firs
         // Running before the jobs are visible: a job finishing first would otherwise have its
         // completion overwritten.
         AtomicStore64(&group->state, MakeState(kJobNodeNull, tag + 1));
+        const bool othersTaken = AllPublishedWorkTaken();
         m_ReadyStack.PushAll(firstJob, group->lastJob);
-        WakeWorkers(jobCount);
+        WakeWorkers(jobCount, othersTaken);
         return;
     }
 
@@ -368,17 +369,29 @@ void JobScheduler::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t firs
         m_WaitEvent.Notify();
         return;
     }
+    const bool othersTaken = AllPublishedWorkTaken();
     m_WorkerQueue.Enqueue(node);
-    WakeWorkers(jobCount);
+    WakeWorkers(jobCount, othersTaken);
 }
 
 void JobScheduler::EnqueueWorkerGroups(uint32_t firstNode, uint32_t lastNode, int32_t jobCount)
 {
+    const bool othersTaken = AllPublishedWorkTaken();
     m_WorkerQueue.EnqueueAll(firstNode, lastNode);
-    WakeWorkers(jobCount);
+    WakeWorkers(jobCount, othersTaken);
+}
+
+bool JobScheduler::AllPublishedWorkTaken() const
+{
+    return m_WorkerQueue.IsEmpty() && m_ReadyStack.IsEmpty() && __atomic_load_n(&m_InFlight, __ATOMIC_SEQ_CST) == 0;
 }
 
 void JobScheduler::WakeWorkers(int32_t jobCount)
+{
+    WakeWorkers(jobCount, false);
+}
+
+void JobScheduler::WakeWorkers(int32_t jobCount, bool othersTaken)
 {
     if (m_WorkerCount <= 0 || jobCount <= 0)
         return;
@@ -387,6 +400,13 @@ void JobScheduler::WakeWorkers(int32_t jobCount)
     // worker that takes a group and leaves more queued wakes the next (TakeGroupFromWorkerQueue).
     if (__atomic_load_n(&m_PollingWorkers, __ATOMIC_SEQ_CST) > 0)
         --jobCount;
+    // With everything published before this work taken already (most often a group its scheduler
+    // waited for and ran itself), the workers woken for it and still on their way find nothing of
+    // theirs: they look after this work was published, so they are woken for it instead of others.
+    // A frame of many small groups, each taken back at once, otherwise woke a worker per group while
+    // the one woken for the previous group had not even looked yet.
+    if (othersTaken && jobCount > 0 && m_WakeSemaphore.GetUnclaimedWakeUps() > 0)
+        jobCount -= m_WakeSemaphore.ClaimWakeUps(jobCount);
     if (jobCount > 0)
         m_WakeSemaphore.Signal(jobCount < m_WorkerCount ? jobCount : m_WorkerCount);
 }

@@ -131,6 +131,10 @@ private:
     static void* WorkerThreadMain(void* userData);
     void WorkerLoop(WorkerRecord& record);
     bool PollForWork();
+    // Read before publishing work: whether every job and group published so far has been taken.
+    bool AllPublishedWorkTaken() const;
+    // othersTaken: AllPublishedWorkTaken() held before this work was published.
+    void WakeWorkers(int32_t jobCount, bool othersTaken);
     // Takes one of the polling places; false when they are all taken.
     bool BeginPolling();
 
