@@ -407,8 +407,22 @@ void JobScheduler::WakeWorkers(int32_t jobCount, bool othersTaken)
     // the one woken for the previous group had not even looked yet.
     if (othersTaken && jobCount > 0 && m_WakeSemaphore.GetUnclaimedWakeUps() > 0)
         jobCount -= m_WakeSemaphore.ClaimWakeUps(jobCount);
-    if (jobCount > 0)
+    if (jobCount <= 0)
+        return;
+    // A small group wakes one worker, and each thread that finds more of it left wakes the next
+    // (WakeForRemainingJobs): most small groups are taken back and run by their scheduler, and every
+    // worker woken at once beside it found nothing by the time it looked. A large one wakes them all
+    // at once rather than one wake-up after another.
+    if (jobCount <= kChainedWakeMaxJobs)
+        m_WakeSemaphore.Signal();
+    else
         m_WakeSemaphore.Signal(jobCount < m_WorkerCount ? jobCount : m_WorkerCount);
+}
+
+void JobScheduler::WakeForRemainingJobs()
+{
+    if (!m_ReadyStack.IsEmpty() && m_WakeSemaphore.GetCount() < 0 && m_WakeSemaphore.GetUnclaimedWakeUps() == 0)
+        m_WakeSemaphore.Signal();
 }
 
 JobScheduler::ClaimedJob JobScheduler::ClaimGroup(JobGroup* group, uint64_t observedState, int32_t decrement)
@@ -426,7 +440,10 @@ JobScheduler::ClaimedJob JobScheduler::ClaimGroup(JobGroup* group, uint64_t obse
     uint32_t first = observed.index;
     uint32_t second = GetNode(first).next.load(std::memory_order_relaxed);
     if (second != kJobNodeNull)
+    {
         PushReadyJobs(second, group->lastJob);
+        WakeForRemainingJobs();
+    }
     return ClaimedJob{ first, observed.tag + 2 };
 }
 
@@ -472,6 +489,7 @@ bool JobScheduler::RunReadyJob()
     uint32_t job = m_ReadyStack.Pop();
     if (job == kJobNodeNull)
         return false;
+    WakeForRemainingJobs();
     JobGroup* group = GetNode(job).group.load(std::memory_order_relaxed);
     ExecuteJob(job, RunningCompletionTag(group), 1);
     return true;

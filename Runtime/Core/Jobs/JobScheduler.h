@@ -124,6 +124,9 @@ private:
     // with every idle worker polling after every burst, a frame of many small bursts spent more
     // processor time polling than working.
     enum { kMaxPollingWorkers = 1 };
+    // Groups of up to this many jobs wake one worker when scheduled; the threads that take their
+    // jobs wake the others one at a time while jobs are left.
+    enum { kChainedWakeMaxJobs = 8 };
 
     // The record of the worker running on this thread; null on other threads.
     static thread_local WorkerRecord* s_CurrentWorker;
@@ -135,6 +138,8 @@ private:
     bool AllPublishedWorkTaken() const;
     // othersTaken: AllPublishedWorkTaken() held before this work was published.
     void WakeWorkers(int32_t jobCount, bool othersTaken);
+    // Wakes a sleeper for the jobs left on the ready stack unless one is on its way already.
+    void WakeForRemainingJobs();
     // Takes one of the polling places; false when they are all taken.
     bool BeginPolling();
 

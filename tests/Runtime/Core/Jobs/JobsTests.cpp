@@ -470,6 +470,66 @@ TEST_P(Jobs, GroupsScheduledWhileAWorkerPollsStillRunSideBySide)
 
 namespace
 {
+    // Loop parts that each wait, for a bounded time, until all of them run at once.
+    struct LoopRendezvous
+    {
+        int32_t parts = 0;
+        std::atomic<int> arrived{ 0 };
+        std::atomic<int> metAll{ 0 };
+        std::atomic<int> finished{ 0 };
+
+        static void Part(void* userData, uint32_t)
+        {
+            LoopRendezvous& meeting = *static_cast<LoopRendezvous*>(userData);
+            meeting.arrived.fetch_add(1);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (meeting.arrived.load() < meeting.parts && std::chrono::steady_clock::now() < deadline)
+                sched_yield();
+            if (meeting.arrived.load() >= meeting.parts)
+                meeting.metAll.fetch_add(1);
+            meeting.finished.fetch_add(1);
+        }
+    };
+}
+
+// A small loop nobody waits for wakes one worker; the threads that take its parts must wake the
+// others while parts are left, or the loop runs on one worker, part after part.
+TEST_P(Jobs, SmallLoopsNobodyWaitsForStillSpreadOverTheWorkers)
+{
+    struct Case
+    {
+        int32_t parts;
+        int32_t type;
+    };
+    const Case cases[] = {
+        { 2, kJobTypeWorkerQueue },
+        { 4, kJobTypeWorkerQueue },
+        { 3, kJobTypeReadyAtOnce },
+        { 6, kJobTypeReadyAtOnce },
+    };
+    for (const Case& c : cases)
+    {
+        if (WorkerCount() < c.parts)
+            continue;
+        for (int round = 0; round < 10; ++round)
+        {
+            LoopRendezvous meeting;
+            meeting.parts = c.parts;
+            JobFence fence;
+            ScheduleJobParallelFor(fence, LoopRendezvous::Part, &meeting, c.parts, nullptr, c.type);
+            // Not waited for: a waiting thread would run parts itself.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (meeting.finished.load() < c.parts && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            ASSERT_EQ(meeting.finished.load(), c.parts) << c.parts << " parts of type " << c.type << ", round " << round;
+            EXPECT_EQ(meeting.metAll.load(), c.parts) << c.parts << " parts of type " << c.type << ", round " << round << ": the parts did not all run at once";
+            SyncFence(fence);
+        }
+    }
+}
+
+namespace
+{
     // The scheduling states of this process's worker threads as the kernel reports them: one letter
     // each ('S' asleep, 'R' running or runnable), found by their thread name.
     std::string WorkerThreadStates()
