@@ -38,6 +38,11 @@ namespace
         __atomic_store_n(total, __atomic_load_n(total, __ATOMIC_RELAXED) + (GetMonotonicNanoseconds() - start), __ATOMIC_RELAXED);
     }
 
+    inline void CountOne(volatile uint64_t* total)
+    {
+        __atomic_store_n(total, __atomic_load_n(total, __ATOMIC_RELAXED) + 1, __ATOMIC_RELAXED);
+    }
+
     inline int32_t Negated(int32_t decrement)
     {
         return int32_t(0u - uint32_t(decrement));
@@ -112,6 +117,8 @@ JobScheduler::JobScheduler(int32_t workerCount)
         m_WorkerRecords[i].jobNanoseconds = 0;
         m_WorkerRecords[i].waitNanoseconds = 0;
         m_WorkerRecords[i].pollNanoseconds = 0;
+        m_WorkerRecords[i].wakeUps = 0;
+        m_WorkerRecords[i].idleWakeUps = 0;
     }
 
     // Nothing can be scheduled before the constructor returns, so workers read the final count.
@@ -148,6 +155,8 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
     SpinWait spin;
     // Whether this worker ran anything since it last woke up.
     bool ranSinceWaking = false;
+    // Whether a recorded wake-up has yet to tell whether it found work.
+    bool countingWakeUp = false;
     while (__atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitNow)
     {
         const bool recording = __atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0;
@@ -157,6 +166,7 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
             if (recording)
                 AddNanoseconds(&record.jobNanoseconds, start);
             ranSinceWaking = true;
+            countingWakeUp = false;
             spin.Reset();
             continue;
         }
@@ -165,6 +175,11 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
         {
             spin.Pause();
             continue;
+        }
+        if (countingWakeUp)
+        {
+            CountOne(&record.idleWakeUps);
+            countingWakeUp = false;
         }
         if (__atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) == kJobQuitWhenIdle)
             break;
@@ -189,6 +204,11 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
         m_WakeSemaphore.Wait();
         ranSinceWaking = false;
         spin.Reset();
+        if (__atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0)
+        {
+            CountOne(&record.wakeUps);
+            countingWakeUp = true;
+        }
     }
 }
 
@@ -800,6 +820,22 @@ uint64_t JobScheduler::GetWorkerPollNanoseconds() const
     uint64_t total = 0;
     for (int32_t i = 0; i < m_ThreadCount; ++i)
         total += __atomic_load_n(&m_WorkerRecords[i].pollNanoseconds, __ATOMIC_RELAXED);
+    return total;
+}
+
+uint64_t JobScheduler::GetWorkerWakeUps() const
+{
+    uint64_t total = 0;
+    for (int32_t i = 0; i < m_ThreadCount; ++i)
+        total += __atomic_load_n(&m_WorkerRecords[i].wakeUps, __ATOMIC_RELAXED);
+    return total;
+}
+
+uint64_t JobScheduler::GetWorkerIdleWakeUps() const
+{
+    uint64_t total = 0;
+    for (int32_t i = 0; i < m_ThreadCount; ++i)
+        total += __atomic_load_n(&m_WorkerRecords[i].idleWakeUps, __ATOMIC_RELAXED);
     return total;
 }
 

@@ -74,6 +74,11 @@ public:
     // The part of the workers' time outside jobs they spent polling for work (the rest of it goes
     // to sleeping and waking up), recorded alongside.
     uint64_t GetWorkerPollNanoseconds() const;
+    // The times workers woke up (returned from their sleep, or passed it on a signal banked for them),
+    // and of those the times the worker then found nothing to run, recorded alongside: each such
+    // wake-up costs a sleep and a wake-up and does no work.
+    uint64_t GetWorkerWakeUps() const;
+    uint64_t GetWorkerIdleWakeUps() const;
 
 private:
     struct ClaimedJob
@@ -89,6 +94,8 @@ private:
         volatile uint64_t jobNanoseconds;
         volatile uint64_t waitNanoseconds;
         volatile uint64_t pollNanoseconds;
+        volatile uint64_t wakeUps;
+        volatile uint64_t idleWakeUps;
     };
 
     // An idle worker polls at most kIdlePollNanoseconds before it sleeps, and only

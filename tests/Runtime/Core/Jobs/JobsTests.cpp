@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <pthread.h>
 #include <sched.h>
 #include <string>
@@ -958,5 +959,53 @@ TEST(JobSchedulerJobTime, WorkersRecordTheirJobsButNotTheirWaits)
     const uint64_t stopped = scheduler.GetWorkerJobNanoseconds();
     RunOnTheWorker(unrecorded);
     EXPECT_EQ(stopped, scheduler.GetWorkerJobNanoseconds());
+    DestroyJobScheduler();
+}
+
+// A benchmark reads the wake-up counts to tell wake-ups that brought a worker work from those that
+// only cost a sleep and a wake-up.
+TEST(JobSchedulerJobTime, WorkersCountTheirWakeUpsAndThoseThatFoundNothing)
+{
+    CreateJobScheduler(1);
+    JobScheduler& scheduler = GetJobScheduler();
+    // Long enough past its last job for the worker to be asleep, not polling.
+    const auto letItSleep = []() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+    const auto waitForCount = [](const std::function<uint64_t()>& count, uint64_t atLeast) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (count() < atLeast && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto wakeUps = [&scheduler]() { return scheduler.GetWorkerWakeUps(); };
+    const auto idleWakeUps = [&scheduler]() { return scheduler.GetWorkerIdleWakeUps(); };
+
+    letItSleep();
+    scheduler.WakeWorkers(1);
+    letItSleep();
+    EXPECT_EQ(0u, wakeUps()) << "nothing is recorded until asked for";
+
+    scheduler.SetRecordingJobTime(true);
+    // Woken for a job only it can take (the main thread blocks on the job, not on its fence).
+    TimedJob job;
+    JobFence fence;
+    ScheduleJob(fence, TimedJob::Run, &job);
+    job.done.WaitForSignal();
+    SyncFence(fence);
+    waitForCount(wakeUps, 1);
+    EXPECT_EQ(1u, wakeUps());
+    EXPECT_EQ(0u, idleWakeUps()) << "a wake-up that ran a job counted as idle";
+
+    // Woken with nothing to run.
+    letItSleep();
+    scheduler.WakeWorkers(1);
+    waitForCount(idleWakeUps, 1);
+    EXPECT_EQ(2u, wakeUps());
+    EXPECT_EQ(1u, idleWakeUps());
+
+    scheduler.SetRecordingJobTime(false);
+    letItSleep();
+    scheduler.WakeWorkers(1);
+    letItSleep();
+    EXPECT_EQ(2u, wakeUps());
+    EXPECT_EQ(1u, idleWakeUps());
     DestroyJobScheduler();
 }
