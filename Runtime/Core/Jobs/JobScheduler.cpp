@@ -38,6 +38,11 @@ namespace
         __atomic_store_n(total, __atomic_load_n(total, __ATOMIC_RELAXED) + (GetMonotonicNanoseconds() - start), __ATOMIC_RELAXED);
     }
 
+    inline void CountOne(volatile uint64_t* total)
+    {
+        __atomic_store_n(total, __atomic_load_n(total, __ATOMIC_RELAXED) + 1, __ATOMIC_RELAXED);
+    }
+
     inline int32_t Negated(int32_t decrement)
     {
         return int32_t(0u - uint32_t(decrement));
@@ -112,6 +117,8 @@ JobScheduler::JobScheduler(int32_t workerCount)
         m_WorkerRecords[i].jobNanoseconds = 0;
         m_WorkerRecords[i].waitNanoseconds = 0;
         m_WorkerRecords[i].pollNanoseconds = 0;
+        m_WorkerRecords[i].wakeUps = 0;
+        m_WorkerRecords[i].idleWakeUps = 0;
     }
 
     // Nothing can be scheduled before the constructor returns, so workers read the final count.
@@ -148,6 +155,8 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
     SpinWait spin;
     // Whether this worker ran anything since it last woke up.
     bool ranSinceWaking = false;
+    // Whether a recorded wake-up has yet to tell whether it found work.
+    bool countingWakeUp = false;
     while (__atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitNow)
     {
         const bool recording = __atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0;
@@ -157,6 +166,7 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
             if (recording)
                 AddNanoseconds(&record.jobNanoseconds, start);
             ranSinceWaking = true;
+            countingWakeUp = false;
             spin.Reset();
             continue;
         }
@@ -165,6 +175,11 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
         {
             spin.Pause();
             continue;
+        }
+        if (countingWakeUp)
+        {
+            CountOne(&record.idleWakeUps);
+            countingWakeUp = false;
         }
         if (__atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) == kJobQuitWhenIdle)
             break;
@@ -189,6 +204,11 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
         m_WakeSemaphore.Wait();
         ranSinceWaking = false;
         spin.Reset();
+        if (__atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0)
+        {
+            CountOne(&record.wakeUps);
+            countingWakeUp = true;
+        }
     }
 }
 
@@ -355,8 +375,9 @@ void JobScheduler::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t firs
         // Running before the jobs are visible: a job finishing first would otherwise have its
         // completion overwritten.
         AtomicStore64(&group->state, MakeState(kJobNodeNull, tag + 1));
+        const bool othersTaken = AllPublishedWorkTaken();
         m_ReadyStack.PushAll(firstJob, group->lastJob);
-        WakeWorkers(jobCount);
+        WakeWorkers(jobCount, othersTaken);
         return;
     }
 
@@ -368,17 +389,29 @@ void JobScheduler::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t firs
         m_WaitEvent.Notify();
         return;
     }
+    const bool othersTaken = AllPublishedWorkTaken();
     m_WorkerQueue.Enqueue(node);
-    WakeWorkers(jobCount);
+    WakeWorkers(jobCount, othersTaken);
 }
 
 void JobScheduler::EnqueueWorkerGroups(uint32_t firstNode, uint32_t lastNode, int32_t jobCount)
 {
+    const bool othersTaken = AllPublishedWorkTaken();
     m_WorkerQueue.EnqueueAll(firstNode, lastNode);
-    WakeWorkers(jobCount);
+    WakeWorkers(jobCount, othersTaken);
+}
+
+bool JobScheduler::AllPublishedWorkTaken() const
+{
+    return m_WorkerQueue.IsEmpty() && m_ReadyStack.IsEmpty() && __atomic_load_n(&m_InFlight, __ATOMIC_SEQ_CST) == 0;
 }
 
 void JobScheduler::WakeWorkers(int32_t jobCount)
+{
+    WakeWorkers(jobCount, false);
+}
+
+void JobScheduler::WakeWorkers(int32_t jobCount, bool othersTaken)
 {
     if (m_WorkerCount <= 0 || jobCount <= 0)
         return;
@@ -387,8 +420,29 @@ void JobScheduler::WakeWorkers(int32_t jobCount)
     // worker that takes a group and leaves more queued wakes the next (TakeGroupFromWorkerQueue).
     if (__atomic_load_n(&m_PollingWorkers, __ATOMIC_SEQ_CST) > 0)
         --jobCount;
-    if (jobCount > 0)
+    // With everything published before this work taken already (most often a group its scheduler
+    // waited for and ran itself), the workers woken for it and still on their way find nothing of
+    // theirs: they look after this work was published, so they are woken for it instead of others.
+    // A frame of many small groups, each taken back at once, otherwise woke a worker per group while
+    // the one woken for the previous group had not even looked yet.
+    if (othersTaken && jobCount > 0 && m_WakeSemaphore.GetUnclaimedWakeUps() > 0)
+        jobCount -= m_WakeSemaphore.ClaimWakeUps(jobCount);
+    if (jobCount <= 0)
+        return;
+    // A small group wakes one worker, and each thread that finds more of it left wakes the next
+    // (WakeForRemainingJobs): most small groups are taken back and run by their scheduler, and every
+    // worker woken at once beside it found nothing by the time it looked. A large one wakes them all
+    // at once rather than one wake-up after another.
+    if (jobCount <= kChainedWakeMaxJobs)
+        m_WakeSemaphore.Signal();
+    else
         m_WakeSemaphore.Signal(jobCount < m_WorkerCount ? jobCount : m_WorkerCount);
+}
+
+void JobScheduler::WakeForRemainingJobs()
+{
+    if (!m_ReadyStack.IsEmpty() && m_WakeSemaphore.GetCount() < 0 && m_WakeSemaphore.GetUnclaimedWakeUps() == 0)
+        m_WakeSemaphore.Signal();
 }
 
 JobScheduler::ClaimedJob JobScheduler::ClaimGroup(JobGroup* group, uint64_t observedState, int32_t decrement)
@@ -406,7 +460,10 @@ JobScheduler::ClaimedJob JobScheduler::ClaimGroup(JobGroup* group, uint64_t obse
     uint32_t first = observed.index;
     uint32_t second = GetNode(first).next.load(std::memory_order_relaxed);
     if (second != kJobNodeNull)
+    {
         PushReadyJobs(second, group->lastJob);
+        WakeForRemainingJobs();
+    }
     return ClaimedJob{ first, observed.tag + 2 };
 }
 
@@ -452,6 +509,7 @@ bool JobScheduler::RunReadyJob()
     uint32_t job = m_ReadyStack.Pop();
     if (job == kJobNodeNull)
         return false;
+    WakeForRemainingJobs();
     JobGroup* group = GetNode(job).group.load(std::memory_order_relaxed);
     ExecuteJob(job, RunningCompletionTag(group), 1);
     return true;
@@ -762,6 +820,22 @@ uint64_t JobScheduler::GetWorkerPollNanoseconds() const
     uint64_t total = 0;
     for (int32_t i = 0; i < m_ThreadCount; ++i)
         total += __atomic_load_n(&m_WorkerRecords[i].pollNanoseconds, __ATOMIC_RELAXED);
+    return total;
+}
+
+uint64_t JobScheduler::GetWorkerWakeUps() const
+{
+    uint64_t total = 0;
+    for (int32_t i = 0; i < m_ThreadCount; ++i)
+        total += __atomic_load_n(&m_WorkerRecords[i].wakeUps, __ATOMIC_RELAXED);
+    return total;
+}
+
+uint64_t JobScheduler::GetWorkerIdleWakeUps() const
+{
+    uint64_t total = 0;
+    for (int32_t i = 0; i < m_ThreadCount; ++i)
+        total += __atomic_load_n(&m_WorkerRecords[i].idleWakeUps, __ATOMIC_RELAXED);
     return total;
 }
 

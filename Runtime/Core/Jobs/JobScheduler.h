@@ -74,6 +74,11 @@ public:
     // The part of the workers' time outside jobs they spent polling for work (the rest of it goes
     // to sleeping and waking up), recorded alongside.
     uint64_t GetWorkerPollNanoseconds() const;
+    // The times workers woke up (returned from their sleep, or passed it on a signal banked for them),
+    // and of those the times the worker then found nothing to run, recorded alongside: each such
+    // wake-up costs a sleep and a wake-up and does no work.
+    uint64_t GetWorkerWakeUps() const;
+    uint64_t GetWorkerIdleWakeUps() const;
 
 private:
     struct ClaimedJob
@@ -89,6 +94,8 @@ private:
         volatile uint64_t jobNanoseconds;
         volatile uint64_t waitNanoseconds;
         volatile uint64_t pollNanoseconds;
+        volatile uint64_t wakeUps;
+        volatile uint64_t idleWakeUps;
     };
 
     // An idle worker polls at most kIdlePollNanoseconds before it sleeps, and only
@@ -124,6 +131,9 @@ private:
     // with every idle worker polling after every burst, a frame of many small bursts spent more
     // processor time polling than working.
     enum { kMaxPollingWorkers = 1 };
+    // Groups of up to this many jobs wake one worker when scheduled; the threads that take their
+    // jobs wake the others one at a time while jobs are left.
+    enum { kChainedWakeMaxJobs = 8 };
 
     // The record of the worker running on this thread; null on other threads.
     static thread_local WorkerRecord* s_CurrentWorker;
@@ -131,6 +141,12 @@ private:
     static void* WorkerThreadMain(void* userData);
     void WorkerLoop(WorkerRecord& record);
     bool PollForWork();
+    // Read before publishing work: whether every job and group published so far has been taken.
+    bool AllPublishedWorkTaken() const;
+    // othersTaken: AllPublishedWorkTaken() held before this work was published.
+    void WakeWorkers(int32_t jobCount, bool othersTaken);
+    // Wakes a sleeper for the jobs left on the ready stack unless one is on its way already.
+    void WakeForRemainingJobs();
     // Takes one of the polling places; false when they are all taken.
     bool BeginPolling();
 

@@ -7,6 +7,7 @@
 
 JobWakeSemaphore::JobWakeSemaphore(int32_t maximum)
     : m_Count(0)
+    , m_Unclaimed(0)
     , m_Maximum(maximum)
 {
 }
@@ -16,11 +17,16 @@ JobWakeSemaphore::JobWakeSemaphore(int32_t maximum)
 // separate fence would add nothing, and ThreadSanitizer does not model fences.
 void JobWakeSemaphore::Signal()
 {
+    AtomicAdd32(&m_Unclaimed, 1);
     for (;;)
     {
         int32_t count = __atomic_load_n(&m_Count, __ATOMIC_SEQ_CST);
         if (count >= m_Maximum)
+        {
+            // Every waiter has a signal banked already; this one stands for nobody.
+            DropUnclaimedWakeUp();
             return;
+        }
         if (AtomicCompareAndSwap32(&m_Count, count, count + 1))
         {
             if (count < 0)
@@ -50,6 +56,9 @@ void JobWakeSemaphore::Wait()
         {
             if (count <= 0)
                 m_Semaphore.WaitForSignal();
+            // Dropped on the way out, so a caller that claimed this wake-up published its work first.
+            // The signal may have been claimed already (the count says how many were not, not which).
+            DropUnclaimedWakeUp();
             return;
         }
     }
@@ -58,4 +67,32 @@ void JobWakeSemaphore::Wait()
 int32_t JobWakeSemaphore::GetCount() const
 {
     return __atomic_load_n(&m_Count, __ATOMIC_SEQ_CST);
+}
+
+int32_t JobWakeSemaphore::GetUnclaimedWakeUps() const
+{
+    return __atomic_load_n(&m_Unclaimed, __ATOMIC_SEQ_CST);
+}
+
+int32_t JobWakeSemaphore::ClaimWakeUps(int32_t count)
+{
+    for (;;)
+    {
+        int32_t unclaimed = __atomic_load_n(&m_Unclaimed, __ATOMIC_SEQ_CST);
+        int32_t taken = unclaimed < count ? unclaimed : count;
+        if (taken <= 0)
+            return 0;
+        if (AtomicCompareAndSwap32(&m_Unclaimed, unclaimed, unclaimed - taken))
+            return taken;
+    }
+}
+
+void JobWakeSemaphore::DropUnclaimedWakeUp()
+{
+    for (;;)
+    {
+        int32_t unclaimed = __atomic_load_n(&m_Unclaimed, __ATOMIC_SEQ_CST);
+        if (unclaimed <= 0 || AtomicCompareAndSwap32(&m_Unclaimed, unclaimed, unclaimed - 1))
+            return;
+    }
 }

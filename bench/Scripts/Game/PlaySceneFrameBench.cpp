@@ -5,7 +5,9 @@
 // reports the processor time of the whole process per frame ("process_us"), the job workers' share
 // of it ("workers_share"), the part of that share the workers spent not running jobs
 // ("workers_idle_share": looking for work, going to sleep and waking up), and of that the polling
-// for work ("workers_poll_share").
+// for work ("workers_poll_share"), and the workers' wake-ups per frame ("worker_wakeups") with those
+// that found nothing to run ("idle_worker_wakeups"): the wake-up counts move far less with the load
+// of the host than the shares do.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -108,6 +110,8 @@ namespace
             scheduler->SetRecordingJobTime(true);
         const uint64_t jobsStart = scheduler != nullptr ? scheduler->GetWorkerJobNanoseconds() : 0;
         const uint64_t pollsStart = scheduler != nullptr ? scheduler->GetWorkerPollNanoseconds() : 0;
+        const uint64_t wakeUpsStart = scheduler != nullptr ? scheduler->GetWorkerWakeUps() : 0;
+        const uint64_t idleWakeUpsStart = scheduler != nullptr ? scheduler->GetWorkerIdleWakeUps() : 0;
         const int64_t processStart = ProcessNanoseconds();
         const int64_t workersStart = WorkerNanoseconds();
         for (auto _ : state)
@@ -121,6 +125,8 @@ namespace
         const double workers = double(WorkerNanoseconds() - workersStart);
         const double jobs = scheduler != nullptr ? double(scheduler->GetWorkerJobNanoseconds() - jobsStart) : 0.0;
         const double polls = scheduler != nullptr ? double(scheduler->GetWorkerPollNanoseconds() - pollsStart) : 0.0;
+        const double wakeUps = scheduler != nullptr ? double(scheduler->GetWorkerWakeUps() - wakeUpsStart) : 0.0;
+        const double idleWakeUps = scheduler != nullptr ? double(scheduler->GetWorkerIdleWakeUps() - idleWakeUpsStart) : 0.0;
         if (scheduler != nullptr)
             scheduler->SetRecordingJobTime(false);
         // Job time is counted on the monotonic clock and the workers' time by the kernel, so a worker
@@ -130,6 +136,8 @@ namespace
         state.counters["workers_share"] = process > 0.0 ? workers / process : 0.0;
         state.counters["workers_idle_share"] = process > 0.0 ? idle / process : 0.0;
         state.counters["workers_poll_share"] = process > 0.0 ? polls / process : 0.0;
+        state.counters["worker_wakeups"] = benchmark::Counter(wakeUps, benchmark::Counter::kAvgIterations);
+        state.counters["idle_worker_wakeups"] = benchmark::Counter(idleWakeUps, benchmark::Counter::kAvgIterations);
     }
 
     void BM_PlaySceneFrame(benchmark::State& state)

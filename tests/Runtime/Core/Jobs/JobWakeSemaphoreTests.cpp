@@ -50,3 +50,39 @@ TEST(JobWakeSemaphore, SleepingWaitersAreWokenOncePerSignal)
     second.join();
     EXPECT_EQ(0, semaphore.GetCount());
 }
+
+TEST(JobWakeSemaphore, UnclaimedWakeUpsCountSignalsOnTheirWayOnly)
+{
+    JobWakeSemaphore semaphore(3);
+    // Past the maximum a signal stands for nobody, so it must not be counted.
+    semaphore.Signal(5);
+    EXPECT_EQ(3, semaphore.GetUnclaimedWakeUps());
+
+    // A claim never takes more than asked for, nor more than there are.
+    EXPECT_EQ(1, semaphore.ClaimWakeUps(1));
+    EXPECT_EQ(2, semaphore.GetUnclaimedWakeUps());
+    EXPECT_EQ(2, semaphore.ClaimWakeUps(4));
+    EXPECT_EQ(0, semaphore.GetUnclaimedWakeUps());
+    EXPECT_EQ(0, semaphore.ClaimWakeUps(1));
+
+    // The three waiters whose wake-ups were claimed return without counting below none: a count left
+    // negative would hide the next signal, and work claimed for it would wait for nobody.
+    for (int i = 0; i < 3; ++i)
+        semaphore.Wait();
+    EXPECT_EQ(0, semaphore.GetUnclaimedWakeUps());
+    semaphore.Signal();
+    EXPECT_EQ(1, semaphore.GetUnclaimedWakeUps());
+    semaphore.Wait();
+    EXPECT_EQ(0, semaphore.GetUnclaimedWakeUps());
+}
+
+TEST(JobWakeSemaphore, AWokenSleeperDropsItsWakeUpOnReturn)
+{
+    JobWakeSemaphore semaphore(1);
+    std::thread sleeper([&semaphore]() { semaphore.Wait(); });
+    semaphore.Signal();
+    sleeper.join();
+    // Whether the signal found the thread asleep or banked for it, its return used the wake-up up.
+    EXPECT_EQ(0, semaphore.GetUnclaimedWakeUps());
+    EXPECT_EQ(0, semaphore.GetCount());
+}

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <pthread.h>
 #include <sched.h>
 #include <string>
@@ -470,6 +471,66 @@ TEST_P(Jobs, GroupsScheduledWhileAWorkerPollsStillRunSideBySide)
 
 namespace
 {
+    // Loop parts that each wait, for a bounded time, until all of them run at once.
+    struct LoopRendezvous
+    {
+        int32_t parts = 0;
+        std::atomic<int> arrived{ 0 };
+        std::atomic<int> metAll{ 0 };
+        std::atomic<int> finished{ 0 };
+
+        static void Part(void* userData, uint32_t)
+        {
+            LoopRendezvous& meeting = *static_cast<LoopRendezvous*>(userData);
+            meeting.arrived.fetch_add(1);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (meeting.arrived.load() < meeting.parts && std::chrono::steady_clock::now() < deadline)
+                sched_yield();
+            if (meeting.arrived.load() >= meeting.parts)
+                meeting.metAll.fetch_add(1);
+            meeting.finished.fetch_add(1);
+        }
+    };
+}
+
+// A small loop nobody waits for wakes one worker; the threads that take its parts must wake the
+// others while parts are left, or the loop runs on one worker, part after part.
+TEST_P(Jobs, SmallLoopsNobodyWaitsForStillSpreadOverTheWorkers)
+{
+    struct Case
+    {
+        int32_t parts;
+        int32_t type;
+    };
+    const Case cases[] = {
+        { 2, kJobTypeWorkerQueue },
+        { 4, kJobTypeWorkerQueue },
+        { 3, kJobTypeReadyAtOnce },
+        { 6, kJobTypeReadyAtOnce },
+    };
+    for (const Case& c : cases)
+    {
+        if (WorkerCount() < c.parts)
+            continue;
+        for (int round = 0; round < 10; ++round)
+        {
+            LoopRendezvous meeting;
+            meeting.parts = c.parts;
+            JobFence fence;
+            ScheduleJobParallelFor(fence, LoopRendezvous::Part, &meeting, c.parts, nullptr, c.type);
+            // Not waited for: a waiting thread would run parts itself.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (meeting.finished.load() < c.parts && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            ASSERT_EQ(meeting.finished.load(), c.parts) << c.parts << " parts of type " << c.type << ", round " << round;
+            EXPECT_EQ(meeting.metAll.load(), c.parts) << c.parts << " parts of type " << c.type << ", round " << round << ": the parts did not all run at once";
+            SyncFence(fence);
+        }
+    }
+}
+
+namespace
+{
     // The scheduling states of this process's worker threads as the kernel reports them: one letter
     // each ('S' asleep, 'R' running or runnable), found by their thread name.
     std::string WorkerThreadStates()
@@ -898,5 +959,53 @@ TEST(JobSchedulerJobTime, WorkersRecordTheirJobsButNotTheirWaits)
     const uint64_t stopped = scheduler.GetWorkerJobNanoseconds();
     RunOnTheWorker(unrecorded);
     EXPECT_EQ(stopped, scheduler.GetWorkerJobNanoseconds());
+    DestroyJobScheduler();
+}
+
+// A benchmark reads the wake-up counts to tell wake-ups that brought a worker work from those that
+// only cost a sleep and a wake-up.
+TEST(JobSchedulerJobTime, WorkersCountTheirWakeUpsAndThoseThatFoundNothing)
+{
+    CreateJobScheduler(1);
+    JobScheduler& scheduler = GetJobScheduler();
+    // Long enough past its last job for the worker to be asleep, not polling.
+    const auto letItSleep = []() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+    const auto waitForCount = [](const std::function<uint64_t()>& count, uint64_t atLeast) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (count() < atLeast && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto wakeUps = [&scheduler]() { return scheduler.GetWorkerWakeUps(); };
+    const auto idleWakeUps = [&scheduler]() { return scheduler.GetWorkerIdleWakeUps(); };
+
+    letItSleep();
+    scheduler.WakeWorkers(1);
+    letItSleep();
+    EXPECT_EQ(0u, wakeUps()) << "nothing is recorded until asked for";
+
+    scheduler.SetRecordingJobTime(true);
+    // Woken for a job only it can take (the main thread blocks on the job, not on its fence).
+    TimedJob job;
+    JobFence fence;
+    ScheduleJob(fence, TimedJob::Run, &job);
+    job.done.WaitForSignal();
+    SyncFence(fence);
+    waitForCount(wakeUps, 1);
+    EXPECT_EQ(1u, wakeUps());
+    EXPECT_EQ(0u, idleWakeUps()) << "a wake-up that ran a job counted as idle";
+
+    // Woken with nothing to run.
+    letItSleep();
+    scheduler.WakeWorkers(1);
+    waitForCount(idleWakeUps, 1);
+    EXPECT_EQ(2u, wakeUps());
+    EXPECT_EQ(1u, idleWakeUps());
+
+    scheduler.SetRecordingJobTime(false);
+    letItSleep();
+    scheduler.WakeWorkers(1);
+    letItSleep();
+    EXPECT_EQ(2u, wakeUps());
+    EXPECT_EQ(1u, idleWakeUps());
     DestroyJobScheduler();
 }
