@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
@@ -28,6 +29,8 @@ namespace
         ForwardPassRecord* last;
         size_t budget;
         JobFence fence;
+        // Set once the fence holds the scheduled job: a slot is claimed before its job is scheduled.
+        std::atomic<bool> scheduled;
     };
 
     struct SortContext
@@ -169,18 +172,27 @@ namespace
         task.last = last;
         task.budget = budget;
         ScheduleJob(task.fence, &SortTaskJob, &task);
+        task.scheduled.store(true, std::memory_order_release);
         return true;
     }
 
-    // Sorts the root range, waits for every task it handed off and frees the context.
+    // Sorts the root range, waits for every task handed off and frees the context. A task may hand
+    // off parts of its own range while it runs, always into a later slot than its own, so the slots
+    // are waited for in order with the claimed count read again after each: once the last claimed
+    // slot's task has ended, nothing that could claim another is still sorting. A claimed slot's
+    // fence is waited for only once its job was scheduled into it.
     void FinalSortJob(void* userData)
     {
         SortContext* context = static_cast<SortContext*>(userData);
         Sorter sorter{ context->less, context->userData, context };
         sorter.Sort(context->first, context->last, size_t(context->last - context->first));
-        const int32_t used = std::min(context->slotCounter.load() + 1, context->slotCount);
-        for (int32_t i = 0; i < used; ++i)
-            SyncFence(context->tasks[i].fence);
+        for (int32_t i = 0; i < std::min(context->slotCounter.load() + 1, context->slotCount); ++i)
+        {
+            SortTask& task = context->tasks[i];
+            while (!task.scheduled.load(std::memory_order_acquire))
+                std::this_thread::yield();
+            SyncFence(task.fence);
+        }
         context->~SortContext();
         ORVIX_FREE(kMemTempJobAlloc, context);
     }

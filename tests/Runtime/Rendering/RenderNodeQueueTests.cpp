@@ -105,3 +105,36 @@ TEST(ParallelPassSortTests, MatchesTheStandardSortOnJobsAndInPlace)
     if (!hadScheduler)
         DestroyJobScheduler();
 }
+
+// A task may hand off part of its range while the root's job is already waiting for the tasks it
+// counted: every one of them must have ended when the sort's fence is synced, so the records read
+// sorted at once, round after round.
+TEST(ParallelPassSortTests, EveryHandedOffPartHasEndedWhenTheFenceIsSynced)
+{
+    const bool hadScheduler = JobSchedulerExists();
+    if (!hadScheduler)
+        CreateJobScheduler(1);
+    std::mt19937 random(11);
+    std::vector<RenderNode> nodes(4096);
+    for (RenderNode& node : nodes)
+    {
+        node = RenderNode{};
+        node.queueIndex = 2000;
+        node.sortDistance = float(random() % 100000);
+    }
+    NodeSortContext context{ nodes.data(), true };
+    const PassRecordLess less = &CompareOpaquePassRecords;
+    const auto ordered = [&](const ForwardPassRecord& a, const ForwardPassRecord& b) { return less(a, b, &context); };
+    for (int round = 0; round < 4000; ++round)
+    {
+        const size_t count = size_t(64 + random() % 4032);
+        std::vector<ForwardPassRecord> records(count);
+        for (size_t i = 0; i < count; ++i)
+            records[i] = ForwardPassRecord{ nullptr, int32_t(random() % count), kPassRecordFirstPass };
+        JobFence fence = ParallelPassSort(records.data(), records.size(), less, &context);
+        SyncFence(fence);
+        ASSERT_TRUE(std::is_sorted(records.begin(), records.end(), ordered)) << "round " << round;
+    }
+    if (!hadScheduler)
+        DestroyJobScheduler();
+}
