@@ -815,29 +815,19 @@ uint64_t JobScheduler::GetWorkerJobNanoseconds() const
     return total;
 }
 
-uint64_t JobScheduler::GetWorkerPollNanoseconds() const
+uint64_t JobScheduler::SumOverWorkers(volatile uint64_t WorkerRecord::*figure) const
 {
     uint64_t total = 0;
     for (int32_t i = 0; i < m_ThreadCount; ++i)
-        total += __atomic_load_n(&m_WorkerRecords[i].pollNanoseconds, __ATOMIC_RELAXED);
+        total += __atomic_load_n(&(m_WorkerRecords[i].*figure), __ATOMIC_RELAXED);
     return total;
 }
 
-uint64_t JobScheduler::GetWorkerWakeUps() const
-{
-    uint64_t total = 0;
-    for (int32_t i = 0; i < m_ThreadCount; ++i)
-        total += __atomic_load_n(&m_WorkerRecords[i].wakeUps, __ATOMIC_RELAXED);
-    return total;
-}
+uint64_t JobScheduler::GetWorkerPollNanoseconds() const { return SumOverWorkers(&WorkerRecord::pollNanoseconds); }
 
-uint64_t JobScheduler::GetWorkerIdleWakeUps() const
-{
-    uint64_t total = 0;
-    for (int32_t i = 0; i < m_ThreadCount; ++i)
-        total += __atomic_load_n(&m_WorkerRecords[i].idleWakeUps, __ATOMIC_RELAXED);
-    return total;
-}
+uint64_t JobScheduler::GetWorkerWakeUps() const { return SumOverWorkers(&WorkerRecord::wakeUps); }
+
+uint64_t JobScheduler::GetWorkerIdleWakeUps() const { return SumOverWorkers(&WorkerRecord::idleWakeUps); }
 
 void JobScheduler::FreeAllGroups()
 {

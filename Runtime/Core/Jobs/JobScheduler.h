@@ -140,6 +140,8 @@ private:
 
     static void* WorkerThreadMain(void* userData);
     void WorkerLoop(WorkerRecord& record);
+    // One figure of every worker's record, added up.
+    uint64_t SumOverWorkers(volatile uint64_t WorkerRecord::*figure) const;
     bool PollForWork();
     // Read before publishing work: whether every job and group published so far has been taken.
     bool AllPublishedWorkTaken() const;
