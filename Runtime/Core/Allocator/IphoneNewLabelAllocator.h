@@ -31,10 +31,12 @@ public:
     // What Allocate and TryDeallocate do for blocks no more aligned than malloc makes them, inline
     // for the global operators, which every new and delete of the process goes through.
     static constexpr size_t kMallocAlignment = alignof(std::max_align_t);
-    void* AllocateMallocAligned(size_t size)
+    void* AllocateMallocAligned(size_t size) { return Recorded(malloc(size), 1); }
+    // The block as the record now holds it with its mark; a block the record cannot hold goes back
+    // to the system, and the allocation fails.
+    void* Recorded(void* ptr, uint8_t mark)
     {
-        void* ptr = malloc(size);
-        if (ptr != nullptr && !m_Pointers.Set(ptr))
+        if (ptr != nullptr && !m_Pointers.Set(ptr, mark))
         {
             free(ptr);
             return nullptr;
@@ -76,12 +78,7 @@ public:
         void* ptr = ThreadBlockCache::CurrentNewDelete().Pop(sizeClass);
         if (ptr == nullptr)
             ptr = malloc(ThreadBlockCache::SystemSizeOf(sizeClass));
-        if (ptr != nullptr && !m_Pointers.Set(ptr, MarkOfClass(sizeClass)))
-        {
-            free(ptr);
-            return nullptr;
-        }
-        return ptr;
+        return Recorded(ptr, MarkOfClass(sizeClass));
     }
     // TryFree, keeping a block of a size class in the thread's cache while it has room.
     bool TryFreeCached(void* ptr)
