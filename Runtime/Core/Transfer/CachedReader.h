@@ -74,7 +74,7 @@ public:
     {
         if (m_OutOfBounds)
             return m_FailurePosition;
-        return static_cast<uint64_t>(m_Cursor - m_BlockStart) + static_cast<uint64_t>(m_BlockIndex) * m_BlockSize;
+        return static_cast<uint64_t>(m_Cursor - m_BlockStart) + m_BlockPosition;
     }
     // Out of bounds, where the read that failed would have ended (its position when no read size was
     // involved), so a caller can tell how far past the range the data asked to go.
@@ -153,6 +153,10 @@ public:
     }
     // Bytes left between the position and the end of the range (0 once out of bounds).
     uint64_t GetRemaining() const;
+    // The bytes from the cursor to the end of the locked block as clipped to the range: every one of
+    // them lies inside the range and the source, so a read of at most this many needs no other
+    // check. 0 once out of bounds.
+    size_t GetBytesLeftInBlock() const { return static_cast<size_t>(m_BlockEnd - m_Cursor); }
 
     // Resource images: a field stored as (offset, size) into one of the file's companion images.
     void SetResourceImageGroup(const ResourceImageGroup& group) { m_ResourceImageGroup = group; }

@@ -12,13 +12,6 @@ StreamedRead::StreamedRead()
 {
 }
 
-CachedReader& StreamedRead::SetupRead(uint32_t options, MemLabelId label)
-{
-    m_Options = options;
-    m_Label = label;
-    return m_Reader;
-}
-
 void StreamedRead::TransferTypeless(uint32_t* byteSize, const char*, uint32_t)
 {
     *byteSize = ReadCount(false, 1);

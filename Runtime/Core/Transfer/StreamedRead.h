@@ -23,7 +23,12 @@ public:
     StreamedRead& operator=(const StreamedRead&) = delete;
 
     // The caller then opens the reader with CachedReader::InitRead.
-    CachedReader& SetupRead(uint32_t options, MemLabelId label);
+    CachedReader& SetupRead(uint32_t options, MemLabelId label)
+    {
+        m_Options = options;
+        m_Label = label;
+        return m_Reader;
+    }
     CachedReader& GetCachedReader() { return m_Reader; }
 
     uint32_t GetFlags() const { return m_Options; }
@@ -66,6 +71,10 @@ public:
             return 0;
         // A negative count can only come from damaged data; it fails the same check as one too large.
         const uint64_t need = count < 0 ? UINT64_MAX : static_cast<uint64_t>(count) * minimumElementSize;
+        // Elements that fit in what is left of the block lie inside the range: the block is clipped
+        // to it. A count of elements that take no bytes is checked against the range as before.
+        if (need != 0 && need <= m_Reader.GetBytesLeftInBlock())
+            return static_cast<uint32_t>(count);
         if (!m_Reader.CheckRemaining(m_Reader.GetPosition(), need))
             return 0;
         return static_cast<uint32_t>(count);

@@ -203,6 +203,66 @@ namespace
             EXPECT_EQ(CountMessages(log, kCorrupted), 1u);
         }
     }
+
+    // Objects share blocks: a count the block's bytes could hold but the object's own range cannot
+    // is refused all the same, whether the object starts a block or follows another in the block
+    // its reader kept. A count whose elements end exactly at the range's end is taken (the fields
+    // after it then run out).
+    TEST(StreamedTransfer, CountsAreCheckedAgainstTheObjectNotItsBlock)
+    {
+        LayoutProbe probe(kMemBaseObject);
+        probe.m_Text = "ab";
+        probe.m_Shorts = { 1, -2 };
+        const std::vector<uint8_t> object = WriteObjectBytes(probe);
+        ASSERT_EQ(object.size(), 40u);
+        // m_Shorts' count sits at 12; the 24 bytes after it hold at most 12 elements.
+        struct Case
+        {
+            uint32_t count;
+            size_t elements;
+            bool outOfBounds;
+        };
+        const Case cases[] = { { 2, 2, false }, { 12, 12, true }, { 13, 0, true }, { 40, 0, true } };
+        for (const Case& c : cases)
+        {
+            for (const bool second : { false, true })
+            {
+                std::vector<uint8_t> damaged = object;
+                std::memcpy(damaged.data() + 12, &c.count, 4);
+                // Optionally an object before it in the block, and filler after it that keeps the
+                // block's bytes going well past its range.
+                std::vector<uint8_t> bytes;
+                if (second)
+                    bytes = object;
+                const uint64_t start = bytes.size();
+                bytes.insert(bytes.end(), damaged.begin(), damaged.end());
+                bytes.insert(bytes.end(), 256, 0x01);
+                ByteBlocks blocks(bytes, 1024);
+
+                LogCapture log;
+                BinaryReadTransfer transfer;
+                CachedReader& reader = transfer.SetupRead(0, kMemBaseObject);
+                if (second)
+                {
+                    LayoutProbe first(kMemBaseObject);
+                    reader.InitRead(blocks.Cacher(), 0, object.size());
+                    first.VirtualRedirectTransfer(transfer);
+                    EXPECT_EQ(reader.EndKeepingBlock(), object.size());
+                }
+                LayoutProbe read(kMemBaseObject);
+                reader.InitRead(blocks.Cacher(), start, object.size());
+                read.VirtualRedirectTransfer(transfer);
+                EXPECT_EQ(reader.IsOutOfBounds(), c.outOfBounds) << c.count << " " << second;
+                reader.End();
+                EXPECT_EQ(read.m_Shorts.size(), c.elements) << c.count << " " << second;
+                if (c.elements >= 2)
+                {
+                    EXPECT_EQ(read.m_Shorts[1], -2) << c.count << " " << second;
+                }
+                EXPECT_EQ(CountMessages(log, kCorrupted), c.outOfBounds ? 1u : 0u) << c.count << " " << second;
+            }
+        }
+    }
 }
 
 TEST(StreamedReadSwapped, ValuesAreReversedAndAlsoReturned)
