@@ -65,12 +65,13 @@ inline const char* TypeTreeGenerator::ExpectedText(uint32_t offset) const
     return offset < m_ExpectedStringsSize ? m_ExpectedStrings + offset : "";
 }
 
-bool TypeTreeGenerator::AgreesWithExpected(size_t index, const char* name, const char* typeName) const
+// Once per node of every layout compared on load, so kept in BeginTransfer's body.
+[[gnu::always_inline]] inline bool TypeTreeGenerator::AgreesWithExpected(size_t index, uint8_t depth, const char* name, const char* typeName) const
 {
     if (index >= m_ExpectedCount)
         return false;
     const TypeTreeNode& expected = m_Expected->Nodes()[index];
-    if (expected.m_Depth - m_ExpectedRootDepth != m_Tree.Nodes()[index].m_Depth)
+    if (expected.m_Depth - m_ExpectedRootDepth != depth)
         return false;
     return TextsEqual(typeName, ExpectedText(expected.m_TypeStrOffset)) && TextsEqual(name, ExpectedText(expected.m_NameStrOffset));
 }
@@ -142,7 +143,7 @@ void TypeTreeGenerator::BeginTransfer(const char* name, const char* typeName, co
     {
         // Checked against the expected layout while it agrees; from the first node that differs,
         // the names are kept as in any layout for comparison.
-        if (m_Expected != nullptr && !AgreesWithExpected(index, name, typeName))
+        if (m_Expected != nullptr && !AgreesWithExpected(index, node.m_Depth, name, typeName))
             KeepTextsExcept(index);
         if (m_Expected == nullptr)
         {

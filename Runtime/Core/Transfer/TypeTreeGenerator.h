@@ -61,8 +61,9 @@ public:
 
 private:
     void RecordByteOffset(size_t nodeIndex, const void* valueAddress);
-    // Whether the node just placed at `index` agrees with the expected node there by depth and names.
-    bool AgreesWithExpected(size_t index, const char* name, const char* typeName) const;
+    // Whether the node just placed at `index`, at `depth`, agrees with the expected node there by
+    // depth and names.
+    bool AgreesWithExpected(size_t index, uint8_t depth, const char* name, const char* typeName) const;
     // The expected tree's text at a string offset, as its GetString gives it.
     const char* ExpectedText(uint32_t offset) const;
     // KeepTexts for every node but the one at `skipped`, which is being begun with its own names.
