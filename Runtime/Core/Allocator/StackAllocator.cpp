@@ -114,7 +114,7 @@ void StackAllocator::ReleaseFreedBlockAgain(void* ptr)
     m_PeakBeforeExtraRelease.store(GetPeakAllocatedMemorySize(), std::memory_order_relaxed);
     m_ExtraReleasedBytes.store(extraBytes + DecodeSize(GetSizeWord(ptr)), std::memory_order_relaxed);
     // The peak since this release starts from the figure as it stands, settled.
-    uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) & ~kRisenFlag;
+    uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed);
     m_PeakLive.store(live & ~kFreedBelowFlag, std::memory_order_relaxed);
     m_LiveBlocksAndBytes.store(live, std::memory_order_release);
     AddCounter(m_ExtraReleases, 1);
