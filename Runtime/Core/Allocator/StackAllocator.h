@@ -277,8 +277,8 @@ private:
     // the top.
     char* m_Free;
     // Blocks on the stack not yet freed (overflow blocks are not counted) and their requested
-    // bytes, as (bytes << kBytesShift) + count with its flags, and the largest value it reached
-    // since the last release of a freed block, up to the last release. Read by other threads'
+    // bytes, as (bytes << kBytesShift) + count with its flag, and the largest value it reached
+    // since the last release of a freed block, raised with each rise. Read by other threads'
     // overviews.
     std::atomic<uint64_t> m_LiveBlocksAndBytes;
     std::atomic<uint64_t> m_PeakLive;
