@@ -114,7 +114,7 @@ void StackAllocator::ReleaseFreedBlockAgain(void* ptr)
     m_PeakBeforeExtraRelease.store(GetPeakAllocatedMemorySize(), std::memory_order_relaxed);
     m_ExtraReleasedBytes.store(extraBytes + DecodeSize(GetSizeWord(ptr)), std::memory_order_relaxed);
     // The peak since this release starts from the figure as it stands, settled.
-    uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) & ~kRisenFlag;
+    uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed);
     m_PeakLive.store(live & ~kFreedBelowFlag, std::memory_order_relaxed);
     m_LiveBlocksAndBytes.store(live, std::memory_order_release);
     AddCounter(m_ExtraReleases, 1);
@@ -131,7 +131,8 @@ size_t StackAllocator::GetAllocatedMemorySize() const
 size_t StackAllocator::GetPeakAllocatedMemorySize() const
 {
     // The largest registered total since the last release too many, against the one before it.
-    // The figure is read before the peak: a release that lowered it settled the peak first.
+    // The figure is read before the peak, and the larger taken: the peak follows each rise of the
+    // figure just after it, and a release that lowered the figure came after the peak it left.
     uint64_t live = LoadLive();
     uint64_t peakLive = std::max(live, m_PeakLive.load(std::memory_order_relaxed));
     int64_t sinceExtraRelease = int64_t(peakLive >> kBytesShift)

@@ -53,14 +53,15 @@ public:
     __attribute__((always_inline)) void* AllocateInBlock(size_t size)
     {
         static_assert(kHeaderSize <= kAlign, "the header fits in one alignment step");
-        // size - 1 turns an empty request away with the huge ones; below the bound the step (the
-        // header's step and the bytes rounded up to 16) cannot wrap.
+        // size - 1 turns an empty request away with the huge ones: they get a step no room holds.
+        // Below the bound the step (the header's step and the bytes rounded up to 16) cannot wrap,
+        // and it depends on the size alone, so a loop of one size works it out once.
         size_t sizeLess1 = size - 1;
-        uintptr_t step = (sizeLess1 & ~(kAlign - 1)) + 2 * kAlign;
+        uintptr_t step = sizeLess1 < kMaxInlineSize ? (sizeLess1 & ~(kAlign - 1)) + 2 * kAlign : kRefusedStep;
         // In integers: a stack without a block has null positions, which pointer steps may not
-        // leave. The free position never passes the limit, so the room never wraps.
+        // leave. The free position never passes the limit, and no step passes the address space.
         uintptr_t freePosition = reinterpret_cast<uintptr_t>(m_Free);
-        if (sizeLess1 >= kMaxInlineSize || reinterpret_cast<uintptr_t>(m_Limit) - freePosition < step)
+        if (!StepFits(freePosition, step, reinterpret_cast<uintptr_t>(m_Limit)))
             return nullptr;
         // The header's previous-top word is the top already kept at the free position.
         char* header = m_Free;
@@ -70,8 +71,7 @@ public:
         m_Free = next;
         SetSizeWord(user, sizeWord);
         SetTopAt(next, user);
-        // The peak is settled by the first release after this rise (or by any reader).
-        m_LiveBlocksAndBytes.store((m_LiveBlocksAndBytes.load(std::memory_order_relaxed) + LiveShare(sizeWord)) | kRisenFlag, std::memory_order_release);
+        RaiseLive(LiveShare(sizeWord));
         if (user == nullptr)
             __builtin_unreachable();
         return user;
@@ -92,21 +92,21 @@ public:
             ReleaseFreedBlockAgain(ptr);
             return true;
         }
-        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed);
-        if (__builtin_expect((live & kRisenFlag) != 0, 0))
-            live = SettlePeak(live);
-        live -= LiveShare(sizeWord);
-        if ((live & kCountMask) == 0)
+        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) - LiveShare(sizeWord);
+        // The top is always live (a release of it takes the freed blocks beneath along), so the
+        // last live block is the top: a release below it only marks the block.
+        if (address == TopAt(freePosition))
         {
-            // The last live block: the walk below would end at the bottom, so skip it (a batch
-            // freed oldest first then costs nothing per block). A block was here, so the start
-            // is too; no freed block is left.
-            m_LiveBlocksAndBytes.store(0, std::memory_order_release);
-            m_Free = m_Start;
-            SetTopAt(m_Start, nullptr);
-        }
-        else if (address == TopAt(freePosition))
-        {
+            if ((live & kCountMask) == 0)
+            {
+                // The last live block: the walk below would end at the bottom, so skip it (a batch
+                // freed oldest first then costs nothing per block). A block was here, so the start
+                // is too; no freed block is left.
+                m_LiveBlocksAndBytes.store(0, std::memory_order_release);
+                m_Free = m_Start;
+                SetTopAt(m_Start, nullptr);
+                return true;
+            }
             m_LiveBlocksAndBytes.store(live, std::memory_order_release);
             // With no freed block under the top since the stack was last empty, the block
             // beneath is live and the walk would stop at it.
@@ -153,18 +153,20 @@ private:
     static uint64_t LiveShare(size_t sizeWord) { return (uint64_t(sizeWord) << (kBytesShift - 1)) + 1; }
 #endif
     static constexpr uint64_t kCountMask = (uint64_t(1) << kCountBits) - 1;
-    // Set in the live figure by every allocation and cleared by the next release, which first
-    // takes the figure before it into the peak: the live figure only falls at a release, so the
-    // peak is the larger of the kept one and the figure while the flag is set. The bytes below it
-    // (kBytesShift to 62) hold any block the stack can take.
-    static constexpr uint64_t kRisenFlag = uint64_t(1) << 63;
     // Set in the live figure by a release below the top and cleared when the stack empties: while
     // it is clear, no freed block waits beneath the top.
     static constexpr uint64_t kFreedBelowFlag = uint64_t(1) << kCountBits;
-    static constexpr uint64_t kFigureFlags = kRisenFlag | kFreedBelowFlag;
     // Beyond the block's end: the top kept at a free position at the end of the block.
     static constexpr size_t kBlockSlack = 2 * kAlign;
     static constexpr size_t kMaxInlineSize = 0x7fffffff;
+#if UINTPTR_MAX > 0xffffffffu
+    // A step beyond any free position's room that no address plus it wraps past.
+    static constexpr uintptr_t kRefusedStep = uintptr_t(1) << 62;
+    static bool StepFits(uintptr_t freePosition, uintptr_t step, uintptr_t limit) { return freePosition + step <= limit; }
+#else
+    static constexpr uintptr_t kRefusedStep = UINTPTR_MAX;
+    static bool StepFits(uintptr_t freePosition, uintptr_t step, uintptr_t limit) { return limit - freePosition >= step; }
+#endif
 #if UINTPTR_MAX > 0xffffffffu
     static constexpr size_t kMaxBlockSize = (size_t(1) << 33) - kAlign;
 #else
@@ -180,27 +182,21 @@ private:
         return uint32_t(live - m_ExtraReleases.load(std::memory_order_relaxed));
     }
     // Only this thread writes the live figure or its peak; both are whole values to readers. The
-    // figure is stored with release order after any peak it settled, so a reader that loads the
-    // figure and then the peak sees every peak reached before the figure it read.
-    // Takes the figure (with or without its risen flag) into the peak; returns it without the flag.
-    // The bytes sit in the high bits, so the largest figure has the largest bytes.
-    __attribute__((noinline)) uint64_t SettlePeak(uint64_t live)
+    // peak is raised with every rise of the figure, so it never stands below it, and the figure is
+    // stored with release order: a reader that loads the figure and then the peak sees every peak
+    // reached before the figure it read. The peak may keep the freed-below flag, which lies below
+    // the bytes its readers take.
+    __attribute__((always_inline)) void RaiseLive(uint64_t delta)
     {
-        live &= ~kRisenFlag;
-        uint64_t figure = live & ~kFreedBelowFlag;
-        if (figure > m_PeakLive.load(std::memory_order_relaxed))
-            m_PeakLive.store(figure, std::memory_order_relaxed);
-        return live;
-    }
-    // A change of the live figure outside the inline paths: the peak is settled at once.
-    void AddLive(uint64_t delta)
-    {
-        uint64_t live = SettlePeak(m_LiveBlocksAndBytes.load(std::memory_order_relaxed));
-        live = SettlePeak(live + delta);
+        uint64_t live = m_LiveBlocksAndBytes.load(std::memory_order_relaxed) + delta;
         m_LiveBlocksAndBytes.store(live, std::memory_order_release);
+        if (live > m_PeakLive.load(std::memory_order_relaxed))
+            m_PeakLive.store(live, std::memory_order_relaxed);
     }
+    // A change of the live figure outside the inline paths, up or down.
+    void AddLive(uint64_t delta) { RaiseLive(delta); }
     // The live figure without its flags, for readers on any thread.
-    uint64_t LoadLive() const { return m_LiveBlocksAndBytes.load(std::memory_order_acquire) & ~kFigureFlags; }
+    uint64_t LoadLive() const { return m_LiveBlocksAndBytes.load(std::memory_order_acquire) & ~kFreedBelowFlag; }
     // The top kept at a free position (see kHeaderSize), and the stack's top.
     static char* TopAt(const char* freePosition) { return *reinterpret_cast<char* const*>(freePosition); }
     static void SetTopAt(char* freePosition, char* top) { *reinterpret_cast<char**>(freePosition) = top; }
@@ -281,8 +277,8 @@ private:
     // the top.
     char* m_Free;
     // Blocks on the stack not yet freed (overflow blocks are not counted) and their requested
-    // bytes, as (bytes << kBytesShift) + count with its flags, and the largest value it reached
-    // since the last release of a freed block, up to the last release. Read by other threads'
+    // bytes, as (bytes << kBytesShift) + count with its flag, and the largest value it reached
+    // since the last release of a freed block, raised with each rise. Read by other threads'
     // overviews.
     std::atomic<uint64_t> m_LiveBlocksAndBytes;
     std::atomic<uint64_t> m_PeakLive;

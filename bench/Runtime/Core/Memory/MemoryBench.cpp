@@ -40,11 +40,13 @@ namespace
         return mimalloc;
     }
 
+    // The label is a constant, as at the engine's labelled calls, so the inline entry points
+    // route it once at compile time rather than testing it on every call.
+    template<MemLabelId Label>
     struct OrvixHeap
     {
-        MemLabelId label;
-        void* Allocate(size_t size) const { return AllocateLabeled(size, 16, label, kAllocateOptionNone, __FILE__, __LINE__); }
-        void Free(void* ptr) const { FreeLabeled(ptr, label); }
+        void* Allocate(size_t size) const { return AllocateLabeled(size, 16, Label, kAllocateOptionNone, __FILE__, __LINE__); }
+        void Free(void* ptr) const { FreeLabeled(ptr, Label); }
         bool Available() const { return true; }
     };
 
@@ -158,21 +160,21 @@ namespace
 
     int RegisterAll()
     {
-        RegisterSmall("Orvix_Default", OrvixHeap{ kMemDefault });
-        RegisterSmall("Orvix_NewDelete", OrvixHeap{ kMemNewDelete });
-        RegisterSmall("Orvix_BaseObject", OrvixHeap{ kMemBaseObject });
-        RegisterSmall("Orvix_Texture", OrvixHeap{ kMemTexture });
-        RegisterSmall("Orvix_TempAlloc", OrvixHeap{ kMemTempAlloc });
-        RegisterSmall("Orvix_TempJobAlloc", OrvixHeap{ kMemTempJobAlloc });
+        RegisterSmall("Orvix_Default", OrvixHeap<kMemDefault>{});
+        RegisterSmall("Orvix_NewDelete", OrvixHeap<kMemNewDelete>{});
+        RegisterSmall("Orvix_BaseObject", OrvixHeap<kMemBaseObject>{});
+        RegisterSmall("Orvix_Texture", OrvixHeap<kMemTexture>{});
+        RegisterSmall("Orvix_TempAlloc", OrvixHeap<kMemTempAlloc>{});
+        RegisterSmall("Orvix_TempJobAlloc", OrvixHeap<kMemTempJobAlloc>{});
         RegisterSmall("Orvix_OperatorNew", OperatorNewHeap{});
         RegisterSmall("Malloc", MallocHeap{});
         RegisterSmall("Mimalloc", MimallocHeap{});
 
-        benchmark::RegisterBenchmark("BM_TempScope/Orvix_TempAlloc", [](benchmark::State& s) { TempScope(s, OrvixHeap{ kMemTempAlloc }); });
+        benchmark::RegisterBenchmark("BM_TempScope/Orvix_TempAlloc", [](benchmark::State& s) { TempScope(s, OrvixHeap<kMemTempAlloc>{}); });
         benchmark::RegisterBenchmark("BM_TempScope/Malloc", [](benchmark::State& s) { TempScope(s, MallocHeap{}); });
         benchmark::RegisterBenchmark("BM_TempScope/Mimalloc", [](benchmark::State& s) { TempScope(s, MimallocHeap{}); });
 
-        benchmark::RegisterBenchmark("BM_JobTemp/Orvix_TempJobAlloc", [](benchmark::State& s) { JobBatch(s, OrvixHeap{ kMemTempJobAlloc }); })->Threads(8)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_JobTemp/Orvix_TempJobAlloc", [](benchmark::State& s) { JobBatch(s, OrvixHeap<kMemTempJobAlloc>{}); })->Threads(8)->UseRealTime();
         benchmark::RegisterBenchmark("BM_JobTemp/Malloc", [](benchmark::State& s) { JobBatch(s, MallocHeap{}); })->Threads(8)->UseRealTime();
         benchmark::RegisterBenchmark("BM_JobTemp/Mimalloc", [](benchmark::State& s) { JobBatch(s, MimallocHeap{}); })->Threads(8)->UseRealTime();
         return 0;

@@ -177,6 +177,38 @@ TEST_F(StackAllocatorTest, ABlockEndingExactlyAtTheEndOfTheStackFitsAndComesBack
     }
 }
 
+// The inline path serves only what it can place whole: an empty request and the huge ones (whose
+// rounded step would wrap, or pass the end of the address space from any free position) are
+// refused without touching the stack, on an empty stack and above a live block alike.
+TEST_F(StackAllocatorTest, TheInlinePathRefusesEmptyAndHugeRequestsAndLeavesTheStackAsItWas)
+{
+    const size_t kRefused[] = { 0, size_t(0x80000000u), size_t(0x80000001u), size_t(1) << 40, SIZE_MAX / 2, SIZE_MAX - 31, SIZE_MAX - 15, SIZE_MAX };
+    StackAllocator stack(4 * kKB, "TEST", &m_Overflow);
+    char* bottom = static_cast<char*>(stack.AllocateInBlock(1));
+    ASSERT_NE(bottom, nullptr);
+    stack.Deallocate(bottom);
+    for (int withLiveBlock = 0; withLiveBlock < 2; ++withLiveBlock)
+    {
+        char* live = withLiveBlock ? static_cast<char*>(stack.AllocateInBlock(40)) : nullptr;
+        const size_t allocated = withLiveBlock ? 40 : 0;
+        const size_t peak = stack.GetPeakAllocatedMemorySize();
+        for (size_t size : kRefused)
+        {
+            EXPECT_EQ(stack.AllocateInBlock(size), nullptr) << "size " << size << ", live block " << withLiveBlock;
+            EXPECT_EQ(stack.GetAllocatedMemorySize(), allocated) << "size " << size;
+            EXPECT_EQ(stack.GetNumberOfAllocations(), size_t(withLiveBlock)) << "size " << size;
+            EXPECT_EQ(stack.GetPeakAllocatedMemorySize(), peak) << "size " << size;
+        }
+        // The next block lands where it would have without the refused requests.
+        char* next = static_cast<char*>(stack.AllocateInBlock(1));
+        EXPECT_EQ(next, withLiveBlock ? live + 48 + 16 : bottom);
+        stack.Deallocate(next);
+        if (live != nullptr)
+            stack.Deallocate(live);
+        EXPECT_TRUE(stack.IsEmpty());
+    }
+}
+
 TEST_F(StackAllocatorTest, AlignsBlocksAndHeaders)
 {
     StackAllocator stack(64 * kKB, "TEST", &m_Overflow);
