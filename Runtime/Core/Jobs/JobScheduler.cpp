@@ -1,8 +1,12 @@
 // The job scheduler: group records, claims, job execution, waits, the worker loop and shut-down.
 #include "Runtime/Core/Jobs/JobScheduler.h"
 
+#include <linux/futex.h>
 #include <new>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "Runtime/Core/Jobs/JobGroup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -94,6 +98,8 @@ JobScheduler::JobScheduler(int32_t workerCount)
     , m_RecordingJobTime(0)
     , m_InFlight(0)
     , m_PollingWorkers(0)
+    , m_Napping(0)
+    , m_NapEpoch(0)
     , m_AllGroups(nullptr)
 {
     m_WorkerQueue.Create(m_Nodes.Allocate());
@@ -185,15 +191,18 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
             break;
         // Work often follows work: poll a while before paying for a sleep and a wake-up. Polling
         // only looks, so spinning workers do not hold the in-flight count up and keep each other awake.
-        // A worker woken for work that others took before it looked sleeps again at once: most such
+        // A worker woken for work that others took before it looked skips the quick looks: most such
         // wake-ups are for a group its scheduler took back, and the next burst is as far off as ever.
-        if (ranSinceWaking && BeginPolling())
+        // Either then naps while groups keep coming, so that the next ones wake nobody.
+        if (BeginPolling())
         {
             const uint64_t pollStart = recording ? GetMonotonicNanoseconds() : 0;
-            const bool found = PollForWork();
-            AtomicAdd32(&m_PollingWorkers, -1);
+            bool found = ranSinceWaking && PollForWork();
             if (recording)
                 AddNanoseconds(&record.pollNanoseconds, pollStart);
+            if (!found)
+                found = NapForWork();
+            AtomicAdd32(&m_PollingWorkers, -1);
             if (found)
                 continue;
             // A scheduler that saw this worker polling woke nobody for its job (see WakeWorkers):
@@ -274,6 +283,45 @@ bool JobScheduler::PollForWork()
                 return false;
         }
     }
+}
+
+bool JobScheduler::WorkOrQuitPending() const
+{
+    return !m_ReadyStack.IsEmpty() || !m_WorkerQueue.IsEmpty() || __atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitRunning;
+}
+
+bool JobScheduler::NapForWork()
+{
+    for (;;)
+    {
+        const uint64_t stamp = m_WorkerQueue.GetHeadStamp();
+        const uint32_t epoch = __atomic_load_n(&m_NapEpoch, __ATOMIC_SEQ_CST);
+        // Raised before the last look: a scheduler that finds it down publishes before this look.
+        __atomic_store_n(&m_Napping, 1, __ATOMIC_SEQ_CST);
+        if (WorkOrQuitPending())
+        {
+            __atomic_store_n(&m_Napping, 0, __ATOMIC_SEQ_CST);
+            return true;
+        }
+        timespec nap;
+        nap.tv_sec = 0;
+        nap.tv_nsec = kNapNanoseconds;
+        // Returns at the end of the nap, when the word moved on (WakeNapper), or on a signal.
+        syscall(SYS_futex, &m_NapEpoch, FUTEX_WAIT_PRIVATE, epoch, &nap, nullptr, 0);
+        __atomic_store_n(&m_Napping, 0, __ATOMIC_SEQ_CST);
+        if (WorkOrQuitPending())
+            return true;
+        if (m_WorkerQueue.GetHeadStamp() == stamp)
+            return false;
+    }
+}
+
+void JobScheduler::WakeNapper()
+{
+    if (__atomic_load_n(&m_Napping, __ATOMIC_SEQ_CST) == 0)
+        return;
+    __atomic_add_fetch(&m_NapEpoch, 1, __ATOMIC_SEQ_CST);
+    syscall(SYS_futex, &m_NapEpoch, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 uint32_t JobScheduler::AllocateGroupNode()
@@ -418,8 +466,13 @@ void JobScheduler::WakeWorkers(int32_t jobCount, bool othersTaken)
     // The work is published already, so a polling worker will see it: wake one sleeper fewer. That
     // saves a system call, and a thread woken for a job its scheduler often takes back at once. A
     // worker that takes a group and leaves more queued wakes the next (TakeGroupFromWorkerQueue).
+    // A napping poller looks only after its nap: work for more than one thread ends it at once.
     if (__atomic_load_n(&m_PollingWorkers, __ATOMIC_SEQ_CST) > 0)
+    {
+        if (jobCount > 1)
+            WakeNapper();
         --jobCount;
+    }
     // With everything published before this work taken already (most often a group its scheduler
     // waited for and ran itself), the workers woken for it and still on their way find nothing of
     // theirs: they look after this work was published, so they are woken for it instead of others.
@@ -545,7 +598,9 @@ bool JobScheduler::TakeGroupFromWorkerQueue()
     // The rest of the group is on the ready stack now; idle workers need not stay awake for the first job.
     AtomicAdd32(&m_InFlight, -1);
     // Groups scheduled while a worker polled woke nobody: each one taken wakes a sleeper for the next.
-    if (!m_WorkerQueue.IsEmpty() && m_WakeSemaphore.GetCount() < 0)
+    // A thread other than a worker (one working off the queue itself) leaves them to the poller when
+    // one is up: it looks within a nap, and most often the thread has taken them all by then.
+    if (!m_WorkerQueue.IsEmpty() && m_WakeSemaphore.GetCount() < 0 && (s_CurrentWorker != nullptr || __atomic_load_n(&m_PollingWorkers, __ATOMIC_SEQ_CST) == 0))
         m_WakeSemaphore.Signal();
     if (claimed.job != kJobNodeNull)
         ExecuteJob(claimed.job, claimed.completionTag, kJobDecrementWithQueueReference);
@@ -776,6 +831,7 @@ void JobScheduler::Shutdown(JobQuitMode mode)
 
     for (int32_t i = 0; i < m_WorkerCount; ++i)
         m_WakeSemaphore.Signal();
+    WakeNapper();
     for (int32_t i = 0; i < m_ThreadCount; ++i)
         m_Threads[i].WaitForExit(true);
     for (int32_t i = 0; i < m_ThreadCount; ++i)
