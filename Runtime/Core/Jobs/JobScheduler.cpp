@@ -388,7 +388,9 @@ JobGroup* JobScheduler::CreateGroup(int32_t jobCount, const JobFence& dependsOn,
         previous = job;
     }
     group->lastJob = previous;
-    __atomic_store_n(&group->count, jobCount, __ATOMIC_SEQ_CST);
+    // Nobody else reads the count of a pooled group before it is published, and publishing it (a
+    // queue or the ready stack) is a full barrier: plain stores suffice until then.
+    __atomic_store_n(&group->count, jobCount, __ATOMIC_RELAXED);
     outFirstJob = first;
     return group;
 }
@@ -406,8 +408,10 @@ uint32_t JobScheduler::PrepareQueuedGroup(JobFence& fence, JobGroup* group, uint
     fence.group = group;
     fence.tag = tag + 2;
     group->type.store(type, std::memory_order_relaxed);
-    AtomicAdd32(&group->count, kJobCountQueueReference);
-    AtomicStore64(&group->state, MakeState(firstJob, tag));
+    // Not published yet (see CreateGroup). Waiters holding a fence of an earlier use may read the
+    // state meanwhile: its tag is the one they saw complete.
+    __atomic_store_n(&group->count, int32_t(uint32_t(__atomic_load_n(&group->count, __ATOMIC_RELAXED)) | uint32_t(kJobCountQueueReference)), __ATOMIC_RELAXED);
+    __atomic_store_n(&group->state, MakeState(firstJob, tag), __ATOMIC_RELEASE);
     return group->node;
 }
 
