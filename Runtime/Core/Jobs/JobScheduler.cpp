@@ -335,6 +335,7 @@ uint32_t JobScheduler::AllocateGroupNode()
     group->state = MakeState(kJobNodeNull, 0);
     group->count = 0;
     group->lastJob = kJobNodeNull;
+    group->spareJob = kJobNodeNull;
     group->combineFunction = nullptr;
     group->combineData = nullptr;
     group->node = node;
@@ -377,7 +378,11 @@ JobGroup* JobScheduler::CreateGroup(int32_t jobCount, const JobFence& dependsOn,
     uint32_t previous = kJobNodeNull;
     for (int32_t i = 0; i < jobCount; ++i)
     {
-        uint32_t job = AllocateJobNode();
+        uint32_t job = group->spareJob;
+        if (job != kJobNodeNull)
+            group->spareJob = kJobNodeNull;
+        else
+            job = AllocateJobNode();
         JobNode& jobNode = GetNode(job);
         jobNode.group.store(group, std::memory_order_relaxed);
         jobNode.next.store(kJobNodeNull, std::memory_order_relaxed);
@@ -540,7 +545,12 @@ bool JobScheduler::ExecuteJob(uint32_t job, uint32_t completionTag, int32_t decr
     // Read before counting this job out: from then on the thread of the last job may recycle the group.
     JobFunc combineFunction = group->combineFunction;
     void* combineData = group->combineData;
-    m_FreeJobNodes.Push(job);
+    // Only the thread running the group's last job writes the spare, and the group's next use reads
+    // it only after this job counted itself out.
+    if (job == group->lastJob && group->spareJob == kJobNodeNull)
+        group->spareJob = job;
+    else
+        m_FreeJobNodes.Push(job);
 
     int32_t count = AtomicAdd32(&group->count, Negated(decrement));
     if ((count & kJobCountMask) != 0)
