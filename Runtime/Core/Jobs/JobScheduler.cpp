@@ -125,6 +125,7 @@ JobScheduler::JobScheduler(int32_t workerCount)
         m_WorkerRecords[i].pollNanoseconds = 0;
         m_WorkerRecords[i].wakeUps = 0;
         m_WorkerRecords[i].idleWakeUps = 0;
+        m_WorkerRecords[i].naps = 0;
     }
 
     // Nothing can be scheduled before the constructor returns, so workers read the final count.
@@ -201,7 +202,7 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
             if (recording)
                 AddNanoseconds(&record.pollNanoseconds, pollStart);
             if (!found)
-                found = NapForWork();
+                found = NapForWork(record);
             AtomicAdd32(&m_PollingWorkers, -1);
             if (found)
                 continue;
@@ -290,7 +291,7 @@ bool JobScheduler::WorkOrQuitPending() const
     return !m_ReadyStack.IsEmpty() || !m_WorkerQueue.IsEmpty() || __atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitRunning;
 }
 
-bool JobScheduler::NapForWork()
+bool JobScheduler::NapForWork(WorkerRecord& record)
 {
     for (;;)
     {
@@ -309,6 +310,8 @@ bool JobScheduler::NapForWork()
         // Returns at the end of the nap, when the word moved on (WakeNapper), or on a signal.
         syscall(SYS_futex, &m_NapEpoch, FUTEX_WAIT_PRIVATE, epoch, &nap, nullptr, 0);
         __atomic_store_n(&m_Napping, 0, __ATOMIC_SEQ_CST);
+        if (__atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0)
+            CountOne(&record.naps);
         if (WorkOrQuitPending())
             return true;
         if (m_WorkerQueue.GetHeadStamp() == stamp)
@@ -898,6 +901,8 @@ uint64_t JobScheduler::GetWorkerPollNanoseconds() const { return SumOverWorkers(
 uint64_t JobScheduler::GetWorkerWakeUps() const { return SumOverWorkers(&WorkerRecord::wakeUps); }
 
 uint64_t JobScheduler::GetWorkerIdleWakeUps() const { return SumOverWorkers(&WorkerRecord::idleWakeUps); }
+
+uint64_t JobScheduler::GetWorkerNaps() const { return SumOverWorkers(&WorkerRecord::naps); }
 
 void JobScheduler::FreeAllGroups()
 {

@@ -79,6 +79,9 @@ public:
     // wake-up costs a sleep and a wake-up and does no work.
     uint64_t GetWorkerWakeUps() const;
     uint64_t GetWorkerIdleWakeUps() const;
+    // The naps the idle poller took between its looks, recorded alongside: each costs a short sleep
+    // and a wake-up, like a wake-up that found nothing.
+    uint64_t GetWorkerNaps() const;
 
 private:
     struct ClaimedJob
@@ -96,6 +99,7 @@ private:
         volatile uint64_t pollNanoseconds;
         volatile uint64_t wakeUps;
         volatile uint64_t idleWakeUps;
+        volatile uint64_t naps;
     };
 
     // An idle worker polls at most kIdlePollNanoseconds before it sleeps, and only
@@ -152,7 +156,7 @@ private:
     bool PollForWork();
     // Naps between looks while the queue is busy (see kNapNanoseconds); true when work or the quit
     // turned up, false once a whole nap went by with nothing scheduled or taken.
-    bool NapForWork();
+    bool NapForWork(WorkerRecord& record);
     // Ends a napping poller's nap early.
     void WakeNapper();
     bool WorkOrQuitPending() const;

@@ -1054,6 +1054,9 @@ TEST(JobSchedulerWakeUps, GroupsTakenBackAtOnceWakeAlmostNobodyAndAGroupLeftAlon
             SyncFence(alone);
         }
     }
+    // The poller stayed up between the groups by napping; a benchmark counts those naps beside the
+    // wake-ups, as each costs a sleep and a wake-up too.
+    EXPECT_GT(scheduler.GetWorkerNaps(), 0u);
     scheduler.SetRecordingJobTime(false);
     DestroyJobScheduler();
 }
