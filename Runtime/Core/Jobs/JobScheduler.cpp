@@ -319,12 +319,13 @@ bool JobScheduler::NapForWork(WorkerRecord& record)
     }
 }
 
-void JobScheduler::WakeNapper()
+bool JobScheduler::WakeNapper()
 {
     if (__atomic_load_n(&m_Napping, __ATOMIC_SEQ_CST) == 0)
-        return;
+        return false;
     __atomic_add_fetch(&m_NapEpoch, 1, __ATOMIC_SEQ_CST);
     syscall(SYS_futex, &m_NapEpoch, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    return true;
 }
 
 uint32_t JobScheduler::AllocateGroupNode()
@@ -478,11 +479,12 @@ void JobScheduler::WakeWorkers(int32_t jobCount, bool othersTaken)
     // The work is published already, so a polling worker will see it: wake one sleeper fewer. That
     // saves a system call, and a thread woken for a job its scheduler often takes back at once. A
     // worker that takes a group and leaves more queued wakes the next (TakeGroupFromWorkerQueue).
-    // A napping poller looks only after its nap: work for more than one thread ends it at once.
+    // A napping poller looks only after its nap: work for more than one thread ends it at once, and
+    // a small group's other jobs then wake the next worker as each is taken (WakeForRemainingJobs).
     if (__atomic_load_n(&m_PollingWorkers, __ATOMIC_SEQ_CST) > 0)
     {
-        if (jobCount > 1)
-            WakeNapper();
+        if (jobCount > 1 && WakeNapper() && jobCount <= kChainedWakeMaxJobs)
+            return;
         --jobCount;
     }
     // With everything published before this work taken already (most often a group its scheduler

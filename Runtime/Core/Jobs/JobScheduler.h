@@ -157,8 +157,8 @@ private:
     // Naps between looks while the queue is busy (see kNapNanoseconds); true when work or the quit
     // turned up, false once a whole nap went by with nothing scheduled or taken.
     bool NapForWork(WorkerRecord& record);
-    // Ends a napping poller's nap early.
-    void WakeNapper();
+    // Ends a napping poller's nap early; false when the poller was not napping.
+    bool WakeNapper();
     bool WorkOrQuitPending() const;
     // Read before publishing work: whether every job and group published so far has been taken.
     bool AllPublishedWorkTaken() const;

@@ -1021,14 +1021,20 @@ TEST(JobSchedulerWakeUps, GroupsTakenBackAtOnceWakeAlmostNobodyAndAGroupLeftAlon
     scheduler.SetRecordingJobTime(true);
     std::atomic<int> counter(0);
     const int kGroups = 20000;
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kGroups; ++i)
     {
         JobFence fence;
         ScheduleJob(fence, IncrementCounter, &counter);
         SyncFence(fence);
     }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(kGroups, counter.load());
-    EXPECT_LT(scheduler.GetWorkerWakeUps(), uint64_t(kGroups / 100)) << "workers woken for groups their scheduler took back at once";
+    // A worker woken for each group (or whenever the last one woken has gone back to sleep) makes
+    // one wake-up every few microseconds; a poller kept up between the groups, a handful in all. The
+    // bound follows the loop's time, which a loaded host or an instrumented build stretches.
+    const uint64_t bound = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / 100) + 10;
+    EXPECT_LT(scheduler.GetWorkerWakeUps(), bound) << "workers woken for groups their scheduler took back at once, in " << std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() << " us";
 
     const int32_t kTypes[] = { kJobTypeWorkerQueue, kJobTypeReadyAtOnce };
     int expected = kGroups;
