@@ -90,6 +90,13 @@ namespace
     {
         if (animators.empty())
             return;
+        // A lone animator's job runs here: the wait below would take its group of one back at once,
+        // and the worker woken for it would find nothing left to run.
+        if (animators.size() == 1 && JobSchedulerExists())
+        {
+            job(animators[0]);
+            return;
+        }
         JobList list(animators.size());
         JobEntry* entries = list.Data();
         if (entries == nullptr)

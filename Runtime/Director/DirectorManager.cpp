@@ -485,6 +485,13 @@ void DirectorManager::AdvanceTimes(std::vector<DirectorPlayerData*>& players, fl
 {
     TimeManager* time = GetTimeManagerPtr();
     AdvanceJobData job{ players.data(), scaledDelta, unscaledDelta, time != nullptr ? time->GetTimeScale() : 1.0f };
+    // A lone player's time advances here: the wait would take its group of one back at once, and
+    // the worker woken for it would find nothing left to run.
+    if (players.size() == 1 && JobSchedulerExists())
+    {
+        AdvanceJob(&job, 0);
+        return;
+    }
     JobFence fence;
     ScheduleJobParallelFor(fence, &AdvanceJob, &job, int32_t(players.size()), nullptr);
     SyncFence(fence);

@@ -25,6 +25,9 @@ struct alignas(64) JobGroup
     volatile uint64_t state;
     volatile int32_t count;
     uint32_t lastJob;
+    // The node of the last job of the group's previous use, kept for its next use (or kJobNodeNull):
+    // a group of one job then takes no job node from the shared pool and gives none back.
+    uint32_t spareJob;
     JobFunc combineFunction;
     void* combineData;
     // The node the group currently owns: its queue or pool node (nodes trade places in the queues).

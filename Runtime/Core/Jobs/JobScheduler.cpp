@@ -1,8 +1,12 @@
 // The job scheduler: group records, claims, job execution, waits, the worker loop and shut-down.
 #include "Runtime/Core/Jobs/JobScheduler.h"
 
+#include <linux/futex.h>
 #include <new>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "Runtime/Core/Jobs/JobGroup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -94,6 +98,8 @@ JobScheduler::JobScheduler(int32_t workerCount)
     , m_RecordingJobTime(0)
     , m_InFlight(0)
     , m_PollingWorkers(0)
+    , m_Napping(0)
+    , m_NapEpoch(0)
     , m_AllGroups(nullptr)
 {
     m_WorkerQueue.Create(m_Nodes.Allocate());
@@ -119,6 +125,7 @@ JobScheduler::JobScheduler(int32_t workerCount)
         m_WorkerRecords[i].pollNanoseconds = 0;
         m_WorkerRecords[i].wakeUps = 0;
         m_WorkerRecords[i].idleWakeUps = 0;
+        m_WorkerRecords[i].naps = 0;
     }
 
     // Nothing can be scheduled before the constructor returns, so workers read the final count.
@@ -185,15 +192,18 @@ void JobScheduler::WorkerLoop(WorkerRecord& record)
             break;
         // Work often follows work: poll a while before paying for a sleep and a wake-up. Polling
         // only looks, so spinning workers do not hold the in-flight count up and keep each other awake.
-        // A worker woken for work that others took before it looked sleeps again at once: most such
+        // A worker woken for work that others took before it looked skips the quick looks: most such
         // wake-ups are for a group its scheduler took back, and the next burst is as far off as ever.
-        if (ranSinceWaking && BeginPolling())
+        // Either then naps while groups keep coming, so that the next ones wake nobody.
+        if (BeginPolling())
         {
             const uint64_t pollStart = recording ? GetMonotonicNanoseconds() : 0;
-            const bool found = PollForWork();
-            AtomicAdd32(&m_PollingWorkers, -1);
+            bool found = ranSinceWaking && PollForWork();
             if (recording)
                 AddNanoseconds(&record.pollNanoseconds, pollStart);
+            if (!found)
+                found = NapForWork(record);
+            AtomicAdd32(&m_PollingWorkers, -1);
             if (found)
                 continue;
             // A scheduler that saw this worker polling woke nobody for its job (see WakeWorkers):
@@ -276,6 +286,48 @@ bool JobScheduler::PollForWork()
     }
 }
 
+bool JobScheduler::WorkOrQuitPending() const
+{
+    return !m_ReadyStack.IsEmpty() || !m_WorkerQueue.IsEmpty() || __atomic_load_n(&m_QuitMode, __ATOMIC_SEQ_CST) != kJobQuitRunning;
+}
+
+bool JobScheduler::NapForWork(WorkerRecord& record)
+{
+    for (;;)
+    {
+        const uint64_t stamp = m_WorkerQueue.GetHeadStamp();
+        const uint32_t epoch = __atomic_load_n(&m_NapEpoch, __ATOMIC_SEQ_CST);
+        // Raised before the last look: a scheduler that finds it down publishes before this look.
+        __atomic_store_n(&m_Napping, 1, __ATOMIC_SEQ_CST);
+        if (WorkOrQuitPending())
+        {
+            __atomic_store_n(&m_Napping, 0, __ATOMIC_SEQ_CST);
+            return true;
+        }
+        timespec nap;
+        nap.tv_sec = 0;
+        nap.tv_nsec = kNapNanoseconds;
+        // Returns at the end of the nap, when the word moved on (WakeNapper), or on a signal.
+        syscall(SYS_futex, &m_NapEpoch, FUTEX_WAIT_PRIVATE, epoch, &nap, nullptr, 0);
+        __atomic_store_n(&m_Napping, 0, __ATOMIC_SEQ_CST);
+        if (__atomic_load_n(&m_RecordingJobTime, __ATOMIC_RELAXED) != 0)
+            CountOne(&record.naps);
+        if (WorkOrQuitPending())
+            return true;
+        if (m_WorkerQueue.GetHeadStamp() == stamp)
+            return false;
+    }
+}
+
+bool JobScheduler::WakeNapper()
+{
+    if (__atomic_load_n(&m_Napping, __ATOMIC_SEQ_CST) == 0)
+        return false;
+    __atomic_add_fetch(&m_NapEpoch, 1, __ATOMIC_SEQ_CST);
+    syscall(SYS_futex, &m_NapEpoch, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    return true;
+}
+
 uint32_t JobScheduler::AllocateGroupNode()
 {
     uint32_t node = m_FreeGroupNodes.Pop();
@@ -287,6 +339,7 @@ uint32_t JobScheduler::AllocateGroupNode()
     group->state = MakeState(kJobNodeNull, 0);
     group->count = 0;
     group->lastJob = kJobNodeNull;
+    group->spareJob = kJobNodeNull;
     group->combineFunction = nullptr;
     group->combineData = nullptr;
     group->node = node;
@@ -329,7 +382,11 @@ JobGroup* JobScheduler::CreateGroup(int32_t jobCount, const JobFence& dependsOn,
     uint32_t previous = kJobNodeNull;
     for (int32_t i = 0; i < jobCount; ++i)
     {
-        uint32_t job = AllocateJobNode();
+        uint32_t job = group->spareJob;
+        if (job != kJobNodeNull)
+            group->spareJob = kJobNodeNull;
+        else
+            job = AllocateJobNode();
         JobNode& jobNode = GetNode(job);
         jobNode.group.store(group, std::memory_order_relaxed);
         jobNode.next.store(kJobNodeNull, std::memory_order_relaxed);
@@ -340,7 +397,9 @@ JobGroup* JobScheduler::CreateGroup(int32_t jobCount, const JobFence& dependsOn,
         previous = job;
     }
     group->lastJob = previous;
-    __atomic_store_n(&group->count, jobCount, __ATOMIC_SEQ_CST);
+    // Nobody else reads the count of a pooled group before it is published, and publishing it (a
+    // queue or the ready stack) is a full barrier: plain stores suffice until then.
+    __atomic_store_n(&group->count, jobCount, __ATOMIC_RELAXED);
     outFirstJob = first;
     return group;
 }
@@ -358,8 +417,10 @@ uint32_t JobScheduler::PrepareQueuedGroup(JobFence& fence, JobGroup* group, uint
     fence.group = group;
     fence.tag = tag + 2;
     group->type.store(type, std::memory_order_relaxed);
-    AtomicAdd32(&group->count, kJobCountQueueReference);
-    AtomicStore64(&group->state, MakeState(firstJob, tag));
+    // Not published yet (see CreateGroup). Waiters holding a fence of an earlier use may read the
+    // state meanwhile: its tag is the one they saw complete.
+    __atomic_store_n(&group->count, int32_t(uint32_t(__atomic_load_n(&group->count, __ATOMIC_RELAXED)) | uint32_t(kJobCountQueueReference)), __ATOMIC_RELAXED);
+    __atomic_store_n(&group->state, MakeState(firstJob, tag), __ATOMIC_RELEASE);
     return group->node;
 }
 
@@ -418,8 +479,14 @@ void JobScheduler::WakeWorkers(int32_t jobCount, bool othersTaken)
     // The work is published already, so a polling worker will see it: wake one sleeper fewer. That
     // saves a system call, and a thread woken for a job its scheduler often takes back at once. A
     // worker that takes a group and leaves more queued wakes the next (TakeGroupFromWorkerQueue).
+    // A napping poller looks only after its nap: work for more than one thread ends it at once, and
+    // a small group's other jobs then wake the next worker as each is taken (WakeForRemainingJobs).
     if (__atomic_load_n(&m_PollingWorkers, __ATOMIC_SEQ_CST) > 0)
+    {
+        if (jobCount > 1 && WakeNapper() && jobCount <= kChainedWakeMaxJobs)
+            return;
         --jobCount;
+    }
     // With everything published before this work taken already (most often a group its scheduler
     // waited for and ran itself), the workers woken for it and still on their way find nothing of
     // theirs: they look after this work was published, so they are woken for it instead of others.
@@ -483,7 +550,12 @@ bool JobScheduler::ExecuteJob(uint32_t job, uint32_t completionTag, int32_t decr
     // Read before counting this job out: from then on the thread of the last job may recycle the group.
     JobFunc combineFunction = group->combineFunction;
     void* combineData = group->combineData;
-    m_FreeJobNodes.Push(job);
+    // Only the thread running the group's last job writes the spare, and the group's next use reads
+    // it only after this job counted itself out.
+    if (job == group->lastJob && group->spareJob == kJobNodeNull)
+        group->spareJob = job;
+    else
+        m_FreeJobNodes.Push(job);
 
     int32_t count = AtomicAdd32(&group->count, Negated(decrement));
     if ((count & kJobCountMask) != 0)
@@ -545,7 +617,9 @@ bool JobScheduler::TakeGroupFromWorkerQueue()
     // The rest of the group is on the ready stack now; idle workers need not stay awake for the first job.
     AtomicAdd32(&m_InFlight, -1);
     // Groups scheduled while a worker polled woke nobody: each one taken wakes a sleeper for the next.
-    if (!m_WorkerQueue.IsEmpty() && m_WakeSemaphore.GetCount() < 0)
+    // A thread other than a worker (one working off the queue itself) leaves them to the poller when
+    // one is up: it looks within a nap, and most often the thread has taken them all by then.
+    if (!m_WorkerQueue.IsEmpty() && m_WakeSemaphore.GetCount() < 0 && (s_CurrentWorker != nullptr || __atomic_load_n(&m_PollingWorkers, __ATOMIC_SEQ_CST) == 0))
         m_WakeSemaphore.Signal();
     if (claimed.job != kJobNodeNull)
         ExecuteJob(claimed.job, claimed.completionTag, kJobDecrementWithQueueReference);
@@ -776,6 +850,7 @@ void JobScheduler::Shutdown(JobQuitMode mode)
 
     for (int32_t i = 0; i < m_WorkerCount; ++i)
         m_WakeSemaphore.Signal();
+    WakeNapper();
     for (int32_t i = 0; i < m_ThreadCount; ++i)
         m_Threads[i].WaitForExit(true);
     for (int32_t i = 0; i < m_ThreadCount; ++i)
@@ -828,6 +903,8 @@ uint64_t JobScheduler::GetWorkerPollNanoseconds() const { return SumOverWorkers(
 uint64_t JobScheduler::GetWorkerWakeUps() const { return SumOverWorkers(&WorkerRecord::wakeUps); }
 
 uint64_t JobScheduler::GetWorkerIdleWakeUps() const { return SumOverWorkers(&WorkerRecord::idleWakeUps); }
+
+uint64_t JobScheduler::GetWorkerNaps() const { return SumOverWorkers(&WorkerRecord::naps); }
 
 void JobScheduler::FreeAllGroups()
 {

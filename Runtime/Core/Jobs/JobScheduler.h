@@ -79,6 +79,9 @@ public:
     // wake-up costs a sleep and a wake-up and does no work.
     uint64_t GetWorkerWakeUps() const;
     uint64_t GetWorkerIdleWakeUps() const;
+    // The naps the idle poller took between its looks, recorded alongside: each costs a short sleep
+    // and a wake-up, like a wake-up that found nothing.
+    uint64_t GetWorkerNaps() const;
 
 private:
     struct ClaimedJob
@@ -96,6 +99,7 @@ private:
         volatile uint64_t pollNanoseconds;
         volatile uint64_t wakeUps;
         volatile uint64_t idleWakeUps;
+        volatile uint64_t naps;
     };
 
     // An idle worker polls at most kIdlePollNanoseconds before it sleeps, and only
@@ -126,6 +130,13 @@ private:
         kWorkerWaitSpinNanoseconds = 1000,
         kWaitPausesBeforeYielding = 128
     };
+    // The poller, once its looks found nothing, naps kNapNanoseconds at a time and looks again, for
+    // as long as groups keep being scheduled and taken off the queue; a nap that saw none ends its
+    // polling and it sleeps until woken. Schedulers count a napper as a poller: a group of one job
+    // (most often one its scheduler takes back at once) wakes nobody and waits at most a nap if
+    // nobody takes it; a larger group ends the nap at once. With no worker left up, each group taken
+    // back at once still cost a wake-up and a sleep of a worker that found nothing.
+    enum { kNapNanoseconds = 200000 };
     // How many idle workers poll at once; the others sleep at once. One poller catches the next burst
     // as quickly as many would, and the wake-ups banked when the burst is scheduled bring the others:
     // with every idle worker polling after every burst, a frame of many small bursts spent more
@@ -143,6 +154,12 @@ private:
     // One figure of every worker's record, added up.
     uint64_t SumOverWorkers(volatile uint64_t WorkerRecord::*figure) const;
     bool PollForWork();
+    // Naps between looks while the queue is busy (see kNapNanoseconds); true when work or the quit
+    // turned up, false once a whole nap went by with nothing scheduled or taken.
+    bool NapForWork(WorkerRecord& record);
+    // Ends a napping poller's nap early; false when the poller was not napping.
+    bool WakeNapper();
+    bool WorkOrQuitPending() const;
     // Read before publishing work: whether every job and group published so far has been taken.
     bool AllPublishedWorkTaken() const;
     // othersTaken: AllPublishedWorkTaken() held before this work was published.
@@ -188,6 +205,9 @@ private:
     volatile int32_t m_RecordingJobTime;
     alignas(64) volatile int32_t m_InFlight;
     alignas(64) volatile int32_t m_PollingWorkers;
+    // Whether the poller naps now, and the word it naps on (raised to end the nap).
+    volatile int32_t m_Napping;
+    volatile uint32_t m_NapEpoch;
     // Push-only list of every group, linked through nextAllocated.
     alignas(64) JobGroup* volatile m_AllGroups;
 };

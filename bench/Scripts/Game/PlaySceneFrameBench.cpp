@@ -6,8 +6,8 @@
 // of it ("workers_share"), the part of that share the workers spent not running jobs
 // ("workers_idle_share": looking for work, going to sleep and waking up), and of that the polling
 // for work ("workers_poll_share"), and the workers' wake-ups per frame ("worker_wakeups") with those
-// that found nothing to run ("idle_worker_wakeups"): the wake-up counts move far less with the load
-// of the host than the shares do.
+// that found nothing to run ("idle_worker_wakeups") and the idle poller's naps between its looks
+// ("worker_naps"): these counts move far less with the load of the host than the shares do.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -112,6 +112,7 @@ namespace
         const uint64_t pollsStart = scheduler != nullptr ? scheduler->GetWorkerPollNanoseconds() : 0;
         const uint64_t wakeUpsStart = scheduler != nullptr ? scheduler->GetWorkerWakeUps() : 0;
         const uint64_t idleWakeUpsStart = scheduler != nullptr ? scheduler->GetWorkerIdleWakeUps() : 0;
+        const uint64_t napsStart = scheduler != nullptr ? scheduler->GetWorkerNaps() : 0;
         const int64_t processStart = ProcessNanoseconds();
         const int64_t workersStart = WorkerNanoseconds();
         for (auto _ : state)
@@ -127,6 +128,7 @@ namespace
         const double polls = scheduler != nullptr ? double(scheduler->GetWorkerPollNanoseconds() - pollsStart) : 0.0;
         const double wakeUps = scheduler != nullptr ? double(scheduler->GetWorkerWakeUps() - wakeUpsStart) : 0.0;
         const double idleWakeUps = scheduler != nullptr ? double(scheduler->GetWorkerIdleWakeUps() - idleWakeUpsStart) : 0.0;
+        const double naps = scheduler != nullptr ? double(scheduler->GetWorkerNaps() - napsStart) : 0.0;
         if (scheduler != nullptr)
             scheduler->SetRecordingJobTime(false);
         // Job time is counted on the monotonic clock and the workers' time by the kernel, so a worker
@@ -138,6 +140,7 @@ namespace
         state.counters["workers_poll_share"] = process > 0.0 ? polls / process : 0.0;
         state.counters["worker_wakeups"] = benchmark::Counter(wakeUps, benchmark::Counter::kAvgIterations);
         state.counters["idle_worker_wakeups"] = benchmark::Counter(idleWakeUps, benchmark::Counter::kAvgIterations);
+        state.counters["worker_naps"] = benchmark::Counter(naps, benchmark::Counter::kAvgIterations);
     }
 
     void BM_PlaySceneFrame(benchmark::State& state)

@@ -1009,3 +1009,60 @@ TEST(JobSchedulerJobTime, WorkersCountTheirWakeUpsAndThoseThatFoundNothing)
     EXPECT_EQ(1u, idleWakeUps());
     DestroyJobScheduler();
 }
+
+// One job scheduled and waited for at once is taken back by the thread that scheduled it, so a
+// worker woken for it finds nothing: while such groups keep coming, the idle poller stays up between
+// them and nobody is woken. A group nobody waits for must still run while its scheduler only sleeps,
+// whichever way it was published.
+TEST(JobSchedulerWakeUps, GroupsTakenBackAtOnceWakeAlmostNobodyAndAGroupLeftAloneStillRuns)
+{
+    CreateJobScheduler(3);
+    JobScheduler& scheduler = GetJobScheduler();
+    scheduler.SetRecordingJobTime(true);
+    std::atomic<int> counter(0);
+    const int kGroups = 20000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kGroups; ++i)
+    {
+        JobFence fence;
+        ScheduleJob(fence, IncrementCounter, &counter);
+        SyncFence(fence);
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(kGroups, counter.load());
+    // A worker woken for each group (or whenever the last one woken has gone back to sleep) makes
+    // one wake-up every few microseconds; a poller kept up between the groups, a handful in all. The
+    // bound follows the loop's time, which a loaded host or an instrumented build stretches.
+    const uint64_t bound = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / 100) + 10;
+    EXPECT_LT(scheduler.GetWorkerWakeUps(), bound) << "workers woken for groups their scheduler took back at once, in " << std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() << " us";
+
+    const int32_t kTypes[] = { kJobTypeWorkerQueue, kJobTypeReadyAtOnce };
+    int expected = kGroups;
+    for (int32_t type : kTypes)
+    {
+        for (int round = 0; round < 5; ++round)
+        {
+            // Right after a group taken back (the poller is up), and after a pause long enough for
+            // every worker to sleep.
+            JobFence warm;
+            ScheduleJob(warm, IncrementCounter, &counter);
+            SyncFence(warm);
+            ++expected;
+            if (round % 2 == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            JobFence alone;
+            ScheduleJob(alone, IncrementCounter, &counter, type);
+            ++expected;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (counter.load() < expected && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            EXPECT_EQ(expected, counter.load()) << "type " << type << ", round " << round << ": a group nobody waited for did not run";
+            SyncFence(alone);
+        }
+    }
+    // The poller stayed up between the groups by napping; a benchmark counts those naps beside the
+    // wake-ups, as each costs a sleep and a wake-up too.
+    EXPECT_GT(scheduler.GetWorkerNaps(), 0u);
+    scheduler.SetRecordingJobTime(false);
+    DestroyJobScheduler();
+}
