@@ -767,6 +767,9 @@ TEST(JobSchedulerSize, FollowsTheProcessorsTheProcessMayRunOn)
     cpu_set_t original;
     CPU_ZERO(&original);
     ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+    // A runtime may start a thread of its own with the process's first one (a sanitizer's background
+    // thread does): start and join one first, so only the pool's threads are counted below.
+    std::thread([] {}).join();
     for (int allowed : { 1, 2, 4 })
     {
         cpu_set_t pinned;
