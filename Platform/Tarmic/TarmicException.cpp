@@ -59,7 +59,7 @@ namespace Tarmic
         return m_Root != nullptr ? *m_Root : nullptr;
     }
 
-    [[gnu::tls_model("local-exec")]] constinit thread_local const StackFrame* StackFrameScope::s_Innermost = nullptr;
+    [[gnu::tls_model("initial-exec")]] constinit thread_local const StackFrame* StackFrameScope::s_Innermost = nullptr;
 
     std::string CaptureStackTrace(size_t skipFrames)
     {

@@ -136,10 +136,9 @@ namespace Tarmic
         friend std::vector<const TarmicMethod*> CaptureStackMethods(size_t skipFrames);
 
         const StackFrame* m_Caller;
-        // Constant-initialised, so reaching it needs no per-access initialisation check; local-exec,
-        // so every access is one instruction at a fixed offset from the thread pointer, with no
-        // register spent on the offset: the runtime and every user of this header are linked into
-        // the executable itself, never into a library loaded later (which would fail to link).
-        [[gnu::tls_model("local-exec")]] static constinit thread_local const StackFrame* s_Innermost;
+        // Constant-initialised, so reaching it needs no per-access initialisation check; initial-exec,
+        // so position-independent code reads it straight off the thread pointer instead of asking
+        // the dynamic loader (the runtime is linked into executables, never loaded later).
+        [[gnu::tls_model("initial-exec")]] static constinit thread_local const StackFrame* s_Innermost;
     };
 }
