@@ -323,6 +323,8 @@ namespace Tarmic
                 method->m_InvokeForm = kInvokeStatic;
             else
                 method->m_InvokeForm = klass->IsValueType() ? kInvokeValueInstance : kInvokeInstance;
+            if (method->m_InvokeForm == kInvokeInstance && method->m_ReturnForm == kReturnVoid)
+                method->m_VoidInstanceParamCount = static_cast<int32_t>(method->m_Params.size());
             if (std::strcmp(method->m_Name, ".cctor") == 0 && method->IsStatic())
                 klass->m_StaticConstructor = method;
             // System.Object's own Finalize does nothing, so only overrides mark a class.

@@ -63,6 +63,24 @@ namespace Tarmic
         // Inside a catch at the invoke boundary: hands the caught exception to the out slot (or the
         // unhandled-exception hook) and answers false.
         [[gnu::cold]] bool DeliverCurrentException(TarmicObject** outException);
+
+        // A settled invoke (SettledReceiver answered it) of a method with no result: the exception
+        // it raised, or null. Nothing but the method's frame is set up, so a caller that runs it
+        // inline pays the frame and one indirect call to the method's invoker.
+        inline TarmicObject* InvokeSettledVoid(const TarmicMethod* method, void* self, void** args)
+        {
+            try
+            {
+                StackFrame frame;
+                StackFrameScope scope(frame, method);
+                method->m_Invoker(method, self, args, nullptr);
+            }
+            catch (...)
+            {
+                return CurrentExceptionAsObject();
+            }
+            return nullptr;
+        }
     }
 
     inline bool RuntimeInvokeRaw(const TarmicMethod* method, void* target, void** args, void* result, TarmicObject** outException)

@@ -86,6 +86,10 @@ struct TarmicMethod
     uint8_t m_InvokeForm;
     // Which plain type m_ReturningInvoker returns (a Tarmic::MethodReturnForm).
     uint8_t m_ReturnForm;
+    // The parameter count of an instance method of a reference type that returns nothing, the
+    // call native invocation records make most; -1 for every other method and before the class is
+    // finished. Settled with m_InvokeForm, so such a record answers its checks with one compare.
+    int32_t m_VoidInstanceParamCount = -1;
 
     bool IsStatic() const { return (m_Flags & Tarmic::kMethodStatic) != 0; }
     bool IsVirtual() const { return (m_Flags & Tarmic::kMethodVirtual) != 0; }

@@ -54,19 +54,22 @@ struct ScriptingArguments
     // Each Add reports an error and does nothing once ten arguments are held.
     void AddBoolean(bool value)
     {
-        if (Value* slot = Next(kKindBoolean))
-            slot->boolean = value;
+        Value word = Zero();
+        word.boolean = value;
+        Push(kKindBoolean, word);
     }
     void AddInt(int32_t value)
     {
-        if (Value* slot = Next(kKindInt))
-            slot->int32 = value;
+        Value word = Zero();
+        word.int32 = value;
+        Push(kKindInt, word);
     }
     void AddInt64(int64_t value);
     void AddFloat(float value)
     {
-        if (Value* slot = Next(kKindFloat))
-            slot->single = value;
+        Value word = Zero();
+        word.single = value;
+        Push(kKindFloat, word);
     }
     void AddDouble(double value);
     void AddObject(ScriptingObjectPtr object);
@@ -81,6 +84,26 @@ struct ScriptingArguments
     int32_t Count() const { return m_Count; }
 
 private:
+    static Value Zero()
+    {
+        Value word;
+        word.int64 = 0;
+        return word;
+    }
+    // Appends a by-value argument. The value arrives whole, its unused bytes zero, so its slot is
+    // written in one store rather than cleared and then partly overwritten.
+    void Push(Kind kind, Value value)
+    {
+        if (m_Count >= kMaxArguments) [[unlikely]]
+        {
+            ReportTooManyArguments();
+            return;
+        }
+        m_Values[m_Count] = value;
+        m_Arguments[m_Count] = &m_Values[m_Count];
+        m_Kinds[m_Count] = kind;
+        ++m_Count;
+    }
     // The next slot, zeroed, or null (with the error reported) once ten are held.
     Value* Next(Kind kind)
     {

@@ -44,7 +44,7 @@ ScriptingObjectPtr ScriptingInvocationNoArgs::FinishRaised(ScriptingObjectPtr ex
     return nullptr;
 }
 
-ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingObjectPtr* outException)
+ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeFull(ScriptingObjectPtr* outException)
 {
     if (outException != nullptr)
         *outException = nullptr;
@@ -103,7 +103,7 @@ ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* me
 {
 }
 
-ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingObjectPtr* outException, bool convert)
+ScriptingObjectPtr ScriptingInvocation::InvokeFull(ScriptingObjectPtr* outException, bool convert)
 {
     if (outException != nullptr)
         *outException = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Platform/Tarmic/TarmicInvoke.h"
 #include "Runtime/Tarmic/ScriptingArguments.h"
 #include "Runtime/Tarmic/ScriptingTypes.h"
 
@@ -26,7 +27,13 @@ public:
     // The result (boxed for value results), or null for void methods, a null method, a method
     // that takes parameters (refused and logged) and an exception. The exception is kept in m_LastException, stored in *outException (cleared first)
     // when given, and logged with the context instance ID when m_LogException is set.
-    virtual ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException);
+    virtual ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException)
+    {
+        void* none[1];
+        if (!Settled(0)) [[unlikely]]
+            return InvokeFull(outException);
+        return InvokeSettled(none, outException);
+    }
     // Whether the call may be made: without arguments, only to a method that takes none.
     virtual bool Check() const;
 
@@ -46,6 +53,29 @@ public:
     ScriptingObjectPtr m_LastException = nullptr;
 
 protected:
+    // True for the common call, which the inline invoke makes itself: a void instance method of a
+    // reference type taking `argumentCount` parameters, on a target. Its class settled that shape,
+    // so nothing is left to check. Every other call takes the full invoke, which makes the checks
+    // in their order and logs what it refuses.
+    bool Settled(int32_t argumentCount) const
+    {
+        return m_Method.method != nullptr && m_Method.method->m_VoidInstanceParamCount == argumentCount && m_Object != nullptr;
+    }
+    // A settled call: the same exception slots, log and null result as the full invoke.
+    ScriptingObjectPtr InvokeSettled(void** args, ScriptingObjectPtr* outException)
+    {
+        if (outException != nullptr)
+            *outException = nullptr;
+        // Records are mostly made for one call, their last exception still null from construction:
+        // a test then costs less than a store on a path that is all stores.
+        if (m_LastException != nullptr)
+            m_LastException = nullptr;
+        TarmicObject* raised = Tarmic::Internal::InvokeSettledVoid(m_Method.method, m_Object, args);
+        if (raised == nullptr) [[likely]]
+            return nullptr;
+        return Finish(nullptr, ToScriptingObject(raised), outException);
+    }
+
     // Steps 3 and 4 of every invoke: keep, log and hand back the exception, or pass the result on.
     ScriptingObjectPtr Finish(ScriptingObjectPtr result, ScriptingObjectPtr exception, ScriptingObjectPtr* outException)
     {
@@ -60,6 +90,8 @@ protected:
 private:
     // Logs the exception when logging is on; the result is null.
     ScriptingObjectPtr FinishRaised(ScriptingObjectPtr exception);
+    // Invoke with every check, for any method.
+    ScriptingObjectPtr InvokeFull(ScriptingObjectPtr* outException);
 };
 
 // A call with up to ten collected arguments.
@@ -75,7 +107,12 @@ public:
     // With the collected argument pointers. With convert the runtime converts script objects to
     // the parameter types itself. An argument count that differs from the method's parameter count
     // is refused (logged, nothing invoked): the runtime would read argument slots nobody set.
-    ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException, bool convert);
+    ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException, bool convert)
+    {
+        if (convert || !Settled(m_Arguments.m_Count)) [[unlikely]]
+            return InvokeFull(outException, convert);
+        return InvokeSettled(m_Arguments.m_Arguments, outException);
+    }
     ScriptingObjectPtr Invoke(ScriptingObjectPtr* outException) override { return Invoke(outException, false); }
     using ScriptingInvocationNoArgs::Invoke;
     // The parameter count equals the argument count.
@@ -84,6 +121,10 @@ public:
     void TrimArguments();
 
     ScriptingArguments m_Arguments;
+
+private:
+    // Invoke with every check, for any method and either argument mode.
+    ScriptingObjectPtr InvokeFull(ScriptingObjectPtr* outException, bool convert);
 };
 
 // Calls a method of a native object's script object with logging on and the object as context:

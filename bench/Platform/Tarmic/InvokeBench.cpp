@@ -18,7 +18,9 @@ namespace
         return static_cast<Calculator*>(Tarmic::ObjectNew(Calculator::Class()));
     }
 
-    void BM_Invoke_TarmicByHandle(benchmark::State& state)
+    // Each invoke benchmark starts a cache line, so where the linker puts unrelated code cannot move
+    // its loop across a line boundary and shift one side of a ratio of a few nanoseconds.
+    [[gnu::aligned(64)]] void BM_Invoke_TarmicByHandle(benchmark::State& state)
     {
         Calculator* calculator = NewCalculator();
         const TarmicMethod* add = Tarmic::ClassGetMethodFromName(Calculator::Class(), "Add", 2);
@@ -34,7 +36,7 @@ namespace
     }
     BENCHMARK(BM_Invoke_TarmicByHandle)->Name("BM_Invoke/TarmicByHandle");
 
-    void BM_Invoke_TarmicBoxedResult(benchmark::State& state)
+    [[gnu::aligned(64)]] void BM_Invoke_TarmicBoxedResult(benchmark::State& state)
     {
         Calculator* calculator = NewCalculator();
         const TarmicMethod* add = Tarmic::ClassGetMethodFromName(Calculator::Class(), "Add", 2);
@@ -49,7 +51,7 @@ namespace
     }
     BENCHMARK(BM_Invoke_TarmicBoxedResult)->Name("BM_Invoke/TarmicBoxedResult");
 
-    void BM_Invoke_TarmicTypedCall(benchmark::State& state)
+    [[gnu::aligned(64)]] void BM_Invoke_TarmicTypedCall(benchmark::State& state)
     {
         Calculator* calculator = NewCalculator();
         const TarmicMethod* add = Tarmic::ClassGetMethodFromName(Calculator::Class(), "Add", 2);
@@ -62,7 +64,7 @@ namespace
     }
     BENCHMARK(BM_Invoke_TarmicTypedCall)->Name("BM_Invoke/TarmicTypedCall");
 
-    void BM_Invoke_DirectCall(benchmark::State& state)
+    [[gnu::aligned(64)]] void BM_Invoke_DirectCall(benchmark::State& state)
     {
         Calculator* calculator = NewCalculator();
         int32_t a = 1;
@@ -74,7 +76,7 @@ namespace
     }
     BENCHMARK(BM_Invoke_DirectCall)->Name("BM_Invoke/DirectCall");
 
-    void BM_Invoke_VirtualCall(benchmark::State& state)
+    [[gnu::aligned(64)]] void BM_Invoke_VirtualCall(benchmark::State& state)
     {
         const std::vector<std::unique_ptr<VirtualCallPeer>> peers = MakeVirtualCallPeers(1);
         VirtualCallPeer* calculator = peers[0].get();

@@ -139,7 +139,10 @@ namespace
         return method;
     }
 
-    void BM_Invoke_NoArguments(benchmark::State& state)
+    // Each invoke benchmark starts a cache line, so where the linker puts unrelated code cannot move
+    // its loop across a line boundary: that alone moved the direct peer's few-instruction loop by
+    // a third.
+    [[gnu::aligned(64)]] void BM_Invoke_NoArguments(benchmark::State& state)
     {
         ScriptingInvocationNoArgs invocation(CounterMethod("Tick"));
         invocation.m_Object = ScriptingObjectNew(BenchScripts::Counter::Class());
@@ -148,7 +151,7 @@ namespace
     }
     BENCHMARK(BM_Invoke_NoArguments)->Name("BM_Invoke/Orvix0Arguments");
 
-    void BM_Invoke_OneArgument(benchmark::State& state)
+    [[gnu::aligned(64)]] void BM_Invoke_OneArgument(benchmark::State& state)
     {
         const ScriptingMethodRef method = CounterMethod("Add");
         ScriptingObjectPtr target = ScriptingObjectNew(BenchScripts::Counter::Class());
@@ -163,7 +166,7 @@ namespace
     }
     BENCHMARK(BM_Invoke_OneArgument)->Name("BM_Invoke/Orvix1Argument");
 
-    void BM_Invoke_ThreeArguments(benchmark::State& state)
+    [[gnu::aligned(64)]] void BM_Invoke_ThreeArguments(benchmark::State& state)
     {
         const ScriptingMethodRef method = CounterMethod("Move");
         ScriptingObjectPtr target = ScriptingObjectNew(BenchScripts::Counter::Class());
@@ -180,7 +183,7 @@ namespace
     }
     BENCHMARK(BM_Invoke_ThreeArguments)->Name("BM_Invoke/Orvix3Arguments");
 
-    void BM_Invoke_DirectCpp(benchmark::State& state)
+    [[gnu::aligned(64)]] void BM_Invoke_DirectCpp(benchmark::State& state)
     {
         CppCounter counter;
         int32_t x = 0;
@@ -192,7 +195,7 @@ namespace
     }
     BENCHMARK(BM_Invoke_DirectCpp)->Name("BM_Invoke/DirectCpp3Arguments");
 
-    void BM_Invoke_VirtualCpp(benchmark::State& state)
+    [[gnu::aligned(64)]] void BM_Invoke_VirtualCpp(benchmark::State& state)
     {
         const std::vector<std::unique_ptr<VirtualCallPeer>> peers = MakeVirtualCallPeers(1);
         VirtualCallPeer* counter = peers[0].get();

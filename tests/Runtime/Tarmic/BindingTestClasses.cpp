@@ -24,6 +24,11 @@ namespace BindingTest
         Calls().push_back(object != nullptr ? "Static " + std::to_string(object->m_InstanceID) : "Static null");
     }
 
+    void Rink::Faceoff(int32_t period)
+    {
+        Calls().push_back("Faceoff " + std::to_string(period) + (s_Open ? " in an open rink" : " in a closed rink"));
+    }
+
     TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, Component)
     TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, TarmicBehaviour)
     TARMIC_REGISTER_STAND_IN(Tarmic::kEngineImageName, ScriptableObject)
@@ -35,4 +40,6 @@ namespace BindingTest
     TARMIC_REGISTER_CLASS("Game.dll", Settings)
     TARMIC_REGISTER_CLASS("Game.dll", NotAScript)
     TARMIC_REGISTER_CLASS("Game.dll", AbstractScript)
+    TARMIC_REGISTER_CLASS("Game.dll", Rink)
+    TARMIC_REGISTER_CLASS("Game.dll", Score)
 }

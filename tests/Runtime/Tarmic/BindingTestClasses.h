@@ -95,4 +95,32 @@ namespace BindingTest
     {
         TARMIC_CLASS(AbstractScript, TarmicBehaviour, "Game", "AbstractScript", Tarmic::kTypeAbstract)
     };
+
+    // A static method whose body depends on its class's static constructor having run.
+    struct Rink : TarmicObject
+    {
+        TARMIC_CLASS(Rink, TarmicObject, "Game", "Rink")
+        TARMIC_STATIC_CONSTRUCTOR(Open)
+        TARMIC_METHOD(Faceoff)
+
+        static void Open() { s_Open = true; }
+        static void Faceoff(int32_t period);
+
+        static inline bool s_Open = false;
+    };
+
+    // A value type's method: its body works on the value inside the box it is invoked on.
+    struct Score
+    {
+        TARMIC_STRUCT(Score, "Game", "Score")
+        TARMIC_FIELD(int32_t, m_Goals)
+        TARMIC_FIELD(int32_t, m_Shots)
+        TARMIC_METHOD(Add)
+
+        void Add(int32_t goals, int32_t shots)
+        {
+            m_Goals += goals;
+            m_Shots += shots;
+        }
+    };
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Tarmic/ClassLibrary/Collections.h"
+#include "Platform/Tarmic/TarmicReflection.h"
 #include "Runtime/Core/GameObject/AddComponent.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Tarmic/ScriptingClasses.h"
@@ -15,11 +16,16 @@
 
 namespace
 {
-    ScriptingMethodRef SkaterMethod(const char* name)
+    ScriptingMethodRef MethodOf(ScriptingClassPtr klass, const char* name)
     {
         ScriptingMethodRef method;
-        ScriptingFindMethodByName(method, BindingTest::Skater::Class(), name, -1);
+        ScriptingFindMethodByName(method, klass, name, -1);
         return method;
+    }
+
+    ScriptingMethodRef SkaterMethod(const char* name)
+    {
+        return MethodOf(BindingTest::Skater::Class(), name);
     }
 
     class ScriptingInvocationTest : public ScriptBindingTest
@@ -53,6 +59,91 @@ namespace
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_EQ(logged[0].modeFlags, 0x20104);
         EXPECT_EQ(logged[0].instanceID, 4242);
+    }
+
+    TEST_F(ScriptingInvocationTest, AReusedRecordForgetsTheExceptionOfItsLastCall)
+    {
+        LogCapture quiet;
+        // A record that raised, then calls a method that returns normally: nothing of the first
+        // call's exception is left in the record or in the caller's slot.
+        ScriptingInvocation invocation(SkaterMethod("Shoot"));
+        invocation.m_Object = m_Skater;
+        invocation.m_Arguments.AddInt(5);
+        invocation.m_Arguments.AddFloat(1.0f);
+        invocation.m_Arguments.AddString("post");
+        ScriptingObjectPtr exception = nullptr;
+        invocation.Invoke(&exception);
+        ASSERT_NE(invocation.m_LastException, nullptr);
+        invocation.m_Method = SkaterMethod("Pass");
+        invocation.m_Arguments.Clear();
+        invocation.m_Arguments.AddInt(5);
+        EXPECT_EQ(invocation.Invoke(&exception), nullptr);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(invocation.m_LastException, nullptr);
+
+        // The same without arguments: a call refused for its missing target, then made on one.
+        ScriptingInvocationNoArgs update(SkaterMethod("Update"));
+        exception = nullptr;
+        update.Invoke(&exception);
+        ASSERT_NE(update.m_LastException, nullptr) << "no target: NullReferenceException";
+        update.m_Object = m_Skater;
+        EXPECT_EQ(update.Invoke(&exception), nullptr);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(update.m_LastException, nullptr);
+        EXPECT_EQ(BindingTest::Calls(), (std::vector<std::string>{ "Shoot", "Pass 5", "Update" }));
+    }
+
+    TEST_F(ScriptingInvocationTest, EachMethodShapeGetsTheChecksOfItsForm)
+    {
+        // A static method runs its class's static constructor first; a target given with it is
+        // not what the body gets.
+        ScriptingInvocation faceoff(MethodOf(BindingTest::Rink::Class(), "Faceoff"));
+        faceoff.m_Object = m_Skater;
+        faceoff.m_Arguments.AddInt(2);
+        ScriptingObjectPtr exception = nullptr;
+        EXPECT_EQ(faceoff.Invoke(&exception), nullptr);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(BindingTest::Calls(), std::vector<std::string>{ "Faceoff 2 in an open rink" });
+
+        // A value type's method works on the value in the box, not on the box's header.
+        const BindingTest::Score start{ 3, 10 };
+        ScriptingObjectPtr boxed = ToScriptingObject(Tarmic::ValueBox(BindingTest::Score::Class(), &start));
+        ScriptingInvocation add(MethodOf(BindingTest::Score::Class(), "Add"));
+        add.m_Object = boxed;
+        add.m_Arguments.AddInt(1);
+        add.m_Arguments.AddInt(4);
+        EXPECT_EQ(add.Invoke(&exception), nullptr);
+        EXPECT_EQ(exception, nullptr);
+        const BindingTest::Score* inside = static_cast<const BindingTest::Score*>(ScriptingObjectUnbox(boxed));
+        EXPECT_EQ(inside->m_Goals, 4);
+        EXPECT_EQ(inside->m_Shots, 14);
+        EXPECT_EQ(ScriptingObjectGetClass(boxed), BindingTest::Score::Class()) << "the header is untouched";
+
+        // A method with a result comes back boxed through the same record.
+        ScriptingInvocation ready(SkaterMethod("IsReady"));
+        ready.m_Object = m_Skater;
+        ScriptingObjectPtr result = ready.Invoke(&exception);
+        ASSERT_NE(result, nullptr);
+        EXPECT_TRUE(*static_cast<const bool*>(ScriptingObjectUnbox(result)));
+
+        // A void instance method without a target raises and logs; with the wrong count it is
+        // refused and nothing runs.
+        LogEntries entries;
+        ScriptingInvocation pass(SkaterMethod("Pass"));
+        pass.m_LogContextInstanceID = 77;
+        pass.m_Arguments.AddInt(1);
+        EXPECT_EQ(pass.Invoke(&exception), nullptr);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(exception)), "NullReferenceException");
+        const std::vector<LoggedEntry> logged = entries.Matching("NullReferenceException");
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].instanceID, 77);
+        pass.m_Object = m_Skater;
+        pass.m_Arguments.AddInt(2);
+        EXPECT_EQ(pass.Invoke(&exception), nullptr);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(entries.Matching("Cannot invoke Pass: it takes 1 arguments, 2 were given").size(), 1u);
+        EXPECT_EQ(BindingTest::Calls(), std::vector<std::string>{ "Faceoff 2 in an open rink" }) << "neither refused call ran";
     }
 
     TEST_F(ScriptingInvocationTest, WithLoggingOffTheExceptionIsReturnedAndNotLogged)
