@@ -11,6 +11,24 @@ namespace PhysicsKit
 
     namespace
     {
+        // The solver walks every body several times a step: bodies side by side (see SlotPool).
+        SlotPool<sizeof(btRigidBody)>& Bodies()
+        {
+            // Never destroyed: an object may be released during the process's exit, after the
+            // statics go.
+            alignas(SlotPool<sizeof(btRigidBody)>) static unsigned char s_Storage[sizeof(SlotPool<sizeof(btRigidBody)>)];
+            static SlotPool<sizeof(btRigidBody)>* s_Pool = new (s_Storage) SlotPool<sizeof(btRigidBody)>();
+            return *s_Pool;
+        }
+
+        void DeleteBody(btRigidBody* body)
+        {
+            if (body == nullptr)
+                return;
+            body->~btRigidBody();
+            Bodies().Give(body);
+        }
+
         template<class Impl>
         Impl* CreateActor(const Transform& pose)
         {
@@ -155,7 +173,8 @@ namespace PhysicsKit
         if (actor == nullptr)
             return nullptr;
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, actor->compound, btVector3(1, 1, 1));
-        btRigidBody* body = New<btRigidBody>(info);
+        void* memory = Bodies().Take();
+        btRigidBody* body = memory != nullptr ? new (memory) btRigidBody(info) : nullptr;
         if (body == nullptr)
         {
             Delete(actor->compound);
@@ -187,7 +206,7 @@ namespace PhysicsKit
         }
         self->shapes.clear();
         if (self->type == ActorType::eRIGID_DYNAMIC)
-            Delete(static_cast<btRigidBody*>(self->object));
+            DeleteBody(static_cast<btRigidBody*>(self->object));
         else
             Delete(self->object);
         Delete(self->compound);

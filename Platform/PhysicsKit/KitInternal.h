@@ -4,6 +4,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstddef>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +68,105 @@ namespace PhysicsKit
 
         template<class T>
         using KitVector = std::vector<T, KitAllocator<T>>;
+
+        // Solver objects of one size side by side in blocks. The solver walks every body (and the
+        // shape of each) several times a step; made one at a time, each would lie among the records
+        // made with it (its actor, compound and shape records, and the engine's objects around
+        // them), kilobytes from the next, so that every walk took a page and cache lines of its own
+        // per object. Each slot names its block; a block goes back once its last object does.
+        template<size_t kObjectSize>
+        class SlotPool
+        {
+        public:
+            SlotPool() = default;
+            SlotPool(const SlotPool&) = delete;
+            SlotPool& operator=(const SlotPool&) = delete;
+
+            // Room for one object, 16-byte aligned; null without memory for a new block.
+            void* Take()
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                Block* block = m_Room;
+                if (block == nullptr || !HasRoom(*block))
+                {
+                    block = m_Blocks;
+                    while (block != nullptr && !HasRoom(*block))
+                        block = block->next;
+                }
+                if (block == nullptr)
+                {
+                    block = static_cast<Block*>(Allocate(sizeof(Block)));
+                    if (block == nullptr)
+                        return nullptr;
+                    block->next = m_Blocks;
+                    block->used = 0;
+                    block->fresh = 0;
+                    block->free = nullptr;
+                    m_Blocks = block;
+                }
+                m_Room = block;
+                Slot* slot = block->free;
+                if (slot != nullptr)
+                    block->free = slot->nextFree;
+                else
+                    slot = &block->slots[block->fresh++];
+                slot->block = block;
+                ++block->used;
+                return slot->object;
+            }
+
+            // Room a Take gave, its object already destroyed.
+            void Give(void* object)
+            {
+                if (object == nullptr)
+                    return;
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                Slot* slot = reinterpret_cast<Slot*>(static_cast<unsigned char*>(object) - offsetof(Slot, object));
+                Block* block = slot->block;
+                if (--block->used != 0)
+                {
+                    slot->nextFree = block->free;
+                    block->free = slot;
+                    return;
+                }
+                Block** link = &m_Blocks;
+                while (*link != block)
+                    link = &(*link)->next;
+                *link = block->next;
+                if (m_Room == block)
+                    m_Room = nullptr;
+                Free(block);
+            }
+
+        private:
+            static constexpr uint32_t kSlotsPerBlock = 32;
+            struct Block;
+            struct Slot
+            {
+                // The block of an object handed out; in a free slot, the next free slot of its block.
+                union
+                {
+                    Block* block;
+                    Slot* nextFree;
+                };
+                alignas(16) unsigned char object[kObjectSize];
+            };
+            struct Block
+            {
+                Block* next;
+                uint32_t used;
+                // The slots from the front not handed out yet.
+                uint32_t fresh;
+                Slot* free;
+                Slot slots[kSlotsPerBlock];
+            };
+            static bool HasRoom(const Block& block) { return block.free != nullptr || block.fresh < kSlotsPerBlock; }
+
+            Block* m_Blocks = nullptr;
+            // The block the last object came from, tried first.
+            Block* m_Room = nullptr;
+            std::mutex m_Mutex;
+        };
 
         inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
         inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }

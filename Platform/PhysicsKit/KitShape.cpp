@@ -10,6 +10,20 @@ namespace PhysicsKit
 {
     namespace Internal
     {
+        namespace
+        {
+            // Every body's box is read by the solver several times a step: boxes side by side (see
+            // SlotPool).
+            SlotPool<sizeof(btBoxShape)>& Boxes()
+            {
+                // Never destroyed: an object may be released during the process's exit, after the
+                // statics go.
+                alignas(SlotPool<sizeof(btBoxShape)>) static unsigned char s_Storage[sizeof(SlotPool<sizeof(btBoxShape)>)];
+                static SlotPool<sizeof(btBoxShape)>* s_Pool = new (s_Storage) SlotPool<sizeof(btBoxShape)>();
+                return *s_Pool;
+            }
+        }
+
         bool IsValidGeometry(const Geometry& g)
         {
             auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
@@ -33,7 +47,8 @@ namespace PhysicsKit
             {
                 case GeometryType::eBOX:
                 {
-                    btBoxShape* box = New<btBoxShape>(ToBt(g.halfExtents));
+                    void* memory = Boxes().Take();
+                    btBoxShape* box = memory != nullptr ? new (memory) btBoxShape(ToBt(g.halfExtents)) : nullptr;
                     // The margin lies inside the box; a thin box keeps a margin it can hold.
                     const float smallest = std::min(g.halfExtents.x, std::min(g.halfExtents.y, g.halfExtents.z));
                     if (box != nullptr && smallest < 0.08f)
@@ -62,7 +77,15 @@ namespace PhysicsKit
 
         void DestroyCollisionShape(btCollisionShape* shape, btTriangleIndexVertexArray* meshInterface)
         {
-            Delete(shape);
+            if (shape != nullptr && shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            {
+                shape->~btCollisionShape();
+                Boxes().Give(shape);
+            }
+            else
+            {
+                Delete(shape);
+            }
             Delete(meshInterface);
         }
 

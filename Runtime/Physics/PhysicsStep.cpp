@@ -115,6 +115,18 @@ void PhysicsManager::WriteBackPoses()
             Rigidbody& body = *node->GetData();
             if (!IsAwake(body))
                 continue;
+            // The walk goes body to body through nodes that lie in the bodies, seldom in the cache
+            // after a step. While this body's pose is written, which takes long enough to hide
+            // them, the next body's actor and game object (what its check and write-back read
+            // first) and the node after it are asked for.
+            auto* next = node->GetNext();
+            if (next != list.End())
+            {
+                const Rigidbody& following = *next->GetData();
+                __builtin_prefetch(next->GetNext());
+                __builtin_prefetch(following.GetActor());
+                __builtin_prefetch(following.GetGameObjectPtr());
+            }
             if (body.GetConstraints() != 0)
                 body.ApplyConstraints();
             if ((body.GetBodyFlags() & Rigidbody::kTransformDriven) != 0)

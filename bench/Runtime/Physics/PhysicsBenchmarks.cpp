@@ -4,7 +4,8 @@
 // step of boxes settling on a floor beside the solver stepping the same scene with its poses read
 // back; the contact reports of boxes resting on a floor beside reading the solver's manifolds (both
 // step pairs also beside the solver with a compound per body, as the engine's actors hold their
-// shapes); and the scene queries over 1000 static boxes beside the solver's ray and contact tests.
+// shapes, and the fixed step beside it with a box of its own per body, as each of the engine's
+// colliders has its own size); and the scene queries over 1000 static boxes beside the solver's ray and contact tests.
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -314,10 +315,11 @@ namespace
     };
 
     // How the peer's bodies hold their box: one shape shared by all, as a program of the solver
-    // would (the engine's bodies of one box at their frame collide as that box too), or each over
-    // a compound of its own with the box as its one child, as the engine's actors hold two shapes
-    // or more, or one off their frame (which shows what the compounds cost).
-    enum class PeerShapes { kShared, kCompounds };
+    // would (the engine's bodies of one box at their frame collide as that box too); each a box of
+    // its own, as the engine's colliders each have their own size; or each over a compound of its
+    // own with the box as its one child, as the engine's actors hold two shapes or more, or one off
+    // their frame (which shows what the compounds cost).
+    enum class PeerShapes { kShared, kOwnBoxes, kCompounds };
 
     // The same scene in the solver's own world, as a program without the engine would set it up,
     // with the engine's settings on every body: friction, bounce (the solver multiplies the two
@@ -364,6 +366,8 @@ namespace
                 return const_cast<btBoxShape*>(&box);
             ownBoxes.push_back(std::make_unique<btBoxShape>(box.getHalfExtentsWithMargin()));
             ownBoxes.back()->setMargin(margin);
+            if (shapes == PeerShapes::kOwnBoxes)
+                return ownBoxes.back().get();
             compounds.push_back(std::make_unique<btCompoundShape>(true, 0));
             compounds.back()->addChildShape(btTransform::getIdentity(), ownBoxes.back().get());
             return compounds.back().get();
@@ -442,8 +446,10 @@ namespace
         state.SetItemsProcessed(state.iterations() * count);
     }
     void BM_FixedStep_Bullet(benchmark::State& state) { FixedStep_Bullet(state, PeerShapes::kShared); }
+    void BM_FixedStep_BulletOwnBoxes(benchmark::State& state) { FixedStep_Bullet(state, PeerShapes::kOwnBoxes); }
     void BM_FixedStep_BulletCompounds(benchmark::State& state) { FixedStep_Bullet(state, PeerShapes::kCompounds); }
     BENCHMARK(BM_FixedStep_Bullet)->Name("BM_FixedStepBoxesOnAFloor/Bullet")->Arg(50)->Arg(500)->Arg(2000)->Iterations(kDropSteps);
+    BENCHMARK(BM_FixedStep_BulletOwnBoxes)->Name("BM_FixedStepBoxesOnAFloor/BulletOwnBoxes")->Arg(50)->Arg(500)->Arg(2000)->Iterations(kDropSteps);
     BENCHMARK(BM_FixedStep_BulletCompounds)->Name("BM_FixedStepBoxesOnAFloor/BulletCompounds")->Arg(50)->Arg(500)->Arg(2000)->Iterations(kDropSteps);
 
     // ---- boxes resting on a floor, with and without contact reports ----
