@@ -521,43 +521,56 @@ void Transform::SendPendingChanges()
 
 // ---- Notices and walks
 
+uint32_t Transform::SendOwnTransformChange(uint32_t received)
+{
+    uint32_t pending = m_PendingChanges;
+    m_PendingChanges = 0;
+    m_HasCachedLocalToWorld = 0;
+    m_HasChanged = 1;
+    uint32_t sent = pending | received;
+    if (pending != 0)
+        sent &= ~static_cast<uint32_t>(kChangedByParent);
+    const uint32_t childMask = pending | received | kChangedByParent | kPositionChanged;
+
+    GameObject* owner = GetGameObjectPtr();
+    if (owner != nullptr)
+    {
+        if (m_SupportsTransformChanged)
+        {
+            MessageData data;
+            data.SetData<int32_t>(static_cast<int32_t>(sent), kMessageParameterInt);
+            owner->SendMessageAny(kTransformChanged, data);
+        }
+        if ((sent & (kParentChanged | kSiblingOrderChanged)) != 0)
+        {
+            owner->RefreshActivation();
+            MessageData none;
+            owner->SendMessageAny(kTransformParentChanged, none);
+        }
+    }
+    return childMask;
+}
+
 void Transform::SendTransformChanged(uint32_t mask)
 {
+    const uint32_t childMask = SendOwnTransformChange(mask);
+    // Most transforms that move have no children (a body, a particle, a card): their change needs
+    // no walk. The children are read after the messages, which may have added one.
+    if (m_Children.empty())
+        return;
     // Each transform hears the mask its parent passed down, so the masks go on the stack with the
     // transforms.
-    std::vector<std::pair<Transform*, uint32_t>> walk = { { this, mask } };
+    std::vector<std::pair<Transform*, uint32_t>> walk;
+    for (size_t i = m_Children.size(); i-- > 0;)
+        walk.emplace_back(m_Children[i], childMask);
     while (!walk.empty())
     {
         Transform& transform = *walk.back().first;
         const uint32_t received = walk.back().second;
         walk.pop_back();
-        uint32_t pending = transform.m_PendingChanges;
-        transform.m_PendingChanges = 0;
-        transform.m_HasCachedLocalToWorld = 0;
-        transform.m_HasChanged = 1;
-        uint32_t sent = pending | received;
-        if (pending != 0)
-            sent &= ~static_cast<uint32_t>(kChangedByParent);
-        uint32_t childMask = pending | received | kChangedByParent | kPositionChanged;
-
-        GameObject* owner = transform.GetGameObjectPtr();
-        if (owner != nullptr)
-        {
-            if (transform.m_SupportsTransformChanged)
-            {
-                MessageData data;
-                data.SetData<int32_t>(static_cast<int32_t>(sent), kMessageParameterInt);
-                owner->SendMessageAny(kTransformChanged, data);
-            }
-            if ((sent & (kParentChanged | kSiblingOrderChanged)) != 0)
-            {
-                owner->RefreshActivation();
-                MessageData none;
-                owner->SendMessageAny(kTransformParentChanged, none);
-            }
-        }
+        const uint32_t passed = transform.SendOwnTransformChange(received);
         for (size_t i = transform.m_Children.size(); i-- > 0;)
-            walk.emplace_back(transform.m_Children[i], childMask);
+            walk.emplace_back(transform.m_Children[i], passed);
     }
 }
 

@@ -162,6 +162,9 @@ private:
     void ComputeLocalMatrix(Matrix4x4f& out) const;
     uint32_t CombineTransformType(uint32_t bits) const;
     void SendBeforeParentChangedToHierarchy();
+    // Sends this transform its change (its pending changes and the mask `received` from above) and
+    // returns the mask its children hear.
+    uint32_t SendOwnTransformChange(uint32_t received);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
