@@ -297,11 +297,13 @@ namespace
     }
 
     // Each secondary screen of the window system that has a surface shows its presented frame in
-    // its window; the windows of screens gone close.
-    void ShowScreenFrames(DisplayManager& manager)
+    // its window; the windows of screens gone close. True when a frame was read back (on the
+    // screen's drawable, past the device's caches).
+    bool ShowScreenFrames(DisplayManager& manager)
     {
         if (s_DisplayOptions.openScreenWindow == nullptr || s_DisplayOptions.showScreenFrame == nullptr)
-            return;
+            return false;
+        bool read = false;
         for (size_t i = 0; i < s_ScreenWindows.size();)
         {
             if (manager.DisplayAvailable(s_ScreenWindows[i].first))
@@ -329,9 +331,11 @@ namespace
                 continue;
             s_ScreenPixels.resize(size_t(layer->PixelWidth()) * size_t(layer->PixelHeight()) * 4u);
             int width = 0, height = 0;
+            read = true;
             if (ReadLayerPixels(layer, surface->context, width, height, s_ScreenPixels.data(), s_ScreenPixels.size()))
                 s_DisplayOptions.showScreenFrame(window, s_ScreenPixels.data(), width, height);
         }
+        return read;
     }
 }
 
@@ -343,15 +347,20 @@ bool PresentHeadlessDisplays()
         return false;
     const DisplayConnection::Rebuilds before = main->GetRebuilds();
     manager->Present();
-    ShowScreenFrames(*manager);
+    const bool screensShown = ShowScreenFrames(*manager);
     // A requested resolution applied at present gives new engine buffers.
-    if (main->GetRebuilds().engine != before.engine)
+    const bool rebuilt = main->GetRebuilds().engine != before.engine;
+    if (rebuilt)
         InstallBackBuffer(*main->SurfaceGLES());
 
-    // The blit of a smaller target changes GL state behind the device's caches.
+    // The present leaves other framebuffers bound. Its other ways (the blit of a smaller target,
+    // another display's context, a rebuild, a screen read back) change GL state behind the device's
+    // caches; only the straight resolve keeps them right, and the reset the others need costs a frame
+    // some two hundred GL calls and the driver's revalidation of every binding.
     if (GfxDeviceGLES* device = DeviceGLES())
     {
-        device->InvalidateState();
+        if (TakePresentStateChangeGLES() || rebuilt || screensShown)
+            device->InvalidateState();
         device->GetFramebufferState().InvalidateState();
     }
     return true;

@@ -22,6 +22,8 @@ namespace
     bool s_PackedDepthStencilSupported = false;
     HostEAGLContext* s_MainDisplayContext = nullptr;
     GLESBlitter s_Blitter;
+    // Set by a present that went any way but the straight resolve; see TakePresentStateChangeGLES.
+    bool s_PresentChangedState = true;
 
     // A storage or completeness failure is logged once per kind, then only the fallback is taken.
     bool s_LoggedMultisampleFailure = false;
@@ -531,10 +533,16 @@ void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
     FrameTraceMark("PreparePresentGLES");
     if (Table() == nullptr || surface->context == nullptr)
         return;
+    // The calls below go through the table, whose caches then describe the surface's context if that
+    // is another one.
+    if (HostEAGLContext::Current() != surface->context)
+        s_PresentChangedState = true;
     {
         ScopedEAGLContext scope(surface->context);
         GLESEntryPoints& api = *Table();
         surface->resolveAtPresent = CanResolveAtPresent(surface) ? 1 : 0;
+        if (surface->resolveAtPresent == 0)
+            s_PresentChangedState = true;
         if (Multisampled(surface) && surface->msaaFramebuffer != 0)
         {
             api.BindFramebuffer(kGLESFramebufferRead, surface->msaaFramebuffer);
@@ -557,6 +565,8 @@ void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface)
     }
     if (surface->targetColorTexture != 0)
     {
+        // The blitter's draw sets its viewport and program state past the device.
+        s_PresentChangedState = true;
         if (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr)
         {
             AssertString("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
@@ -604,6 +614,8 @@ void PresentGLES(OrvixDisplaySurfaceGLES* surface)
     FrameTraceMark("PresentGLES");
     if (Table() == nullptr || surface->context == nullptr || surface->systemColorRenderbuffer == 0)
         return;
+    if (HostEAGLContext::Current() != surface->context)
+        s_PresentChangedState = true;
     ScopedEAGLContext scope(surface->context);
     GLESEntryPoints& api = *Table();
     if (surface->resolveAtPresent != 0)
@@ -617,9 +629,17 @@ void PresentGLES(OrvixDisplaySurfaceGLES* surface)
         // The drawable changed size since the preparation: the frame takes the long way.
         ResolveMultisampled(api, surface);
     }
+    s_PresentChangedState = true;
     GLF(glBindRenderbuffer)(GL_RENDERBUFFER, surface->systemColorRenderbuffer);
     GLCHECK();
     surface->context->PresentRenderbuffer();
+}
+
+bool TakePresentStateChangeGLES()
+{
+    const bool changed = s_PresentChangedState;
+    s_PresentChangedState = false;
+    return changed;
 }
 
 void ReleaseSurfaceBlitterGLES()

@@ -62,6 +62,10 @@ void StartFrameRenderingGLES(OrvixDisplaySurfaceGLES* surface);
 void EndFrameRenderingGLES(OrvixDisplaySurfaceGLES* surface);
 void PreparePresentGLES(OrvixDisplaySurfaceGLES* surface);
 void PresentGLES(OrvixDisplaySurfaceGLES* surface);
+// True when a present since the last call may have left GL state the device's caches do not know:
+// every way but the straight resolve onto the layer (a blit that restores what it changes, on the
+// context that was current) counts. Reading clears the record.
+bool TakePresentStateChangeGLES();
 
 // Frees the blit program (before the context goes).
 void ReleaseSurfaceBlitterGLES();

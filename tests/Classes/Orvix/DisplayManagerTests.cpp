@@ -337,6 +337,75 @@ namespace
         }
     }
 
+    // The device resets its GL state after a present only when the present said it may have changed
+    // state behind the table's caches. The straight resolve must leave GL as the table records it; the
+    // renderbuffer's way, the blitter's scaling, a drawable of another size and another current
+    // context must each say so.
+    TEST_F(DisplaySurfaceTest, OnlyTheStraightResolveLeavesTheTablesStateRecordRight)
+    {
+        Start(3, 640, 360);
+        struct Case
+        {
+            const char* name;
+            int samples, width, height;
+            int windowWidth, windowHeight;
+            bool otherContext;
+            bool changed;
+        };
+        const Case cases[] = {
+            {"straight resolve", 4, -1, -1, 0, 0, false, false},
+            {"one sample, through the renderbuffer", 0, -1, -1, 0, 0, false, true},
+            {"smaller target, scaled by the blitter", 4, 320, 180, 0, 0, false, true},
+            {"drawable of another size", 4, -1, -1, 320, 180, false, true},
+            {"another context current", 4, -1, -1, 0, 0, true, true},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            void* window = c.windowWidth > 0 ? HostEGL::CreatePbuffer(c.windowWidth, c.windowHeight, HostEGL::kColorRGBA8888) : nullptr;
+            WindowSwaps swaps;
+            if (window != nullptr)
+                m_Layer->AttachWindowDrawable(window, &SwapStandInWindow, &swaps);
+            Recreate(c.samples, c.width, c.height);
+            ClearEngineTarget(0, 0, 1);
+            // State the present's blit must not disturb behind the table.
+            m_API.Enable(kGLESCapScissorTest);
+            m_API.BindFramebuffer(kGLESFramebufferRead, GetEngineFramebufferGLES(&Surface()));
+            HostEAGLContext* other = c.otherContext ? HostEAGLContext::Create(3, nullptr) : nullptr;
+            if (other != nullptr)
+            {
+                ASSERT_TRUE(HostEAGLContext::SetCurrent(other));
+            }
+            TakePresentStateChangeGLES();
+            Main().Present();
+            EXPECT_EQ(TakePresentStateChangeGLES(), c.changed);
+            EXPECT_FALSE(TakePresentStateChangeGLES()) << "reading clears the record";
+            if (other != nullptr)
+            {
+                HostEAGLContext::SetCurrent(s_EngineContext);
+                HostEAGLContext::Release(other);
+            }
+            if (!c.changed)
+            {
+                GLint read = -1, draw = -1;
+                glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+                glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+                EXPECT_EQ(uint32_t(read), m_API.GetFramebufferBinding(kGLESFramebufferRead));
+                EXPECT_EQ(uint32_t(draw), m_API.GetFramebufferBinding(kGLESFramebufferDraw));
+                EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), GLboolean(GL_TRUE));
+                uint8_t shown[4];
+                ReadLayerPixel(300, 100, shown);
+                EXPECT_EQ(shown[2], 255) << "the frame reached the layer";
+            }
+            m_API.Disable(kGLESCapScissorTest);
+            if (window != nullptr)
+            {
+                m_Layer->AttachWindowDrawable(nullptr, nullptr, nullptr);
+                HostEGL::DestroySurface(window);
+            }
+        }
+    }
+
     TEST_F(DisplaySurfaceTest, MultisampleStorageThatFailsFallsBackToOneSample)
     {
         Start(3);
