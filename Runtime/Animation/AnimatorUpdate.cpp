@@ -85,16 +85,22 @@ namespace
         JobEntry* m_Heap = nullptr;
     };
 
+    // Batches up to these sizes run on the calling thread, in the animators' order. An animator's
+    // evaluation takes a few microseconds and the other passes a fraction of one: the wait below
+    // takes its group back at once and runs it before a woken worker reaches it, and each worker
+    // woken that way is a system call and a wake-up that find nothing left to run.
+    constexpr size_t kCallerEvaluateMaxAnimators = 4;
+    constexpr size_t kCallerPassMaxAnimators = 16;
+
     // One batch of one job per animator, waited for; every animator's fence is left clear.
-    void RunBatch(JobFunc job, std::vector<Animator*>& animators)
+    void RunBatch(JobFunc job, std::vector<Animator*>& animators, size_t callerMax = kCallerPassMaxAnimators)
     {
         if (animators.empty())
             return;
-        // A lone animator's job runs here: the wait below would take its group of one back at once,
-        // and the worker woken for it would find nothing left to run.
-        if (animators.size() == 1 && JobSchedulerExists())
+        if (animators.size() <= callerMax && JobSchedulerExists())
         {
-            job(animators[0]);
+            for (Animator* animator : animators)
+                job(animator);
             return;
         }
         JobList list(animators.size());
@@ -645,7 +651,7 @@ void Animator::UpdateAnimators(PhaseRecordArray& records, bool evaluate, bool wr
             if (a->HasBindings())
                 jobs.push_back(a);
         }
-        RunBatch(&Animator::EvaluateJob, jobs);
+        RunBatch(&Animator::EvaluateJob, jobs, kCallerEvaluateMaxAnimators);
         {
             ImmediateDestructionOff off;
             for (Animator* a : evaluated)

@@ -17,6 +17,9 @@ namespace
 {
     DirectorManager* s_Manager = nullptr;
 
+    // Up to this many players advance their times on the calling thread (see AdvanceTimes).
+    constexpr size_t kCallerAdvanceMaxPlayers = 16;
+
     template<class T>
     void SwapRemove(std::vector<T>& items, size_t index)
     {
@@ -485,11 +488,12 @@ void DirectorManager::AdvanceTimes(std::vector<DirectorPlayerData*>& players, fl
 {
     TimeManager* time = GetTimeManagerPtr();
     AdvanceJobData job{ players.data(), scaledDelta, unscaledDelta, time != nullptr ? time->GetTimeScale() : 1.0f };
-    // A lone player's time advances here: the wait would take its group of one back at once, and
-    // the worker woken for it would find nothing left to run.
-    if (players.size() == 1 && JobSchedulerExists())
+    // A few players' times advance here, in order: each step is a handful of additions, the wait
+    // would take the group back at once, and a worker woken for it would find nothing left to run.
+    if (players.size() <= kCallerAdvanceMaxPlayers && JobSchedulerExists())
     {
-        AdvanceJob(&job, 0);
+        for (size_t i = 0; i < players.size(); ++i)
+            AdvanceJob(&job, uint32_t(i));
         return;
     }
     JobFence fence;

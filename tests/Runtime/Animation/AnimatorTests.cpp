@@ -242,6 +242,32 @@ TEST_F(AnimatorTest, ThreeHundredAnimatorsOnTheHeapJobListMatchOneAlone)
     }
 }
 
+// Small batches run on the updating thread and larger ones on the workers: every animator of a
+// batch of either size holds the pose its clips give at its states' times, frame after frame.
+TEST_F(AnimatorTest, EveryAnimatorOfACrowdOfAnySizeHoldsItsSampledPose)
+{
+    AnimatedCharacterSettings small;
+    small.boneCount = 8;
+    for (size_t crowdSize : { size_t(2), size_t(4), size_t(5), size_t(16), size_t(17), size_t(40) })
+    {
+        SCOPED_TRACE(crowdSize);
+        const size_t first = m_Characters.size();
+        std::vector<Animator*> crowd;
+        for (size_t i = 0; i < crowdSize; ++i)
+            crowd.push_back(Make(small).animator);
+        for (int frame = 1; frame <= 30; ++frame)
+        {
+            if (frame == 10)
+                for (Animator* animator : crowd)
+                    animator->SetBool(Animator::StringToHash("skating", 7), true);
+            StepAnimators(crowd, kAnimatorFrame);
+            for (size_t i = 0; i < crowd.size(); ++i)
+                ExpectPose(m_Characters[first + i], ("animator " + std::to_string(i) + " frame " + std::to_string(frame)).c_str());
+        }
+        EXPECT_EQ(crowd.back()->GetControllerPlayable()->GetStateMachineMemory(0)->m_CurrentStateIndex, 1u) << "Skating after the transition";
+    }
+}
+
 TEST_F(AnimatorTest, SettersAnswerTheirCodesWithoutPlayableWithoutControllerPlayableAndWithTwo)
 {
     AnimatedCharacter& character = Make();

@@ -450,6 +450,38 @@ namespace
         EXPECT_EQ(player.GetEnabled(), true);
     }
 
+    // A few players advance on the calling thread, more on the workers: whichever way, every one
+    // of them advances once a frame, with the delta of its own update mode.
+    TEST_F(DirectorTest, EveryPlayerOfAFewOrOfManyAdvancesOnceAFrame)
+    {
+        for (int count : { 2, 3, 16, 17, 40 })
+        {
+            SCOPED_TRACE(count);
+            std::vector<std::unique_ptr<CountingPlayable>> roots;
+            std::vector<std::unique_ptr<TestDirectorPlayer>> players;
+            for (int i = 0; i < count; ++i)
+            {
+                roots.push_back(std::make_unique<CountingPlayable>());
+                players.push_back(std::make_unique<TestDirectorPlayer>());
+                players.back()->Play(roots.back().get(), nullptr);
+            }
+            ASSERT_EQ(manager.GetParallelList(2).size(), size_t(count));
+            for (int frame = 1; frame <= 3; ++frame)
+            {
+                manager.AdvanceFrameTimes();
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(players[i]->GetPlayerData()->m_FrameData.m_UpdateID, frame) << "player " << i;
+                manager.RunPhase(2);
+            }
+            for (int i = 0; i < count; ++i)
+            {
+                EXPECT_EQ(roots[i]->lastUpdateID, 3) << "player " << i;
+                players[i]->Stop();
+            }
+            manager.RunPhase(2);
+        }
+    }
+
     TEST_F(DirectorTest, ManyPlayersAdvanceAndAreCheckedOnWorkerThreads)
     {
         const int kPlayers = 64;
