@@ -118,6 +118,26 @@ namespace
             FreeBatchBuildState(state, true);
         ORVIX_DELETE(data, kMemTempJobAlloc);
     }
+
+    struct WholeBuildJobData
+    {
+        PrepareJobData* prepare;
+        CommandJobData* command;
+    };
+
+    // The three steps one after another, for entries that make one preparation range: as three
+    // groups each step waited for the last and woke a worker of its own, most often one that
+    // arrived after another thread had run the step.
+    void BuildBatchInOneJob(void* userData)
+    {
+        WholeBuildJobData* data = static_cast<WholeBuildJobData*>(userData);
+        BatchBuildState* state = data->prepare->state;
+        PrepareBatchEntriesJob(data->prepare, 0);
+        CombinePreparedBatchEntries(data->prepare);
+        SortBatchEntriesJob(state);
+        BuildDrawCommandsJob(data->command);
+        ORVIX_DELETE(data, kMemTempJobAlloc);
+    }
 }
 
 uint8_t CanvasAlphaByte(float alpha)
@@ -214,10 +234,6 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, int32_t n, const Instruction
     s_LastPrepareJobCount = prepare->rangeCount;
     const int32_t rangeCount = prepare->rangeCount;
 
-    JobFence prepared, sortedFence;
-    ScheduleJobParallelFor(prepared, &PrepareBatchEntriesJob, prepare, rangeCount, &CombinePreparedBatchEntries);
-    ScheduleJobDepends(sortedFence, &SortBatchEntriesJob, state, prepared);
-
     const bool geometry = vertices != 0 && indices != 0 && batchData.vertexBuffer != nullptr && batchData.indexBuffer != nullptr;
     CommandJobData* command = ORVIX_NEW(CommandJobData, kMemTempJobAlloc)();
     command->state = state;
@@ -225,10 +241,24 @@ void ScheduleBatchBuild(CanvasBatchData& batchData, int32_t n, const Instruction
     command->tint[0] = command->tint[1] = command->tint[2] = 1.0f;
     command->tint[3] = float(a) / 255.0f;
     command->geometryJobOwnsState = geometry;
-    ScheduleJobDepends(batchData.jobFence, &BuildDrawCommandsJob, command, sortedFence);
+
+    if (rangeCount == 1)
+    {
+        WholeBuildJobData* whole = ORVIX_NEW(WholeBuildJobData, kMemTempJobAlloc)();
+        whole->prepare = prepare;
+        whole->command = command;
+        ScheduleJob(batchData.jobFence, &BuildBatchInOneJob, whole);
+    }
+    else
+    {
+        JobFence prepared, sortedFence;
+        ScheduleJobParallelFor(prepared, &PrepareBatchEntriesJob, prepare, rangeCount, &CombinePreparedBatchEntries);
+        ScheduleJobDepends(sortedFence, &SortBatchEntriesJob, state, prepared);
+        ScheduleJobDepends(batchData.jobFence, &BuildDrawCommandsJob, command, sortedFence);
+        ClearFenceWithoutSync(prepared);
+        ClearFenceWithoutSync(sortedFence);
+    }
     if (geometry)
         batchData.geometryJob = ScheduleCanvasGeometryJob(batchData, state, vertices, indices);
-    ClearFenceWithoutSync(prepared);
-    ClearFenceWithoutSync(sortedFence);
 }
 } // namespace UI
