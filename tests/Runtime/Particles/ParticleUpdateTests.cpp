@@ -607,6 +607,41 @@ namespace ParticleFrameTests
         ParticleSystem::EndUpdateAll();
     }
 
+    // Few or many systems, small or large: every one of them is stepped once a frame, on a worker,
+    // by the frame's time.
+    TEST(ParticleFrame, FewSmallSystemsAndManyOrLargeOnesAreEachSteppedOnceAFrameOnAWorker)
+    {
+        struct Case
+        {
+            int systems;
+            uint16_t burst;
+        };
+        for (const Case& c : { Case{ 2, 20 }, Case{ 3, 20 }, Case{ 3, 600 }, Case{ 12, 5 } })
+        {
+            SCOPED_TRACE(testing::Message() << c.systems << " systems of " << c.burst);
+            ParticleTestWorld world(3);
+            GravityProbe probe;
+            std::vector<ParticleSystem*> systems;
+            for (int i = 0; i < c.systems; ++i)
+            {
+                systems.push_back(&MakeTestEmitter(world, "few", 10.0f));
+                AddTestBurst(*systems.back(), 0.0f, c.burst);
+            }
+            ParticleSystem::BeginUpdateAll(0.02f);
+            Thread::Sleep(0.02);
+            ParticleSystem::EndUpdateAll();
+            RunParticleFrames(9, 0.02f);
+            for (int i = 0; i < c.systems; ++i)
+            {
+                EXPECT_NEAR(systems[i]->GetState().time, 0.2f, 1e-4f) << "system " << i;
+                EXPECT_GE(systems[i]->GetParticleCount(), uint32_t(c.burst) + 1u) << "system " << i;
+                EXPECT_EQ(systems[i]->GetParticleCount(), systems[0]->GetParticleCount()) << "system " << i;
+            }
+            EXPECT_EQ(probe.Threads().count("OrvixWorker"), 1u) << "the simulation runs as a job";
+            EXPECT_FALSE(GetParticleSystemManager().jobsInFlight);
+        }
+    }
+
     // Sizes read from a damaged file leave the bounds numbers, in both kinds of bounds: the size
     // margin falls back to its minimum.
     TEST(ParticleBounds, SizesWithoutAFiniteMaximumLeaveTheBoundsFinite)
