@@ -1,6 +1,7 @@
 // The internal-call table, by exact name.
 #include "Platform/Tarmic/TarmicInternalCalls.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
@@ -17,6 +18,7 @@ namespace Tarmic
         {
             std::shared_mutex lock;
             std::unordered_map<std::string, void*> functions;
+            std::atomic<uint64_t> generation{ 0 };
         };
 
         // Built on first use, so registration lists running from static initialisers find it.
@@ -33,6 +35,12 @@ namespace Tarmic
             return;
         std::unique_lock<std::shared_mutex> lock(Table().lock);
         Table().functions[name] = function;
+        Table().generation.fetch_add(1, std::memory_order_release);
+    }
+
+    uint64_t InternalCallGeneration()
+    {
+        return Table().generation.load(std::memory_order_acquire);
     }
 
     void* LookupInternalCall(const char* name)

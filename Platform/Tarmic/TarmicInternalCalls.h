@@ -1,6 +1,8 @@
 // The internal-call table: script code reaches native functions by exact name.
 #pragma once
 
+#include <cstdint>
+
 namespace Tarmic
 {
     // Usable before the runtime starts (registration lists run first); registering a name again
@@ -8,6 +10,9 @@ namespace Tarmic
     void AddInternalCall(const char* name, void* function);
     // Null when the name is not registered.
     void* LookupInternalCall(const char* name);
+    // Moves on with every registration: a caller that keeps looked-up functions looks them up
+    // again when it differs from the value it kept them under.
+    uint64_t InternalCallGeneration();
     // A signature ("Ns.Type::Name(System.Int32)") as a whole, then the bare name before its "(";
     // null when neither is registered.
     void* LookupInternalCallSignature(const char* signature);

@@ -156,6 +156,8 @@ struct CullOutput
     uint8_t useOcclusion = 0;
     void* occlusionQuery = nullptr;
     JobFence buildJobFence;
+    // Set by BeginCullScene: the visible renderers are built in FinishCullScene, not on a job.
+    uint8_t buildOnMainThread = 0;
     VisibleRendererArray visibleRenderers;
     RendererArray willRenderRenderers;
     RendererArray visibleByType[kRendererTypeCount];

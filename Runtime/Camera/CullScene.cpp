@@ -90,7 +90,8 @@ namespace
         ORVIX_DELETE(data, kMemTempJobAlloc);
     }
 
-    void ScheduleSceneCullingJobs(CullParams& params, CullOutput& output)
+    // True when the cull ran here and the visible renderers are left for FinishCullScene to build.
+    bool ScheduleSceneCullingJobs(CullParams& params, CullOutput& output)
     {
         SceneCullJobData* data = ORVIX_NEW(SceneCullJobData, kMemTempJobAlloc)();
         data->params = &params;
@@ -110,16 +111,20 @@ namespace
         if (data->rangeCount == 0)
         {
             ORVIX_DELETE(data, kMemTempJobAlloc);
-            return;
+            return true;
         }
-        if (!JobSchedulerExists())
+        // A lone range runs here as it would without workers: a worker woken for it would only
+        // delay the wait that follows, and the build after it would wake another.
+        const bool lone = data->rangeCount == 1 && output.occlusionFence.IsEmpty();
+        if (!JobSchedulerExists() || lone)
         {
             for (int32_t i = 0; i < data->rangeCount; ++i)
                 SceneCullJob(data, uint32_t(i));
             SceneCullCombine(data);
-            return;
+            return true;
         }
         ScheduleJobParallelForDepends(output.sceneCullJobs, &SceneCullJob, data, data->rangeCount, output.occlusionFence, &SceneCullCombine);
+        return false;
     }
 
     struct BuildJobData
@@ -301,10 +306,10 @@ void BeginCullScene(CullParams& params, CullOutput& output)
 
     // The jobs and the callbacks after them read the nodes: removals wait, additions are refused.
     scene.Lock(true);
-    ScheduleSceneCullingJobs(params, output);
-    // With workers the visible renderers are built on a job after the cull's; without, in
-    // FinishCullScene.
-    if (JobSchedulerExists())
+    // After a cull on jobs the visible renderers are built on a job after the cull's; after one run
+    // here, in FinishCullScene.
+    output.buildOnMainThread = ScheduleSceneCullingJobs(params, output) ? 1 : 0;
+    if (output.buildOnMainThread == 0)
         ScheduleJobDepends(output.buildJobFence, &BuildVisibleRenderersJob, NewBuildJobData(params, output), output.sceneCullJobs);
     output.hasMainLight = 0;
     output.dirLightsCastShadows = 0;
@@ -314,7 +319,7 @@ void FinishCullScene(CullParams& params, Camera* camera, CullOutput& output)
 {
     SyncFence(output.sceneCullJobs);
     s_AfterCullJobs.Invoke(output.visibleIndices, params.nodeLists);
-    if (JobSchedulerExists())
+    if (output.buildOnMainThread == 0)
         SyncFence(output.buildJobFence);
     else
         BuildVisibleRenderersJob(NewBuildJobData(params, output));

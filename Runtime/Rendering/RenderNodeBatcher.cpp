@@ -10,12 +10,33 @@
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 
 namespace
 {
     bool (*s_DynamicBatchingSetting)() = nullptr;
 
     const char* const kSHNames[7] = { "orvix_SHAr", "orvix_SHAg", "orvix_SHAb", "orvix_SHBr", "orvix_SHBg", "orvix_SHBb", "orvix_SHC" };
+
+    // The seven names interned once per registry start: each lookup by text takes the registry's
+    // lock, and a renderer's probe values are set for every draw.
+    const FastPropertyName* SHPropertyNames()
+    {
+        struct Names
+        {
+            uint32_t epoch = ~0u;
+            FastPropertyName names[7];
+        };
+        thread_local Names kept;
+        if (kept.epoch != PropertyNamesEpoch())
+        {
+            for (int i = 0; i < 7; ++i)
+                kept.names[i] = MakePropertyName(kSHNames[i]);
+            // Read after the interning: a first one may have started the registry.
+            kept.epoch = PropertyNamesEpoch();
+        }
+        return kept.names;
+    }
 
     BatchedRenderNode MakeNode(BaseRenderer& renderer, const VisibleRenderer& node, int32_t subsetIndex)
     {
@@ -115,10 +136,11 @@ void RenderNodeBatcher::SetSHProperties(const float sh[kSHCoefficientCount])
     }
     vectors[6] = Vector4f(sh[8], sh[9 + 8], sh[18 + 8], 1.0f);
     BuiltinShaderParamValues& values = m_Draw.device.GetBuiltinParamValues();
+    const FastPropertyName* names = SHPropertyNames();
     for (int i = 0; i < 7; ++i)
     {
         const float value[4] = { vectors[i].x, vectors[i].y, vectors[i].z, vectors[i].w };
-        m_Pending.AddVector(MakePropertyName(kSHNames[i]), value);
+        m_Pending.AddVector(names[i], value);
         values.SetVector(kBuiltinVecSHAr + i, vectors[i]);
     }
 }

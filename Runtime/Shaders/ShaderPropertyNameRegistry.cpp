@@ -1,6 +1,7 @@
 // The shader property-name registry's state, start and clean-up.
 #include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "Runtime/Core/Init/InitCleanupRegistry.h"
@@ -14,6 +15,7 @@ namespace
     // Constant-initialised (std::mutex's constructor is constexpr), so names interned from static
     // constructors of any translation unit find it ready, as they find the registry.
     std::mutex s_RegistryLock;
+    std::atomic<uint32_t> s_Epoch{ 0 };
 
     void InitializePropertyNamesCallback(void*)
     {
@@ -49,7 +51,10 @@ void StartPropertyNamesLocked()
     // The built-in lists come first: every new name is classified by them.
     InitBuiltinShaderParamNames();
     if (s_Registry.nameMap == nullptr)
+    {
         s_Registry.nameMap = ORVIX_NEW(PropertyNameMap, kMemShader)();
+        s_Epoch.fetch_add(1, std::memory_order_release);
+    }
     if (s_Registry.nameTable == nullptr)
         s_Registry.nameTable = ORVIX_NEW(PropertyNameTable, kMemShader)();
     // The count is read at every step; the list is kept.
@@ -67,7 +72,13 @@ void CleanupPropertyNames()
         ORVIX_DELETE(s_Registry.nameMap, kMemShader);
     }
     s_Registry.nameMap = nullptr;
+    s_Epoch.fetch_add(1, std::memory_order_release);
     ORVIX_DELETE(s_Registry.nameTable, kMemShader);
     s_Registry.nameTable = nullptr;
     CleanupBuiltinShaderParamNames();
+}
+
+uint32_t PropertyNamesEpoch()
+{
+    return s_Epoch.load(std::memory_order_acquire);
 }

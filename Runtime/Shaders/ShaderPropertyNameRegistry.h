@@ -55,4 +55,7 @@ void InitializePropertyNames();
 void CleanupPropertyNames();
 // InitializePropertyNames and FastPropertyName::Init for a caller that holds the lock.
 void StartPropertyNamesLocked();
+// Moves on at every start and clean-up of the registry: a caller that keeps interned names interns
+// them again when it differs from the value it kept them under (plain indices are not reused).
+uint32_t PropertyNamesEpoch();
 void InternPropertyNameLocked(FastPropertyName& object, const char* name);

@@ -20,6 +20,60 @@ namespace OrvixEngine
             return reinterpret_cast<Function>(Tarmic::LookupInternalCall(name));
         }
 
+        // Every call a pass uses, looked up together and kept until a registration moves the table
+        // on (a name looked up by text on every use cost a hash of it each time).
+        struct MouseCalls
+        {
+            uint64_t generation = ~uint64_t(0);
+            MouseEventCalls::MousePositionFunction mousePosition = nullptr;
+            MouseEventCalls::MouseButtonFunction mouseButton = nullptr;
+            MouseEventCalls::MouseButtonFunction mouseButtonDown = nullptr;
+            MouseEventCalls::AllCamerasCountFunction allCamerasCount = nullptr;
+            MouseEventCalls::GetAllCamerasFunction getAllCameras = nullptr;
+            MouseEventCalls::TargetTextureFunction targetTexture = nullptr;
+            MouseEventCalls::PixelRectFunction pixelRect = nullptr;
+            MouseEventCalls::CameraIntFunction eventMask = nullptr;
+            MouseEventCalls::CameraIntFunction cullingMask = nullptr;
+            MouseEventCalls::CameraIntFunction clearFlags = nullptr;
+            MouseEventCalls::CameraFloatFunction nearClip = nullptr;
+            MouseEventCalls::CameraFloatFunction farClip = nullptr;
+            MouseEventCalls::ScreenPointToRayFunction screenPointToRay = nullptr;
+            MouseEventCalls::RaycastTryFunction raycast = nullptr;
+            MouseEventCalls::RaycastTry2DFunction raycast2D = nullptr;
+            MouseEventCalls::SendMessageFunction sendMessage = nullptr;
+            bool guiLayers = false;
+        };
+
+        // Checked at every use, as the lookup by name was: a call that registers another is seen
+        // by the next use.
+        const MouseCalls& Calls()
+        {
+            using namespace MouseEventCalls;
+            thread_local MouseCalls calls;
+            const uint64_t generation = Tarmic::InternalCallGeneration();
+            if (calls.generation == generation)
+                return calls;
+            calls.generation = generation;
+            calls.mousePosition = Lookup<MousePositionFunction>(kMousePosition);
+            calls.mouseButton = Lookup<MouseButtonFunction>(kGetMouseButton);
+            calls.mouseButtonDown = Lookup<MouseButtonFunction>(kGetMouseButtonDown);
+            calls.allCamerasCount = Lookup<AllCamerasCountFunction>(kAllCamerasCount);
+            calls.getAllCameras = Lookup<GetAllCamerasFunction>(kGetAllCameras);
+            calls.targetTexture = Lookup<TargetTextureFunction>(kTargetTexture);
+            calls.pixelRect = Lookup<PixelRectFunction>(kPixelRect);
+            calls.eventMask = Lookup<CameraIntFunction>(kEventMask);
+            calls.cullingMask = Lookup<CameraIntFunction>(kCullingMask);
+            calls.clearFlags = Lookup<CameraIntFunction>(kClearFlags);
+            calls.nearClip = Lookup<CameraFloatFunction>(kNearClipPlane);
+            calls.farClip = Lookup<CameraFloatFunction>(kFarClipPlane);
+            calls.screenPointToRay = Lookup<ScreenPointToRayFunction>(kScreenPointToRay);
+            calls.raycast = Lookup<RaycastTryFunction>(kRaycastTry);
+            calls.raycast2D = Lookup<RaycastTry2DFunction>(kRaycastTry2D);
+            calls.sendMessage = Lookup<SendMessageFunction>(kSendMessage);
+            calls.guiLayers = Tarmic::LookupInternalCall(kGetComponentFastPath) != nullptr && Tarmic::LookupInternalCall(kGUILayerHitTest) != nullptr;
+            return calls;
+        }
+
         // An engine object counts as null once its native object is gone.
         bool IsLiveObject(const Object* object)
         {
@@ -42,9 +96,9 @@ namespace OrvixEngine
             return scale < tolerance;
         }
 
-        bool MouseButton(const char* call)
+        bool MouseButton(MouseEventCalls::MouseButtonFunction MouseCalls::*call)
         {
-            MouseEventCalls::MouseButtonFunction function = Lookup<MouseEventCalls::MouseButtonFunction>(call);
+            MouseEventCalls::MouseButtonFunction function = Calls().*call;
             return function != nullptr && function(0);
         }
 
@@ -72,7 +126,7 @@ namespace OrvixEngine
     {
         if (target == nullptr)
             Tarmic::RaiseNullReference();
-        MouseEventCalls::SendMessageFunction send = Lookup<MouseEventCalls::SendMessageFunction>(MouseEventCalls::kSendMessage);
+        MouseEventCalls::SendMessageFunction send = Calls().sendMessage;
         if (send != nullptr)
             send(static_cast<GameObject*>(target), Tarmic::StringNewUTF8(message), nullptr, SendMessageOptions::DontRequireReceiver);
     }
@@ -95,16 +149,16 @@ namespace OrvixEngine
         using namespace MouseEventCalls;
 
         Vector3 position = {};
-        if (MousePositionFunction mousePosition = Lookup<MousePositionFunction>(kMousePosition))
+        if (MousePositionFunction mousePosition = Calls().mousePosition)
             mousePosition(position);
 
-        AllCamerasCountFunction countCameras = Lookup<AllCamerasCountFunction>(kAllCamerasCount);
+        AllCamerasCountFunction countCameras = Calls().allCamerasCount;
         const int32_t cameraCount = countCameras != nullptr ? countCameras() : 0;
         if (cameraCount < 0)
             Tarmic::RaiseArgumentOutOfRange("allCamerasCount");
         if (m_CameraBuffer == nullptr || m_CameraBuffer->Length() != static_cast<uint32_t>(cameraCount))
             m_CameraBuffer = Tarmic::Array<Camera*>::New(static_cast<uint32_t>(cameraCount));
-        if (GetAllCamerasFunction getAllCameras = Lookup<GetAllCamerasFunction>(kGetAllCameras))
+        if (GetAllCamerasFunction getAllCameras = Calls().getAllCameras)
             getAllCameras(m_CameraBuffer);
 
         for (uint32_t kind = 0; kind < kHitKindCount; ++kind)
@@ -112,17 +166,19 @@ namespace OrvixEngine
 
         if (!s_SkipHitTests)
         {
-            TargetTextureFunction targetTexture = Lookup<TargetTextureFunction>(kTargetTexture);
-            PixelRectFunction pixelRect = Lookup<PixelRectFunction>(kPixelRect);
-            CameraIntFunction eventMask = Lookup<CameraIntFunction>(kEventMask);
-            CameraIntFunction cullingMask = Lookup<CameraIntFunction>(kCullingMask);
-            CameraIntFunction clearFlags = Lookup<CameraIntFunction>(kClearFlags);
-            CameraFloatFunction nearClip = Lookup<CameraFloatFunction>(kNearClipPlane);
-            CameraFloatFunction farClip = Lookup<CameraFloatFunction>(kFarClipPlane);
-            ScreenPointToRayFunction screenPointToRay = Lookup<ScreenPointToRayFunction>(kScreenPointToRay);
-            RaycastTryFunction raycast = Lookup<RaycastTryFunction>(kRaycastTry);
-            RaycastTry2DFunction raycast2D = Lookup<RaycastTry2DFunction>(kRaycastTry2D);
-            const bool guiLayers = Tarmic::LookupInternalCall(kGetComponentFastPath) != nullptr && Tarmic::LookupInternalCall(kGUILayerHitTest) != nullptr;
+            // The camera calls are taken once for the whole walk.
+            const MouseCalls& calls = Calls();
+            const TargetTextureFunction targetTexture = calls.targetTexture;
+            const PixelRectFunction pixelRect = calls.pixelRect;
+            const CameraIntFunction eventMask = calls.eventMask;
+            const CameraIntFunction cullingMask = calls.cullingMask;
+            const CameraIntFunction clearFlags = calls.clearFlags;
+            const CameraFloatFunction nearClip = calls.nearClip;
+            const CameraFloatFunction farClip = calls.farClip;
+            const ScreenPointToRayFunction screenPointToRay = calls.screenPointToRay;
+            const RaycastTryFunction raycast = calls.raycast;
+            const RaycastTry2DFunction raycast2D = calls.raycast2D;
+            const bool guiLayers = calls.guiLayers;
 
             for (uint32_t i = 0; i < m_CameraBuffer->Length(); ++i)
             {
@@ -182,7 +238,7 @@ namespace OrvixEngine
     {
         const uint32_t i = static_cast<uint32_t>(kind);
         MouseHit& pressed = (*m_PressedHits)[i];
-        if (MouseButton(MouseEventCalls::kGetMouseButtonDown))
+        if (MouseButton(&MouseCalls::mouseButtonDown))
         {
             if (hit.IsValid())
             {
@@ -190,7 +246,7 @@ namespace OrvixEngine
                 pressed.SendMessage(kPressMessage);
             }
         }
-        else if (MouseButton(MouseEventCalls::kGetMouseButton))
+        else if (MouseButton(&MouseCalls::mouseButton))
         {
             if (pressed.IsValid())
                 pressed.SendMessage(kDragMessage);

@@ -28,9 +28,9 @@ namespace OrvixEngine
         void SendMessage(const char* message) const;
     };
 
-    // The engine's side is reached through these internal calls, each looked up by name on every
-    // pass with the function type of its table row. One that is not registered reads as: pointer at
-    // the origin, button up, no cameras, no hit, no message.
+    // The engine's side is reached through these internal calls, each looked up by name with the
+    // function type of its table row, and again whenever a registration changes the table. One that
+    // is not registered reads as: pointer at the origin, button up, no cameras, no hit, no message.
     namespace MouseEventCalls
     {
         constexpr const char* kMousePosition = InternalCalls::Input_get_mousePosition::kName;

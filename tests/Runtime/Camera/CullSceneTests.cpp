@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <set>
@@ -331,6 +332,51 @@ TEST_F(CullSceneTest, FreshTransformInfoAndPerTypeCallbacks)
     EXPECT_EQ(s_Count, 1);
     EXPECT_EQ(s_Camera, &camera);
     ASSERT_EQ(output.visibleByType[kRendererMesh].size(), 1u);
+}
+
+TEST_F(CullSceneTest, SmallScenesCullTheSameWithAndWithoutWorkers)
+{
+    // Few nodes make one range, culled on the calling thread even with workers; the visible list is
+    // then built once, after the cull.
+    Camera& camera = m_World.MakeCamera(Vector3f(0.0f, 0.0f, 0.0f));
+    static int s_Count = -1;
+    auto callback = [](BaseRenderer* const*, int32_t count, Camera*) { s_Count = count; };
+    ASSERT_TRUE(GetVisibleRenderersCallbacks(kRendererMesh).Register(callback));
+    struct Step
+    {
+        Vector3f centre;
+        bool visible;
+    };
+    const Step steps[] = { { Vector3f(0.0f, 0.0f, 10.0f), true }, { Vector3f(0.0f, 0.0f, -10.0f), false }, { Vector3f(1.0f, 0.0f, 20.0f), true } };
+    std::set<const BaseRenderer*> expected;
+    for (size_t added = 0; added <= std::size(steps); ++added)
+    {
+        if (added > 0)
+        {
+            SceneTestRenderer& renderer = m_Scene.Add(steps[added - 1].centre, Vector3f(1.0f, 1.0f, 1.0f), 0);
+            if (steps[added - 1].visible)
+                expected.insert(&renderer);
+        }
+        for (int32_t workers : { 0, 2 })
+        {
+            SCOPED_TRACE(testing::Message() << "workers " << workers << " nodes " << added);
+            if (workers > 0)
+                CreateJobScheduler(workers);
+            for (int frame = 0; frame < 2; ++frame)
+            {
+                s_Count = -1;
+                CullOutput output;
+                ASSERT_TRUE(camera.Cull(output, 0));
+                EXPECT_EQ(VisibleSet(output), expected);
+                EXPECT_EQ(output.visibleRenderers.size(), expected.size());
+                EXPECT_EQ(output.visibleByType[kRendererMesh].size(), expected.size());
+                EXPECT_EQ(s_Count, int(expected.size()));
+            }
+            if (workers > 0)
+                DestroyJobScheduler();
+        }
+    }
+    GetVisibleRenderersCallbacks(kRendererMesh).Unregister(callback);
 }
 
 namespace

@@ -21,10 +21,12 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderPropertyNameRegistry.h"
 #include "Runtime/Core/Memory/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "tests/Runtime/Camera/CameraTestSupport.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace
@@ -148,6 +150,34 @@ TEST_F(RenderNodeBatcherTest, SphericalHarmonicsPackIntoSevenVectors)
     const float* packed = batcher.GetPendingProperties().GetVector(MakePropertyName("orvix_SHBg"));
     ASSERT_NE(packed, nullptr);
     EXPECT_EQ(packed[2], 48.0f);
+}
+
+TEST_F(RenderNodeBatcherTest, SphericalHarmonicsNamesAreRegisteredAgainAfterTheNameRegistryRestarts)
+{
+    // Restarting the process-wide registry renumbers names that engine code keeps interned in statics.
+    ORVIX_TEST_IN_FRESH_PROCESS();
+    float sh[kSHCoefficientCount] = {};
+    RenderNodeBatcher batcher(DrawContext{ GetGfxDevice(), GetCurrentCamera() });
+    batcher.SetSHProperties(sh);
+    for (bool restart : { false, true })
+    {
+        SCOPED_TRACE(restart ? "after a restart" : "first start");
+        if (restart)
+        {
+            CleanupPropertyNames();
+            InitializePropertyNames();
+        }
+        batcher.GetPendingProperties().Clear();
+        batcher.SetSHProperties(sh);
+        ASSERT_EQ(batcher.GetPendingProperties().GetEntryCount(), 7u);
+        // Each name is known to the registry by its text, as material animation finds it.
+        for (const char* name : { "orvix_SHAr", "orvix_SHBg", "orvix_SHC" })
+        {
+            const int32_t found = FastPropertyName::FindByHash(FastPropertyName::ComputeNameHash(name));
+            EXPECT_EQ(found, MakePropertyName(name).index) << name;
+            EXPECT_NE(batcher.GetPendingProperties().GetVector(MakePropertyName(name)), nullptr) << name;
+        }
+    }
 }
 
 TEST_F(RenderNodeBatcherTest, LODFadeAndTransformSign)

@@ -373,6 +373,43 @@ namespace
         EXPECT_TRUE(TakeSent().empty()) << "neither the release of the pressed object nor the exit reaches a destroyed one";
     }
 
+    ScriptObject* s_OtherHit = nullptr;
+    OrvixEngine::GameObject* OtherRaycast(ScriptCamera*, OrvixEngine::Ray&, float, int32_t, OrvixEngine::QueryTriggerInteraction)
+    {
+        return static_cast<OrvixEngine::GameObject*>(s_OtherHit);
+    }
+    void LaterSendMessage(OrvixEngine::GameObject* target, TarmicString* name, TarmicObject* value, OrvixEngine::SendMessageOptions options)
+    {
+        FakeSendMessage(target, name, value, options);
+        s_Scene->sent.back() += " (later)";
+    }
+    // Sends one message, then hands the call over to LaterSendMessage.
+    void HandingOverSendMessage(OrvixEngine::GameObject* target, TarmicString* name, TarmicObject* value, OrvixEngine::SendMessageOptions options)
+    {
+        FakeSendMessage(target, name, value, options);
+        Tarmic::AddInternalCall(kSendMessage, reinterpret_cast<void*>(&LaterSendMessage));
+    }
+
+    TEST_F(SendMouseEventsTest, ACallRegisteredAgainIsTheOneItsNextUseReaches)
+    {
+        ScriptObject* puck = MakeObject();
+        ScriptObject* goalie = MakeObject();
+        FakeCamera data;
+        data.hit3D = puck;
+        AddCamera(data);
+        Pass(0);
+        EXPECT_EQ(TakeSent(), (std::vector<std::string>{ Sent(puck, "OnMouseEnter"), Sent(puck, "OnMouseOver") }));
+
+        // Between passes: the next pass's ray reaches the replacement.
+        s_OtherHit = goalie;
+        Tarmic::AddInternalCall(kRaycastTry, reinterpret_cast<void*>(&OtherRaycast));
+        // Within a pass: the message after the one that registered the new sender goes through it.
+        Tarmic::AddInternalCall(kSendMessage, reinterpret_cast<void*>(&HandingOverSendMessage));
+        Pass(0);
+        EXPECT_EQ(TakeSent(), (std::vector<std::string>{ Sent(puck, "OnMouseExit"), Sent(goalie, "OnMouseEnter") + " (later)", Sent(goalie, "OnMouseOver") + " (later)" }));
+        s_OtherHit = nullptr;
+    }
+
     TEST_F(SendMouseEventsTest, WithoutTheEnginesCallsAPassSendsNothingAndRaisesNothing)
     {
         ScriptObject* puck = MakeObject();
