@@ -112,9 +112,11 @@ namespace kinetra
         const uint32_t count = constant != nullptr && !constant->m_ValueArray.m_Data.IsNull() ? constant->m_ValueArray.m_Count : 0;
         if (count == 0)
             return true;
-        // At most half full, so every probe sequence meets an empty slot soon.
+        // At most a quarter full: most lookups then end at their first slot, so the probe loop's
+        // exit stays predictable however many names the array has (half full, a lookup among 128
+        // names cost half as much again as one among 8, from mispredicted exits).
         uint32_t capacity = 4;
-        while (capacity < count * 2)
+        while (capacity < count * 4)
             capacity *= 2;
         void* memory = allocator.Allocate(sizeof(ValueIndexTable::Slot) * capacity, alignof(ValueIndexTable::Slot));
         if (memory == nullptr)
