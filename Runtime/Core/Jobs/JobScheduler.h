@@ -135,8 +135,11 @@ private:
     // polling and it sleeps until woken. Schedulers count a napper as a poller: a group of one job
     // (most often one its scheduler takes back at once) wakes nobody and waits at most a nap if
     // nobody takes it; a larger group ends the nap at once. With no worker left up, each group taken
-    // back at once still cost a wake-up and a sleep of a worker that found nothing.
-    enum { kNapNanoseconds = 200000 };
+    // back at once still cost a wake-up and a sleep of a worker that found nothing. Each nap that
+    // runs out costs the poller a timer wake-up (about 10 us of its time on a virtual machine); at
+    // 200 us a nap, those came to two points of the play scene's frame, for a group left alone that
+    // starts at most 200 us sooner.
+    enum { kNapNanoseconds = 400000 };
     // How many idle workers poll at once; the others sleep at once. One poller catches the next burst
     // as quickly as many would, and the wake-ups banked when the burst is scheduled bring the others:
     // with every idle worker polling after every burst, a frame of many small bursts spent more
